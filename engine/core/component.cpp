@@ -1,0 +1,66 @@
+#include "engine/core/component.h"
+
+#include <algorithm>
+
+#include "engine/core/node.h"
+
+namespace vl {
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!node_ || !node_->activeInHierarchy() || !node_->attachedToRunningScene()) return;
+  if (enabled) {
+    ComponentLifecycle::load(*this);
+    ComponentLifecycle::enable(*this);
+  } else {
+    ComponentLifecycle::disable(*this);
+  }
+}
+
+bool Component::enabledInHierarchy() const {
+  return enabled_ && !destroyRequested_ && node_ && node_->activeInHierarchy();
+}
+
+void Component::destroy() {
+  if (node_) node_->destroyComponent(this);
+}
+
+void ComponentLifecycle::load(Component& c) {
+  if (c.loaded_ || c.destroyed_) return;
+  c.loaded_ = true;
+  c.onLoad();
+}
+
+void ComponentLifecycle::enable(Component& c) {
+  if (c.enabledCalled_ || c.destroyed_ || !c.enabled_) return;
+  c.enabledCalled_ = true;
+  c.onEnable();
+}
+
+void ComponentLifecycle::disable(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  c.onDisable();
+}
+
+void ComponentLifecycle::startIfNeeded(Component& c) {
+  if (c.started_ || c.destroyed_) return;
+  c.started_ = true;
+  c.start();
+}
+
+void ComponentLifecycle::destroy(Component& c) {
+  if (c.destroyed_) return;
+  auto keep = c.weak_from_this().lock();
+  disable(c);
+  c.destroyed_ = true;
+  c.destroyRequested_ = true;
+  if (c.loaded_) c.onDestroy();
+  if (Node* n = c.node_; n && n->isValid()) {
+    auto& list = const_cast<std::vector<std::shared_ptr<Component>>&>(n->components());
+    std::erase_if(list, [&](const std::shared_ptr<Component>& p) { return p.get() == &c; });
+  }
+}
+
+}  // namespace vl

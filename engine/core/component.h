@@ -1,0 +1,89 @@
+// component.h — the base of everything that lives on a node.
+//
+// Lifecycle, driven by the director for nodes in the running scene:
+//   onLoad (once, when the node first becomes active in the scene)
+//   onEnable (each time the component becomes enabled and its node active)
+//   start (once, before the first update)
+//   update(dt) / lateUpdate(dt) (every frame while enabled)
+//   onDisable (each time it stops being enabled and active)
+//   onDestroy (once, at the end of the frame in which it or its node was destroyed)
+// Handlers are registered in onEnable and removed in onDisable by convention.
+//
+// Every component class declares `static constexpr const char* kClassName` — the name the
+// reflection registry, scene files and the JS bridge use ("cc.Sprite", "Vorlane", …).
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vl {
+
+class Node;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  virtual ~Component() = default;
+
+  Node* node() const { return node_; }
+  /// Registered class name; "" for unregistered helper classes.
+  virtual const char* className() const { return ""; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool enabledInHierarchy() const;
+  bool pendingDestroy() const { return destroyRequested_; }
+  /// Destroys this component at the end of the frame.
+  void destroy();
+
+  std::shared_ptr<Component> self() { return shared_from_this(); }
+  /// A uuid-like id assigned by the scene file (or generated), used for references.
+  const std::string& id() const { return id_; }
+  void setId(std::string id) { id_ = std::move(id); }
+
+ protected:
+  virtual void onLoad() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update(float dt) {}
+  virtual void lateUpdate(float dt) {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+ private:
+  friend class Node;
+  friend class Director;
+  friend struct ComponentLifecycle;
+
+  Node* node_ = nullptr;
+  std::string id_;
+  bool enabled_ = true;
+  bool loaded_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+  bool destroyRequested_ = false;
+  bool destroyed_ = false;
+};
+
+/// The director's access to the protected lifecycle hooks, kept in one place.
+struct ComponentLifecycle {
+  static void load(Component& c);
+  static void enable(Component& c);
+  static void disable(Component& c);
+  static void startIfNeeded(Component& c);
+  static void update(Component& c, float dt) { c.update(dt); }
+  static void lateUpdate(Component& c, float dt) { c.lateUpdate(dt); }
+  static void destroy(Component& c);
+  static bool started(const Component& c) { return c.started_; }
+  static bool loaded(const Component& c) { return c.loaded_; }
+};
+
+}  // namespace vl
+
+/// Declares a component class's registered name. Put it first in the class body:
+///   class Vorlane : public vl::Component { VL_COMPONENT("Vorlane") ... };
+#define VL_COMPONENT(NAME)                                     \
+ public:                                                       \
+  static constexpr const char* kClassName = NAME;              \
+  const char* className() const override { return kClassName; } \
+                                                               \
+ private:

@@ -1,0 +1,67 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace vl {
+namespace {
+
+void defaultSink(LogLevel level, std::string_view text) {
+#ifdef __EMSCRIPTEN__
+  std::string s(text);
+  switch (level) {
+    case LogLevel::Log: EM_ASM({ console.log(UTF8ToString($0)); }, s.c_str()); break;
+    case LogLevel::Warn: EM_ASM({ console.warn(UTF8ToString($0)); }, s.c_str()); break;
+    case LogLevel::Error: EM_ASM({ console.error(UTF8ToString($0)); }, s.c_str()); break;
+  }
+#else
+  const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warn ? "warning: " : "";
+  std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
+#endif
+}
+
+LogSink& sink() {
+  static LogSink s = defaultSink;
+  return s;
+}
+
+DebugMode& mode() {
+  static DebugMode m = DebugMode::INFO;
+  return m;
+}
+
+bool passes(LogLevel level, DebugMode m) {
+  switch (m) {
+    case DebugMode::NONE: return false;
+    case DebugMode::VERBOSE:
+    case DebugMode::INFO:
+    case DebugMode::INFO_FOR_WEB_PAGE: return true;
+    case DebugMode::WARN:
+    case DebugMode::WARN_FOR_WEB_PAGE: return level != LogLevel::Log;
+    case DebugMode::ERROR:
+    case DebugMode::ERROR_FOR_WEB_PAGE: return level == LogLevel::Error;
+  }
+  return true;
+}
+
+}  // namespace
+
+LogSink setLogSink(LogSink s) {
+  LogSink previous = std::move(sink());
+  sink() = s ? std::move(s) : LogSink(defaultSink);
+  return previous;
+}
+
+void setDebugMode(DebugMode m) { mode() = m; }
+DebugMode debugMode() { return mode(); }
+
+void writeLog(LogLevel level, std::string_view text) { sink()(level, text); }
+
+void writeEngineLog(LogLevel level, std::string_view text) {
+  if (passes(level, mode())) sink()(level, text);
+}
+
+}  // namespace vl

@@ -1,0 +1,217 @@
+// node.h — the scene graph.
+//
+// A Node has a name, an id (the scene file's, stable across loads), a parent, ordered children,
+// an active flag, a layer mask and a local transform: position (design pixels, y up), rotation
+// about z (degrees, counter-clockwise) and scale. Nodes are shared_ptr-owned by their parent (a
+// scene root by the director); anything else holds a NodeRef (weak_ptr) or a raw pointer only
+// for the length of a call.
+//
+// Components hang on nodes (component.h). Their lifecycle is driven by the director: a node
+// that enters the running scene loads and enables its components; see Node::attachedToRunningScene.
+//
+// Usage:
+//   auto n = Node::create("terrain");
+//   parent->addChild(n);
+//   n->setPosition({10, 20, 0});
+//   auto* r = n->addComponent<MeshRenderer>();
+//   n->on(NodeEvent::TransformChanged, [](const NodeEventArgs& e) { ... }, this);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace vl {
+
+class Component;
+class Node;
+struct EventTouch;
+
+/// Which parts of a local transform changed (bit set, as TRANSFORM_CHANGED delivers it).
+namespace TransformBit {
+inline constexpr uint32_t NONE = 0;
+inline constexpr uint32_t POSITION = 1 << 0;
+inline constexpr uint32_t ROTATION = 1 << 1;
+inline constexpr uint32_t SCALE = 1 << 2;
+inline constexpr uint32_t RS = ROTATION | SCALE;
+inline constexpr uint32_t TRS = POSITION | ROTATION | SCALE;
+}  // namespace TransformBit
+
+enum class NodeEvent { TransformChanged, SizeChanged, TouchStart, TouchMove, TouchEnd, TouchCancel };
+/// The event name scripts know TRANSFORM_CHANGED by.
+inline constexpr NodeEvent TRANSFORM_CHANGED = NodeEvent::TransformChanged;
+
+struct NodeEventArgs {
+  uint32_t transformBits = 0;        // TransformChanged
+  EventTouch* touch = nullptr;       // touch events
+};
+
+using ListenerId = uint64_t;
+using NodeListener = std::function<void(const NodeEventArgs&)>;
+
+class Node : public std::enable_shared_from_this<Node> {
+ public:
+  static std::shared_ptr<Node> create(std::string name = "New Node");
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  // --- identity -----------------------------------------------------------------------------
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& id() const { return id_; }
+  void setId(std::string id) { id_ = std::move(id); }
+
+  // --- hierarchy ----------------------------------------------------------------------------
+  Node* parent() const { return parent_; }
+  const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
+  /// Appends `child` (detaching it from any previous parent).
+  void addChild(std::shared_ptr<Node> child);
+  /// Inserts at `index`; an index past the end means the end.
+  void insertChild(std::shared_ptr<Node> child, size_t index);
+  void removeChild(Node* child);
+  /// Detaches this node from its parent (keeps it alive while the caller holds it).
+  std::shared_ptr<Node> removeFromParent();
+  int siblingIndex() const;
+  /// Moves the node among its siblings; an index past the end places it last.
+  void setSiblingIndex(int index);
+  Node* getChildByName(std::string_view name) const;
+  /// Visits this node and every descendant, the node first, in child order.
+  void walk(const std::function<void(Node&)>& visit);
+  /// The topmost ancestor (the scene, for nodes in one).
+  Node* root();
+  std::shared_ptr<Node> self() { return shared_from_this(); }
+
+  // --- state --------------------------------------------------------------------------------
+  bool active() const { return active_; }
+  void setActive(bool active);
+  bool activeInHierarchy() const;
+  uint32_t layer() const { return layer_; }
+  void setLayer(uint32_t layer) { layer_ = layer; }
+
+  // --- transform ----------------------------------------------------------------------------
+  Vec3 position() const { return position_; }
+  void setPosition(Vec3 p);
+  void setPosition(float x, float y, float z = 0) { setPosition({x, y, z}); }
+  /// Rotation about z in degrees (counter-clockwise). `angle` is the scripts' name for it.
+  float angle() const { return angle_; }
+  void setAngle(float degrees);
+  Vec3 scale() const { return scale_; }
+  void setScale(Vec3 s);
+  void setScale(float x, float y, float z = 1) { setScale({x, y, z}); }
+
+  const Mat4& worldMatrix() const;
+  Vec3 worldPosition() const;
+  void setWorldPosition(Vec3 p);
+  /// Scale accumulated from the root (signs included): a mirrored ancestor flips it.
+  Vec3 worldScale() const;
+  float worldAngle() const;
+
+  // --- components ---------------------------------------------------------------------------
+  template <class T> T* getComponent() const;
+  template <class T> std::vector<T*> getComponents() const;
+  template <class T> T* addComponent();
+  /// Finds a component by registered class name ("Vorlane", "cc.Sprite", …).
+  Component* getComponentByName(std::string_view className) const;
+  /// Adds a component created by the registry (and its required components first).
+  Component* addComponentByName(std::string_view className);
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  /// Adds an already built component (used by the scene loader and addComponent).
+  Component* attachComponent(std::shared_ptr<Component> c);
+  /// Removes a component at the end of the frame (after onDisable / onDestroy).
+  void destroyComponent(Component* c);
+
+  // --- events -------------------------------------------------------------------------------
+  ListenerId on(NodeEvent type, NodeListener listener, const void* owner = nullptr);
+  void off(NodeEvent type, ListenerId id);
+  /// Removes every listener of `type`, or only those registered with `owner`.
+  void offAll(NodeEvent type, const void* owner = nullptr);
+  void emit(NodeEvent type, const NodeEventArgs& args);
+  bool hasListeners(NodeEvent type) const;
+
+  // --- lifetime -----------------------------------------------------------------------------
+  /// Marks the node for destruction; it is detached and its components destroyed at the end of
+  /// the frame (immediately when no scene is running).
+  void destroy();
+  bool isValid() const { return !destroyed_; }
+  bool pendingDestroy() const { return destroyRequested_; }
+
+  // Engine-internal hooks (director, scene loader).
+  bool isPersistRoot() const { return persistRoot_; }
+  void setPersistRoot(bool p) { persistRoot_ = p; }
+  bool isSceneRoot() const { return sceneRoot_; }
+  void markSceneRoot() { sceneRoot_ = true; }
+  /// True when the root of this node's tree is the director's running scene.
+  bool attachedToRunningScene() const;
+  void destroyImmediate();
+
+ protected:
+  explicit Node(std::string name);
+
+ private:
+  friend class Director;
+  void invalidateWorld() const;
+  void onHierarchyActiveChanged(bool nowActive);
+
+  std::string name_;
+  std::string id_;
+  Node* parent_ = nullptr;
+  std::vector<std::shared_ptr<Node>> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+
+  bool active_ = true;
+  bool destroyRequested_ = false;
+  bool destroyed_ = false;
+  bool persistRoot_ = false;
+  bool sceneRoot_ = false;
+  uint32_t layer_ = 1u << 30;  // DEFAULT
+
+  Vec3 position_{};
+  float angle_ = 0;
+  Vec3 scale_{1, 1, 1};
+  mutable Mat4 world_;
+  mutable bool worldDirty_ = true;
+
+  struct Listener {
+    NodeEvent type;
+    ListenerId id;
+    const void* owner;
+    NodeListener fn;
+  };
+  std::vector<Listener> listeners_;
+  ListenerId nextListener_ = 1;
+};
+
+}  // namespace vl
+
+#include "engine/core/component.h"
+
+namespace vl {
+
+template <class T> T* Node::getComponent() const {
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy()) return t;
+  return nullptr;
+}
+
+template <class T> std::vector<T*> Node::getComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy()) out.push_back(t);
+  return out;
+}
+
+template <class T> T* Node::addComponent() {
+  // Registered classes go through the registry so that required components come along.
+  if constexpr (requires { T::kClassName; }) {
+    if (auto* c = addComponentByName(T::kClassName)) return static_cast<T*>(c);
+  }
+  return static_cast<T*>(attachComponent(std::make_shared<T>()));
+}
+
+}  // namespace vl

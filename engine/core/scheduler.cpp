@@ -1,0 +1,41 @@
+#include "engine/core/scheduler.h"
+
+#include "engine/core/component.h"
+
+namespace vl {
+
+Scheduler& Scheduler::instance() {
+  static Scheduler s;
+  return s;
+}
+
+void Scheduler::scheduleOnce(std::function<void()> fn, float delaySeconds, const Component* owner) {
+  Item item{std::move(fn), delaySeconds, owner != nullptr, {}};
+  if (owner) item.owner = owner->weak_from_this();
+  items_.push_back(std::move(item));
+}
+
+void Scheduler::tick(float dt) {
+  auto items = std::move(items_);
+  items_.clear();
+  std::vector<Item> keep;
+  for (auto& it : items) {
+    it.remaining -= dt;
+    if (it.remaining > 0) {
+      keep.push_back(std::move(it));
+      continue;
+    }
+    if (it.owned) {
+      auto owner = it.owner.lock();
+      if (!owner || owner->pendingDestroy()) continue;
+    }
+    it.fn();
+  }
+  // What was scheduled during the callbacks goes after the survivors.
+  for (auto& n : items_) keep.push_back(std::move(n));
+  items_ = std::move(keep);
+}
+
+void Scheduler::clear() { items_.clear(); }
+
+}  // namespace vl
