@@ -1,0 +1,75 @@
+#include "geometry/mesh_sprite_builder.h"
+
+#include <array>
+#include <cmath>
+
+#include <mapbox/earcut.hpp>
+
+namespace vl {
+namespace {
+
+bool usableSize(float d) { return std::isfinite(d) && d > 0; }
+
+}  // namespace
+
+bool isPowerOfTwoSize(float dimension) {
+  if (!std::isfinite(dimension) || dimension < 1 || dimension > 1073741824.0f) return false;
+  const auto d = static_cast<int64_t>(dimension);
+  return (d & (d - 1)) == 0;
+}
+
+std::vector<float> flattenPositions(const std::vector<Vec3>& points) {
+  std::vector<float> flat;
+  flat.reserve(points.size() * 3);
+  for (const Vec3& p : points) {
+    flat.push_back(p.x);
+    flat.push_back(p.y);
+    flat.push_back(p.z);
+  }
+  return flat;
+}
+
+std::vector<uint32_t> triangulatePolygon(const std::vector<float>& flatXYZ) {
+  const std::size_t count = flatXYZ.size() / 3;
+  if (count < 3) return {};
+  std::vector<std::vector<std::array<double, 2>>> polygon(1);
+  polygon[0].reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = flatXYZ[i * 3], y = flatXYZ[i * 3 + 1];
+    if (!std::isfinite(x) || !std::isfinite(y)) return {};
+    polygon[0].push_back({x, y});
+  }
+  return mapbox::earcut<uint32_t>(polygon);
+}
+
+std::vector<float> meshSpriteUVs(const std::vector<Vec3>& vertexes, float frameWidth, float frameHeight,
+                                 bool updownFix) {
+  if (vertexes.empty() || !usableSize(frameWidth) || !usableSize(frameHeight)) return {};
+  std::vector<float> uvs;
+  uvs.reserve(vertexes.size() * 2);
+  for (const Vec3& p : vertexes) {
+    uvs.push_back(p.x / frameWidth);
+    uvs.push_back(updownFix ? p.y / frameHeight : 1 - p.y / frameHeight);
+  }
+  return uvs;
+}
+
+MeshSpriteGeometry buildMeshSpriteGeometry(const std::vector<Vec3>& vertexes, float frameWidth,
+                                           float frameHeight, bool updownFix) {
+  MeshSpriteGeometry out;
+  if (!usableSize(frameWidth) || !usableSize(frameHeight)) {
+    out.status = MeshSpriteStatus::BadFrameSize;
+    return out;
+  }
+  for (const Vec3& p : vertexes)
+    if (!p.isFinite()) {
+      out.status = MeshSpriteStatus::NonFiniteVertex;
+      return out;
+    }
+  out.positions = flattenPositions(vertexes);
+  out.uvs = meshSpriteUVs(vertexes, frameWidth, frameHeight, updownFix);
+  out.indices = triangulatePolygon(out.positions);
+  return out;
+}
+
+}  // namespace vl

@@ -1,0 +1,71 @@
+// useful_tools.h — the project's stateless toolkit of static operations.
+//
+// Planar tests on point lists (used before a terrain ring is accepted and while its collider is
+// shaped), HSL colour conversion (the terrain's marker colour), version comparison and a random
+// identifier. Points are design pixels, y up; a third coordinate is ignored. Arithmetic runs in
+// double, like the page's numbers, whatever the point type.
+//
+// Not here: the property and layer helpers, which need the engine's reflection registry and
+// layer table and live with the engine-facing part of the toolkit.
+#pragma once
+
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace vl {
+
+/// Answer of the polyline tests: `index` is where the reported fault starts, −1 when none.
+struct TestRecord {
+  bool result = false;
+  int index = -1;
+  constexpr bool operator==(const TestRecord&) const = default;
+};
+
+class UsefulTools {
+ public:
+  UsefulTools() = delete;
+
+  /// Cross product of b−a and c−a: > 0 when c lies left of a→b (y up), 0 when collinear.
+  static double direction(Vec2 a, Vec2 b, Vec2 c);
+  /// r inside the box spanned by p and q (collinearity is the caller's business).
+  static bool onSegment(Vec2 p, Vec2 q, Vec2 r);
+  /// Closed segments ab and cd share a point (touching ends and collinear overlap count).
+  static bool isSegmentsIntersect(Vec2 a, Vec2 b, Vec2 c, Vec2 d);
+
+  /// Open polyline p0 … p(n−1) crosses itself. Adjacent segments and the pair (first, last) are
+  /// not tested; `index` is the lower segment of the first crossing pair. Fewer than 4 points:
+  /// {false, −1}.
+  static TestRecord isPolygonSelfIntersect(const std::vector<Vec2>& points);
+  static TestRecord isPolygonSelfIntersect(const std::vector<Vec3>& points);
+
+  /// |cross| < 0.1 — a tolerance on twice the triangle's area, not on an angle.
+  static bool isCollinearThreePoints(Vec2 a, Vec2 b, Vec2 c);
+  /// First run of three consecutive collinear points (no wrap-around).
+  static TestRecord hasCollinearPoints(const std::vector<Vec2>& points);
+  static TestRecord hasCollinearPoints(const std::vector<Vec3>& points);
+
+  /// Any two points (not only neighbours) with exactly equal x and y.
+  static bool hasDuplicatePoints(const std::vector<Vec2>& points);
+  static bool hasDuplicatePoints(const std::vector<Vec3>& points);
+
+  /// r, g, b in 0–255 → [h, s, l], each in 0–1.
+  static std::array<double, 3> rgbToHsl(double r, double g, double b);
+  /// h, s, l in 0–1 → [r, g, b], integers 0–255 (halves round up).
+  static std::array<double, 3> hslToRgb(double h, double s, double l);
+
+  /// Sign gives the order of two dotted versions; a missing or non-numeric part counts as 0.
+  static double compareVersions(std::string_view a, std::string_view b);
+
+  /// Five characters from kIdAlphabet.
+  static std::string randomTmpIDString();
+  static std::string randomTmpIDString(std::mt19937& rng);
+
+  static constexpr std::string_view kIdAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+};
+
+}  // namespace vl
