@@ -1,0 +1,212 @@
+#include "engine/assets/asset_db.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/material.h"
+#include "engine/assets/sprite_frame.h"
+#include "engine/assets/texture.h"
+#include "engine/core/log.h"
+
+// Bundle config keys the engine reads (all paths relative to the web root, no leading "/"):
+//   "scenes":     { "<scene URL>": <index> }            the scene table
+//   "sceneFiles": { "<scene name>": "<path>.json" }     where each scene's document is
+//   "catalogue":  "<path>.json"                          textures and sprite frames
+//   "effects":    [ { "uuid": "…", "name": "…" } ]      effect assets
+//   "files":      [ "<path>", … ]                        everything the page fetches up front
+
+namespace vl {
+namespace {
+
+using nlohmann::json;
+
+std::string sceneNameFromUrl(std::string_view url) {
+  std::string s(url);
+  if (auto slash = s.find_last_of('/'); slash != std::string::npos) s = s.substr(slash + 1);
+  if (s.size() > 6 && s.ends_with(".scene")) s.resize(s.size() - 6);
+  return s;
+}
+
+float num(const json& j, const char* key, float fallback = 0) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+std::string str(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Filter parseFilter(const std::string& s) { return s == "nearest" ? Filter::Nearest : Filter::Linear; }
+WrapMode parseWrap(const std::string& s) {
+  return s == "repeat" ? WrapMode::Repeat : s == "mirrored-repeat" ? WrapMode::MirroredRepeat : WrapMode::ClampToEdge;
+}
+
+}  // namespace
+
+AssetDatabase& AssetDatabase::instance() {
+  static AssetDatabase db;
+  return db;
+}
+
+void AssetDatabase::addFile(std::string path, std::vector<uint8_t> bytes) {
+  while (!path.empty() && path.front() == '/') path.erase(path.begin());
+  files_[std::move(path)] = std::move(bytes);
+}
+
+const std::vector<uint8_t>* AssetDatabase::file(std::string_view path) const {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  auto it = files_.find(path);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> AssetDatabase::text(std::string_view path) const {
+  const auto* bytes = file(path);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+size_t AssetDatabase::loadFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  size_t count = 0;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    addFile(fs::relative(it->path(), folder).generic_string(), std::move(bytes));
+    ++count;
+  }
+  if (ec) error("asset folder ", folder, ": ", ec.message());
+  return count;
+}
+
+void AssetDatabase::add(std::shared_ptr<Asset> asset) {
+  if (asset) assets_[asset->uuid] = std::move(asset);
+}
+
+std::shared_ptr<Asset> AssetDatabase::find(std::string_view uuid) const {
+  auto it = assets_.find(uuid);
+  return it == assets_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Asset> AssetDatabase::findByName(std::string_view name, std::string_view assetClass) const {
+  for (const auto& [uuid, a] : assets_)
+    if (a->name == name && (assetClass.empty() || assetClass == a->assetClass())) return a;
+  return nullptr;
+}
+
+bool AssetDatabase::loadBundle(std::string_view bundleName) {
+  const std::string root = "assets/" + std::string(bundleName);
+  auto configText = text(root + "/config.json");
+  if (!configText) {
+    engineError("bundle '", bundleName, "': ", root, "/config.json was not loaded");
+    return false;
+  }
+  json config = json::parse(*configText, nullptr, false);
+  if (config.is_discarded() || !config.is_object()) {
+    engineError("bundle '", bundleName, "': config.json is not a JSON object");
+    return false;
+  }
+  bool ok = true;
+  if (auto it = config.find("sceneFiles"); it != config.end() && it->is_object())
+    for (auto& [name, path] : it->items())
+      if (path.is_string()) addScene(name, path.get<std::string>());
+  if (auto it = config.find("scenes"); it != config.end() && it->is_object())
+    for (auto& [url, index] : it->items()) {
+      auto name = sceneNameFromUrl(url);
+      if (!scenes_.count(name)) engineWarn("bundle '", bundleName, "': scene ", url, " has no scene file");
+    }
+  if (auto it = config.find("effects"); it != config.end() && it->is_array())
+    for (const auto& e : *it) {
+      if (!e.is_object()) continue;
+      auto effect = std::make_shared<EffectAsset>();
+      effect->uuid = str(e, "uuid");
+      effect->name = str(e, "name");
+      if (!effect->uuid.empty()) add(effect);
+    }
+  if (auto it = config.find("catalogue"); it != config.end() && it->is_string())
+    ok = loadCatalogue(root, it->get<std::string>()) && ok;
+  return ok;
+}
+
+bool AssetDatabase::loadCatalogue(std::string_view bundleRoot, std::string_view path) {
+  auto catText = text(path);
+  if (!catText) {
+    engineError("texture catalogue ", path, " was not loaded");
+    return false;
+  }
+  json cat = json::parse(*catText, nullptr, false);
+  const json* frames = nullptr;
+  if (!cat.is_discarded() && cat.is_array()) frames = &cat;
+  else if (!cat.is_discarded() && cat.is_object() && cat.contains("frames") && cat["frames"].is_array()) frames = &cat["frames"];
+  if (!frames) {
+    engineError("texture catalogue ", path, " is not a list of frames");
+    return false;
+  }
+  bool ok = true;
+  for (const auto& f : *frames) {
+    if (!f.is_object()) continue;
+    const std::string uuid = str(f, "uuid"), file = str(f, "file"), name = str(f, "name");
+    const auto* bytes = this->file(file);
+    if (!bytes) {
+      error("texture '", name, "': image file ", file, " is missing");
+      ok = false;
+      continue;
+    }
+    std::string why;
+    auto tex = decodeTexture(*bytes, why);
+    if (!tex) {
+      error("texture '", name, "': ", file, " does not decode (", why, ")");
+      ok = false;
+      continue;
+    }
+    tex->uuid = uuid;
+    tex->name = name;
+    if (auto s = f.find("sampler"); s != f.end() && s->is_object()) {
+      tex->setFilters(parseFilter(str(*s, "minFilter")), parseFilter(str(*s, "magFilter")));
+      tex->setWrapMode(parseWrap(str(*s, "wrapU")), parseWrap(str(*s, "wrapV")));
+    }
+    auto frame = std::make_shared<SpriteFrame>();
+    frame->uuid = uuid + "@f9941";
+    frame->name = name;
+    frame->texture = tex;
+    frame->rect = {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+    if (auto r = f.find("rect"); r != f.end() && r->is_object())
+      frame->rect = {num(*r, "x"), num(*r, "y"), num(*r, "width", frame->rect.width), num(*r, "height", frame->rect.height)};
+    frame->originalSize = {static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+    if (auto o = f.find("originalSize"); o != f.end() && o->is_object())
+      frame->originalSize = {num(*o, "width", frame->originalSize.width), num(*o, "height", frame->originalSize.height)};
+    if (auto o = f.find("offset"); o != f.end() && o->is_object()) frame->offset = {num(*o, "x"), num(*o, "y")};
+    if (auto c = f.find("capInsets"); c != f.end() && c->is_object())
+      frame->insets = {num(*c, "left"), num(*c, "top"), num(*c, "right"), num(*c, "bottom")};
+    if (auto p = f.find("packable"); p != f.end() && p->is_boolean()) frame->packable = p->get<bool>();
+    add(tex);
+    add(frame);
+  }
+  (void)bundleRoot;
+  return ok;
+}
+
+std::optional<std::string> AssetDatabase::scenePath(std::string_view nameOrUrl) const {
+  auto it = scenes_.find(sceneNameFromUrl(nameOrUrl));
+  if (it == scenes_.end()) return std::nullopt;
+  return it->second;
+}
+
+void AssetDatabase::addScene(std::string name, std::string path) { scenes_[std::move(name)] = std::move(path); }
+
+std::vector<std::string> AssetDatabase::sceneNames() const {
+  std::vector<std::string> out;
+  for (const auto& [n, p] : scenes_) out.push_back(n);
+  return out;
+}
+
+void AssetDatabase::clear() {
+  files_.clear();
+  assets_.clear();
+  scenes_.clear();
+}
+
+}  // namespace vl

@@ -1,0 +1,45 @@
+// mesh.h — triangle meshes built from plain arrays, and MeshUtils to make them.
+//
+// Positions are three floats per vertex (node-local, design pixels), texture coordinates two per
+// vertex, indices three per triangle (counter-clockwise faces the viewer). The renderer uploads a
+// mesh lazily and drops its GPU copy when the mesh is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vl {
+
+struct MeshData {
+  std::vector<float> positions;  // x, y, z per vertex
+  std::vector<float> uvs;        // u, v per vertex
+  std::vector<uint32_t> indices; // three per triangle
+};
+
+class Mesh {
+ public:
+  explicit Mesh(MeshData data) : data_(std::move(data)) {}
+
+  const MeshData& data() const { return data_; }
+  size_t vertexCount() const { return data_.positions.size() / 3; }
+  /// Frees the mesh's data and GPU copy; drawing a destroyed mesh draws nothing.
+  void destroy();
+  bool destroyed() const { return destroyed_; }
+  /// Stable id the renderer keys its GPU buffers on.
+  uint64_t id() const { return id_; }
+
+ private:
+  MeshData data_;
+  bool destroyed_ = false;
+  uint64_t id_ = nextId();
+  static uint64_t nextId();
+};
+
+namespace MeshUtils {
+/// Creates a mesh from arrays. Arrays of inconsistent sizes, indices out of range or non-finite
+/// positions give nullptr and a console error.
+std::shared_ptr<Mesh> createMesh(MeshData data);
+}  // namespace MeshUtils
+
+}  // namespace vl

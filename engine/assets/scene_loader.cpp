@@ -1,0 +1,216 @@
+#include "engine/assets/scene_loader.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/asset_db.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+
+namespace vl {
+namespace {
+
+using nlohmann::json;
+
+struct PendingProps {
+  std::weak_ptr<Component> component;
+  const json* props;
+};
+
+class Loader {
+ public:
+  explicit Loader(std::string_view source) : source_(source) {}
+
+  std::shared_ptr<Node> build(const json& doc) {
+    auto scene = Node::create(doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : "scene");
+    scene->markSceneRoot();
+    auto nodes = doc.find("nodes");
+    if (nodes == doc.end() || !nodes->is_array()) {
+      error(source_, ": scene has no \"nodes\" list");
+      return nullptr;
+    }
+    for (const auto& n : *nodes)
+      if (auto node = buildNode(n)) scene->addChild(node);
+    for (const auto& p : pending_) applyProps(p);
+    return scene;
+  }
+
+ private:
+  std::shared_ptr<Node> buildNode(const json& j) {
+    if (!j.is_object()) {
+      warn(source_, ": a node entry is not an object; skipped");
+      return nullptr;
+    }
+    auto node = Node::create(j.value("name", std::string("New Node")));
+    if (auto it = j.find("id"); it != j.end() && it->is_string()) {
+      node->setId(it->get<std::string>());
+      nodes_[node->id()] = node;
+    }
+    if (auto it = j.find("active"); it != j.end() && it->is_boolean()) node->setActive(it->get<bool>());
+    if (auto it = j.find("layer"); it != j.end() && it->is_number()) node->setLayer(static_cast<uint32_t>(it->get<double>()));
+    Vec3 v;
+    if (auto it = j.find("position"); it != j.end() && readVec3(*it, v, 0)) node->setPosition(v);
+    if (auto it = j.find("angle"); it != j.end() && it->is_number()) node->setAngle(it->get<float>());
+    if (auto it = j.find("scale"); it != j.end() && readVec3(*it, v, 1)) node->setScale(v);
+
+    if (auto comps = j.find("components"); comps != j.end() && comps->is_array())
+      for (const auto& c : *comps) buildComponent(*node, c);
+    // Classes that require others get them even when the document forgot them.
+    for (const auto& c : std::vector(node->components()))
+      if (const ClassInfo* info = ClassRegistry::instance().find(c->className()))
+        for (const auto& req : info->required)
+          if (!node->getComponentByName(req)) node->addComponentByName(req);
+
+    if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
+      for (const auto& k : *kids)
+        if (auto child = buildNode(k)) node->addChild(child);
+    return node;
+  }
+
+  void buildComponent(Node& node, const json& c) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      warn(source_, ": node '", node.name(), "' has a component without a type; skipped");
+      return;
+    }
+    const std::string type = c["type"].get<std::string>();
+    auto comp = ClassRegistry::instance().create(type);
+    if (!comp) {
+      warn(source_, ": node '", node.name(), "': unknown component class '", type, "'; skipped");
+      return;
+    }
+    if (auto it = c.find("id"); it != c.end() && it->is_string()) {
+      comp->setId(it->get<std::string>());
+      components_[comp->id()] = comp;
+    }
+    if (auto it = c.find("enabled"); it != c.end() && it->is_boolean()) comp->setEnabled(it->get<bool>());
+    node.attachComponent(comp);
+    if (auto it = c.find("props"); it != c.end() && it->is_object()) pending_.push_back({comp, &*it});
+  }
+
+  void applyProps(const PendingProps& p) {
+    auto comp = p.component.lock();
+    if (!comp) return;
+    const ClassInfo* info = ClassRegistry::instance().find(comp->className());
+    for (const auto& [key, raw] : p.props->items()) {
+      const PropertyInfo* prop = info ? info->find(key) : nullptr;
+      if (!prop || !prop->set) {
+        warn(source_, ": ", comp->className(), " on '", comp->node()->name(), "' has no writable property '", key, "'");
+        continue;
+      }
+      Value value;
+      if (!convert(raw, prop->type, value)) {
+        warn(source_, ": ", comp->className(), ".", key, " on '", comp->node()->name(), "': value of the wrong kind; skipped");
+        continue;
+      }
+      if (!prop->set(*comp, value))
+        warn(source_, ": ", comp->className(), ".", key, " on '", comp->node()->name(), "' refused its value");
+    }
+  }
+
+  static bool readVec3(const json& j, Vec3& out, float defaultZ) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
+    for (const auto& e : j)
+      if (!e.is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
+    return out.isFinite();
+  }
+
+  bool convert(const json& j, ValueType type, Value& out) {
+    switch (type) {
+      case ValueType::Bool:
+        if (!j.is_boolean()) return false;
+        out = j.get<bool>();
+        return true;
+      case ValueType::Int:
+      case ValueType::Float:
+        if (!j.is_number()) return false;
+        out = j.get<double>();
+        return true;
+      case ValueType::String:
+        if (!j.is_string()) return false;
+        out = j.get<std::string>();
+        return true;
+      case ValueType::Vec3: {
+        Vec3 v;
+        if (!readVec3(j, v, 0)) return false;
+        out = v;
+        return true;
+      }
+      case ValueType::Color: {
+        if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
+        uint8_t ch[4] = {255, 255, 255, 255};
+        for (size_t i = 0; i < j.size(); ++i) {
+          if (!j[i].is_number()) return false;
+          double d = j[i].get<double>();
+          if (!(d >= 0 && d <= 255)) return false;
+          ch[i] = static_cast<uint8_t>(d + 0.5);
+        }
+        out = Color{ch[0], ch[1], ch[2], ch[3]};
+        return true;
+      }
+      case ValueType::Vec3List: {
+        if (!j.is_array()) return false;
+        std::vector<Vec3> list;
+        for (const auto& e : j) {
+          Vec3 v;
+          if (!readVec3(e, v, 0)) return false;
+          list.push_back(v);
+        }
+        out = std::move(list);
+        return true;
+      }
+      case ValueType::NodeRef: {
+        if (j.is_null()) { out = NodeRef{}; return true; }
+        if (!j.is_object() || !j.contains("node") || !j["node"].is_string()) return false;
+        auto it = nodes_.find(j["node"].get<std::string>());
+        if (it == nodes_.end()) {
+          warn(source_, ": reference to unknown node id ", j["node"].get<std::string>());
+          out = NodeRef{};
+          return true;
+        }
+        out = NodeRef(it->second);
+        return true;
+      }
+      case ValueType::ComponentRef: {
+        if (j.is_null()) { out = ComponentRef{}; return true; }
+        if (!j.is_object() || !j.contains("component") || !j["component"].is_string()) return false;
+        auto it = components_.find(j["component"].get<std::string>());
+        if (it == components_.end()) {
+          warn(source_, ": reference to unknown component id ", j["component"].get<std::string>());
+          out = ComponentRef{};
+          return true;
+        }
+        out = ComponentRef(it->second);
+        return true;
+      }
+      case ValueType::AssetRef: {
+        if (j.is_null()) { out = AssetRef{}; return true; }
+        if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) return false;
+        const auto uuid = j["asset"].get<std::string>();
+        auto asset = AssetDatabase::instance().find(uuid);
+        if (!asset) warn(source_, ": asset ", uuid, " is not loaded");
+        out = asset;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string source_;
+  std::map<std::string, std::shared_ptr<Node>> nodes_;
+  std::map<std::string, std::shared_ptr<Component>> components_;
+  std::vector<PendingProps> pending_;
+};
+
+}  // namespace
+
+std::shared_ptr<Node> loadSceneDocument(std::string_view text, std::string_view sourceName) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error(sourceName, ": the scene document is not valid JSON");
+    return nullptr;
+  }
+  return Loader(sourceName).build(doc);
+}
+
+}  // namespace vl
