@@ -1,0 +1,155 @@
+#include "engine/app/director.h"
+
+#include <algorithm>
+
+#include "engine/assets/asset_db.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scheduler.h"
+
+namespace vl {
+
+Director& Director::instance() {
+  static Director d;
+  return d;
+}
+
+std::shared_ptr<Node> Director::buildScene(std::string_view nameOrUrl) {
+  auto& db = AssetDatabase::instance();
+  auto path = db.scenePath(nameOrUrl);
+  if (!path) {
+    error("loadScene: no scene named '", nameOrUrl, "' in the bundle's scene table");
+    return nullptr;
+  }
+  auto text = db.text(*path);
+  if (!text) {
+    error("loadScene: scene file ", *path, " was not loaded");
+    return nullptr;
+  }
+  return loadSceneDocument(*text, *path);
+}
+
+bool Director::loadScene(std::string_view nameOrUrl) {
+  auto scene = buildScene(nameOrUrl);
+  if (!scene) return false;
+  if (inFrame_)
+    pendingScene_ = std::move(scene);
+  else
+    runSceneImmediate(std::move(scene));
+  return true;
+}
+
+void Director::runSceneImmediate(std::shared_ptr<Node> scene) {
+  if (!scene) return;
+  scene->markSceneRoot();
+
+  // Take the persistent roots out without lifecycle calls: they stay loaded and enabled.
+  runtime::setRunningScene(nullptr);
+  std::vector<std::shared_ptr<Node>> persistent;
+  for (auto& w : persistRoots_)
+    if (auto n = w.lock(); n && n->isValid() && n->isPersistRoot()) {
+      n->removeFromParent();
+      persistent.push_back(n);
+    }
+  std::erase_if(persistRoots_, [](auto& w) { return w.expired(); });
+
+  if (scene_) {
+    auto old = std::move(scene_);
+    old->destroyImmediate();  // onDisable + onDestroy for everything left in it
+  }
+  runtime::flushDestroyed();
+  Scheduler::instance().clear();
+
+  for (auto& p : persistent) {
+    const auto& roots = scene->children();
+    auto copy = std::find_if(roots.begin(), roots.end(), [&](auto& r) { return !p->id().empty() && r->id() == p->id(); });
+    if (copy != roots.end()) {
+      size_t index = static_cast<size_t>(copy - roots.begin());
+      auto dropped = *copy;
+      dropped->destroyImmediate();  // never activated: no lifecycle calls reach its components
+      scene->insertChild(p, index);
+    } else {
+      scene->addChild(p);
+    }
+  }
+
+  scene_ = std::move(scene);
+  runtime::setRunningScene(scene_.get());
+  // Load and enable everything, persistent roots included (for them these are no-ops).
+  scene_->walk([](Node& n) {
+    if (!n.activeInHierarchy()) return;
+    for (auto& c : std::vector(n.components())) ComponentLifecycle::load(*c);
+    for (auto& c : std::vector(n.components()))
+      if (c->enabled()) ComponentLifecycle::enable(*c);
+  });
+  if (systems_.sceneLaunched) systems_.sceneLaunched(*scene_);
+}
+
+void Director::addPersistRootNode(Node* node) {
+  if (!node || node->isPersistRoot()) return;
+  if (node->parent() && !node->parent()->isSceneRoot()) {
+    warn("addPersistRootNode: '", node->name(), "' is not a root node of the scene");
+    return;
+  }
+  node->setPersistRoot(true);
+  persistRoots_.push_back(node->self());
+}
+
+void Director::removePersistRootNode(Node* node) {
+  if (!node) return;
+  node->setPersistRoot(false);
+  std::erase_if(persistRoots_, [&](auto& w) { return w.expired() || w.lock().get() == node; });
+}
+
+namespace {
+
+void forEachLiveComponent(Node& scene, const std::function<void(Component&)>& fn) {
+  scene.walk([&](Node& n) {
+    if (!n.activeInHierarchy() || n.pendingDestroy()) return;
+    for (auto& c : std::vector(n.components()))
+      if (c->enabledInHierarchy()) fn(*c);
+  });
+}
+
+}  // namespace
+
+void Director::tick(float dt) {
+  if (!(dt >= 0)) dt = 0;  // NaN or negative time from the platform clock
+  inFrame_ = true;
+  totalTime_ += dt;
+  ++frames_;
+
+  if (systems_.dispatchInput) systems_.dispatchInput();
+  if (scene_) {
+    auto scene = scene_;
+    forEachLiveComponent(*scene, [](Component& c) { ComponentLifecycle::startIfNeeded(c); });
+    forEachLiveComponent(*scene, [dt](Component& c) {
+      if (ComponentLifecycle::started(c)) ComponentLifecycle::update(c, dt);
+    });
+    forEachLiveComponent(*scene, [dt](Component& c) {
+      if (ComponentLifecycle::started(c)) ComponentLifecycle::lateUpdate(c, dt);
+    });
+  }
+  if (systems_.stepPhysics) systems_.stepPhysics(dt);
+  Scheduler::instance().tick(dt);
+  if (scene_ && systems_.render) systems_.render(*scene_);
+
+  inFrame_ = false;
+  if (pendingScene_) runSceneImmediate(std::move(pendingScene_));
+  runtime::flushDestroyed();
+}
+
+void Director::reset() {
+  runtime::setRunningScene(nullptr);
+  if (scene_) scene_->destroyImmediate();
+  scene_.reset();
+  pendingScene_.reset();
+  persistRoots_.clear();
+  runtime::flushDestroyed();
+  Scheduler::instance().clear();
+  totalTime_ = 0;
+  frames_ = 0;
+}
+
+}  // namespace vl

@@ -1,0 +1,74 @@
+// director.h — the running scene and the frame loop.
+//
+// One frame, in this order (the only place the order is written down):
+//   1. input      pointer events become touch events on nodes
+//   2. update     start() for components that have not started, then update(dt) in node-tree order
+//   3. lateUpdate lateUpdate(dt) in node-tree order
+//   4. physics    at most one fixed 2D physics step (accumulator)
+//   5. scheduled  next-frame and timed callbacks that are due
+//   6. render     every camera by priority
+//   7. switch     a scene requested by loadScene() replaces the running one
+//   8. destroy    nodes and components destroyed during the frame go away
+//
+// Persistent root nodes survive scene switches: they move to the new scene. When the new scene
+// carries a node with the same id, the scene's copy is dropped and the persistent node takes its
+// place at that child index, so there is only ever one.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/node.h"
+
+namespace vl {
+
+/// The subsystems' per-frame entry points, wired by `game` at start-up (natively, tests wire
+/// what they need). Any may be empty.
+struct FrameSystems {
+  std::function<void()> dispatchInput;
+  std::function<void(float)> stepPhysics;
+  std::function<void(Node& scene)> render;
+  /// Called after a scene switch, with the old scene already gone (physics debug node, …).
+  std::function<void(Node& scene)> sceneLaunched;
+};
+
+class Director {
+ public:
+  static Director& instance();
+
+  Node* getScene() const { return scene_.get(); }
+  /// Asks for the named scene; it replaces the running one at the end of the frame (at once when
+  /// no frame is running). False, with a console error, when the scene is unknown or broken.
+  bool loadScene(std::string_view nameOrUrl);
+  /// Replaces the running scene now (scene loader output, or a scene built in code).
+  void runSceneImmediate(std::shared_ptr<Node> scene);
+
+  void addPersistRootNode(Node* node);
+  void removePersistRootNode(Node* node);
+  bool isPersistRootNode(const Node* node) const { return node && node->isPersistRoot(); }
+
+  /// Runs one frame of `dt` seconds.
+  void tick(float dt);
+  float totalTime() const { return totalTime_; }
+  uint64_t frameCount() const { return frames_; }
+
+  FrameSystems& systems() { return systems_; }
+  /// Drops the running scene and everything pending (tests, page reload).
+  void reset();
+
+ private:
+  std::shared_ptr<Node> buildScene(std::string_view nameOrUrl);
+
+  std::shared_ptr<Node> scene_;
+  std::shared_ptr<Node> pendingScene_;
+  std::vector<std::weak_ptr<Node>> persistRoots_;
+  FrameSystems systems_;
+  bool inFrame_ = false;
+  float totalTime_ = 0;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace vl
