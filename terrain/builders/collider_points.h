@@ -1,0 +1,47 @@
+// collider_points.h — the polygon of the terrain's static collider.
+//
+//   Vorlane::_calculateColliderPoints → buildColliderPoints
+//
+// The polygon is the upper edge from the first to the last segment point followed by the lower
+// edge from the last back to the first: 2 points per segment point (per point of the coarser
+// sampling after a retry). Thickness is `_curve_collider_thickness`, offset `_offsetCollider`.
+//
+//   VERTICAL_MODE: upper = segment point + offset, lower = upper − (0, T).
+//   Tangent modes: the outline of (segment points + offset), then the offset is added once more
+//     — a first-pass collider carries the offset twice. While that upper edge crosses itself and
+//     k > 2, k drops by 2 and the control points are sampled again with k steps and outlined
+//     centred (also for TANGENT_MODE), without the offset; the offset is then added once. The
+//     loop stops at k = 2 whether or not the outline is clean.
+#pragma once
+
+#include <vector>
+
+#include "terrain/builders/outline.h"
+
+namespace vl {
+
+enum class ColliderStatus {
+  Ok,
+  TooFewSegmentPoints,  ///< fewer than 2 usable points: no polygon (the component leaves none)
+  NonFinite,            ///< the outline would not be finite
+};
+
+struct ColliderInput {
+  const PointList& controlPoints;  ///< `_controlPoints`, sampled again on a retry
+  const PointList& segmentPoints;  ///< `_vertexesSegment`
+  TerrainRenderMode mode = TerrainRenderMode::VERTICAL_MODE;
+  float thickness = 512;           ///< `_curve_collider_thickness`
+  Vec3 offset;                     ///< `_offsetCollider` (z ignored; not finite → 0)
+  int smoothness = 16;             ///< `_smoothness`: first retry count and the mitre limit
+  bool closed = false;             ///< `_headTailCloseOnoff`
+};
+
+struct ColliderPoints {
+  ColliderStatus status = ColliderStatus::Ok;
+  std::vector<Vec2> points;
+  std::vector<int> retrySteps;  ///< the step counts tried after the first pass, in order
+};
+
+ColliderPoints buildColliderPoints(const ColliderInput& input);
+
+}  // namespace vl

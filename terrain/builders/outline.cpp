@@ -1,0 +1,263 @@
+#include "terrain/builders/outline.h"
+
+#include <cmath>
+
+namespace vl {
+namespace {
+
+// Work in double, like the page's numbers; the vertices are stored as float.
+struct D2 {
+  double x = 0, y = 0;
+  D2 operator+(D2 o) const { return {x + o.x, y + o.y}; }
+  D2 operator-(D2 o) const { return {x - o.x, y - o.y}; }
+  D2 operator*(double s) const { return {x * s, y * s}; }
+  double length() const { return std::hypot(x, y); }
+};
+
+D2 rotateCw(D2 d) { return {d.y, -d.x}; }   // −90°: right of travel
+D2 rotateCcw(D2 d) { return {-d.y, d.x}; }  // +90°: left of travel
+
+Vec3 toVec(D2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y), 0}; }
+
+std::vector<D2> finitePoints(const PointList& points) {
+  std::vector<D2> out;
+  out.reserve(points.size() + 1);
+  for (const Vec3& p : points)
+    if (p.isFinite()) out.push_back({p.x, p.y});
+  return out;
+}
+
+std::optional<D2> intersect(D2 p1, D2 p2, D2 p3, D2 p4, bool unbounded) {
+  const double d = (p4.y - p3.y) * (p2.x - p1.x) - (p4.x - p3.x) * (p2.y - p1.y);
+  if (d == 0) return std::nullopt;
+  const double ua = ((p4.x - p3.x) * (p1.y - p3.y) - (p4.y - p3.y) * (p1.x - p3.x)) / d;
+  if (unbounded) return p1 + (p2 - p1) * ua;
+  const double ub = ((p2.x - p1.x) * (p1.y - p3.y) - (p2.y - p1.y) * (p1.x - p3.x)) / d;
+  if (ua >= 0 && ua <= 1 && ub >= 0 && ub <= 1) return p1 + (p2 - p1) * ua;
+  return std::nullopt;
+}
+
+/// Unit direction of travel at point i (see the header for zero-length steps).
+D2 directionAt(const std::vector<D2>& p, std::size_t i) {
+  const std::size_t last = p.size() - 1;
+  for (std::size_t j = i + 1; i < last && j <= last; ++j) {
+    const D2 v = p[j] - p[i];
+    const double len = v.length();
+    if (len > 0) return v * (1 / len);
+  }
+  for (std::size_t k = i; k-- > 0;) {
+    const D2 v = p[i] - p[k];
+    const double len = v.length();
+    if (len > 0) return v * (1 / len);
+  }
+  return {1, 0};
+}
+
+/// The joint vertex at `corner` where the previous edge (prevStart–prevEnd) meets the next one
+/// (start–end); the plain offset point `start` when they are parallel or meet out of range.
+struct Joint {
+  Vec3 vertex;
+  bool parallel;
+};
+
+Joint mitre(D2 prevStart, D2 prevEnd, D2 start, D2 end, D2 corner, double limit, bool clamp) {
+  const auto x = intersect(prevStart, prevEnd, start, end, true);
+  if (!x) return {toVec(start), true};
+  D2 m = *x;
+  const D2 v = m - corner;
+  const double len = v.length();
+  if (clamp && len > limit) m = corner + v * (limit / len);
+  const Vec3 out = toVec(m);
+  // Nearly parallel edges can meet beyond float range; treat them as parallel.
+  if (!out.isFinite()) return {toVec(start), true};
+  return {out, false};
+}
+
+double usableThickness(float t) { return std::isfinite(t) && t >= 0 ? t : 1.0; }
+
+/// A ring (closed, ≥ 3 points, already ending on its first point) gets one more segment over
+/// the seam; returns whether it did.
+bool extendRing(std::vector<D2>& p, bool closed) {
+  if (!closed || p.size() < 3) return false;
+  p.push_back(p[1]);
+  return true;
+}
+
+/// Drop the pair of the extra seam point; the ring then starts on the mitred seam pair.
+void wrapRing(PointList& v) {
+  v.resize(v.size() - 2);
+  v[0] = v[v.size() - 2];
+  v[1] = v[v.size() - 1];
+}
+
+bool allFinite(const PointList& v) {
+  for (const Vec3& p : v)
+    if (!p.isFinite()) return false;
+  return true;
+}
+
+/// Tight bends: a rib (upper → lower) that crosses an upper edge further along is cut there.
+void repairBends(PointList& v) {
+  const std::size_t m = v.size();
+  std::vector<D2> q(m);
+  for (std::size_t i = 0; i < m; ++i) q[i] = {v[i].x, v[i].y};
+  for (std::size_t i = 2; i + 2 < m; i += 2) {
+    const D2 a = q[i], b = q[i + 1];
+    const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+    const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+    for (std::size_t j = 0; j + 2 < m; j += 2) {
+      if (j + 2 == i || j == i || j == i + 2) continue;
+      const D2 c = q[j], d = q[j + 2];
+      // After a repeated curve point an edge further along can start or end on this rib's own
+      // upper vertex; cutting there would collapse the rib to nothing.
+      if ((c.x == a.x && c.y == a.y) || (d.x == a.x && d.y == a.y)) continue;
+      // Bounded segments only meet where their boxes overlap; the margin keeps rounding at the
+      // box edge from changing the answer.
+      constexpr double kMargin = 1e-3;
+      if (std::max(c.x, d.x) < minX - kMargin || std::min(c.x, d.x) > maxX + kMargin ||
+          std::max(c.y, d.y) < minY - kMargin || std::min(c.y, d.y) > maxY + kMargin)
+        continue;
+      if (const auto hit = intersect(a, b, c, d, false)) {
+        v[i + 1].x = static_cast<float>(hit->x);
+        v[i + 1].y = static_cast<float>(hit->y);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<Vec2> lineIntersection(Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, bool unbounded) {
+  const auto r = intersect({p1.x, p1.y}, {p2.x, p2.y}, {p3.x, p3.y}, {p4.x, p4.y}, unbounded);
+  if (!r) return std::nullopt;
+  return Vec2{static_cast<float>(r->x), static_cast<float>(r->y)};
+}
+
+Vec3 tangentPos(Vec3 p, Vec3 q, float angleRadians, float distance) {
+  D2 d{double(q.x) - p.x, double(q.y) - p.y};
+  const double len = d.length();
+  if (!(len > 0) || !std::isfinite(len)) return {p.x, p.y, 0};
+  d = d * (1 / len);
+  const double c = std::cos(angleRadians), s = std::sin(angleRadians);
+  const D2 r{d.x * c - d.y * s, d.x * s + d.y * c};
+  return toVec(D2{p.x, p.y} + r * distance);
+}
+
+TangentOutline tangentOutline(const PointList& points, float thickness, OutlineOptions options) {
+  TangentOutline out;
+  std::vector<D2> p = finitePoints(points);
+  if (p.size() < 2) return out;
+  const double t = usableThickness(thickness);
+  const bool ring = extendRing(p, options.closed);
+  const double limit = kMitreLimit * t;
+  const bool clamp = options.smoothness > kMitreLimitMinSmoothness;
+
+  PointList& v = out.vertexes;
+  v.reserve(p.size() * 2);
+  const std::size_t last = p.size() - 1;
+  D2 prevStart, prevEnd;
+  for (std::size_t i = 0; i <= last; ++i) {
+    v.push_back(toVec(p[i]));
+    const D2 n = rotateCw(directionAt(p, i)) * t;
+    const D2 bottom = p[i] + n;
+    if (i != last) {
+      const D2 nextBottom = p[i + 1] + n;
+      if (i > 0) {
+        const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, p[i], limit, clamp);
+        v.push_back(j.vertex);
+        out.parallelJoints += j.parallel;
+      }
+      prevEnd = nextBottom;
+    }
+    if (i == 0 || i == last) v.push_back(toVec(bottom));
+    prevStart = bottom;
+  }
+  if (ring) wrapRing(v);
+  repairBends(v);
+  if (!allFinite(v)) v.clear();
+  return out;
+}
+
+TangentOutline tangentCenterOutline(const PointList& points, float thickness, OutlineOptions options) {
+  TangentOutline out;
+  std::vector<D2> p = finitePoints(points);
+  if (p.size() < 2) return out;
+  const double half = usableThickness(thickness) / 2;
+  const bool ring = extendRing(p, options.closed);
+  const double limit = kMitreLimit * half;
+  const bool clamp = options.smoothness > kMitreLimitMinSmoothness;
+
+  PointList& v = out.vertexes;
+  v.reserve(p.size() * 2);
+  const std::size_t last = p.size() - 1;
+  D2 prevUpperStart, prevLowerStart, prevUpperEnd, prevLowerEnd;
+  for (std::size_t i = 0; i <= last; ++i) {
+    const D2 d = directionAt(p, i);
+    const D2 up = rotateCcw(d) * half, down = rotateCw(d) * half;
+    const D2 upper = p[i] + up, lower = p[i] + down;
+    if (i != last) {
+      const D2 upperEnd = p[i + 1] + up, lowerEnd = p[i + 1] + down;
+      if (i > 0) {
+        const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, p[i], limit, clamp);
+        const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, p[i], limit, clamp);
+        v.push_back(ju.vertex);
+        v.push_back(jl.vertex);
+        out.parallelJoints += ju.parallel + jl.parallel;
+      }
+      prevUpperEnd = upperEnd;
+      prevLowerEnd = lowerEnd;
+    }
+    if (i == 0 || i == last) {
+      v.push_back(toVec(upper));
+      v.push_back(toVec(lower));
+    }
+    prevUpperStart = upper;
+    prevLowerStart = lower;
+  }
+  if (ring) wrapRing(v);
+  if (!allFinite(v)) v.clear();
+  return out;
+}
+
+StripOutline buildStripOutline(const StripOutlineInput& input) {
+  StripOutline out;
+  const Vec3 offset = input.offset.isFinite() ? Vec3{input.offset.x, input.offset.y, 0} : Vec3{};
+  PointList working;
+  working.reserve(input.segmentPoints.size());
+  for (const Vec3& p : input.segmentPoints)
+    if (p.isFinite()) working.push_back(Vec3{p.x, p.y, 0} + offset);
+  if (working.size() < 2) {
+    out.status = OutlineStatus::TooFewSegmentPoints;
+    return out;
+  }
+
+  switch (input.mode) {
+    case TerrainRenderMode::TANGENT_MODE:
+    case TerrainRenderMode::TANGENT_MODE_CENTER: {
+      auto t = input.mode == TerrainRenderMode::TANGENT_MODE
+                   ? tangentOutline(working, input.thickness, input.options)
+                   : tangentCenterOutline(working, input.thickness, input.options);
+      out.vertexes = std::move(t.vertexes);
+      out.parallelJoints = t.parallelJoints;
+      break;
+    }
+    case TerrainRenderMode::VERTICAL_MODE:
+    default: {
+      const Vec3 down{0, std::isfinite(input.thickness) ? input.thickness : 0.0f, 0};
+      out.vertexes.reserve((working.size() - 1) * 6);
+      for (std::size_t i = 0; i + 1 < working.size(); ++i) {
+        const Vec3 a = working[i], b = working[i + 1];
+        const Vec3 a2 = a - down, b2 = b - down;
+        out.vertexes.insert(out.vertexes.end(), {a, a2, b, a2, b2, b});
+      }
+      break;
+    }
+  }
+  if (out.vertexes.empty() || !allFinite(out.vertexes)) {
+    out.vertexes.clear();
+    out.status = OutlineStatus::NonFinite;
+  }
+  return out;
+}
+
+}  // namespace vl

@@ -1,0 +1,90 @@
+// outline.h — extruding the segment points into the band's outline vertices.
+//
+//   Vorlane::_calculateVertexes            → buildStripOutline (+ flattenOutline for the numbers)
+//   Vorlane::_calculateTangentPoints       → tangentOutline
+//   Vorlane::_calclateTangentCenterPoints  → tangentCenterOutline
+//   Vorlane::_lineIntersection             → lineIntersection
+//   Vorlane::_getTangentPos                → tangentPos
+//
+// Layouts (k = segment point index; frames: node-local, y up):
+//
+//   VERTICAL_MODE, per consecutive pair a, b          TANGENT modes, pairs per point
+//     a ───── b       vertices a, a′, b, a′, b′, b       0 ── 2 ── 4     upper: 2k
+//     │       │       a′, b′ lie h straight below        │    │    │
+//     a′───── b′                                         1 ── 3 ── 5     lower: 2k + 1
+//
+// In TANGENT_MODE the upper vertex is the curve point and the lower one lies on the right of the
+// direction of travel; in TANGENT_MODE_CENTER the two straddle the curve. Inner joints are
+// mitred (the intersection of the neighbouring edges); a mitre longer than 1.414 × the offset is
+// pulled in, but only when smoothness > 6. Parallel neighbours keep the plain offset point.
+//
+// Degenerate input: a zero-length step (two equal consecutive points) takes its direction from
+// the next distinct point ahead, else from the last distinct point behind, else +x. Non-finite
+// points are skipped. A result that is not finite everywhere is dropped (status NonFinite).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "terrain/builders/terrain_modes.h"
+
+namespace vl {
+
+/// The mitre limit, as a factor of the offset distance.
+inline constexpr double kMitreLimit = 1.414;
+/// The mitre limit applies only above this smoothness.
+inline constexpr int kMitreLimitMinSmoothness = 6;
+
+/// Intersection of lines p1p2 and p3p4; none when parallel (determinant exactly 0) or, unless
+/// unbounded, when it lies outside either segment.
+std::optional<Vec2> lineIntersection(Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, bool unbounded = false);
+
+/// p + distance × (unit vector p→q rotated counter-clockwise by angle radians), z = 0. Equal p
+/// and q give p.
+Vec3 tangentPos(Vec3 p, Vec3 q, float angleRadians, float distance);
+
+struct OutlineOptions {
+  int smoothness = 16;  ///< the component's `_smoothness`: decides the mitre limit
+  bool closed = false;  ///< the points form a ring ending on its first point
+};
+
+struct TangentOutline {
+  PointList vertexes;       ///< 2 per point, (upper, lower)
+  int parallelJoints = 0;   ///< joints whose edges were parallel; the component logs one line each
+};
+
+/// TANGENT_MODE pairs, bend repair included. Thickness below 0 (or not finite) counts as 1.
+/// Fewer than 2 points → empty. A ring (≥ 3 points, closed) wraps its first pair over the seam.
+TangentOutline tangentOutline(const PointList& points, float thickness, OutlineOptions options);
+
+/// TANGENT_MODE_CENTER pairs, half the thickness each side; no bend repair.
+TangentOutline tangentCenterOutline(const PointList& points, float thickness, OutlineOptions options);
+
+enum class OutlineStatus {
+  Ok,
+  TooFewSegmentPoints,  ///< "count of subdivided points is less than 2"
+  NonFinite,            ///< the vertices would not be finite (absurd coordinates)
+};
+
+struct StripOutline {
+  OutlineStatus status = OutlineStatus::Ok;
+  PointList vertexes;  ///< `_vertexes`, offset included
+  int parallelJoints = 0;
+};
+
+struct StripOutlineInput {
+  const PointList& segmentPoints;  ///< `_vertexesSegment`
+  Vec3 offset;                     ///< `_offset` (z ignored; not finite → 0)
+  TerrainRenderMode mode = TerrainRenderMode::VERTICAL_MODE;
+  float thickness = 512;           ///< `_curve_height_result`
+  OutlineOptions options;
+};
+
+/// The band's outline in mesh order: 6·(n − 1) vertices (vertical) or 2·n (tangent modes).
+StripOutline buildStripOutline(const StripOutlineInput& input);
+
+/// The numbers `_calculateVertexes` returns (x, y, z of every vertex in order) are
+/// flattenPositions (geometry/mesh_sprite_builder.h) of StripOutline::vertexes.
+
+}  // namespace vl

@@ -1,0 +1,40 @@
+// sampling.h — passing a uniform Catmull-Rom spline through the control points.
+//
+//   Vorlane::_catmullRom            → catmullRom
+//   Vorlane::_generateSegmentVertex → sampleSegmentPoints (the component logs the counts)
+//
+// Each control segment gets `steps` subdivisions, fewer when it is short: under 40 units it is
+// one straight step, otherwise the count is halved (integer division, 7 → 3) while a step would
+// be shorter than 8 units. An open curve of n points yields 1 + Σk points; a closed one ends with
+// a point on top of its first.
+#pragma once
+
+#include <cstddef>
+
+#include "terrain/builders/terrain_modes.h"
+
+namespace vl {
+
+/// Segments shorter than this are never subdivided (local units).
+inline constexpr double kMinSubdividedSegmentLength = 40;
+/// Least length of one subdivision step (`_minSegmentLength`).
+inline constexpr double kMinSegmentStepLength = 8;
+
+/// Uniform Catmull-Rom between p1 (t = 0) and p2 (t = 1); z = 0.
+Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t);
+
+/// Subdivisions of one control segment of `length` units for a requested `steps` (≥ 1).
+int segmentStepCount(double length, int steps);
+
+struct SegmentSampling {
+  PointList points;
+  /// Control points dropped because a coordinate was NaN or infinite; the component warns.
+  std::size_t skippedNonFinite = 0;
+};
+
+/// The segment points of the curve. steps 0: the control points themselves (plus a copy of the
+/// first when closed). Fewer than 2 usable points: those points. Exactly 2: the two points, the
+/// closed flag has no effect. Negative steps count as 0. Never emits a non-finite point.
+SegmentSampling sampleSegmentPoints(const PointList& controlPoints, int steps, bool closed);
+
+}  // namespace vl

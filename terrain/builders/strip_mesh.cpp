@@ -1,0 +1,90 @@
+#include "terrain/builders/strip_mesh.h"
+
+#include <cmath>
+
+#include "geometry/mesh_sprite_builder.h"
+
+namespace vl {
+namespace {
+
+bool usableSize(float d) { return std::isfinite(d) && d > 0; }
+
+}  // namespace
+
+bool isMirroredScale(Vec3 scale) { return !(scale.x * scale.y > 0); }
+
+std::vector<float> gridUVs(const PointList& vertexes, float frameWidth, float frameHeight, bool updownFix) {
+  if (vertexes.empty() || !usableSize(frameWidth) || !usableSize(frameHeight)) return {};
+  std::vector<float> uvs;
+  uvs.reserve(vertexes.size() * 2);
+  for (const Vec3& p : vertexes) {
+    uvs.push_back(p.x / frameWidth);
+    uvs.push_back(updownFix ? p.y / frameHeight : 1 - p.y / frameHeight);
+  }
+  return uvs;
+}
+
+std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
+                             bool updownFix) {
+  if (vertexes.empty() || !usableSize(frameWidth) || !usableSize(frameHeight)) return {};
+  const double across = std::isfinite(thickness) ? double(thickness) / frameHeight : 1.0;
+  const float vUpper = static_cast<float>(updownFix ? across : 0.0);
+  const float vLower = static_cast<float>(updownFix ? 0.0 : across);
+  std::vector<float> uvs;
+  uvs.reserve(vertexes.size() * 2);
+  double running = 0;
+  float lastU = 0;
+  const Vec3* prevUpper = nullptr;
+  for (std::size_t i = 0; i < vertexes.size(); ++i) {
+    const Vec3& p = vertexes[i];
+    if (i % 2 == 0) {
+      if (prevUpper) running += std::hypot(double(p.x) - prevUpper->x, double(p.y) - prevUpper->y);
+      lastU = static_cast<float>(running / frameWidth);
+      prevUpper = &p;
+      uvs.push_back(lastU);
+      uvs.push_back(vUpper);
+    } else {
+      uvs.push_back(lastU);
+      uvs.push_back(vLower);
+    }
+  }
+  return uvs;
+}
+
+std::vector<uint32_t> stripIndices(std::size_t vertexCount, bool mirrored) {
+  std::vector<uint32_t> idx;
+  if (vertexCount < 3) return idx;
+  idx.reserve((vertexCount - 2) * 3);
+  for (uint32_t i = 0; i + 2 < vertexCount; ++i) {
+    const bool straight = (i % 2 == 0) != mirrored;
+    if (straight)
+      idx.insert(idx.end(), {i, i + 1, i + 2});
+    else
+      idx.insert(idx.end(), {i, i + 2, i + 1});
+  }
+  return idx;
+}
+
+StripMesh buildStripMesh(const StripMeshInput& input) {
+  StripMesh out;
+  if (!usableSize(input.frameWidth) || !usableSize(input.frameHeight)) {
+    out.status = StripMeshStatus::BadFrameSize;
+    return out;
+  }
+  StripOutline outline = buildStripOutline(input.outline);
+  out.parallelJoints = outline.parallelJoints;
+  if (outline.status != OutlineStatus::Ok) {
+    out.status = outline.status == OutlineStatus::TooFewSegmentPoints ? StripMeshStatus::TooFewSegmentPoints
+                                                                      : StripMeshStatus::NonFinite;
+    return out;
+  }
+  out.vertexes = std::move(outline.vertexes);
+  out.positions = flattenPositions(out.vertexes);
+  out.uvs = input.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH
+                ? lengthUVs(out.vertexes, input.frameWidth, input.frameHeight, input.outline.thickness, input.updownFix)
+                : gridUVs(out.vertexes, input.frameWidth, input.frameHeight, input.updownFix);
+  out.indices = stripIndices(out.vertexes.size(), isMirroredScale(input.nodeScale));
+  return out;
+}
+
+}  // namespace vl

@@ -1,0 +1,67 @@
+// strip_mesh.h — texture coordinates and triangle indices of the strip, and the whole mesh
+// data of one refresh.
+//
+//   Vorlane::_calculateUVs       → gridUVs
+//   Vorlane::_calculateLengthUVs → lengthUVs
+//   Vorlane::_calculateIndices   → stripIndices
+//   Vorlane::_updateMesh         → buildStripMesh (the arrays it hands to the mesh factory)
+//
+// Index pattern over m vertices, one triangle per i in 0 … m − 3:
+//   scale x·y > 0:  even i (i, i+1, i+2), odd i (i, i+2, i+1)  — counter-clockwise for a strip
+//                                                                running in +x
+//   otherwise:      the two swapped, so a mirrored node still faces the viewer.
+// Length UVs count even vertices as upper and odd ones as lower in every layout (in the
+// six-vertex vertical groups that pairing does not hold; the texture still runs along x).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "terrain/builders/outline.h"
+
+namespace vl {
+
+/// The node is mirrored when the product of its scale x and y is not positive.
+bool isMirroredScale(Vec3 scale);
+
+/// u = x / W; v = 1 − y / H, or y / H with updownFix. Empty for an empty list or a frame size
+/// that cannot be divided by (0, negative, not finite).
+std::vector<float> gridUVs(const PointList& vertexes, float frameWidth, float frameHeight, bool updownFix);
+
+/// u = length along the upper edge / W; v = 0 on upper vertices, h / H on lower ones (swapped
+/// with updownFix). h is the band thickness `_curve_height_result`. Same empty cases as gridUVs.
+std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
+                             bool updownFix);
+
+std::vector<uint32_t> stripIndices(std::size_t vertexCount, bool mirrored);
+
+enum class StripMeshStatus {
+  Ok,
+  TooFewSegmentPoints,  ///< fewer than 2 usable segment points: the strip shows nothing
+  BadFrameSize,         ///< texture coordinates would divide by 0 or a non-finite size
+  NonFinite,            ///< the outline would not be finite
+};
+
+struct StripMeshInput {
+  StripOutlineInput outline;
+  TerrainUVRenderMode uvMode = TerrainUVRenderMode::UV_REPEAT_GRID;
+  float frameWidth = 512;    ///< `_curve_width`, untrimmed
+  float frameHeight = 512;   ///< `_curve_height`, untrimmed
+  bool updownFix = false;
+  Vec3 nodeScale{1, 1, 1};   ///< the node's local scale; decides the winding
+};
+
+struct StripMesh {
+  StripMeshStatus status = StripMeshStatus::Ok;
+  PointList vertexes;             ///< `_vertexes`
+  std::vector<float> positions;   ///< 3 per vertex
+  std::vector<float> uvs;         ///< 2 per vertex
+  std::vector<uint32_t> indices;  ///< 3 per triangle
+  int parallelJoints = 0;
+};
+
+/// Everything `_updateMesh` needs; on any status but Ok the arrays are empty and the component
+/// sets the renderer's mesh to none.
+StripMesh buildStripMesh(const StripMeshInput& input);
+
+}  // namespace vl

@@ -1,0 +1,28 @@
+// terrain_modes.h — the terrain's geometry and texture-coordinate modes (stored in scenes as
+// integers) and the point-list type every terrain builder hands on.
+//
+// Point lists are node-local design pixels, y up, z = 0: control points → segment points (the
+// sampled curve) → outline vertices (the band in mesh order).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace vl {
+
+enum class TerrainRenderMode : int32_t {
+  VERTICAL_MODE = 0,        ///< the band hangs straight down (−y) from the curve
+  TANGENT_MODE = 1,         ///< the band lies on the right-hand side of the direction of travel
+  TANGENT_MODE_CENTER = 2,  ///< the band straddles the curve, half the thickness each side
+};
+
+enum class TerrainUVRenderMode : int32_t {
+  UV_REPEAT_GRID = 0,    ///< u, v from local x, y over the frame size
+  UV_REPEAT_LENGTH = 1,  ///< u along the strip's length, v across the band
+};
+
+using PointList = std::vector<Vec3>;
+
+}  // namespace vl

@@ -1,0 +1,142 @@
+#include "terrain/builders/collider_points.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "geometry/useful_tools.h"
+#include "terrain/builders/sampling.h"
+
+namespace vl {
+namespace {
+
+ColliderPoints colliderFor(const PointList& cps, TerrainRenderMode mode, int smoothness, float thickness,
+                           bool closed = false, Vec3 offset = {}) {
+  const PointList seg = sampleSegmentPoints(cps, smoothness, closed).points;
+  return buildColliderPoints({cps, seg, mode, thickness, offset, smoothness, closed});
+}
+
+TEST(ColliderPoints, VerticalUpperThenLowerReversed) {
+  const PointList cps{{-500, -130}, {-160, 30}, {160, -130}, {500, 30}};
+  const PointList seg = sampleSegmentPoints(cps, 16, false).points;
+  ASSERT_EQ(seg.size(), 49u);
+  const auto c = buildColliderPoints({cps, seg, TerrainRenderMode::VERTICAL_MODE, 512, {}, 16, false});
+  ASSERT_EQ(c.points.size(), 98u);
+  for (int i = 0; i < 49; ++i) {
+    EXPECT_EQ(c.points[i], toVec2(seg[i]));
+    EXPECT_EQ(c.points[49 + i].x, c.points[48 - i].x);
+    EXPECT_EQ(c.points[49 + i].y, c.points[48 - i].y - 512);
+  }
+  EXPECT_TRUE(c.retrySteps.empty());
+}
+
+TEST(ColliderPoints, FirstPassCarriesTheOffsetTwice) {
+  const PointList cps{{0, 0}, {200, 40}, {400, -20}, {600, 10}};
+  const PointList seg = sampleSegmentPoints(cps, 16, false).points;
+  const float t = 32;
+  const auto c = buildColliderPoints({cps, seg, TerrainRenderMode::TANGENT_MODE, t, {0, 5.2f, 0}, 16, false});
+  const std::size_t n = seg.size();
+  ASSERT_EQ(c.points.size(), 2 * n);
+  ASSERT_TRUE(c.retrySteps.empty());
+  const PointList plain = tangentOutline(seg, t, {16, false}).vertexes;
+  for (std::size_t i = 0; i < n; ++i) {
+    EXPECT_NEAR(c.points[i].x, seg[i].x, 1e-3f);
+    EXPECT_NEAR(c.points[i].y - seg[i].y, 10.4f, 1e-3f) << i;
+    const Vec3 lower = plain[2 * i + 1];
+    const Vec2 got = c.points[2 * n - 1 - i];
+    EXPECT_NEAR(got.x, lower.x, 1e-3f) << i;
+    EXPECT_NEAR(got.y - lower.y, 10.4f, 1e-3f) << i;
+  }
+  // Vertical mode adds it once.
+  const auto v = buildColliderPoints({cps, seg, TerrainRenderMode::VERTICAL_MODE, t, {0, 5.2f, 0}, 16, false});
+  EXPECT_NEAR(v.points[0].y - seg[0].y, 5.2f, 1e-5f);
+}
+
+TEST(ColliderPoints, RetriesWithFewerStepsWhileTheUpperEdgeCrossesItself) {
+  // A small ring with a collider far thicker than the ring: the inner (upper) edge folds over
+  // itself at every step count.
+  const PointList ring{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+  const Vec3 offset{0, 3, 0};
+  const auto c = colliderFor(ring, TerrainRenderMode::TANGENT_MODE_CENTER, 16, 200, true, offset);
+  EXPECT_EQ(c.retrySteps, (std::vector<int>{14, 12, 10, 8, 6, 4, 2}));
+  const PointList coarse = sampleSegmentPoints(ring, 2, true).points;
+  ASSERT_EQ(c.points.size(), 2 * coarse.size());  // two per point of the coarser sampling
+  // The retried outline is built from points without the offset, which is then added once.
+  const PointList v = tangentCenterOutline(coarse, 200, {16, true}).vertexes;
+  EXPECT_NEAR(c.points[0].y, v[0].y + 3, 1e-3f);
+
+  // In TANGENT_MODE the upper edge is the curve itself, so only a curve that crosses itself
+  // retries — and the retry uses the centred outline.
+  const PointList loop{{0, 0}, {200, 0}, {100, -100}, {100, 100}};
+  const auto t = colliderFor(loop, TerrainRenderMode::TANGENT_MODE, 16, 20);
+  EXPECT_EQ(t.retrySteps, (std::vector<int>{14, 12, 10, 8, 6, 4, 2}));
+  const PointList loopCoarse = sampleSegmentPoints(loop, 2, false).points;
+  ASSERT_EQ(t.points.size(), 2 * loopCoarse.size());
+  EXPECT_EQ(t.points.front(), toVec2(tangentCenterOutline(loopCoarse, 20, {16, false}).vertexes[0]));
+  EXPECT_TRUE(colliderFor(ring, TerrainRenderMode::TANGENT_MODE, 16, 200, true).retrySteps.empty());
+
+  // Smoothness 2 or 0: no retry.
+  EXPECT_TRUE(colliderFor(ring, TerrainRenderMode::TANGENT_MODE_CENTER, 2, 200, true).retrySteps.empty());
+  EXPECT_TRUE(colliderFor(ring, TerrainRenderMode::TANGENT_MODE_CENTER, 0, 200, true).retrySteps.empty());
+}
+
+TEST(ColliderPoints, SceneOutlinesHaveTheStoredPointCounts) {
+  // Control points and settings of the shipped scenes; frame heights: ground 512, surfaces 32.
+  const PointList a{{-280.425f, 6.675f}, {25.597f, -106.255f}, {337.985f, -122.262f}, {660.912f, -50.52f}, {882.909f, 15.244f}};
+  const PointList b{{-318.284f, 169.548f}, {-234.97f, -47.873f}, {-90.96f, -139.897f}, {311.047f, -173.886f}, {585.546f, -68.693f}};
+  const PointList cc{{-325.599f, 53.715f}, {-234.97f, -47.873f}, {-90.96f, -139.897f}, {311.047f, -173.886f}, {428.471f, 6.868f}};
+  const PointList e{{-1062.45f, 334.575f}, {-390.783f, 114.809f}, {-360.816f, -118.71f}, {160, -129},
+                    {531.87f, -99.489f}, {430.838f, 163.37f}, {973.673f, 367.647f}};
+  const PointList vl3{{-821.646f, 14.168f}, {-472.405f, -17.217f}, {-507.968f, 252.981f}, {-739.908f, 248.945f}};
+  const PointList vl44{{-1045.12f, 5.414f}, {-704.53f, -23.391f}, {-749.035f, 156.648f}, {-906.32f, 87.973f}};
+  const PointList vl4{{-1138.593f, -55.701f}, {-729.878f, -109.689f}, {-588.805f, 33.912f}, {-970.309f, 85.912f}};
+  const PointList cave{{-870.286f, 118.557f}, {-665.245f, 24.842f}, {-568.801f, 177.789f}, {-776.674f, 273.342f}};
+  struct Case {
+    const char* name;
+    const PointList& cps;
+    TerrainRenderMode mode;
+    int smoothness;
+    float thickness;
+    bool closed;
+    std::size_t points;
+  } cases[] = {
+      {"BASE1 A", a, TerrainRenderMode::VERTICAL_MODE, 16, 512, false, 130},
+      {"BASE1 B", b, TerrainRenderMode::TANGENT_MODE_CENTER, 16, 32, false, 130},
+      {"BASE1 C", cc, TerrainRenderMode::TANGENT_MODE_CENTER, 0, 32, false, 10},
+      {"BASE2 E", e, TerrainRenderMode::TANGENT_MODE_CENTER, 16, 32, false, 194},
+      {"CLOSEDAREA vl3", vl3, TerrainRenderMode::TANGENT_MODE_CENTER, 0, 26.9f, true, 10},
+      {"CLOSEDAREA vl44", vl44, TerrainRenderMode::TANGENT_MODE_CENTER, 16, 26.9f, true, 18},
+      {"CLOSEDAREA vl4", vl4, TerrainRenderMode::TANGENT_MODE_CENTER, 32, 26.9f, true, 194},
+      {"CLOSEDAREA cave surface", cave, TerrainRenderMode::TANGENT_MODE_CENTER, 32, 26.9f, true, 130},
+  };
+  for (const auto& c : cases) {
+    const auto r = colliderFor(c.cps, c.mode, c.smoothness, c.thickness, c.closed);
+    EXPECT_EQ(r.status, ColliderStatus::Ok) << c.name;
+    EXPECT_EQ(r.points.size(), c.points) << c.name;
+  }
+  // Terrain A closes 512 below its first control point.
+  const auto ra = colliderFor(a, TerrainRenderMode::VERTICAL_MODE, 16, 512);
+  EXPECT_EQ(ra.points.front(), (Vec2{-280.425f, 6.675f}));
+  EXPECT_NEAR(ra.points.back().y, -505.325f, 1e-3f);
+}
+
+TEST(ColliderPoints, DegenerateCurvesGiveNoPolygon) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (auto mode : {TerrainRenderMode::VERTICAL_MODE, TerrainRenderMode::TANGENT_MODE,
+                    TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    for (const PointList& seg : {PointList{}, PointList{{3, 3}}, PointList{{3, 3}, {nan, 1}}}) {
+      const auto r = buildColliderPoints({seg, seg, mode, 32, {}, 16, false});
+      EXPECT_EQ(r.status, ColliderStatus::TooFewSegmentPoints);
+      EXPECT_TRUE(r.points.empty());
+    }
+    const PointList repeated{{0, 0}, {100, 0}, {100, 0}, {200, 50}};
+    for (Vec3 offset : {Vec3{}, Vec3{nan, nan, 0}}) {
+      const auto r = colliderFor(repeated, mode, 16, nan, false, offset);
+      EXPECT_EQ(r.status, ColliderStatus::Ok);
+      for (const Vec2& p : r.points) EXPECT_TRUE(p.isFinite());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl
