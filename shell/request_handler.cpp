@@ -1,0 +1,59 @@
+#include "request_handler.h"
+
+#include <array>
+
+#include "content_type.h"
+#include "percent_decode.h"
+
+namespace vorlane {
+
+std::string_view Response::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (key == name) return value;
+  }
+  return {};
+}
+
+std::string request_path(std::string_view uri, std::string_view origin) {
+  std::string_view path = uri.substr(0, uri.find_first_of("?#"));
+  if (!origin.empty() && path.starts_with(origin)) path.remove_prefix(origin.size());
+  if (path.ends_with('/')) path.remove_suffix(1);
+  std::string decoded = percent_decode_lossy(path);
+  if (decoded.empty()) return "index.html";
+  if (decoded.front() == '/') decoded.erase(0, 1);
+  return decoded;
+}
+
+Response RequestHandler::handle(std::string_view uri) const {
+  const std::string path = request_path(uri, origin_);
+
+  const std::array<std::string, 4> candidates = {
+      "/" + path, "/" + path + ".html", "/" + path + "/index.html", std::string("/index.html")};
+  const AssetEntry* entry = nullptr;
+  for (const std::string& key : candidates) {
+    entry = assets_.find(key);
+    if (entry != nullptr) break;
+  }
+
+  Response response;
+  response.headers.emplace_back("Access-Control-Allow-Origin", origin_);
+  if (entry == nullptr) {
+    response.status = 500;
+    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    response.body = "asset not found: " + path;
+    return response;
+  }
+  std::optional<std::string> body = decompress(*entry);
+  if (!body) {
+    // Only a damaged build can get here; answer instead of crashing the web view's request.
+    response.status = 500;
+    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    response.body = "asset damaged: " + std::string(entry->key);
+    return response;
+  }
+  response.headers.emplace_back("Content-Type", std::string(content_type(*body, path)));
+  response.body = std::move(*body);
+  return response;
+}
+
+}  // namespace vorlane

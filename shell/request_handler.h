@@ -1,0 +1,54 @@
+// Turns a request URI of the page into a response from the embedded asset set. Platform-free:
+// the GTK web view's URI scheme and the loopback dev server both call it.
+//
+//   1. cut the URI at the first "?" or "#"
+//   2. remove the page origin ("vorlane://localhost"), leaving the path
+//   3. remove one trailing "/"
+//   4. percent-decode as UTF-8 (ill-formed bytes become U+FFFD)
+//   5. empty -> "index.html", otherwise drop the leading "/"
+//   6. first existing key of: path, path + ".html", path + "/index.html", "index.html"
+//   7. decompress that entry only
+//   8. content type from the body, then the path's extension (content_type.h)
+//   9. 200 with Content-Type and Access-Control-Allow-Origin (the page origin); no CSP header
+// Nothing found at all -> 500 with "asset not found: " + path. The asset set is the only source:
+// no URI can reach the file system.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "asset_set.h"
+
+namespace vorlane {
+
+struct Response {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  /// Value of the first header with this name (exact case), or "" when absent.
+  std::string_view header(std::string_view name) const;
+};
+
+/// Result of steps 1 to 5: the decoded path without its leading "/" ("index.html" when empty).
+std::string request_path(std::string_view uri, std::string_view origin);
+
+class RequestHandler {
+ public:
+  /// `origin` is the page's origin without a trailing "/", e.g. "vorlane://localhost" or
+  /// "http://127.0.0.1:8765"; it is stripped from URIs and named in Access-Control-Allow-Origin.
+  RequestHandler(AssetSet assets, std::string origin)
+      : assets_(assets), origin_(std::move(origin)) {}
+
+  Response handle(std::string_view uri) const;
+
+  const std::string& origin() const { return origin_; }
+
+ private:
+  AssetSet assets_;
+  std::string origin_;
+};
+
+}  // namespace vorlane

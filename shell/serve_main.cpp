@@ -1,0 +1,82 @@
+// vorlane-serve [--port N]: serves the embedded asset set over HTTP on 127.0.0.1 only, through the
+// same request handler as the desktop app, so the page can be opened in a browser and tested.
+// --port 0 takes a free port. The first line on standard output is the page's address.
+#include <httplib.h>
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "asset_set.h"
+#include "request_handler.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8765;
+constexpr const char* kHost = "127.0.0.1";
+
+int usage() {
+  std::fprintf(stderr, "usage: vorlane-serve [--port N]   (N in 0..65535, 0 = any free port)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = kDefaultPort;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      std::string_view value = argv[++i];
+      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
+      if (error != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
+        return usage();
+      }
+    } else {
+      return usage();
+    }
+  }
+
+  httplib::Server server;
+  if (port == 0) {
+    port = server.bind_to_any_port(kHost);
+  } else if (!server.bind_to_port(kHost, port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    std::fprintf(stderr, "vorlane-serve: cannot listen on %s (port taken?)\n", kHost);
+    return 1;
+  }
+
+  const std::string origin = "http://" + std::string(kHost) + ":" + std::to_string(port);
+  const vorlane::RequestHandler handler(vorlane::embedded_assets(), origin);
+
+  // Every request is answered before httplib's regex routing, which needs no say here (and whose
+  // std::regex matching recurses per character of the path).
+  server.set_pre_routing_handler([&handler](const httplib::Request& request,
+                                            httplib::Response& reply) {
+    if (request.method != "GET" && request.method != "HEAD") {
+      reply.status = 405;
+      reply.set_header("Allow", "GET, HEAD");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // The raw target, not httplib's decoded path: decoding is the handler's job.
+    vorlane::Response response = handler.handle(request.target);
+    reply.status = response.status;
+    std::string type;
+    for (const auto& [name, value] : response.headers) {
+      if (name == "Content-Type") {
+        type = value;
+      } else {
+        reply.set_header(name.c_str(), value);
+      }
+    }
+    reply.set_content(response.body, type);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  std::printf("%s/\n", origin.c_str());
+  std::fflush(stdout);
+  return server.listen_after_bind() ? 0 : 1;
+}

@@ -1,0 +1,209 @@
+// GTK 3 + WebKitGTK 4.1 host.
+//
+//   GtkWindow "main" (content = the web view, 1280 x 720)
+//     WebKitWebView  -> vorlane://localhost/index.html
+//       URI scheme "vorlane" (secure, CORS-enabled) -> RequestHandler -> embedded asset set
+//
+// The page gets no native operations: no script message handler is registered. Navigation away
+// from the app origin and new windows are refused. Dropped files are taken by the window (the
+// web view's own drop target, which would open the file in place of the page, is removed) and
+// ignored: the app opens no files. Zoom stays at 1 whatever keys or wheel the user tries.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "navigation_policy.h"
+#include "request_handler.h"
+#include "webview_host.h"
+
+namespace vorlane {
+namespace {
+
+struct Host {
+  AppContext context;
+  RequestHandler handler;
+  WindowConfig window_config;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+};
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  const Host& host = *static_cast<Host*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  Response response = host.handler.handle(uri != nullptr ? uri : "");
+
+  // The stream reads the body after this returns: hand the string's ownership to GBytes.
+  auto* body = new std::string(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); },
+                                             body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* reply =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(reply, static_cast<guint>(response.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(reply, headers);  // takes ownership
+  std::string type(response.header("Content-Type"));
+  webkit_uri_scheme_response_set_content_type(reply, type.c_str());
+  webkit_uri_scheme_request_finish_with_response(request, reply);
+  g_object_unref(reply);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);  // the app has exactly one window
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri != nullptr && is_app_uri(uri, kAppOrigin)) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+void keep_zoom_at_one(WebKitWebView* view) {
+  if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
+}
+
+void on_zoom_changed(GObject* view, GParamSpec*, gpointer) {
+  keep_zoom_at_one(WEBKIT_WEB_VIEW(view));
+}
+
+// Ctrl + plus / minus / 0 and Ctrl + wheel are the zoom gestures. They still reach the page (it
+// may use them); only the zoom level is held at 1.
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+  if ((event->state & GDK_CONTROL_MASK) != 0) {
+    switch (event->keyval) {
+      case GDK_KEY_plus: case GDK_KEY_equal: case GDK_KEY_minus: case GDK_KEY_0:
+      case GDK_KEY_KP_Add: case GDK_KEY_KP_Subtract: case GDK_KEY_KP_0:
+        keep_zoom_at_one(static_cast<Host*>(data)->view);
+        break;
+      default:
+        break;
+    }
+  }
+  return FALSE;
+}
+
+gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  if ((event->state & GDK_CONTROL_MASK) != 0) keep_zoom_at_one(static_cast<Host*>(data)->view);
+  return FALSE;
+}
+
+void on_drag_data_received(GtkWidget*, GdkDragContext* drag, gint, gint, GtkSelectionData*, guint,
+                           guint time, gpointer) {
+  gtk_drag_finish(drag, TRUE, FALSE, time);  // accepted and deliberately left unused
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+  std::fprintf(stderr, "vorlane: the web process ended (%s)\n",
+               reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory");
+}
+
+void apply_window_settings(GtkWindow* window, const WindowConfig& config, const RgbaImage& icon) {
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_default_size(window, config.inner_width, config.inner_height);
+  gtk_window_set_resizable(window, config.resizable);
+  gtk_window_set_decorated(window, config.decorations);
+  gtk_window_set_deletable(window, config.closable);
+  gtk_window_set_keep_above(window, config.always_on_top);
+  gtk_window_set_keep_below(window, config.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+  gtk_window_set_accept_focus(window, config.focus);
+  gtk_window_set_focus_on_map(window, config.focus);
+  gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_NORMAL);  // can maximise and minimise
+  if (config.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  if (config.x && config.y) gtk_window_move(window, *config.x, *config.y);
+  if (config.visible_on_all_workspaces) gtk_window_stick(window);
+  if (config.maximized) gtk_window_maximize(window);
+  if (config.fullscreen) gtk_window_fullscreen(window);
+
+  if (icon.width > 0 && icon.pixels.size() == static_cast<size_t>(icon.width * icon.height * 4)) {
+    // The pixbuf borrows the pixels, which the host keeps alive until the process ends.
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                 icon.width, icon.height, icon.width * 4, nullptr,
+                                                 nullptr);
+    gtk_window_set_icon(window, pixbuf);
+    g_object_unref(pixbuf);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> run_webview_host(AppContext context) {
+  const WindowConfig* main_window = nullptr;
+  for (const WindowConfig& w : context.windows) {
+    if (w.create_at_startup) {
+      main_window = &w;
+      break;
+    }
+  }
+  if (main_window == nullptr) return "the application context has no window to create";
+
+  g_set_prgname(context.identity.product_name.c_str());
+  g_set_application_name(context.identity.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display (GTK could not start)";
+
+  // Lives until the process ends: the scheme handler and the window icon point into it.
+  auto* host = new Host{std::move(context), RequestHandler(AssetSet{}, kAppOrigin), *main_window};
+  host->handler = RequestHandler(host->context.assets, kAppOrigin);
+
+  WebKitWebContext* web_context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(web_context, kAppScheme, on_scheme_request, host, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+
+  host->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(host->window);
+  apply_window_settings(window, host->window_config, host->context.default_icon);
+
+  host->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(web_context));
+  WebKitSettings* settings = webkit_web_view_get_settings(host->view);
+  webkit_settings_set_enable_javascript(settings, host->window_config.javascript);
+  if (host->window_config.devtools) {
+    webkit_settings_set_enable_developer_extras(settings, *host->window_config.devtools);
+  }
+  g_signal_connect(host->view, "decide-policy", G_CALLBACK(on_decide_policy), host);
+  g_signal_connect(host->view, "notify::zoom-level", G_CALLBACK(on_zoom_changed), host);
+  g_signal_connect(host->view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   host);
+  g_signal_connect(host->window, "key-press-event", G_CALLBACK(on_key_press), host);
+  g_signal_connect(host->window, "scroll-event", G_CALLBACK(on_scroll), host);
+
+  if (host->window_config.file_drop_handled_by_shell) {
+    gtk_drag_dest_unset(GTK_WIDGET(host->view));
+    static const GtkTargetEntry kUriList = {const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(host->window, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);
+    g_signal_connect(host->window, "drag-data-received", G_CALLBACK(on_drag_data_received), host);
+  }
+
+  g_signal_connect(host->window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view));
+
+  std::string page = std::string(kAppOrigin) + "/" + host->window_config.page;
+  webkit_web_view_load_uri(host->view, page.c_str());
+  if (host->window_config.visible) {
+    gtk_widget_show_all(host->window);
+    gtk_widget_grab_focus(GTK_WIDGET(host->view));
+    if (host->window_config.focus) gtk_window_present(window);
+  }
+  gtk_main();
+  return std::nullopt;
+}
+
+}  // namespace vorlane

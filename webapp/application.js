@@ -1,0 +1,50 @@
+System.register([], function (_export, _context) {
+  "use strict";
+
+  var cc, Application;
+
+  return {
+    setters: [],
+    execute: function () {
+      _export("Application", Application = /*#__PURE__*/function () {
+        function Application() {
+          this.settingsPath = 'src/settings.json';
+          this.showFPS = false;
+        }
+
+        var _proto = Application.prototype;
+
+        _proto.init = function init(engine) {
+          cc = engine;
+          cc.game.onPostBaseInitDelegate.add(this.onPostInitBase.bind(this));
+          cc.game.onPostSubsystemInitDelegate.add(this.onPostSystemInit.bind(this));
+        };
+
+        _proto.onPostInitBase = function onPostInitBase() {
+          // Called by the engine once its base systems are up; nothing to add here.
+        };
+
+        _proto.onPostSystemInit = function onPostSystemInit() {
+          // Called by the engine once its subsystems are up; nothing to add here.
+        };
+
+        _proto.start = function start() {
+          return cc.game.init({
+            // Only the engine's errors reach the console.
+            debugMode: cc.DebugMode.ERROR,
+            settingsPath: this.settingsPath,
+            overrideSettings: {
+              profiling: {
+                showFPS: this.showFPS
+              }
+            }
+          }).then(function () {
+            return cc.game.run();
+          });
+        };
+
+        return Application;
+      }());
+    }
+  };
+});
