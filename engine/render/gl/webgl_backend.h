@@ -1,0 +1,65 @@
+// webgl_backend.h — the WebGL 2 (GLES 3.0 through Emscripten) back end of the render device.
+//
+// Needs a current WebGL 2 context (see webgl_device.h). Per program it sets the render state the
+// programs promise: blending colour src-alpha / one-minus-src-alpha and alpha one /
+// one-minus-src-alpha, no depth test or write, counter-clockwise front faces, culling per draw.
+// Meshes keep one vertex array each (interleaved position, uv, colour); the dynamic path streams
+// every batch through one orphaned buffer pair.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <unordered_map>
+
+#include "engine/render/render_backend.h"
+
+namespace vl {
+
+class WebGLBackend : public RenderBackend {
+ public:
+  WebGLBackend();
+  ~WebGLBackend() override;
+
+  /// False when a built-in program failed to compile or link (the errors went to the log).
+  bool ready() const { return programs_[0].id != 0 && programs_[1].id != 0; }
+
+  void createTexture(uint32_t id, const Image& image, const SamplerState& sampler) override;
+  void updateTexture(uint32_t id, const Image& image) override;
+  void setSampler(uint32_t id, const SamplerState& sampler) override;
+  void destroyTexture(uint32_t id) override;
+  void createMesh(uint32_t id, const MeshData& data) override;
+  void updateMesh(uint32_t id, const MeshData& data) override;
+  void destroyMesh(uint32_t id) override;
+  void beginFrame(int widthPx, int heightPx) override;
+  void beginCamera(const CameraPass& pass, PixelRect viewportPx) override;
+  void drawMesh(const ResolvedMeshDraw& draw) override;
+  void drawDynamic(const DynamicBatch& batch) override;
+  void endFrame() override;
+
+ private:
+  struct GLProgram {
+    GLuint id = 0;
+    GLint world = -1, view = -1, proj = -1, texture = -1, altlasUV = -1, tint = -1;
+    uint32_t cameraSerial = 0;  // camera whose view/proj are loaded
+  };
+  struct GLMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLenum indexType = GL_UNSIGNED_SHORT;
+    GLsizei count = 0;
+    bool indexed = false;
+  };
+
+  GLProgram& use(Program program);
+  void setCull(CullMode cull);
+  void bindTexture(uint32_t id);
+  void uploadMesh(GLMesh& mesh, const MeshData& data);
+
+  GLProgram programs_[2];
+  std::unordered_map<uint32_t, GLuint> textures_;
+  std::unordered_map<uint32_t, GLMesh> meshes_;
+  GLuint dynamicVao_ = 0, dynamicVbo_ = 0, dynamicIbo_ = 0;
+  Mat4 view_, proj_;
+  uint32_t cameraSerial_ = 0;
+};
+
+}  // namespace vl

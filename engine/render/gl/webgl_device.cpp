@@ -1,0 +1,41 @@
+#include "engine/render/gl/webgl_device.h"
+
+#include <emscripten/html5.h>
+
+#include "engine/core/log.h"
+#include "engine/render/gl/webgl_backend.h"
+
+namespace vl {
+
+std::unique_ptr<RenderDevice> createWebGLDevice(const char* canvasSelector) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = false;  // opaque canvas: cameras clear to solid colours, the page's #333 stays outside
+  attrs.antialias = true;
+  attrs.depth = false;  // depth testing is never used in the 2D path
+  attrs.stencil = false;
+  attrs.premultipliedAlpha = true;
+  attrs.preserveDrawingBuffer = false;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attrs);
+  if (context <= 0) {
+    engineError("render: cannot create a WebGL 2 context on ", canvasSelector, " (error ", int(context), ")");
+    return nullptr;
+  }
+  if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    engineError("render: cannot make the WebGL 2 context on ", canvasSelector, " current");
+    return nullptr;
+  }
+  auto backend = std::make_unique<WebGLBackend>();
+  if (!backend->ready()) return nullptr;
+  return std::make_unique<RenderDevice>(std::move(backend));
+}
+
+void webglDrawableSize(int& widthPx, int& heightPx) {
+  widthPx = heightPx = 0;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+  if (context > 0) emscripten_webgl_get_drawing_buffer_size(context, &widthPx, &heightPx);
+}
+
+}  // namespace vl
