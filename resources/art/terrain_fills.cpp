@@ -70,7 +70,7 @@ Canvas paintVolcanicGround() {
     Cells fine = cellular(w.x, w.y, 17, 17, 35);
     float fineMask = smoothstep(0.45f, 0.65f, fbm(u, v, 5, 5, 3, 36));
     float fineCore = (1.0f - smoothstep(0.0f, 0.04f, fine.f2 - fine.f1)) * fineMask;
-    float grain = 0.9f + 0.2f * valueNoise(u, v, 128, 128, 37);
+    float grain = 0.95f + 0.1f * valueNoise(u, v, 128, 128, 37);
     // Plates darken towards their edges, where the rock is broken.
     Rgba col = scaled(rock, tone * facet * grain * (0.7f + 0.3f * smoothstep(0.0f, 0.25f, edge)));
     col = mix(col, rgb255(18, 12, 12), clamp01(fineCore * 0.85f));
