@@ -1,0 +1,27 @@
+#include "engine/ui/canvas.h"
+
+#include "engine/core/node.h"
+#include "engine/ui/ui_transform.h"
+#include "engine/ui/view.h"
+
+namespace vl {
+
+void Canvas::setCameraComponent(Camera* camera) {
+  if (!camera) {
+    _cameraComponent.reset();
+    return;
+  }
+  _cameraComponent = std::static_pointer_cast<Camera>(camera->self());
+}
+
+void Canvas::alignWithScreen() {
+  Node* n = node();
+  if (!n || !_alignCanvasWithScreen) return;
+  if (n->parent() && !n->parent()->isSceneRoot()) return;
+  const Size visible = View::instance().visibleSize();
+  if (auto* t = n->getComponent<UITransform>()) t->setContentSize(visible);
+  const Vec3 centre{visible.width / 2, visible.height / 2, n->position().z};
+  if (!(centre == n->position())) n->setPosition(centre);
+}
+
+}  // namespace vl

@@ -1,0 +1,31 @@
+// canvas.h — "cc.Canvas": the root of a 2D screen; names the camera it renders through.
+//
+// A root canvas (its parent is the scene) is kept the size of the visible area and centred on
+// it: content size = visible size, position = (visible width / 2, visible height / 2). This runs
+// when the canvas is enabled and on every visible-size change.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/ui/camera.h"
+
+namespace vl {
+
+class Canvas : public Component {
+  VL_COMPONENT("cc.Canvas")
+
+ public:
+  std::weak_ptr<Camera> _cameraComponent;
+  bool _alignCanvasWithScreen = true;
+
+  Camera* cameraComponent() const { return _cameraComponent.lock().get(); }
+  void setCameraComponent(Camera* camera);
+  /// Re-sizes and centres a root canvas on the visible area (no-op for a nested one).
+  void alignWithScreen();
+
+ protected:
+  void onEnable() override { alignWithScreen(); }
+};
+
+}  // namespace vl

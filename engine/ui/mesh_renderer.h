@@ -1,0 +1,43 @@
+// mesh_renderer.h — "cc.MeshRenderer" and "cc.UIMeshRenderer".
+//
+// MeshRenderer holds a mesh (node-local positions, design units) and its materials; the terrain
+// and mesh-sprite components set both at run time. A MeshRenderer is drawn only on a node that
+// also carries a UIMeshRenderer: then it is drawn in the 2D path, in node-tree order, with the
+// material in slot 0 (no material: not drawn). Sorting layers are stored but play no part in the
+// order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/material.h"
+#include "engine/assets/mesh.h"
+#include "engine/core/component.h"
+
+namespace vl {
+
+class MeshRenderer : public Component {
+  VL_COMPONENT("cc.MeshRenderer")
+
+ public:
+  int _sortingLayer = 0;
+  int _sortingOrder = 0;
+
+  const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+  void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  /// Slot 0 (what the 2D path draws with).
+  std::shared_ptr<Material> material() const { return getMaterial(0); }
+  void setMaterial(std::shared_ptr<Material> material, size_t index = 0);
+  std::shared_ptr<Material> getMaterial(size_t index) const;
+  size_t materialCount() const { return materials_.size(); }
+
+ private:
+  std::shared_ptr<Mesh> mesh_;
+  std::vector<std::shared_ptr<Material>> materials_;
+};
+
+class UIMeshRenderer : public Component {
+  VL_COMPONENT("cc.UIMeshRenderer")
+};
+
+}  // namespace vl

@@ -1,0 +1,26 @@
+// render_order.h — which cameras draw and in what order nodes are drawn; shared by the scene
+// renderer (front to back of the list = back to front on screen) and touch input (which walks
+// the same order backwards to find the topmost node).
+//
+// Draw order: cameras by ascending priority (ties keep tree order); within a camera, the running
+// scene depth-first, a node before its children, children in child order. Inactive nodes and
+// nodes waiting to be destroyed are skipped with their subtrees. A node is drawn by a camera when
+// its layer has a bit in the camera's visibility mask; its children are visited either way.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/ui/camera.h"
+
+namespace vl {
+
+/// Enabled cameras of `scene` (active nodes only), by ascending priority.
+std::vector<Camera*> camerasByPriority(Node& scene);
+
+/// Visits the nodes `visibility` draws, in draw order, with the opacity factor (0…1) that the
+/// UIOpacity components on the node and its ancestors multiply to.
+void forEachDrawnNode(Node& scene, uint32_t visibility, const std::function<void(Node&, float opacity)>& visit);
+
+}  // namespace vl
