@@ -1,0 +1,158 @@
+#include "engine/app/game.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/app/director.h"
+#include "engine/app/engine_systems.h"
+#include "engine/app/project_components.h"
+#include "engine/app/splash.h"
+#include "engine/assets/asset_db.h"
+#include "engine/render/render_device.h"
+
+namespace vl {
+
+Game& Game::instance() {
+  static Game g;
+  return g;
+}
+
+Game::Game() = default;
+Game::~Game() = default;
+
+double Game::clockMs() const {
+  if (platform_.nowMs) return platform_.nowMs();
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool Game::initBase(const GameOptions& options, GamePlatform platform) {
+  if (phase_ != GamePhase::Created) {
+    engineError("game.init: the game is already initialised");
+    return false;
+  }
+  platform_ = std::move(platform);
+  setDebugMode(options.debugMode);
+
+  SettingsResult parsed = parseSettings(options.settingsJson, options.overrideSettings);
+  // A settings problem is the project's data, not a passing engine remark: always shown.
+  for (const auto& p : parsed.problems) error(p);
+  settings_ = std::move(parsed.settings);
+  applyEngineSettings(settings_);
+
+  device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
+  if (!device_) device_ = createRecordingDevice();
+  splash_ = std::make_unique<SplashScreen>();
+  splash_->setup(*device_, settings_.splash);
+  phase_ = GamePhase::BaseReady;
+  return true;
+}
+
+bool Game::initSubsystems() {
+  if (phase_ != GamePhase::BaseReady) {
+    engineError("game.init: subsystems need the base start-up first");
+    return false;
+  }
+  registerEngineComponents();
+  registerProjectComponents();
+
+  // Built-in resources first ("internal"), then the project bundles the settings list.
+  std::vector<std::string> bundles = settings_.projectBundles;
+  for (const auto& b : settings_.preloadBundles)
+    if (std::find(bundles.begin(), bundles.end(), b) == bundles.end()) bundles.push_back(b);
+  bool ok = true;
+  for (const auto& b : bundles) ok = AssetDatabase::instance().loadBundle(b) && ok;
+
+  wireFrameSystems(*this, Director::instance());
+  phase_ = GamePhase::Ready;
+  for (const auto& e : heldPointers_) pointer(e);
+  heldPointers_.clear();
+  return ok;
+}
+
+void Game::run(double nowMs) {
+  if (phase_ != GamePhase::Ready) {
+    engineError("game.run: the game is not initialised");
+    return;
+  }
+  phase_ = GamePhase::Splash;
+  splashStartMs_ = nowMs;
+  lastFrameMs_ = nowMs;
+}
+
+void Game::enterLaunchScene() {
+  if (device_) splash_->release(*device_);
+  phase_ = GamePhase::Running;
+  if (settings_.launchScene.empty()) {
+    error("game: the settings name no launch scene");
+    return;
+  }
+  Director::instance().loadScene(settings_.launchScene);
+}
+
+void Game::frame(double nowMs) {
+  if (phase_ != GamePhase::Splash && phase_ != GamePhase::Running) return;
+  double dt = lastFrameMs_ < 0 ? 0 : (nowMs - lastFrameMs_) / 1000.0;
+  dt = std::clamp(dt, 0.0, kMaxFrameSeconds);  // NaN clamps to 0 as well
+  if (!(dt >= 0)) dt = 0;
+  lastFrameMs_ = nowMs;
+
+  const double cpuStart = clockMs();
+  if (phase_ == GamePhase::Splash) {
+    if (nowMs - splashStartMs_ < settings_.splash.totalTimeMs) {
+      splash_->draw(*device_, viewWidth_, viewHeight_);
+    } else {
+      enterLaunchScene();
+      firstSceneFrameMs_ = nowMs;
+    }
+  }
+  if (phase_ == GamePhase::Running) Director::instance().tick(static_cast<float>(dt));
+
+  const double cpu = clockMs() - cpuStart;
+  if (stats_.size() < kFrameStatsCapacity) {
+    stats_.push_back(cpu);
+  } else {
+    stats_[statsNext_] = cpu;
+    statsNext_ = (statsNext_ + 1) % kFrameStatsCapacity;
+  }
+}
+
+std::vector<double> Game::frameStats() const {
+  std::vector<double> out(stats_.begin() + static_cast<std::ptrdiff_t>(statsNext_), stats_.end());
+  out.insert(out.end(), stats_.begin(), stats_.begin() + static_cast<std::ptrdiff_t>(statsNext_));
+  return out;
+}
+
+void Game::resize(int widthPx, int heightPx) {
+  if (widthPx <= 0 || heightPx <= 0) return;  // a hidden or collapsed canvas keeps the last size
+  if (widthPx == viewWidth_ && heightPx == viewHeight_) return;
+  viewWidth_ = widthPx;
+  viewHeight_ = heightPx;
+  for (auto& fn : resizeListeners_) fn(widthPx, heightPx);
+}
+
+void Game::pointer(const PointerEvent& e) {
+  if (pointerSink_) pointerSink_(e);
+  else if (heldPointers_.size() < 64) heldPointers_.push_back(e);
+}
+
+void Game::reset() {
+  Director::instance().reset();
+  Director::instance().systems() = {};
+  if (device_ && splash_) splash_->release(*device_);
+  splash_.reset();
+  device_.reset();
+  settings_ = {};
+  platform_ = {};
+  resizeListeners_.clear();
+  pointerSink_ = nullptr;
+  heldPointers_.clear();
+  stats_.clear();
+  statsNext_ = 0;
+  lastFrameMs_ = splashStartMs_ = firstSceneFrameMs_ = -1;
+  viewWidth_ = 1280;
+  viewHeight_ = 720;
+  phase_ = GamePhase::Created;
+}
+
+}  // namespace vl

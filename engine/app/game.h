@@ -1,0 +1,124 @@
+// game.h — engine start-up and the browser's frame loop.
+//
+// Start-up, as the page drives it (cc.js):
+//   1. initBase(options, platform)  reads the settings (with the start-up override merged in), sets
+//                                   the debug mode, registers the custom render layers and creates
+//                                   the graphics device on the canvas;
+//   2. the page fetches every file the bundles list and hands them to the AssetDatabase;
+//   3. initSubsystems()             registers every component class (engine, physics, project),
+//                                   loads the bundles "internal" and "main" and wires the frame
+//                                   systems (input, physics, render) into the director;
+//   4. run(now)                     shows the splash for its configured time; the first frame after
+//                                   it loads the launch scene, and from then on every frame is a
+//                                   director tick.
+// Natively the same calls run headless (recording device, a test clock), so start-up is testable.
+//
+// Times are milliseconds of the platform's monotonic clock (performance.now() on the page).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/settings.h"
+#include "engine/core/log.h"
+
+namespace vl {
+
+class RenderDevice;
+class SplashScreen;
+
+struct GameOptions {
+  std::string settingsJson;      // text of "/src/settings.json"
+  std::string overrideSettings;  // JSON object deep-merged over it; "" for none
+  DebugMode debugMode = DebugMode::ERROR;
+};
+
+/// What the platform lends the game.
+struct GamePlatform {
+  /// Creates the graphics device on the page's canvas (once, in initBase). Null → recording device.
+  std::function<std::unique_ptr<RenderDevice>()> createDevice;
+  /// Monotonic clock in ms, for the frame statistics. Null → std::chrono::steady_clock.
+  std::function<double()> nowMs;
+};
+
+/// A pointer event as the page reports it: canvas pixels, origin top-left, y down.
+struct PointerEvent {
+  enum class Type { Down, Move, Up, Cancel };
+  Type type = Type::Down;
+  int id = 0;
+  float x = 0, y = 0;
+};
+
+enum class GamePhase { Created, BaseReady, Ready, Splash, Running };
+
+class Game {
+ public:
+  /// Frames whose CPU time frameStats() keeps.
+  static constexpr size_t kFrameStatsCapacity = 600;
+  /// Longest frame step handed to the director, in seconds: a page coming back from a hidden tab
+  /// must not fast-forward animations or the physics accumulator by minutes.
+  static constexpr double kMaxFrameSeconds = 0.1;
+
+  static Game& instance();
+  Game();
+  ~Game();
+
+  /// Step 1. False (with an engine error) only when the game was already initialised.
+  bool initBase(const GameOptions& options, GamePlatform platform = {});
+  /// Step 3. False when a bundle could not be loaded (what loaded stays usable).
+  bool initSubsystems();
+  /// Step 4: the splash starts now.
+  void run(double nowMs);
+  /// One frame of the browser's loop at time `nowMs`.
+  void frame(double nowMs);
+
+  /// The canvas drawing buffer changed size (pixels).
+  void resize(int widthPx, int heightPx);
+  int viewWidth() const { return viewWidth_; }
+  int viewHeight() const { return viewHeight_; }
+  /// Called after every resize (widgets re-align, cameras re-fit).
+  void onResize(std::function<void(int widthPx, int heightPx)> fn) { resizeListeners_.push_back(std::move(fn)); }
+
+  /// Pointer events from the page, delivered to the input system (held until it is wired).
+  void pointer(const PointerEvent& e);
+  void setPointerSink(std::function<void(const PointerEvent&)> sink) { pointerSink_ = std::move(sink); }
+
+  GamePhase phase() const { return phase_; }
+  const Settings& settings() const { return settings_; }
+  RenderDevice* device() { return device_.get(); }
+
+  /// CPU time of the last frames (update + physics + render submission), oldest first, in ms.
+  std::vector<double> frameStats() const;
+  /// Clock time of the first frame that ran the launch scene; < 0 before it.
+  double firstSceneFrameMs() const { return firstSceneFrameMs_; }
+  double splashStartMs() const { return splashStartMs_; }
+
+  /// Back to Created: drops the scene, the device and the settings (tests, page reload).
+  void reset();
+
+ private:
+  double clockMs() const;
+  void enterLaunchScene();
+  void render();
+
+  GamePhase phase_ = GamePhase::Created;
+  Settings settings_;
+  GamePlatform platform_;
+  std::unique_ptr<RenderDevice> device_;
+  std::unique_ptr<SplashScreen> splash_;
+  int viewWidth_ = 1280, viewHeight_ = 720;
+  std::vector<std::function<void(int, int)>> resizeListeners_;
+  std::function<void(const PointerEvent&)> pointerSink_;
+  std::vector<PointerEvent> heldPointers_;
+
+  double lastFrameMs_ = -1;
+  double splashStartMs_ = -1;
+  double firstSceneFrameMs_ = -1;
+  std::vector<double> stats_;
+  size_t statsNext_ = 0;
+};
+
+}  // namespace vl

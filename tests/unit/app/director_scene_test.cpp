@@ -1,0 +1,158 @@
+// The director running scene documents loaded by name: lifecycle order, persistent roots across
+// reloads, deferred destruction, and the scheduler's next-frame and timed callbacks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/app/director.h"
+#include "engine/app/node_path.h"
+#include "engine/assets/asset_db.h"
+#include "engine/core/reflection.h"
+#include "engine/core/scheduler.h"
+
+using namespace vl;
+
+namespace {
+
+std::vector<std::string> journal;
+
+struct Probe : Component {
+  VL_COMPONENT("TestProbe")
+ public:
+  std::string _tag;
+  void onLoad() override { note("load"); }
+  void onEnable() override { note("enable"); }
+  void start() override { note("start"); }
+  void update(float) override { note("update"); }
+  void lateUpdate(float) override { note("lateUpdate"); }
+  void onDisable() override { note("disable"); }
+  void onDestroy() override { note("destroy"); }
+  void note(const char* what) { journal.push_back(_tag + ":" + what); }
+};
+
+constexpr const char* kScene = R"({
+  "name": "scene_T",
+  "nodes": [
+    { "name": "Canvas", "id": "canvas", "components": [ { "type": "TestProbe", "props": { "_tag": "canvas" } } ],
+      "children": [ { "name": "基础组件", "id": "label" } ] },
+    { "name": "persist", "id": "p1", "components": [ { "type": "TestProbe", "props": { "_tag": "persist" } } ] },
+    { "name": "last", "id": "z" }
+  ]
+})";
+
+class DirectorScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClassRegistry::instance().define<Probe>().field("_tag", &Probe::_tag);
+    auto& db = AssetDatabase::instance();
+    db.clear();
+    db.addFile("assets/main/scenes/scene_T.json", std::vector<uint8_t>(kScene, kScene + std::strlen(kScene)));
+    db.addScene("scene_T", "assets/main/scenes/scene_T.json");
+    Director::instance().reset();
+    journal.clear();
+  }
+  void TearDown() override {
+    Director::instance().reset();
+    AssetDatabase::instance().clear();
+  }
+  static size_t count(const std::string& entry) { return std::count(journal.begin(), journal.end(), entry); }
+};
+
+}  // namespace
+
+TEST_F(DirectorScene, LifecycleRunsLoadEnableStartUpdateLateUpdateThenDisableDestroy) {
+  auto& d = Director::instance();
+  ASSERT_TRUE(d.loadScene("db://assets/vorlane-sample/scene_T.scene"));
+  EXPECT_EQ(d.getScene()->name(), "scene_T");
+  d.tick(1 / 60.f);
+  d.tick(1 / 60.f);
+  std::vector<std::string> canvas;
+  for (auto& e : journal)
+    if (e.starts_with("canvas:")) canvas.push_back(e.substr(7));
+  EXPECT_EQ(canvas, (std::vector<std::string>{"load", "enable", "start", "update", "lateUpdate", "update", "lateUpdate"}));
+
+  journal.clear();
+  d.loadScene("scene_T");  // leaving the scene tears the old one down
+  EXPECT_EQ(count("canvas:disable"), 1u);
+  EXPECT_EQ(count("canvas:destroy"), 1u);
+  EXPECT_LT(std::find(journal.begin(), journal.end(), "canvas:disable"), std::find(journal.begin(), journal.end(), "canvas:destroy"));
+}
+
+TEST_F(DirectorScene, PersistentRootIsKeptOnceAcrossTwoReloadsInItsPlace) {
+  auto& d = Director::instance();
+  ASSERT_TRUE(d.loadScene("scene_T"));
+  Node* persist = findNodeByPath(d.getScene(), "persist");
+  ASSERT_NE(persist, nullptr);
+  d.addPersistRootNode(persist);
+  std::weak_ptr<Node> keep = persist->self();
+  d.tick(1 / 60.f);
+
+  for (int reload = 0; reload < 2; ++reload) {
+    ASSERT_TRUE(d.loadScene("scene_T"));
+    d.tick(1 / 60.f);
+    Node* scene = d.getScene();
+    int copies = 0;
+    for (auto& c : scene->children()) copies += c->id() == "p1";
+    EXPECT_EQ(copies, 1) << "reload " << reload;
+    EXPECT_EQ(findNodeByPath(scene, "persist"), keep.lock().get()) << "reload " << reload;
+    EXPECT_EQ(keep.lock()->siblingIndex(), 1) << "reload " << reload;
+  }
+  // The persistent component never went through its lifecycle again, and the dropped copies never
+  // started theirs.
+  EXPECT_EQ(count("persist:load"), 1u);
+  EXPECT_EQ(count("persist:start"), 1u);
+  EXPECT_EQ(count("persist:disable"), 0u);
+  EXPECT_EQ(count("persist:destroy"), 0u);
+}
+
+TEST_F(DirectorScene, DestructionWaitsForTheEndOfTheFrame) {
+  auto& d = Director::instance();
+  ASSERT_TRUE(d.loadScene("scene_T"));
+  d.tick(1 / 60.f);
+  Node* canvas = findNodeByPath(d.getScene(), "Canvas");
+  std::weak_ptr<Node> weak = canvas->self();
+  bool seenDuringFrame = false;
+  Scheduler::instance().scheduleOnce([&] {
+    weak.lock()->destroy();
+    seenDuringFrame = weak.lock() && weak.lock()->parent() != nullptr && count("canvas:destroy") == 0;
+  });
+  d.tick(1 / 60.f);
+  EXPECT_TRUE(seenDuringFrame);
+  EXPECT_EQ(count("canvas:destroy"), 1u);
+  EXPECT_EQ(findNodeByPath(d.getScene(), "Canvas"), nullptr);
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(DirectorScene, ScheduledCallbacksRunOnTheNextFrameAndAfterTheirDelay) {
+  auto& d = Director::instance();
+  ASSERT_TRUE(d.loadScene("scene_T"));
+  d.tick(1 / 60.f);
+
+  uint64_t scheduledIn = d.frameCount(), ranIn = 0;
+  Scheduler::instance().scheduleOnce([&] { ranIn = d.frameCount(); });
+  d.tick(1 / 60.f);
+  EXPECT_EQ(ranIn, scheduledIn + 1);
+
+  int flashes = 0;
+  Scheduler::instance().scheduleOnce([&] { ++flashes; }, 0.25f);
+  d.tick(0.1f);
+  d.tick(0.1f);
+  EXPECT_EQ(flashes, 0);
+  d.tick(0.1f);
+  EXPECT_EQ(flashes, 1);
+  d.tick(0.1f);
+  EXPECT_EQ(flashes, 1);
+}
+
+TEST_F(DirectorScene, UnknownOrBrokenScenesLeaveTheRunningOne) {
+  auto& d = Director::instance();
+  ASSERT_TRUE(d.loadScene("scene_T"));
+  Node* before = d.getScene();
+  const char broken[] = "{ \"nodes\": [";
+  AssetDatabase::instance().addFile("assets/main/scenes/broken.json", std::vector<uint8_t>(broken, broken + sizeof broken - 1));
+  AssetDatabase::instance().addScene("broken", "assets/main/scenes/broken.json");
+  EXPECT_FALSE(d.loadScene("scene_NOPE"));
+  EXPECT_FALSE(d.loadScene("broken"));
+  d.tick(1 / 60.f);
+  EXPECT_EQ(d.getScene(), before);
+}

@@ -1,0 +1,144 @@
+// Engine start, headless: settings in, splash for its configured time, then the launch scene;
+// frame steps from the page clock, clamped after long gaps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/app/director.h"
+#include "engine/app/game.h"
+#include "engine/assets/asset_db.h"
+#include "engine/core/layers.h"
+#include "engine/render/recording_backend.h"
+#include "engine/render/render_device.h"
+#include "settings_fixture.h"
+
+using namespace vl;
+
+namespace {
+
+void addText(const std::string& path, const std::string& text) {
+  AssetDatabase::instance().addFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+class GameStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Game::instance().reset();
+    AssetDatabase::instance().clear();
+    Layers::resetToBuiltins();
+    addText("assets/internal/config.json", R"({"name":"internal"})");
+    addText("assets/main/config.json",
+            R"({"name":"main","scenes":{"db://assets/vorlane-sample/scene_START.scene":1},
+                "sceneFiles":{"scene_START":"assets/main/scenes/scene_START.json"}})");
+    addText("assets/main/scenes/scene_START.json", R"({"name":"scene_START","nodes":[{"name":"Canvas"}]})");
+    previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
+      if (level == LogLevel::Error) errors_.emplace_back(text);
+    });
+  }
+  void TearDown() override {
+    setLogSink(previousSink_);
+    Game::instance().reset();
+    AssetDatabase::instance().clear();
+    Layers::resetToBuiltins();
+  }
+
+  /// Starts the game with a recording device and returns that device's back end.
+  RecordingBackend& start(const char* settings) {
+    GamePlatform platform;
+    platform.createDevice = [] { return createRecordingDevice(); };
+    GameOptions options{settings, R"({"profiling":{"showFPS":false}})", DebugMode::ERROR};
+    EXPECT_TRUE(Game::instance().initBase(options, platform));
+    return dynamic_cast<RecordingBackend&>(Game::instance().device()->backend());
+  }
+
+  std::vector<std::string> errors_;
+  LogSink previousSink_;
+};
+
+}  // namespace
+
+TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
+  Game& game = Game::instance();
+  RecordingBackend& rec = start(kProjectSettings);
+  EXPECT_EQ(debugMode(), DebugMode::ERROR);
+  EXPECT_EQ(Layers::nameToLayer("OBJECTS"), 14);
+  ASSERT_TRUE(game.initSubsystems());
+  game.run(1000);
+
+  game.frame(1016);
+  ASSERT_EQ(game.phase(), GamePhase::Splash);
+  EXPECT_EQ(Director::instance().getScene(), nullptr);
+  const auto& commands = rec.commands();
+  ASSERT_GE(commands.size(), 3u);
+  EXPECT_EQ(commands[0].frameWidth, 1280);
+  EXPECT_EQ(commands[0].frameHeight, 720);
+  EXPECT_EQ(commands[1].clearColor, (Color{4, 9, 10, 255}));
+  auto draws = rec.draws();
+  ASSERT_EQ(draws.size(), 1u);  // the logo, centred, at its natural size (display ratio 1)
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (auto p : draws[0]->worldPositions) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  EXPECT_FLOAT_EQ(minX, 638);
+  EXPECT_FLOAT_EQ(maxX, 642);
+  EXPECT_FLOAT_EQ(minY, 359);
+  EXPECT_FLOAT_EQ(maxY, 361);
+
+  game.frame(2999);
+  EXPECT_EQ(game.phase(), GamePhase::Splash);
+  game.frame(3000);
+  EXPECT_EQ(game.phase(), GamePhase::Running);
+  ASSERT_NE(Director::instance().getScene(), nullptr);
+  EXPECT_EQ(Director::instance().getScene()->name(), "scene_START");
+  EXPECT_EQ(game.firstSceneFrameMs(), 3000);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(GameStart, FrameStepsFollowTheClockAndLongGapsAreClamped) {
+  Game& game = Game::instance();
+  start(kProjectSettings);
+  game.initSubsystems();
+  game.run(0);
+  game.frame(2000);  // enters the scene
+  const float t0 = Director::instance().totalTime();
+  game.frame(2016);
+  EXPECT_NEAR(Director::instance().totalTime() - t0, 0.016f, 1e-5f);
+  game.frame(62016);  // a minute in a background tab
+  EXPECT_NEAR(Director::instance().totalTime() - t0, 0.016f + Game::kMaxFrameSeconds, 1e-5f);
+  game.frame(62000);  // a clock that runs backwards gives a zero step
+  EXPECT_NEAR(Director::instance().totalTime() - t0, 0.016f + Game::kMaxFrameSeconds, 1e-5f);
+  EXPECT_EQ(game.frameStats().size(), 4u);
+}
+
+TEST_F(GameStart, BrokenSettingsStillStartAndSayWhy) {
+  Game& game = Game::instance();
+  start("{ this is not json");
+  EXPECT_FALSE(errors_.empty());
+  EXPECT_EQ(game.settings().splash.totalTimeMs, 3000);  // the engine's default
+  game.initSubsystems();  // no bundles listed: nothing to load
+  game.run(0);
+  game.frame(3000);
+  EXPECT_EQ(game.phase(), GamePhase::Running);
+  EXPECT_EQ(Director::instance().getScene(), nullptr);  // no launch scene named
+  EXPECT_FALSE(game.initBase({}, {}));  // a second init is refused
+}
+
+TEST_F(GameStart, PointerEventsWaitForTheInputSystemAndResizeReachesListeners) {
+  Game& game = Game::instance();
+  start(kProjectSettings);
+  std::vector<PointerEvent> seen;
+  game.pointer({PointerEvent::Type::Down, 1, 10, 20});
+  game.setPointerSink([&](const PointerEvent& e) { seen.push_back(e); });
+  game.initSubsystems();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].x, 10);
+
+  int w = 0, h = 0;
+  game.onResize([&](int width, int height) { w = width, h = height; });
+  game.resize(1440, 720);
+  EXPECT_EQ(w, 1440);
+  game.resize(0, 0);  // a collapsed canvas keeps the last size
+  EXPECT_EQ(game.viewWidth(), 1440);
+  EXPECT_EQ(h, 720);
+}
