@@ -68,6 +68,12 @@ ShaderSource splitEffectSource(std::string_view text) {
   return out;
 }
 
+std::optional<Program> programForEffect(std::string_view name) {
+  if (name == kVorlaneSpriteEffectName) return Program::VorlaneSprite;
+  if (name == "builtin-sprite" || name == "sprite") return Program::Sprite;
+  return std::nullopt;
+}
+
 ShaderSource programSource(Program program) {
   switch (program) {
     case Program::Sprite: return splitEffectSource(kSpriteEffectText);

@@ -6,6 +6,7 @@
 // program reads colour).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ inline constexpr unsigned kAttribColor = 4;
 /// Splits an effect file at its "//! vertex" and "//! fragment" markers and puts the version line
 /// and default precision in front of each stage. A file without both markers gives an empty result.
 ShaderSource splitEffectSource(std::string_view effectText);
+
+/// The built-in program an effect asset name stands for: "../vorlane/vorlane-sprite" (the terrain
+/// effect) or the engine's sprite effect ("builtin-sprite", "sprite"); nullopt for any other name.
+std::optional<Program> programForEffect(std::string_view effectName);
 
 /// The sources of a built-in program.
 ShaderSource programSource(Program program);

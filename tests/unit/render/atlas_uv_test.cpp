@@ -62,5 +62,12 @@ TEST(ShaderSources, BothProgramsSplitIntoVersionedStages) {
   EXPECT_EQ(quoted.fragment.substr(quoted.fragment.size() - 3), "\nF\n");
 }
 
+TEST(ShaderSources, EffectNamesMapToBuiltInPrograms) {
+  EXPECT_EQ(programForEffect("../vorlane/vorlane-sprite"), Program::VorlaneSprite);
+  EXPECT_EQ(programForEffect("builtin-sprite"), Program::Sprite);
+  for (const char* unknown : {"", "vorlane-sprite", "../vorlane/vorlane-sprite|sprite-vs:vert|sprite-fs:frag"})
+    EXPECT_EQ(programForEffect(unknown), std::nullopt) << unknown;
+}
+
 }  // namespace
 }  // namespace vl
