@@ -19,12 +19,11 @@ bool isPowerOfTwoSize(float dimension) {
 }
 
 std::vector<float> flattenPositions(const std::vector<Vec3>& points) {
-  std::vector<float> flat;
-  flat.reserve(points.size() * 3);
-  for (const Vec3& p : points) {
-    flat.push_back(p.x);
-    flat.push_back(p.y);
-    flat.push_back(p.z);
+  std::vector<float> flat(points.size() * 3);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    flat[i * 3] = points[i].x;
+    flat[i * 3 + 1] = points[i].y;
+    flat[i * 3 + 2] = points[i].z;
   }
   return flat;
 }

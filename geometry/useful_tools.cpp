@@ -1,8 +1,8 @@
 #include "geometry/useful_tools.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace vl {
 namespace {
@@ -33,15 +33,45 @@ bool segmentsIntersect(P2 a, P2 b, P2 c, P2 d) {
          (d4 == 0 && inBox(a, b, d));
 }
 
+struct Box {
+  double minX, maxX, minY, maxY;
+  static Box of(P2 a, P2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
+  void add(const Box& o) {
+    minX = std::min(minX, o.minX), maxX = std::max(maxX, o.maxX);
+    minY = std::min(minY, o.minY), maxY = std::max(maxY, o.maxY);
+  }
+  /// The rejection of segmentsIntersect: strictly apart on one axis.
+  bool apart(const Box& o) const { return maxX < o.minX || o.maxX < minX || maxY < o.minY || o.maxY < minY; }
+};
+
 template <class Point>
 TestRecord selfIntersect(const std::vector<Point>& points) {
   const int n = static_cast<int>(points.size());
   if (n < 4) return {};
+  // The scan is quadratic (a terrain collider checks a hundred or more points per refresh), so
+  // the box rejection of segmentsIntersect runs first on precomputed boxes.
+  // Segments are grouped in runs of consecutive ones whose common box is tested first (same
+  // strict comparisons: a run whose box is apart holds no segment that could touch).
+  const int segments = n - 1;
+  constexpr int kRun = 8;
+  std::vector<P2> p(points.size());
+  for (int k = 0; k < n; ++k) p[k] = toP2(points[k]);
+  std::vector<Box> box(segments), run((segments + kRun - 1) / kRun);
+  for (int s = 0; s < segments; ++s) {
+    box[s] = Box::of(p[s], p[s + 1]);
+    if (s % kRun == 0)
+      run[s / kRun] = box[s];
+    else
+      run[s / kRun].add(box[s]);
+  }
   for (int i = 0; i <= n - 2; ++i)
-    for (int j = i + 2; j <= n - 2; ++j) {
-      if (i == 0 && j == n - 2) continue;  // first and last segment meet at a closing point
-      if (segmentsIntersect(toP2(points[i]), toP2(points[i + 1]), toP2(points[j]), toP2(points[j + 1])))
-        return {true, i};
+    for (int r = (i + 2) / kRun; r < static_cast<int>(run.size()); ++r) {
+      if (box[i].apart(run[r])) continue;
+      for (int j = std::max(i + 2, r * kRun); j < std::min(segments, (r + 1) * kRun); ++j) {
+        if (box[i].apart(box[j])) continue;
+        if (i == 0 && j == n - 2) continue;  // first and last segment meet at a closing point
+        if (segmentsIntersect(p[i], p[i + 1], p[j], p[j + 1])) return {true, i};
+      }
     }
   return {};
 }
@@ -78,11 +108,13 @@ double versionPart(std::string_view part) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!part.empty() && blank(part.front())) part.remove_prefix(1);
   while (!part.empty() && blank(part.back())) part.remove_suffix(1);
-  if (!part.empty() && part.front() == '+') part.remove_prefix(1);
   if (part.empty()) return 0;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-  if (ec != std::errc{} || end != part.data() + part.size() || !std::isfinite(value)) return 0;
+  // strtod rather than from_chars: the wasm build's C++ library has no floating-point
+  // from_chars. It reads what the page's Number() reads here (decimal, exponent, hex, a sign).
+  const std::string text(part);
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return 0;
   return value;
 }
 

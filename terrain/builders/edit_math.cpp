@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vl {
 namespace {
@@ -95,10 +97,27 @@ std::vector<double> markerHeadings(const PointList& markers, bool closed) {
 }
 
 std::string formatCoordinate(float value) {
-  char buf[32];
+  char buf[48];
+#if defined(__cpp_lib_to_chars)
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  if (ec != std::errc{}) return "?";
-  return std::string(buf, end);
+  if (ec == std::errc{}) return std::string(buf, end);
+#endif
+  // The wasm build's C++ library has no floating-point to_chars: find the fewest significant
+  // digits that read back as the same float. Coordinates mostly need 6 to 8.
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+  const auto roundTrips = [&](int digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+    return std::strtof(buf, nullptr) == value;
+  };
+  int digits = 6;
+  if (roundTrips(digits)) {
+    while (digits > 1 && roundTrips(digits - 1)) --digits;
+  } else {
+    while (digits < 9 && !roundTrips(digits + 1)) ++digits;
+    ++digits;
+  }
+  roundTrips(digits);
+  return buf;
 }
 
 std::string editFingerprintText(const PointList& markers) {

@@ -11,7 +11,7 @@ struct D2 {
   D2 operator+(D2 o) const { return {x + o.x, y + o.y}; }
   D2 operator-(D2 o) const { return {x - o.x, y - o.y}; }
   D2 operator*(double s) const { return {x * s, y * s}; }
-  double length() const { return std::hypot(x, y); }
+  double length() const { return std::sqrt(x * x + y * y); }
 };
 
 D2 rotateCw(D2 d) { return {d.y, -d.x}; }   // −90°: right of travel
@@ -61,9 +61,11 @@ struct Joint {
 };
 
 Joint mitre(D2 prevStart, D2 prevEnd, D2 start, D2 end, D2 corner, double limit, bool clamp) {
-  const auto x = intersect(prevStart, prevEnd, start, end, true);
-  if (!x) return {toVec(start), true};
-  D2 m = *x;
+  const D2 e1 = prevEnd - prevStart, e2 = end - start;
+  const double d = e2.y * e1.x - e2.x * e1.y;
+  if (d == 0) return {toVec(start), true};
+  const double ua = (e2.x * (prevStart.y - start.y) - e2.y * (prevStart.x - start.x)) / d;
+  D2 m = prevStart + e1 * ua;
   const D2 v = m - corner;
   const double len = v.length();
   if (clamp && len > limit) m = corner + v * (limit / len);
@@ -96,31 +98,58 @@ bool allFinite(const PointList& v) {
   return true;
 }
 
-/// Tight bends: a rib (upper → lower) that crosses an upper edge further along is cut there.
+struct Box {
+  double minX, maxX, minY, maxY;
+  static Box of(D2 a, D2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
+  void add(const Box& o) {
+    minX = std::min(minX, o.minX), maxX = std::max(maxX, o.maxX);
+    minY = std::min(minY, o.minY), maxY = std::max(maxY, o.maxY);
+  }
+  /// Bounded segments only meet where their boxes overlap; the margin keeps rounding at the box
+  /// edge from changing the answer.
+  bool near(const Box& o) const {
+    constexpr double kMargin = 1e-3;
+    return !(o.maxX < minX - kMargin || o.minX > maxX + kMargin || o.maxY < minY - kMargin || o.minY > maxY + kMargin);
+  }
+};
+
+/// Tight bends: a rib (upper → lower) that crosses an upper edge further along is cut there;
+/// the last crossing edge in curve order wins. Quadratic in the pair count, so edges are
+/// grouped in runs of consecutive edges whose common box is tested first.
 void repairBends(PointList& v) {
   const std::size_t m = v.size();
+  if (m < 6) return;
   std::vector<D2> q(m);
   for (std::size_t i = 0; i < m; ++i) q[i] = {v[i].x, v[i].y};
+  const std::size_t edges = m / 2 - 1;  // upper edge e runs from q[2e] to q[2e + 2]
+  constexpr std::size_t kRun = 8;
+  std::vector<Box> edgeBox(edges), runBox((edges + kRun - 1) / kRun);
+  for (std::size_t e = 0; e < edges; ++e) {
+    edgeBox[e] = Box::of(q[2 * e], q[2 * e + 2]);
+    if (e % kRun == 0)
+      runBox[e / kRun] = edgeBox[e];
+    else
+      runBox[e / kRun].add(edgeBox[e]);
+  }
   for (std::size_t i = 2; i + 2 < m; i += 2) {
     const D2 a = q[i], b = q[i + 1];
-    const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
-    const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
-    for (std::size_t j = 0; j + 2 < m; j += 2) {
-      if (j + 2 == i || j == i || j == i + 2) continue;
-      const D2 c = q[j], d = q[j + 2];
-      // After a repeated curve point an edge further along can start or end on this rib's own
-      // upper vertex; cutting there would collapse the rib to nothing.
-      if ((c.x == a.x && c.y == a.y) || (d.x == a.x && d.y == a.y)) continue;
-      // Bounded segments only meet where their boxes overlap; the margin keeps rounding at the
-      // box edge from changing the answer.
-      constexpr double kMargin = 1e-3;
-      if (std::max(c.x, d.x) < minX - kMargin || std::min(c.x, d.x) > maxX + kMargin ||
-          std::max(c.y, d.y) < minY - kMargin || std::min(c.y, d.y) > maxY + kMargin)
-        continue;
-      if (const auto hit = intersect(a, b, c, d, false)) {
-        v[i + 1].x = static_cast<float>(hit->x);
-        v[i + 1].y = static_cast<float>(hit->y);
+    const Box rib = Box::of(a, b);
+    std::optional<D2> cut;
+    for (std::size_t r = 0; r < runBox.size(); ++r) {
+      if (!rib.near(runBox[r])) continue;
+      for (std::size_t e = r * kRun; e < std::min(edges, (r + 1) * kRun); ++e) {
+        const std::size_t j = 2 * e;
+        if (j + 2 == i || j == i || j == i + 2 || !rib.near(edgeBox[e])) continue;
+        const D2 c = q[j], d = q[j + 2];
+        // After a repeated curve point an edge further along can start or end on this rib's own
+        // upper vertex; cutting there would collapse the rib to nothing.
+        if ((c.x == a.x && c.y == a.y) || (d.x == a.x && d.y == a.y)) continue;
+        if (const auto hit = intersect(a, b, c, d, false)) cut = hit;
       }
+    }
+    if (cut) {
+      v[i + 1].x = static_cast<float>(cut->x);
+      v[i + 1].y = static_cast<float>(cut->y);
     }
   }
 }
@@ -244,11 +273,11 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
     case TerrainRenderMode::VERTICAL_MODE:
     default: {
       const Vec3 down{0, std::isfinite(input.thickness) ? input.thickness : 0.0f, 0};
-      out.vertexes.reserve((working.size() - 1) * 6);
-      for (std::size_t i = 0; i + 1 < working.size(); ++i) {
+      out.vertexes.resize((working.size() - 1) * 6);
+      Vec3* v = out.vertexes.data();
+      for (std::size_t i = 0; i + 1 < working.size(); ++i, v += 6) {
         const Vec3 a = working[i], b = working[i + 1];
-        const Vec3 a2 = a - down, b2 = b - down;
-        out.vertexes.insert(out.vertexes.end(), {a, a2, b, a2, b2, b});
+        v[0] = a, v[1] = a - down, v[2] = b, v[3] = a - down, v[4] = b - down, v[5] = b;
       }
       break;
     }

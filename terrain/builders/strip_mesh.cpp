@@ -15,11 +15,11 @@ bool isMirroredScale(Vec3 scale) { return !(scale.x * scale.y > 0); }
 
 std::vector<float> gridUVs(const PointList& vertexes, float frameWidth, float frameHeight, bool updownFix) {
   if (vertexes.empty() || !usableSize(frameWidth) || !usableSize(frameHeight)) return {};
-  std::vector<float> uvs;
-  uvs.reserve(vertexes.size() * 2);
-  for (const Vec3& p : vertexes) {
-    uvs.push_back(p.x / frameWidth);
-    uvs.push_back(updownFix ? p.y / frameHeight : 1 - p.y / frameHeight);
+  std::vector<float> uvs(vertexes.size() * 2);
+  for (std::size_t i = 0; i < vertexes.size(); ++i) {
+    const float v = vertexes[i].y / frameHeight;
+    uvs[i * 2] = vertexes[i].x / frameWidth;
+    uvs[i * 2 + 1] = updownFix ? v : 1 - v;
   }
   return uvs;
 }
@@ -52,15 +52,14 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
 }
 
 std::vector<uint32_t> stripIndices(std::size_t vertexCount, bool mirrored) {
-  std::vector<uint32_t> idx;
-  if (vertexCount < 3) return idx;
-  idx.reserve((vertexCount - 2) * 3);
-  for (uint32_t i = 0; i + 2 < vertexCount; ++i) {
+  if (vertexCount < 3) return {};
+  std::vector<uint32_t> idx((vertexCount - 2) * 3);
+  uint32_t* out = idx.data();
+  for (uint32_t i = 0; i + 2 < vertexCount; ++i, out += 3) {
     const bool straight = (i % 2 == 0) != mirrored;
-    if (straight)
-      idx.insert(idx.end(), {i, i + 1, i + 2});
-    else
-      idx.insert(idx.end(), {i, i + 2, i + 1});
+    out[0] = i;
+    out[1] = straight ? i + 1 : i + 2;
+    out[2] = straight ? i + 2 : i + 1;
   }
   return idx;
 }
