@@ -32,13 +32,22 @@ std::size_t AssetSet::total_served() const {
 }
 
 std::optional<std::string> decompress(const AssetEntry& entry) {
+  // The served size is recorded at pack time, so one pass into an exact buffer suffices. The
+  // stream must end exactly at the entry's end and fill exactly that buffer: anything else is not
+  // the stream that was packed.
   std::string out(entry.served_size, '\0');
-  std::size_t out_size = out.size();
-  // The served size is recorded at pack time, so a one-shot decode into an exact buffer suffices;
-  // a stream that wants more room than that is not the one that was packed.
-  BrotliDecoderResult result = BrotliDecoderDecompress(
-      entry.stored_size, entry.stored, &out_size, reinterpret_cast<uint8_t*>(out.data()));
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || out_size != entry.served_size) return std::nullopt;
+  BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+  if (state == nullptr) return std::nullopt;
+  std::size_t available_in = entry.stored_size;
+  const uint8_t* next_in = entry.stored;
+  std::size_t available_out = out.size();
+  uint8_t* next_out = reinterpret_cast<uint8_t*>(out.data());
+  BrotliDecoderResult result =
+      BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
+  BrotliDecoderDestroyInstance(state);
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0 || available_out != 0) {
+    return std::nullopt;
+  }
   return out;
 }
 

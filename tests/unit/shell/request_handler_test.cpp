@@ -1,0 +1,135 @@
+#include "request_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_assets.h"
+
+namespace vorlane {
+namespace {
+
+constexpr const char* kOrigin = "vorlane://localhost";
+
+std::string fixture(std::string_view key) { return fixture_assets().load(key).value(); }
+
+struct ServeCase {
+  const char* name;
+  std::string uri;
+  const char* served_key;  ///< the entry whose content must be the body
+  const char* type;
+};
+
+void PrintTo(const ServeCase& c, std::ostream* os) { *os << c.uri; }
+
+class ServeTest : public ::testing::TestWithParam<ServeCase> {};
+
+TEST_P(ServeTest, AnswersFromTheTable) {
+  const ServeCase& c = GetParam();
+  RequestHandler handler(fixture_assets(), kOrigin);
+  Response r = handler.handle(c.uri);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, fixture(c.served_key));
+  EXPECT_EQ(r.header("Content-Type"), c.type);
+  EXPECT_EQ(r.header("Access-Control-Allow-Origin"), kOrigin);
+  EXPECT_EQ(r.header("Content-Security-Policy"), "");
+}
+
+const std::string kO = kOrigin;
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ServeTest,
+    ::testing::Values(
+        ServeCase{"BareOrigin", kO, "/index.html", "text/html"},
+        ServeCase{"BareOriginWithSlash", kO + "/", "/index.html", "text/html"},
+        ServeCase{"PathOnly", "/style.css", "/style.css", "text/css"},
+        ServeCase{"QueryAndFragmentCut", kO + "/src/settings.json?x#y", "/src/settings.json",
+                  "application/json"},
+        ServeCase{"FragmentBeforeQuestionMark", kO + "/src/settings.json#y?x",
+                  "/src/settings.json", "application/json"},
+        ServeCase{"FolderFallsBackToPage", kO + "/assets/main/", "/index.html", "text/html"},
+        ServeCase{"EscapedDot", kO + "/style%2Ecss", "/style.css", "text/css"},
+        ServeCase{"EscapedSlashIsJustAKeyByte", kO + "/src%2Fsettings.json", "/src/settings.json",
+                  "application/json"},
+        ServeCase{"UnknownScriptGetsThePage", kO + "/src/missing.js", "/index.html", "text/html"},
+        ServeCase{"KeysAreCaseSensitive", kO + "/Style.css", "/index.html", "text/html"},
+        ServeCase{"HtmlAppended", kO + "/about", "/about.html", "text/html"},
+        ServeCase{"FolderIndex", kO + "/docs", "/docs/index.html", "text/html"},
+        ServeCase{"FolderIndexWithSlash", kO + "/docs/", "/docs/index.html", "text/html"},
+        ServeCase{"WasmBySignature", kO + "/app.wasm", "/app.wasm", "application/wasm"},
+        ServeCase{"PngBySignature", kO + "/image.png", "/image.png", "image/png"},
+        ServeCase{"Bin", kO + "/data.bin", "/data.bin", "application/octet-stream"},
+        ServeCase{"CompactAssetHasNoRule", kO + "/asset.cconb", "/asset.cconb", "text/html"},
+        ServeCase{"SvgSkipsSniffing", kO + "/pic.svg", "/pic.svg", "image/svg+xml"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Hostile addresses must end at a table entry (here: the page), never anywhere else.
+TEST(RequestHandler, HostileUrisServeOnlyTableEntries) {
+  RequestHandler handler(fixture_assets(), kOrigin);
+  const std::string page = fixture("/index.html");
+  const std::vector<std::string> uris = {
+      kO + "/../index.html",
+      kO + "/../../etc/passwd",
+      kO + "/..%2F..%2Fetc%2Fpasswd",
+      kO + "/%2e%2e/%2e%2e/etc/passwd",
+      kO + "/index.html%00.png",
+      kO + "/%00",
+      kO + "/%FF%FE%C0%AF",
+      kO + "/%",
+      kO + "/%%%%zz",
+      kO + "//etc/passwd",
+      "file:///etc/passwd",
+      "https://example.com/src/settings.json",
+      kO + "/" + std::string(100 * 1024, 'a'),
+      kO + "/" + std::string(100 * 1024, '%'),
+      kO + "/" + [] { std::string s; for (int i = 0; i < 30000; ++i) s += "%FF"; return s; }(),
+      std::string("\xFF\xFE\x00\x01", 4),
+      "",
+  };
+  for (const std::string& uri : uris) {
+    Response r = handler.handle(uri);
+    EXPECT_EQ(r.status, 200) << uri.substr(0, 80);
+    EXPECT_EQ(r.body, page) << uri.substr(0, 80);
+    EXPECT_EQ(r.header("Content-Type"), "text/html") << uri.substr(0, 80);
+  }
+}
+
+TEST(RequestHandler, RequestPathFollowsTheSteps) {
+  EXPECT_EQ(request_path("vorlane://localhost", kOrigin), "index.html");
+  EXPECT_EQ(request_path("vorlane://localhost/", kOrigin), "index.html");
+  EXPECT_EQ(request_path("vorlane://localhost/?q", kOrigin), "index.html");
+  EXPECT_EQ(request_path("vorlane://localhost/a/b/?q#f", kOrigin), "a/b");
+  EXPECT_EQ(request_path("vorlane://localhost/a//", kOrigin), "a/");  // only one "/" removed
+  EXPECT_EQ(request_path("vorlane://localhost/a%2F", kOrigin), "a/");  // removed before decoding
+  EXPECT_EQ(request_path("vorlane://localhost/%E4%B8%AD.json", kOrigin), "\xE4\xB8\xAD.json");
+  EXPECT_EQ(request_path("vorlane://localhost/%FF", kOrigin), "\xEF\xBF\xBD");
+  EXPECT_EQ(request_path("/x.js", kOrigin), "x.js");
+}
+
+TEST(RequestHandler, NothingFoundIs500WithThePath) {
+  MemoryAssets assets({{"/style.css", "body{}"}});
+  RequestHandler handler(assets.set(), kOrigin);
+  Response r = handler.handle(kO + "/missing.js?v=1");
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, "asset not found: missing.js");
+  EXPECT_EQ(r.header("Access-Control-Allow-Origin"), kOrigin);
+  EXPECT_EQ(handler.handle(kO).body, "asset not found: index.html");
+  EXPECT_EQ(handler.handle(kO + "/style.css").status, 200);
+}
+
+TEST(RequestHandler, DamagedEntryIsAnErrorNotACrash) {
+  MemoryAssets assets({{"/index.html", "<html><body>x</body></html>"}});
+  assets.replace_stored(0, "not brotli at all");
+  RequestHandler handler(assets.set(), kOrigin);
+  EXPECT_EQ(handler.handle(kO).status, 500);
+}
+
+TEST(RequestHandler, OriginIsNamedInEveryAnswer) {
+  const std::string dev = "http://127.0.0.1:8765";
+  RequestHandler handler(fixture_assets(), dev);
+  Response r = handler.handle(dev + "/style.css");
+  EXPECT_EQ(r.body, fixture("/style.css"));
+  EXPECT_EQ(r.header("Access-Control-Allow-Origin"), dev);
+}
+
+}  // namespace
+}  // namespace vorlane
