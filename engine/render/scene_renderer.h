@@ -1,0 +1,99 @@
+// scene_renderer.h — draws the running scene through the render device, once per frame.
+//
+// Per frame: every enabled camera of the scene by ascending priority; for each, a pass over the
+// full canvas that clears to the camera's colour when its clear flags have the colour bit, with
+// the view from the camera node's world position and rotation and an orthographic projection
+// orthoHeight × 2 units high (width from the canvas aspect). Then the nodes the camera sees, in
+// node-tree order (render_order.h), each drawing its enabled renderers in component order:
+//   Sprite       simple or sliced quads, tinted by colour × UIOpacity, frame texture
+//   Label        its rasterised text on a quad over the content box, tinted likewise
+//   MeshRenderer (only with a UIMeshRenderer) the mesh with material slot 0: the terrain effect
+//                "../vorlane/vorlane-sprite" samples mainTexture at altlasUV; any other effect
+//                draws the mesh textured with mainTexture and tinted by the opacity; no material
+//                or no mesh → not drawn
+//   DebugShapes  world-space lines and fills, untextured
+// Textures and meshes are uploaded on first use and kept in step with their assets (pixels,
+// sampler state); GPU copies of assets that died or of destroyed meshes are released.
+//
+// Wiring: SceneRenderer::instance().setDevice(device) once, then
+// director.systems().render = vl::renderScene. The platform keeps View's canvas size current.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/core/math.h"
+#include "engine/core/node.h"
+
+namespace vl {
+
+class RenderDevice;
+class DeviceBridge;
+class Texture2D;
+class Mesh;
+class Sprite;
+class Label;
+class MeshRenderer;
+class DebugShapes;
+
+class SceneRenderer {
+ public:
+  struct FrameStats {
+    int cameras = 0, sprites = 0, labels = 0, meshes = 0, debugShapes = 0;
+  };
+
+  static SceneRenderer& instance();
+  ~SceneRenderer();
+
+  /// Draws with `device` from now on (not owned; nullptr stops drawing). Cached GPU copies made on
+  /// an earlier device are forgotten. Also installs the platform text service for labels.
+  void setDevice(RenderDevice* device);
+  bool hasDevice() const { return bridge_ != nullptr; }
+
+  void renderScene(Node& scene);
+  /// The start-up splash: clears to `background` and draws `logo` centred at its own pixel size
+  /// × displayRatio × (canvas height ÷ 720), fading in over the first 0.3 s of `elapsedSeconds`.
+  void renderSplash(Color background, const std::shared_ptr<Texture2D>& logo, float elapsedSeconds,
+                    float displayRatio = 1);
+
+  const FrameStats& lastFrame() const { return stats_; }
+  /// Releases every cached GPU copy (page unload, device loss, tests).
+  void releaseResources();
+  size_t cachedTextures() const { return textures_.size(); }
+  size_t cachedMeshes() const { return meshes_.size(); }
+
+ private:
+  struct TextureEntry {
+    std::weak_ptr<Texture2D> texture;
+    uint32_t id = 0;
+    uint32_t pixelsVersion = 0, samplerVersion = 0;
+  };
+  struct MeshEntry {
+    std::weak_ptr<Mesh> mesh;
+    uint32_t id = 0;
+  };
+
+  /// Device id for the texture (uploaded / refreshed as needed); 0 (white) for an empty texture.
+  uint32_t textureId(const std::shared_ptr<Texture2D>& texture);
+  uint32_t meshId(const std::shared_ptr<Mesh>& mesh);
+  void drawNode(Node& node, float opacity);
+  void drawSprite(Sprite& sprite, float opacity);
+  void drawLabel(Label& label, float opacity);
+  void drawMesh(MeshRenderer& renderer, float opacity);
+  void drawDebug(DebugShapes& shapes, float opacity);
+  void releaseDead();
+
+  std::unique_ptr<DeviceBridge> bridge_;
+  std::unordered_map<const Texture2D*, TextureEntry> textures_;
+  std::unordered_map<uint64_t, MeshEntry> meshes_;
+  FrameStats stats_;
+};
+
+/// FrameSystems::render entry point: SceneRenderer::instance().renderScene(scene).
+void renderScene(Node& scene);
+/// The splash frame (see SceneRenderer::renderSplash).
+void renderSplash(Color background, const std::shared_ptr<Texture2D>& logo, float elapsedSeconds,
+                  float displayRatio = 1);
+
+}  // namespace vl
