@@ -201,7 +201,11 @@ void RenderDevice::beginCamera(const CameraPass& pass) {
   flushDynamic();
   inCamera_ = true;
   // Normalised rect → pixels, rounded so that two cameras splitting the drawable meet exactly.
-  const auto px = [](float f, int size) { return int(std::lround(f * float(size))); };
+  // A non-finite coordinate (broken camera data) counts as 0, every value is kept inside 0…1.
+  const auto px = [](float f, int size) {
+    const float clamped = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f;
+    return int(std::lround(clamped * float(size)));
+  };
   const int x0 = px(pass.viewport.x, frameWidth_), y0 = px(pass.viewport.y, frameHeight_);
   const int x1 = px(pass.viewport.x + pass.viewport.width, frameWidth_);
   const int y1 = px(pass.viewport.y + pass.viewport.height, frameHeight_);

@@ -76,8 +76,9 @@ TextLayout layoutText(const TextRequest& request, const MeasureText& measure) {
   }
   const float imageW = boxW > 0 ? boxW : maxW;
   const float imageH = boxH > 0 ? boxH : blockH;
-  out.width = std::max(1, int(std::ceil(imageW)));
-  out.height = std::max(1, int(std::ceil(imageH)));
+  const auto side = [](float v) { return int(std::clamp(std::ceil(v), 1.0f, float(kMaxTextImageSide))); };
+  out.width = side(imageW);
+  out.height = side(imageH);
 
   float top = 0;
   if (request.vAlign == TextVAlign::Center) top = (imageH - blockH) / 2;

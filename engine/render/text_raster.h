@@ -45,10 +45,14 @@ struct TextLine {
   float middleY = 0;  // vertical middle of the line box, pixels from the top
 };
 
+/// Largest image side a label may ask for; bigger requests are cut to it (a broken size must not
+/// allocate gigabytes).
+inline constexpr int kMaxTextImageSide = 4096;
+
 struct TextLayout {
   float fontSize = 0;    // the size actually used (smaller than asked after shrink-to-fit)
   float lineHeight = 0;  // scaled with the font size
-  int width = 0, height = 0;  // image size in pixels, at least 1 × 1
+  int width = 0, height = 0;  // image size in pixels, 1 … kMaxTextImageSide
   std::vector<TextLine> lines;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,31 @@ TEST_F(RenderDeviceTest, BadDataIsRefusedAndLeavesResourcesAsTheyWere) {
   device->endFrame();
   ASSERT_EQ(recorder().draws().size(), 1u);
   EXPECT_EQ(recorder().draws()[0]->items, 1u);
+}
+
+TEST_F(RenderDeviceTest, CameraViewportsStayInsideTheDrawable) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    Rect viewport;
+    PixelRect expected;
+  } cases[] = {
+      {{0, 0, 1, 1}, {0, 0, 1280, 720}},
+      {{0, 0, 0.5f, 1}, {0, 0, 640, 720}},
+      {{0.5f, 0, 0.5f, 1}, {640, 0, 640, 720}},  // meets the left half exactly
+      {{-1, -1, 3, 3}, {0, 0, 1280, 720}},
+      {{nan, 0, nan, 1}, {0, 0, 0, 720}},
+      {{0.9f, 0.9f, -0.5f, -0.5f}, {1152, 648, 0, 0}},
+  };
+  device->beginFrame(1280, 720);
+  for (const auto& c : cases) device->beginCamera({c.viewport, std::nullopt, {}, {}, "c"});
+  device->endFrame();
+  size_t i = 0;
+  for (const RecordedCommand& cmd : recorder().commands()) {
+    if (cmd.kind != Kind::BeginCamera) continue;
+    EXPECT_EQ(cmd.viewport, cases[i].expected) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, std::size(cases));
 }
 
 TEST_F(RenderDeviceTest, CallsOutsideAFrameAreIgnored) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace vl {
 namespace {
 
@@ -70,6 +73,34 @@ TEST(TextLayout, LinesAreAlignedInTheBox) {
     EXPECT_FLOAT_EQ(l.lines[1].x, c.x1);
     EXPECT_FLOAT_EQ(l.lines[0].middleY, c.firstMiddle);
     EXPECT_FLOAT_EQ(l.lines[1].middleY, c.firstMiddle + 20);
+  }
+}
+
+TEST(TextLayout, BrokenSizesGiveABoundedImage) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float fontSize, lineHeight, boxW, boxH;
+  } cases[] = {
+      {"NaN sizes", nan, nan, nan, nan},
+      {"negative sizes", -5, -5, -10, -10},
+      {"infinite box", 40, 40, inf, inf},
+      {"enormous font", 1e7f, 1e7f, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TextRequest r;
+    r.text = "abc\n基础";
+    r.fontSize = c.fontSize;
+    r.lineHeight = c.lineHeight;
+    r.boxWidth = c.boxW;
+    r.boxHeight = c.boxH;
+    r.shrinkToFit = true;
+    const RasterizedText t = rasterizeText(r);
+    EXPECT_TRUE(std::isfinite(t.fontSize) && t.fontSize > 0) << c.name;
+    EXPECT_GE(t.image.width, 1) << c.name;
+    EXPECT_LE(t.image.width, kMaxTextImageSide) << c.name;
+    EXPECT_LE(t.image.height, kMaxTextImageSide) << c.name;
+    EXPECT_EQ(t.image.rgba.size(), size_t(t.image.width) * size_t(t.image.height) * 4) << c.name;
   }
 }
 
