@@ -1,58 +1,47 @@
 #include "engine/app/engine_systems.h"
 
-#include <algorithm>
-
 #include "engine/app/director.h"
 #include "engine/app/game.h"
-#include "engine/core/reflection.h"
+#include "engine/input/input_system.h"
 #include "engine/render/render_device.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/render_order.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/view.h"
 
 namespace vl {
 namespace {
 
-/// Until the scene renderer is linked in: every frame clears with the clear colour of the
-/// highest-priority camera in the scene, so a scene is visibly entered.
-void clearWithSceneCamera(Game& game, Node& scene) {
+/// Until the scene renderer is linked in: every camera, by priority, clears with its colour (when
+/// its clear flags say so), so a scene is visibly entered; nothing is drawn yet.
+void clearWithSceneCameras(Game& game, Node& scene) {
   RenderDevice* device = game.device();
   if (!device) return;
-  Color clear{0, 0, 0, 255};
-  double bestPriority = -1e300;
-  scene.walk([&](Node& n) {
-    if (!n.activeInHierarchy()) return;
-    Component* camera = n.getComponentByName("cc.Camera");
-    if (!camera || !camera->enabled()) return;
-    double priority = 0;
-    for (const char* name : {"priority", "_priority"}) {
-      Value v = ClassRegistry::get(*camera, name);
-      if (auto* p = std::get_if<double>(&v)) priority = *p;
-    }
-    if (priority < bestPriority) return;
-    for (const char* name : {"clearColor", "_color"}) {
-      Value v = ClassRegistry::get(*camera, name);
-      if (auto* c = std::get_if<Color>(&v)) {
-        clear = *c;
-        bestPriority = priority;
-        break;
-      }
-    }
-  });
   device->beginFrame(game.viewWidth(), game.viewHeight());
-  CameraPass pass;
-  pass.clearColor = clear;
-  pass.label = "clear";
-  device->beginCamera(pass);
+  for (Camera* camera : camerasByPriority(scene)) {
+    CameraPass pass;
+    if (camera->clearsColor()) pass.clearColor = camera->clearColor();
+    pass.label = camera->node()->name();
+    device->beginCamera(pass);
+  }
   device->endFrame();
 }
 
 }  // namespace
 
 void registerEngineComponents() {
-  // The UI, physics and animation subsystems register their classes here as they are linked in.
+  registerUiComponents();
+  // The 2D physics components register here once the physics layer offers its registration.
 }
 
 void wireFrameSystems(Game& game, Director& director) {
+  View::instance().setCanvasSize(game.viewWidth(), game.viewHeight());
+  game.onResize([](int w, int h) { View::instance().setCanvasSize(w, h); });
+
   FrameSystems& systems = director.systems();
-  systems.render = [&game](Node& scene) { clearWithSceneCamera(game, scene); };
+  systems.dispatchInput = [] { InputSystem::instance().dispatchInput(); };
+  // systems.stepPhysics: the 2D physics world, built from game.settings().physicsSection.
+  systems.render = [&game](Node& scene) { clearWithSceneCameras(game, scene); };
 }
 
 }  // namespace vl

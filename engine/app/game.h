@@ -44,14 +44,6 @@ struct GamePlatform {
   std::function<double()> nowMs;
 };
 
-/// A pointer event as the page reports it: canvas pixels, origin top-left, y down.
-struct PointerEvent {
-  enum class Type { Down, Move, Up, Cancel };
-  Type type = Type::Down;
-  int id = 0;
-  float x = 0, y = 0;
-};
-
 enum class GamePhase { Created, BaseReady, Ready, Splash, Running };
 
 class Game {
@@ -82,10 +74,6 @@ class Game {
   /// Called after every resize (widgets re-align, cameras re-fit).
   void onResize(std::function<void(int widthPx, int heightPx)> fn) { resizeListeners_.push_back(std::move(fn)); }
 
-  /// Pointer events from the page, delivered to the input system (held until it is wired).
-  void pointer(const PointerEvent& e);
-  void setPointerSink(std::function<void(const PointerEvent&)> sink) { pointerSink_ = std::move(sink); }
-
   GamePhase phase() const { return phase_; }
   const Settings& settings() const { return settings_; }
   RenderDevice* device() { return device_.get(); }
@@ -102,7 +90,7 @@ class Game {
  private:
   double clockMs() const;
   void enterLaunchScene();
-  void render();
+  void registerBundleFiles(const std::string& bundle);
 
   GamePhase phase_ = GamePhase::Created;
   Settings settings_;
@@ -111,8 +99,6 @@ class Game {
   std::unique_ptr<SplashScreen> splash_;
   int viewWidth_ = 1280, viewHeight_ = 720;
   std::vector<std::function<void(int, int)>> resizeListeners_;
-  std::function<void(const PointerEvent&)> pointerSink_;
-  std::vector<PointerEvent> heldPointers_;
 
   double lastFrameMs_ = -1;
   double splashStartMs_ = -1;

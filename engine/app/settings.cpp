@@ -189,48 +189,7 @@ void readSplash(Reader& r, const json& doc, Settings& s, std::vector<std::string
 }
 
 void readPhysics(Reader& r, const json& doc, Settings& s) {
-  const json* ph = r.section(doc, "physics", "");
-  if (!ph) return;
-  PhysicsSettings& p = s.physics;
-  p.sectionJson = ph->dump();
-  float g[3] = {p.gravity.x, p.gravity.y, p.gravity.z};
-  if (r.readXYZW(*ph, "gravity", "physics.", g, 3)) p.gravity = {g[0], g[1], g[2]};
-  r.read(*ph, "allowSleep", "physics.", p.allowSleep);
-  r.read(*ph, "autoSimulation", "physics.", p.autoSimulation);
-  r.read(*ph, "fixedTimeStep", "physics.", p.fixedTimeStep);
-  r.read(*ph, "maxSubSteps", "physics.", p.maxSubSteps);
-  if (!(p.fixedTimeStep > 0)) {
-    r.problem("physics.fixedTimeStep", "a positive number");
-    p.fixedTimeStep = 1.0f / 60.0f;
-  }
-  if (auto it = ph->find("collisionGroups"); it != ph->end()) {
-    if (!it->is_array()) r.problem("physics.collisionGroups", "a list");
-    else
-      for (const auto& g : *it) {
-        CollisionGroup group;
-        group.index = -1;
-        if (g.is_object()) {
-          r.read(g, "index", "physics.collisionGroups[].", group.index);
-          r.read(g, "name", "physics.collisionGroups[].", group.name);
-        }
-        if (group.index < 0 || group.index > 31 || group.name.empty()) r.problem("physics.collisionGroups[]", "{index 0..31, name}");
-        else p.collisionGroups.push_back(group);
-      }
-  }
-  if (auto it = ph->find("collisionMatrix"); it != ph->end()) {
-    if (!it->is_object()) r.problem("physics.collisionMatrix", "an object");
-    else
-      for (auto m = it->begin(); m != it->end(); ++m) {
-        const std::string& key = m.key();
-        bool digits = !key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
-        int index = digits ? std::stoi(key) : -1;
-        if (index < 0 || index > 31 || !m->is_number_integer() || m->get<int64_t>() < 0) {
-          r.problem("physics.collisionMatrix." + key, "a group index 0..31 with a mask");
-          continue;
-        }
-        p.collisionMatrix[index] = static_cast<uint32_t>(m->get<int64_t>());
-      }
-  }
+  if (const json* ph = r.section(doc, "physics", "")) s.physicsSection = ph->dump();
 }
 
 void readAssets(Reader& r, const json& doc, Settings& s) {

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,24 +48,6 @@ struct SortingLayer {
   int value = 0;
 };
 
-struct CollisionGroup {
-  int index = 0;
-  std::string name;
-};
-
-/// The 2D physics world's part of the "physics" section. Gravity in metres per second squared;
-/// the world multiplies it by its pixels per metre.
-struct PhysicsSettings {
-  Vec3 gravity{0, -10, 0};
-  bool allowSleep = true;
-  bool autoSimulation = true;
-  float fixedTimeStep = 1.0f / 60.0f;  // seconds
-  int maxSubSteps = 1;
-  std::vector<CollisionGroup> collisionGroups;   // besides DEFAULT at index 0
-  std::map<int, uint32_t> collisionMatrix;        // group index → mask of groups it collides with
-  std::string sectionJson;                        // the whole section, for the physics layer's own parser
-};
-
 struct Settings {
   std::string engineVersion;
   bool debug = false;
@@ -78,7 +59,9 @@ struct Settings {
   std::string launchScene;  // scene URL or name
   ScreenSettings screen;
   SplashSettings splash;
-  PhysicsSettings physics;
+  /// The "physics" section as JSON text, handed whole to the 2D physics layer's own parser
+  /// (parsePhysicsSettings); "{}" when the document has none.
+  std::string physicsSection = "{}";
 
   std::vector<std::string> projectBundles;
   std::vector<std::string> preloadBundles;

@@ -29,8 +29,9 @@ class GameStart : public ::testing::Test {
     addText("assets/internal/config.json", R"({"name":"internal"})");
     addText("assets/main/config.json",
             R"({"name":"main","scenes":{"db://assets/vorlane-sample/scene_START.scene":1},
-                "sceneFiles":{"scene_START":"assets/main/scenes/scene_START.json"}})");
-    addText("assets/main/scenes/scene_START.json", R"({"name":"scene_START","nodes":[{"name":"Canvas"}]})");
+                "files":[{"uuid":"scene_START","kind":"scene","path":"scenes/scene_START.json"}]})");
+    addText("assets/main/scenes/scene_START.json", R"({"name":"scene_START","nodes":[{"name":"Canvas","children":[
+              {"name":"Camera","components":[{"type":"cc.Camera","props":{"_color":[48,48,48,255]}}]}]}]})");
     previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
       if (level == LogLevel::Error) errors_.emplace_back(text);
     });
@@ -92,6 +93,9 @@ TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   ASSERT_NE(Director::instance().getScene(), nullptr);
   EXPECT_EQ(Director::instance().getScene()->name(), "scene_START");
   EXPECT_EQ(game.firstSceneFrameMs(), 3000);
+  ASSERT_GE(rec.commands().size(), 2u);
+  EXPECT_EQ(rec.commands()[1].camera, "Camera");
+  EXPECT_EQ(rec.commands()[1].clearColor, (Color{48, 48, 48, 255}));
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
@@ -124,16 +128,9 @@ TEST_F(GameStart, BrokenSettingsStillStartAndSayWhy) {
   EXPECT_FALSE(game.initBase({}, {}));  // a second init is refused
 }
 
-TEST_F(GameStart, PointerEventsWaitForTheInputSystemAndResizeReachesListeners) {
+TEST_F(GameStart, ResizeReachesListenersAndCollapsedCanvasesAreIgnored) {
   Game& game = Game::instance();
   start(kProjectSettings);
-  std::vector<PointerEvent> seen;
-  game.pointer({PointerEvent::Type::Down, 1, 10, 20});
-  game.setPointerSink([&](const PointerEvent& e) { seen.push_back(e); });
-  game.initSubsystems();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].x, 10);
-
   int w = 0, h = 0;
   game.onResize([&](int width, int height) { w = width, h = height; });
   game.resize(1440, 720);

@@ -42,15 +42,9 @@ TEST(Settings, ProjectDocumentGivesEveryValueTheEngineReads) {
   EXPECT_EQ(h, 2);
   EXPECT_EQ(rgba[0], 255);
 
-  EXPECT_EQ(s.physics.gravity, (Vec3{0, -10, 0}));
-  EXPECT_TRUE(s.physics.allowSleep);
-  EXPECT_TRUE(s.physics.autoSimulation);
-  EXPECT_FLOAT_EQ(s.physics.fixedTimeStep, 0.0166667f);
-  EXPECT_EQ(s.physics.maxSubSteps, 1);
-  ASSERT_EQ(s.physics.collisionGroups.size(), 2u);
-  EXPECT_EQ(s.physics.collisionGroups[1].name, "GROUND");
-  EXPECT_EQ(s.physics.collisionMatrix, (std::map<int, uint32_t>{{0, 1}, {1, 4}, {2, 2}}));
-  EXPECT_FALSE(s.physics.sectionJson.empty());
+  auto physics = nlohmann::json::parse(s.physicsSection);
+  EXPECT_EQ(physics["fixedTimeStep"], 0.0166667);
+  EXPECT_EQ(physics["collisionMatrix"]["1"], 4);
 
   EXPECT_EQ(s.projectBundles, (std::vector<std::string>{"internal", "main"}));
   EXPECT_EQ(s.preloadBundles, (std::vector<std::string>{"main"}));
@@ -103,7 +97,7 @@ TEST(Settings, WrongTypesAreReportedPerValueAndTheRestIsRead) {
                       "background": { "color": { "x": "red", "y": 1, "z": 1 } } },
     "screen": { "designResolution": { "width": -5, "height": 720, "policy": 9 } },
     "engine": { "customLayers": [ { "name": "OBJECTS", "bit": 40 }, "x", { "name": "B", "bit": 3 } ] },
-    "physics": { "fixedTimeStep": 0, "collisionMatrix": { "zero": 1, "1": -4, "2": 2 }, "gravity": [0, -10] },
+    "physics": [],
     "assets": { "projectBundles": "main", "downloadMaxConcurrency": 0 }
   })");
   const Settings& s = r.settings;
@@ -114,8 +108,7 @@ TEST(Settings, WrongTypesAreReportedPerValueAndTheRestIsRead) {
   };
   for (const char* key : {"launch.launchScene", "splashScreen.totalTime", "splashScreen.logo.image",
                           "splashScreen.background.color.x", "screen.designResolution.policy",
-                          "screen.designResolution", "engine.customLayers", "physics.fixedTimeStep",
-                          "physics.collisionMatrix.zero", "physics.collisionMatrix.1", "physics.gravity",
+                          "screen.designResolution", "engine.customLayers", "physics",
                           "assets.projectBundles", "assets.downloadMaxConcurrency"})
     EXPECT_TRUE(mentions(key)) << key;
   EXPECT_EQ(s.launchScene, "");
@@ -127,8 +120,7 @@ TEST(Settings, WrongTypesAreReportedPerValueAndTheRestIsRead) {
   EXPECT_EQ(s.screen.policy, ResolutionPolicy::FixedHeight);
   ASSERT_EQ(s.customLayers.size(), 1u);
   EXPECT_EQ(s.customLayers[0].name, "B");
-  EXPECT_FLOAT_EQ(s.physics.fixedTimeStep, 1.0f / 60.0f);
-  EXPECT_EQ(s.physics.collisionMatrix, (std::map<int, uint32_t>{{2, 2}}));
+  EXPECT_EQ(s.physicsSection, "{}");
   EXPECT_EQ(s.downloadMaxConcurrency, 15);
 }
 
