@@ -4,7 +4,7 @@
 //     bottom row (red, must never show), uv.x running to 8 with repeat wrap, the grass row on top;
 //   - the same strip, short, with clamp-to-edge wrap (the last column smears);
 //   - a counter-clockwise triangle (shown) beside a clockwise one (culled);
-//   - a two-line Chinese label rasterised by the browser;
+//   - a two-line Chinese label rasterised by the browser, and a shrink-to-fit one over its box;
 //   - a second camera in the bottom-right quarter with its own clear colour.
 // window.renderSmoke reports the draw-call count once the first frame is done.
 #include <emscripten.h>
@@ -33,10 +33,10 @@ using namespace vl;
 
 struct Smoke {
   std::unique_ptr<RenderDevice> device;
-  TextureId ground, clampedGround, checker, label;
+  TextureId ground, clampedGround, checker, label, shrunk;
   MeshId strip, shortStrip, ccw, cw;
   AtlasUV groundUV;
-  Size labelSize;
+  Size labelSize, shrunkSize;
   int frames = 0;
 };
 Smoke* smoke = nullptr;
@@ -133,6 +133,12 @@ void frame() {
   d.drawDynamic(DynamicDraw::sprite(button, kQuadIndices, {}, labelWorld));
   d.drawDynamic(DynamicDraw::sprite(text, kQuadIndices, s.label, labelWorld));
 
+  // Shrink-to-fit label: 40 px asked, box 150 × 36, drawn over its box.
+  const auto box = quad({1000, 380, s.shrunkSize.width, s.shrunkSize.height}, Color{0, 0, 0, 255});
+  const auto shrunk = quad({1000, 380, s.shrunkSize.width, s.shrunkSize.height}, Color::white());
+  d.drawDynamic(DynamicDraw::sprite(box, kQuadIndices, {}));
+  d.drawDynamic(DynamicDraw::sprite(shrunk, kQuadIndices, s.shrunk));
+
   // Second camera: bottom-right quarter, its own clear, sees a 4× zoomed sprite.
   const Mat4 view2 = Mat4::fromTRS({0, 0, 1000}, 0, {1, 1, 1}).affineInverse();
   d.beginCamera({{0.75f, 0, 0.25f, 0.25f}, Color{90, 20, 60, 255}, view2, orthoProjection(40, aspect, 1, 2000), "Mini"});
@@ -177,6 +183,19 @@ int main() {
   const RasterizedText t = rasterizeText(label);
   smoke->label = d.createTexture(t.image);
   smoke->labelSize = {float(t.image.width), float(t.image.height)};
+
+  TextRequest small;
+  small.text = "回到主场景";
+  small.fontSize = 40;
+  small.lineHeight = 40;
+  small.boxWidth = 150;
+  small.boxHeight = 36;
+  small.color = Color{255, 220, 0, 255};
+  small.shrinkToFit = true;
+  const RasterizedText st = rasterizeText(small);
+  smoke->shrunk = d.createTexture(st.image);
+  smoke->shrunkSize = {float(st.image.width), float(st.image.height)};
+  vl::log("render smoke: shrink-to-fit label uses ", st.fontSize, " px");
 
   emscripten_set_main_loop(frame, 0, false);
   return 0;
