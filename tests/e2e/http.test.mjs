@@ -1,0 +1,117 @@
+// The serving rules through the real dev server and a plain HTTP client.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { connect } from 'node:net';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, relative } from 'node:path';
+import { startServer, releaseDir } from './lib.mjs';
+
+let server;
+let page;
+
+before(async () => {
+  server = await startServer();
+  page = readFileSync(join(releaseDir, 'index.html'));
+});
+after(async () => server?.stop());
+
+async function get(path) {
+  const response = await fetch(`${server.origin}${path}`, { signal: AbortSignal.timeout(5000) });
+  return { status: response.status, type: response.headers.get('content-type'),
+    allowOrigin: response.headers.get('access-control-allow-origin'),
+    csp: response.headers.get('content-security-policy'),
+    body: Buffer.from(await response.arrayBuffer()) };
+}
+
+// Sends one request with the given request target as is (fetch always normalises it).
+function rawRequest(target) {
+  return new Promise((done, fail) => {
+    const socket = connect(server.port, '127.0.0.1');
+    let data = '';
+    socket.setTimeout(5000, () => { socket.destroy(); fail(new Error('raw request timed out')); });
+    socket.on('connect', () => socket.write(`GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`));
+    // Done at the end of the stream, or once the announced body is complete (the server may keep
+    // a refused connection open).
+    const complete = () => {
+      const head = data.indexOf('\r\n\r\n');
+      const length = /content-length: (\d+)/i.exec(data.slice(0, head));
+      return head >= 0 && length && data.length - head - 4 >= Number(length[1]);
+    };
+    socket.on('data', (chunk) => {
+      data += chunk.toString('latin1');
+      if (complete()) { socket.destroy(); done(data); }
+    });
+    socket.on('end', () => done(data));
+    socket.on('error', fail);
+  });
+}
+
+function releaseFile(extension) {
+  const walk = (dir) => readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    return statSync(path).isDirectory() ? walk(path) : [path];
+  });
+  const found = walk(releaseDir).find((path) => path.endsWith(extension));
+  return found ? '/' + relative(releaseDir, found).split('\\').join('/') : null;
+}
+
+test('the page and its fallbacks', async () => {
+  const settings = readFileSync(join(releaseDir, 'src/settings.json'));
+  const style = readFileSync(join(releaseDir, 'style.css'));
+  const cases = [
+    ['/', page, 'text/html'],
+    ['/index.html', page, 'text/html'],
+    ['/src/settings.json?x#y', settings, 'application/json'],
+    ['/src/settings.json?x=1&y=2', settings, 'application/json'],
+    ['/assets/main/', page, 'text/html'],
+    ['/style%2Ecss', style, 'text/css'],
+    ['/style.css/', style, 'text/css'],
+    ['/src/no-such-script.js', page, 'text/html'],
+    ['/Style.css', page, 'text/html'],
+    ['/src/import-map.json', Buffer.from('{"imports":{"cc":"./../cocos-js/cc.js"}}'), 'application/json'],
+  ];
+  for (const [path, body, type] of cases) {
+    const r = await get(path);
+    assert.equal(r.status, 200, path);
+    assert.equal(r.type, type, path);
+    assert.ok(r.body.equals(body), `${path}: body differs from the release folder's file`);
+    assert.equal(r.allowOrigin, server.origin, path);
+    assert.equal(r.csp, null, path);
+  }
+});
+
+test('the bare origin, with and without "/"', async () => {
+  for (const target of [`${server.origin}`, `${server.origin}/`]) {
+    const reply = await rawRequest(target);
+    assert.match(reply, /^HTTP\/1\.1 200/, target);
+    assert.match(reply, /Content-Type: text\/html/i, target);
+    assert.ok(reply.endsWith(page.toString('latin1')), `${target}: the page is served`);
+  }
+});
+
+test('a .wasm is application/wasm and a .png image/png, byte for byte', async (t) => {
+  for (const [extension, type] of [['.wasm', 'application/wasm'], ['.png', 'image/png']]) {
+    const path = releaseFile(extension);
+    if (!path) {
+      t.diagnostic(`no ${extension} file in the release folder yet; skipped`);
+      continue;
+    }
+    const r = await get(path);
+    assert.equal(r.type, type, path);
+    assert.ok(r.body.equals(readFileSync(join(releaseDir, path))), path);
+  }
+});
+
+test('hostile addresses are answered from the table and the server survives', async () => {
+  for (const path of ['/../../etc/passwd', '/..%2F..%2Fetc%2Fpasswd', '/%00', '/%FF%FE', '/%', '//etc/passwd',
+    '/index.html%00.png']) {
+    const r = await get(path);
+    assert.equal(r.status, 200, path);
+    assert.ok(r.body.equals(page), path);
+  }
+  const long = await rawRequest('/' + 'a'.repeat(100 * 1024));
+  assert.match(long, /^HTTP\/1\.1 4\d\d/, 'a 100 KB target is refused by the HTTP layer');
+  const post = await fetch(`${server.origin}/index.html`, { method: 'POST', body: 'x' });
+  assert.equal(post.status, 405);
+  assert.equal((await get('/style.css')).status, 200, 'still serving afterwards');
+});

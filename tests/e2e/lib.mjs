@@ -1,0 +1,170 @@
+// Helpers for the end-to-end tests: the dev server, Chromium through Playwright, Xvfb and the
+// desktop app. Every process started here is stopped by the returned handle's stop(), which the
+// tests call in `finally` / `after`; every wait has a timeout.
+import { spawn, execFile } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { existsSync, mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const buildDir = process.env.VORLANE_NATIVE_BUILD ?? join(root, 'build/native');
+export const releaseDir = join(root, 'build/web-mobile');
+export const outputDir = join(root, 'tests/e2e/output');
+export const bin = (name) => join(buildDir, 'shell', name);
+export const execFileP = promisify(execFile);
+
+const requireFromWebapp = createRequire(join(root, 'webapp/package.json'));
+
+export function sleep(ms) {
+  return new Promise((done) => setTimeout(done, ms));
+}
+
+/** Polls `probe` until it returns a truthy value; throws `what` after `timeoutMs`. */
+export async function waitFor(what, probe, { timeoutMs = 10000, intervalMs = 100 } = {}) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+    await sleep(intervalMs);
+  }
+}
+
+function stopProcess(child, signal = 'SIGTERM') {
+  return new Promise((done) => {
+    if (child.exitCode !== null || child.signalCode !== null) return done();
+    const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      done();
+    });
+    child.kill(signal);
+  });
+}
+
+/** Starts vorlane-serve on a free port. Returns { url, origin, port, stop }. */
+export async function startServer() {
+  const child = spawn(bin('vorlane-serve'), ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  child.stdout.on('data', (chunk) => (out += chunk));
+  child.stderr.on('data', (chunk) => process.stderr.write(chunk));
+  const url = await waitFor('vorlane-serve to print its address', () => {
+    if (child.exitCode !== null) throw new Error(`vorlane-serve exited with ${child.exitCode}`);
+    const line = out.split('\n')[0];
+    return out.includes('\n') && line.startsWith('http://127.0.0.1:') ? line : null;
+  }, { timeoutMs: 5000, intervalMs: 20 });
+  const origin = url.replace(/\/$/, '');
+  return { url, origin, port: Number(new URL(url).port), process: child, stop: () => stopProcess(child) };
+}
+
+/** True when the asset set carries the engine module (without it /cocos-js/cc.js is the page). */
+export async function hasEngine(server) {
+  const response = await fetch(`${server.origin}/cocos-js/cc.js`);
+  await response.arrayBuffer();
+  return response.headers.get('content-type') === 'text/javascript';
+}
+
+export const chromiumArgs = [
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+/** Launches headless Chromium. Returns the Playwright browser. */
+export async function launchBrowser() {
+  const { chromium } = requireFromWebapp('playwright-core');
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: chromiumArgs, timeout: 30000 });
+}
+
+/**
+ * Collects the page's console errors and uncaught exceptions, from now on. Returns the live list.
+ */
+export function consoleErrors(page) {
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
+  return errors;
+}
+
+/**
+ * Opens the app page of `server` in a fresh context at width x height. Returns
+ * { page, context, errors, close }; `errors` is the consoleErrors() list.
+ */
+export async function openPage(browser, server, { width = 1280, height = 720, path = '' } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  page.setDefaultTimeout(15000);
+  const errors = consoleErrors(page);
+  await page.goto(`${server.url}${path}`, { waitUntil: 'load', timeout: 15000 });
+  return { page, context, errors, close: () => context.close() };
+}
+
+/** Saves a screenshot as tests/e2e/output/<name>.png and returns its path. */
+export async function screenshot(page, name) {
+  mkdirSync(outputDir, { recursive: true });
+  const path = join(outputDir, `${name}.png`);
+  await page.screenshot({ path });
+  return path;
+}
+
+/** A display number with neither a socket nor a lock file. */
+export function freeDisplay(from = 90) {
+  for (let n = from; n < from + 100; ++n) {
+    if (!existsSync(`/tmp/.X11-unix/X${n}`) && !existsSync(`/tmp/.X${n}-lock`)) return n;
+  }
+  throw new Error('no free X display number');
+}
+
+/** Starts Xvfb on a free display. Returns { display, env, stop }. */
+export async function startXvfb({ width = 1600, height = 1000 } = {}) {
+  const number = freeDisplay(90 + Math.floor(Math.random() * 50));
+  const child = spawn('Xvfb', [`:${number}`, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+    stdio: 'ignore',
+  });
+  await waitFor(`Xvfb :${number}`, () => {
+    if (child.exitCode !== null) throw new Error(`Xvfb exited with ${child.exitCode}`);
+    return existsSync(`/tmp/.X11-unix/X${number}`);
+  }, { timeoutMs: 10000, intervalMs: 50 });
+  const display = `:${number}`;
+  return { display, env: { ...process.env, DISPLAY: display }, stop: () => stopProcess(child) };
+}
+
+/** Environment for the desktop app: WebKit's sandbox cannot start as root, so tests lift it then. */
+export function desktopEnv(xvfb) {
+  const env = { ...xvfb.env };
+  if (process.getuid && process.getuid() === 0) env.WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS = '1';
+  return env;
+}
+
+/** Starts the desktop app. Returns { process, exited (a promise of the exit code), stop }. */
+export function startDesktop(xvfb, args = []) {
+  const child = spawn(bin('vorlane'), args, { env: desktopEnv(xvfb), stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const exited = new Promise((done) => child.once('exit', (code, signal) => done(code ?? signal)));
+  return { process: child, exited, stderr: () => stderr, stop: () => stopProcess(child, 'SIGKILL') };
+}
+
+/** Runs a command on the Xvfb display; resolves with its trimmed stdout ('' on failure). */
+export async function x11(xvfb, command, args) {
+  try {
+    const { stdout } = await execFileP(command, args, { env: xvfb.env, timeout: 10000 });
+    return stdout.trim();
+  } catch {
+    return '';
+  }
+}
+
+/** Ids of the X11 windows whose title is exactly `title`. */
+export async function windowsTitled(xvfb, title) {
+  const escaped = title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  const out = await x11(xvfb, 'xdotool', ['search', '--name', `^${escaped}$`]);
+  return out ? out.split('\n') : [];
+}
