@@ -10,7 +10,6 @@ jobs=$(nproc)
 
 # Emscripten's JS tools need the Debian node modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-export EM_CACHE=${EM_CACHE:-$root/build/em-cache}
 
 if [ ! -f build/wasm/build.ninja ]; then
   emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -4,6 +4,11 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// The page's console, one function per level (EM_JS keeps JavaScript out of the C++ grammar).
+EM_JS(void, vl_console_log, (const char* text), { console.log(UTF8ToString(text)); });
+EM_JS(void, vl_console_warn, (const char* text), { console.warn(UTF8ToString(text)); });
+EM_JS(void, vl_console_error, (const char* text), { console.error(UTF8ToString(text)); });
 #endif
 
 namespace vl {
@@ -13,9 +18,9 @@ void defaultSink(LogLevel level, std::string_view text) {
 #ifdef __EMSCRIPTEN__
   std::string s(text);
   switch (level) {
-    case LogLevel::Log: EM_ASM({ console.log(UTF8ToString($0)); }, s.c_str()); break;
-    case LogLevel::Warn: EM_ASM({ console.warn(UTF8ToString($0)); }, s.c_str()); break;
-    case LogLevel::Error: EM_ASM({ console.error(UTF8ToString($0)); }, s.c_str()); break;
+    case LogLevel::Log: vl_console_log(s.c_str()); break;
+    case LogLevel::Warn: vl_console_warn(s.c_str()); break;
+    case LogLevel::Error: vl_console_error(s.c_str()); break;
   }
 #else
   const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warn ? "warning: " : "";
