@@ -1,0 +1,246 @@
+// The 2D render path over the recording back end: where sprite vertices land, camera order and
+// masks, opacity, 2D-path meshes with their materials.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/assets/material.h"
+#include "engine/assets/mesh.h"
+#include "engine/ui/debug_shapes.h"
+#include "engine/ui/mesh_renderer.h"
+#include "engine/ui/ui_opacity.h"
+#include "tests/unit/ui/ui_scene_fixture.h"
+
+using namespace vl;
+using Kind = vl::testing::ProbeCommand::Kind;
+
+namespace {
+
+class SceneRender : public vl::testing::UiScene {};
+
+void expectPoints(const std::vector<Vec3>& got, const std::vector<Vec2>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << "vertex " << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << "vertex " << i;
+  }
+}
+
+}  // namespace
+
+TEST_F(SceneRender, SpriteVerticesFollowAnchorRotationScaleAndParents) {
+  struct Case {
+    const char* name;
+    Vec3 parentPos;
+    float parentAngle;
+    Vec3 parentScale;
+    Vec3 pos;
+    float angle;
+    Vec3 scale;
+    Size size;
+    Vec2 anchor;
+    std::vector<Vec2> corners;  // world, order BL BR TL TR of the content box
+  };
+  const std::vector<Case> cases = {
+      {"plain, centred anchor", {}, 0, {1, 1, 1}, {10, 20, 0}, 0, {1, 1, 1}, {100, 50}, {0.5f, 0.5f},
+       {{-40, -5}, {60, -5}, {-40, 45}, {60, 45}}},
+      {"anchor bottom-left, rotated 90", {}, 0, {1, 1, 1}, {10, 20, 0}, 90, {1, 1, 1}, {100, 50}, {0, 0},
+       {{10, 20}, {10, 120}, {-40, 20}, {-40, 120}}},
+      {"scaled 2 × 0.5", {}, 0, {1, 1, 1}, {0, 0, 0}, 0, {2, 0.5f, 1}, {100, 100}, {0.5f, 0.5f},
+       {{-100, -25}, {100, -25}, {-100, 25}, {100, 25}}},
+      {"under a mirrored, moved parent", {100, 0, 0}, 0, {-1, 1, 1}, {30, 0, 0}, 0, {1, 1, 1}, {20, 10}, {0, 0},
+       {{70, 0}, {50, 0}, {70, 10}, {50, 10}}},
+      {"under a rotated parent", {0, 0, 0}, 90, {1, 1, 1}, {50, 0, 0}, 0, {1, 1, 1}, {20, 10}, {0.5f, 0.5f},
+       {{5, 40}, {5, 60}, {-5, 40}, {-5, 60}}},
+  };
+  auto& c0 = canvas();
+  c0.setPosition(0, 0);  // world = canvas frame; the camera then sits at the origin
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parent = child(c0, "parent", Layers::UI_2D, c.parentPos);
+    parent->setAngle(c.parentAngle);
+    parent->setScale(c.parentScale);
+    auto n = child(*parent, "sprite", Layers::UI_2D, c.pos);
+    n->setAngle(c.angle);
+    n->setScale(c.scale);
+    sprite(*n, c.size);
+    n->getComponent<UITransform>()->setAnchorPoint(c.anchor);
+    const auto draws = render().draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].kind, Kind::DrawDynamic);
+    expectPoints(draws[0].worldPositions, c.corners);
+    c0.removeChild(parent.get());
+  }
+}
+
+TEST_F(SceneRender, EachCameraDrawsOnlyItsLayersInPriorityOrder) {
+  // The overlay camera comes first in the tree but has the higher priority: it draws last.
+  auto overlay = child(*scene, "Overlay", Layers::UI_2D);
+  auto overlayCam = child(*overlay, "OverlayCamera", 0, {0, 0, 1000});
+  Camera* top = camera(*overlayCam, 100, 1u << 14);  // OBJECTS
+  top->setClearFlags(Camera::DONT_CLEAR);
+  auto world = child(*scene, "World", Layers::UI_2D);
+  auto worldCam = child(*world, "WorldCamera", 0, {0, 0, 1000});
+  Camera* bottom = camera(*worldCam, 0, Layers::UI_2D);
+  bottom->setClearColor({48, 48, 48, 255});
+
+  std::map<std::string, std::shared_ptr<Texture2D>> textureOf;
+  for (auto [name, layer] : {std::pair{"ui", Layers::UI_2D}, {"objects", 1u << 14}, {"default", Layers::DEFAULT}}) {
+    auto n = child(*world, name, layer);
+    auto f = frame(4, 4);
+    textureOf[name] = f->texture;
+    sprite(*n, {10, 10}, f);
+  }
+  const auto rec = render().commands();
+
+  std::vector<std::string> passes;
+  std::map<std::string, std::vector<int>> drawnBy;  // camera → texture widths drawn (one per sprite)
+  for (const auto& cmd : rec) {
+    if (cmd.kind == Kind::BeginCamera) passes.push_back(cmd.camera);
+    if (cmd.kind == Kind::DrawDynamic) drawnBy[cmd.camera].push_back(int(cmd.items));
+  }
+  EXPECT_EQ(passes, (std::vector<std::string>{"WorldCamera", "OverlayCamera"}));
+  EXPECT_EQ(drawnBy["WorldCamera"].size(), 1u);
+  EXPECT_EQ(drawnBy["OverlayCamera"].size(), 1u);
+  EXPECT_EQ(SceneRenderer::instance().lastFrame().sprites, 2);  // the DEFAULT sprite: no camera sees it
+
+  // Clear flags: solid colour for the world camera, none for the overlay.
+  const vl::testing::ProbeCommand* firstPass = nullptr;
+  const vl::testing::ProbeCommand* secondPass = nullptr;
+  for (const auto& cmd : rec)
+    if (cmd.kind == Kind::BeginCamera) (firstPass ? secondPass : firstPass) = &cmd;
+  ASSERT_TRUE(firstPass && secondPass);
+  ASSERT_TRUE(firstPass->clearColor.has_value());
+  EXPECT_EQ(*firstPass->clearColor, (Color{48, 48, 48, 255}));
+  EXPECT_FALSE(secondPass->clearColor.has_value());
+
+  // A camera with visibility 0 (the overlay before its controller sets it) draws nothing.
+  top->setVisibility(0);
+  render();
+  EXPECT_EQ(SceneRenderer::instance().lastFrame().sprites, 1);
+}
+
+TEST_F(SceneRender, ClearFlagsWithTheColourBitClear) {
+  auto& c = canvas();
+  Camera* cam = c.getChildByName("Camera")->getComponent<Camera>();
+  for (auto [flags, clears] : {std::pair{0, false}, {7, true}, {6, false}, {14, false}, {1, true}}) {
+    cam->setClearFlags(flags);
+    const auto rec = render().commands();
+    bool sawClear = false;
+    for (const auto& cmd : rec)
+      if (cmd.kind == Kind::BeginCamera) sawClear = cmd.clearColor.has_value();
+    EXPECT_EQ(sawClear, clears) << "clear flags " << flags;
+  }
+}
+
+TEST_F(SceneRender, InactiveNodesAndTheirChildrenAreSkipped) {
+  auto& c = canvas();
+  auto hidden = child(c, "hidden");
+  sprite(*hidden, {10, 10});
+  sprite(*child(*hidden, "under hidden"), {10, 10});
+  sprite(*child(c, "shown"), {10, 10});
+  hidden->setActive(false);
+  render();
+  EXPECT_EQ(SceneRenderer::instance().lastFrame().sprites, 1);
+}
+
+TEST_F(SceneRender, UIOpacityMultipliesDownTheTree) {
+  auto& c = canvas();
+  auto outer = child(c, "outer");
+  outer->addComponent<UIOpacity>()->setOpacity(128);
+  auto inner = child(*outer, "inner");
+  inner->addComponent<UIOpacity>()->setOpacity(128);
+  Sprite* s = sprite(*inner, {10, 10});
+  s->setColor({255, 0, 0, 200});
+  const auto draws = render().draws();
+  ASSERT_EQ(draws.size(), 1u);
+  ASSERT_FALSE(draws[0].colors.empty());
+  EXPECT_NEAR(draws[0].colors[0].a, 200.0 * 128 / 255 * 128 / 255, 1.0);
+  EXPECT_EQ(draws[0].colors[0].r, 255);
+}
+
+TEST_F(SceneRender, MeshesDrawInTheTwoDPathWithTheirMaterialInTreeOrder) {
+  auto& c = canvas();
+  auto effect = std::make_shared<EffectAsset>();
+  effect->name = "../vorlane/vorlane-sprite";
+  auto tex = frame(8, 8)->texture;
+  auto material = std::make_shared<Material>();
+  material->initialize({effect, {}});
+  material->setProperty("mainTexture", tex);
+  material->setProperty("altlasUV", Vec4{0, 1, 1, -1});
+  auto mesh = MeshUtils::createMesh({{0, 0, 0, 10, 0, 0, 0, 10, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}});
+  ASSERT_TRUE(mesh);
+
+  struct Case {
+    const char* name;
+    bool uiMesh, withMaterial, withMesh;
+    bool drawn;
+  };
+  for (const Case& k : {Case{"terrain", true, true, true, true}, Case{"no UIMeshRenderer", false, true, true, false},
+                        Case{"no material", true, false, true, false}, Case{"no mesh", true, true, false, false}}) {
+    SCOPED_TRACE(k.name);
+    auto before = child(c, "before");
+    sprite(*before, {5, 5});
+    auto n = child(c, "terrain", Layers::UI_2D, {100, 0, 0});
+    auto* r = n->addComponent<MeshRenderer>();
+    if (k.uiMesh) n->addComponent<UIMeshRenderer>();
+    if (k.withMaterial) r->setMaterial(material);
+    if (k.withMesh) r->setMesh(mesh);
+    sprite(*child(c, "after"), {5, 5});
+    const auto draws = render().draws();
+    ASSERT_EQ(draws.size(), k.drawn ? 3u : 2u);
+    if (k.drawn) {
+      EXPECT_EQ(draws[1].kind, Kind::DrawMesh);
+      EXPECT_TRUE(draws[1].terrainProgram);
+      EXPECT_EQ(std::vector<float>(draws[1].altlasUV, draws[1].altlasUV + 4), (std::vector<float>{0, 1, 1, -1}));
+      EXPECT_NEAR(draws[1].worldPositions[1].x, 640 + 110, 1e-4);  // canvas at 640
+    }
+    for (auto& ch : std::vector(c.children()))
+      if (ch->name() != "Camera") c.removeChild(ch.get());
+  }
+}
+
+TEST_F(SceneRender, DestroyedMeshesAndDeadTexturesLeaveTheDevice) {
+  auto& c = canvas();
+  auto effect = std::make_shared<EffectAsset>();
+  effect->name = "../vorlane/vorlane-sprite";
+  auto material = std::make_shared<Material>();
+  material->initialize({effect, {}});
+  auto n = child(c, "terrain");
+  n->addComponent<UIMeshRenderer>();
+  auto* r = n->addComponent<MeshRenderer>();
+  r->setMaterial(material);
+  r->setMesh(MeshUtils::createMesh({{0, 0, 0, 10, 0, 0, 0, 10, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}}));
+  auto s = child(c, "sprite");
+  sprite(*s, {10, 10});
+  render();
+  const size_t meshesBefore = probe->liveMeshes(), texturesBefore = probe->liveTextures();
+  r->mesh()->destroy();
+  s->removeFromParent();  // the only holder of its frame and texture
+  s.reset();
+  render();
+  EXPECT_EQ(probe->liveMeshes(), meshesBefore - 1);
+  EXPECT_EQ(probe->liveTextures(), texturesBefore - 1);
+}
+
+TEST_F(SceneRender, TextureSamplerChangesReachTheDevice) {
+  auto& c = canvas();
+  Sprite* s = sprite(*child(c, "s"), {10, 10});
+  render();
+  s->spriteFrame()->texture->setWrapMode(WrapMode::Repeat, WrapMode::Repeat);
+  const auto draws = render().draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_TRUE(draws[0].repeatU);
+}
+
+TEST_F(SceneRender, DebugShapesDrawInWorldSpaceWhereTheirNodeIs) {
+  auto& c = canvas();
+  auto debug = child(c, "PHYSICS_2D_DEBUG_DRAW", Layers::UI_2D, {500, 500, 0});
+  auto* shapes = debug->addComponent<DebugShapes>();
+  shapes->addPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 255, 0, 64}, {0, 255, 0, 255});
+  const auto draws = render().draws();
+  ASSERT_EQ(draws.size(), 1u);
+  // Two fill triangles and four stroke quads, untransformed by the node.
+  EXPECT_EQ(draws[0].worldPositions.size(), 6u + 4 * 6);
+  EXPECT_NEAR(draws[0].worldPositions[0].x, 0, 1e-4);
+}
