@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -66,6 +67,13 @@ class UsefulTools {
   static std::string randomTmpIDString(std::mt19937& rng);
 
   static constexpr std::string_view kIdAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+  // Render layers (useful_tools_layers.cpp, on the engine's layer table).
+  /// The name is registered; index 0 is checked by name, since the table answers 0 for unknowns.
+  static bool hasLayer(std::string_view name);
+  /// The layer's mask (1 << index), registering the name at the first free index 0..19 when it
+  /// is missing; −1 (every bit, as a 32-bit mask) when all 20 are taken.
+  static int64_t ensureLayer(std::string_view name);
 };
 
 }  // namespace vl

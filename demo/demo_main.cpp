@@ -1,0 +1,31 @@
+#include "demo/demo_main.h"
+
+#include "demo/physics_debug_switch.h"
+#include "engine/app/director.h"
+#include "geometry/useful_tools.h"
+
+namespace vl {
+namespace {
+
+/// A layer mask as a node or camera stores it: −1 (no free index) becomes every bit.
+uint32_t asMask(int64_t mask) { return static_cast<uint32_t>(mask); }
+
+}  // namespace
+
+void main::onLoad() {
+  node()->setLayer(asMask(UsefulTools::ensureLayer(kPersistLayer)));
+  // The node itself first, so its "PERSISIT" layer is replaced as well.
+  node()->walk([](Node& n) { n.setLayer(asMask(UsefulTools::ensureLayer(kOverlayLayer))); });
+  if (auto cam = camera.lock()) cam->setVisibility(asMask(UsefulTools::ensureLayer(kOverlayLayer)));
+}
+
+void main::onEnable() {
+  Director& director = Director::instance();
+  if (!director.isPersistRootNode(node())) director.addPersistRootNode(node());
+  if (auto debugSwitch = checkButton2.lock())
+    debugSwitch->bindFunction([](CheckButton& b) { setPhysicsDebugDrawing(b.onoff()); });
+  if (auto back = checkButton3.lock())
+    back->bindFunction([](CheckButton&) { Director::instance().loadScene(kStartScene); });
+}
+
+}  // namespace vl
