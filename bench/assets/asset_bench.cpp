@@ -1,0 +1,58 @@
+// Request handler over the embedded asset set: MB/s served (decompression + content type) for
+// the largest entry and for the page; the set's stored and served totals are printed first.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "asset_set.h"
+#include "request_handler.h"
+
+namespace {
+
+const vorlane::AssetEntry* largest_entry(const vorlane::AssetSet& assets) {
+  const vorlane::AssetEntry* largest = nullptr;
+  for (const vorlane::AssetEntry& e : assets.entries()) {
+    if (largest == nullptr || e.served_size > largest->served_size) largest = &e;
+  }
+  return largest;
+}
+
+void serve(benchmark::State& state, const std::string& key) {
+  vorlane::AssetSet assets = vorlane::embedded_assets();
+  vorlane::RequestHandler handler(assets, "vorlane://localhost");
+  const std::string uri = "vorlane://localhost" + key;
+  std::size_t served = 0;
+  for (auto _ : state) {
+    vorlane::Response response = handler.handle(uri);
+    served += response.body.size();
+    benchmark::DoNotOptimize(response.body.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(served));
+  state.SetLabel(key);
+}
+
+void BM_ServeLargestEntry(benchmark::State& state) {
+  const vorlane::AssetEntry* largest = largest_entry(vorlane::embedded_assets());
+  if (largest == nullptr) {
+    state.SkipWithError("empty asset set");
+    return;
+  }
+  serve(state, std::string(largest->key));
+}
+BENCHMARK(BM_ServeLargestEntry);
+
+void BM_ServePage(benchmark::State& state) { serve(state, "/index.html"); }
+BENCHMARK(BM_ServePage);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vorlane::AssetSet assets = vorlane::embedded_assets();
+  std::printf("asset set: %zu entries, %zu bytes stored, %zu bytes served\n", assets.entries().size(),
+              assets.total_stored(), assets.total_served());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
