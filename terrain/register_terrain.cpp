@@ -1,0 +1,65 @@
+#include "terrain/register_terrain.h"
+
+#include "engine/core/reflection.h"
+#include "engine/ui/mesh_renderer.h"
+#include "geometry/mesh_sprite.h"
+#include "terrain/vorlane.h"
+
+namespace vl {
+
+void registerTerrainComponents() {
+  MeshSprite::registerClass();
+  ClassRegistry::instance()
+      .define<Vorlane>()
+      .require<MeshRenderer>()
+      // Serialized fields, in declaration order: what scene files store.
+      .field("_syncOnOff", &Vorlane::_syncOnOff)
+      .field("_syncTarget", &Vorlane::_syncTarget)
+      .field("_renderMode", &Vorlane::_renderMode)
+      .field("_renderUVMode", &Vorlane::_renderUVMode)
+      .field("_spEffectAsset", &Vorlane::_spEffectAsset)
+      .field("_spFrame", &Vorlane::_spFrame)
+      .field("_headTailFixedOnOff", &Vorlane::_headTailFixedOnOff)
+      .field("_headTailFrame", &Vorlane::_headTailFrame)
+      .field("_updownFix", &Vorlane::_updownFix)
+      .field("_thickness", &Vorlane::_thickness)
+      .field("_offset", &Vorlane::_offset)
+      .field("_smoothness", &Vorlane::_smoothness)
+      .field("_headTailCloseOnoff", &Vorlane::_headTailCloseOnoff)
+      .field("_innerMeshSprite", &Vorlane::_innerMeshSprite)
+      .field("_physcisOnOff", &Vorlane::_physcisOnOff)
+      .field("_physicsThickness", &Vorlane::_physicsThickness)
+      .field("_offsetCollider", &Vorlane::_offsetCollider)
+      .field("_visibleOnOff", &Vorlane::_visibleOnOff)
+      .field("_sortInXDirection", &Vorlane::_sortInXDirection)
+      .field("_editWhenRun", &Vorlane::_editWhenRun)
+      .field("_gizmotag", &Vorlane::_gizmotag)
+      .field("_gizmoColor", &Vorlane::_gizmoColor)
+      // Properties: the setters run the rules (and most of them the full refresh).
+      .accessor("syncOnOff", &Vorlane::syncOnOff, &Vorlane::setSyncOnOff)
+      .accessor("syncTarget", &Vorlane::syncTarget, &Vorlane::setSyncTarget)
+      .accessor("renderMode", &Vorlane::renderMode, &Vorlane::setRenderMode)
+      .accessor("renderUVMode", &Vorlane::renderUVMode, &Vorlane::setRenderUVMode)
+      .accessor("spEffectAsset", &Vorlane::spEffectAsset, &Vorlane::setSpEffectAsset)
+      .accessor("spFrame", &Vorlane::spFrame, &Vorlane::setSpFrame)
+      .accessor("headTailFixedOnOff", &Vorlane::headTailFixedOnOff, &Vorlane::setHeadTailFixedOnOff)
+      .accessor("headTailFrame", &Vorlane::headTailFrame, &Vorlane::setHeadTailFrame)
+      .accessor("updownFix", &Vorlane::updownFix, &Vorlane::setUpdownFix)
+      .accessor("thickness", &Vorlane::thickness, &Vorlane::setThickness)
+      .accessor("offset", &Vorlane::offset, &Vorlane::setOffset)
+      .accessor("smoothness", &Vorlane::smoothness, &Vorlane::setSmoothness)
+      .accessor("headTailCloseOnoff", &Vorlane::headTailCloseOnoff, &Vorlane::setHeadTailCloseOnoff)
+      .accessor("innerMeshSprite", &Vorlane::innerMeshSprite, &Vorlane::setInnerMeshSprite)
+      .accessor("physcisOnOff", &Vorlane::physcisOnOff, &Vorlane::setPhyscisOnOff)
+      .accessor("physicsThickness", &Vorlane::physicsThickness, &Vorlane::setPhysicsThickness)
+      .accessor("offsetCollider", &Vorlane::offsetCollider, &Vorlane::setOffsetCollider)
+      .accessor("gizmoVisibleOnOff", &Vorlane::gizmoVisibleOnOff, &Vorlane::setGizmoVisibleOnOff)
+      .accessor("sortInXDirection", &Vorlane::sortInXDirection, &Vorlane::setSortInXDirection)
+      .accessor("editWhenRun", &Vorlane::editWhenRun, &Vorlane::setEditWhenRun)
+      .accessor("gizmotag", &Vorlane::gizmotag, &Vorlane::setGizmotag)
+      .accessor("gizmoColor", &Vorlane::gizmoColor, &Vorlane::setGizmoColor)
+      .accessor("controlPoints", &Vorlane::controlPoints, &Vorlane::setControlPoints)
+      .accessor("vertexesSegment", &Vorlane::vertexesSegment);
+}
+
+}  // namespace vl

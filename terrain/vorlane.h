@@ -1,0 +1,190 @@
+// vorlane.h — "Vorlane": the terrain strip component.
+//
+// Control points (node-local design pixels, y up, z = 0) → segment points (Catmull-Rom samples)
+// → outline vertices (the band) → a textured mesh on the node's MeshRenderer, optional end caps
+// (`_headNode_`, `_tailNode_`), a ring fill through a MeshSprite and a static polygon collider on
+// the child `physicContainerNode`. The per-frame update follows another strip or watches the
+// marker children "gizmo_1", "gizmo_2", … and rebuilds when their fingerprint changes.
+//
+// This class holds the properties and the lifecycle; every piece of geometry comes from the
+// plain builders in terrain/builders. Files: vorlane.cpp (lifecycle, load, delegates),
+// vorlane_properties.cpp (setter rules), vorlane_refresh.cpp (the full refresh, material, mesh,
+// caps, fill, collider), vorlane_editing.cpp (the per-frame update and markers).
+//
+// Failure rule: a failed check logs on the console and stops the refresh; the previous mesh and
+// collider stay in place.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/material.h"
+#include "engine/assets/sprite_frame.h"
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+#include "engine/core/value.h"
+#include "terrain/builders/terrain_modes.h"
+
+namespace vl {
+
+class MeshRenderer;
+class MeshSprite;
+
+class Vorlane : public Component {
+  VL_COMPONENT("Vorlane")
+
+ public:
+  /// Prefix of the marker children's names.
+  static constexpr const char* kGizmoPrefix = "gizmo_";
+  static constexpr const char* kHeadNodeName = "_headNode_";
+  static constexpr const char* kTailNodeName = "_tailNode_";
+  /// True only inside a scene editor; this build is always the delivered application.
+  static constexpr bool kEditorEnvironment = false;
+  /// Markers are 80 × 80 design pixels.
+  static constexpr float kGizmoSize = 80;
+  /// Marker tint until a terrain frame supplies one (alpha already within the 200 cap).
+  static constexpr Color kDefaultGizmoColor{255, 120, 40, 200};
+
+  Vorlane();
+
+  // --- serialized fields, in declaration order ---------------------------------------------
+  bool _syncOnOff = false;
+  NodeRef _syncTarget;
+  TerrainRenderMode _renderMode = TerrainRenderMode::VERTICAL_MODE;
+  TerrainUVRenderMode _renderUVMode = TerrainUVRenderMode::UV_REPEAT_GRID;
+  std::shared_ptr<EffectAsset> _spEffectAsset;
+  std::shared_ptr<SpriteFrame> _spFrame;
+  bool _headTailFixedOnOff = false;
+  std::shared_ptr<SpriteFrame> _headTailFrame;
+  bool _updownFix = false;
+  float _thickness = 0;          ///< local units; 0 → the frame's height
+  Vec3 _offset{};                ///< z kept 0
+  int _smoothness = 16;          ///< even, 0 … 32; 0 → no smoothing
+  bool _headTailCloseOnoff = false;
+  std::weak_ptr<MeshSprite> _innerMeshSprite;
+  bool _physcisOnOff = false;
+  float _physicsThickness = 0;   ///< local units; 0 → the frame's height
+  Vec3 _offsetCollider{};        ///< z kept 0
+  bool _visibleOnOff = true;
+  bool _sortInXDirection = false;
+  bool _editWhenRun = false;
+  std::shared_ptr<SpriteFrame> _gizmotag;
+  Color _gizmoColor = kDefaultGizmoColor;
+
+  // --- run-time fields ---------------------------------------------------------------------
+  PointList _controlPoints;
+  PointList _vertexesSegment;
+  PointList _vertexes;
+  float _curve_width = 512;
+  float _curve_height = 512;
+  float _curve_height_result = 512;
+  float _curve_collider_thickness = 0;
+  MeshRenderer* renderer = nullptr;
+  Component* _physicsCollider = nullptr;
+  float _minSegmentLength = 8;
+  std::string _physicsNodeName = "physicContainerNode";
+  Color _gizmoInitColor = Color::white();
+  std::vector<std::weak_ptr<Node>> _editNodes;  ///< weak: a marker may be destroyed between frames
+  std::string _lastEditPositionHash;
+  std::string _lastSyncPositionHash;
+
+  // --- properties --------------------------------------------------------------------------
+  bool syncOnOff() const { return _syncOnOff; }
+  void setSyncOnOff(bool on);
+  NodeRef syncTarget() const { return _syncTarget; }
+  void setSyncTarget(NodeRef target);
+  TerrainRenderMode renderMode() const { return _renderMode; }
+  void setRenderMode(TerrainRenderMode mode);
+  TerrainUVRenderMode renderUVMode() const { return _renderUVMode; }
+  void setRenderUVMode(TerrainUVRenderMode mode);
+  std::shared_ptr<EffectAsset> spEffectAsset() const { return _spEffectAsset; }
+  void setSpEffectAsset(std::shared_ptr<EffectAsset> effect);
+  std::shared_ptr<SpriteFrame> spFrame() const { return _spFrame; }
+  void setSpFrame(std::shared_ptr<SpriteFrame> frame);
+  bool headTailFixedOnOff() const { return _headTailFixedOnOff; }
+  void setHeadTailFixedOnOff(bool on);
+  std::shared_ptr<SpriteFrame> headTailFrame() const { return _headTailFrame; }
+  void setHeadTailFrame(std::shared_ptr<SpriteFrame> frame);
+  bool updownFix() const { return _updownFix; }
+  void setUpdownFix(bool fix);
+  float thickness() const { return _thickness; }
+  void setThickness(float thickness);
+  Vec3 offset() const { return _offset; }
+  void setOffset(Vec3 offset);
+  int smoothness() const { return _smoothness; }
+  void setSmoothness(int smoothness);
+  bool headTailCloseOnoff() const { return _headTailCloseOnoff; }
+  void setHeadTailCloseOnoff(bool on);
+  std::weak_ptr<MeshSprite> innerMeshSprite() const { return _innerMeshSprite; }
+  void setInnerMeshSprite(std::weak_ptr<MeshSprite> fill);
+  bool physcisOnOff() const { return _physcisOnOff; }
+  void setPhyscisOnOff(bool on);
+  float physicsThickness() const { return _physicsThickness; }
+  void setPhysicsThickness(float thickness);
+  Vec3 offsetCollider() const { return _offsetCollider; }
+  void setOffsetCollider(Vec3 offset);
+  bool gizmoVisibleOnOff() const { return _visibleOnOff; }
+  void setGizmoVisibleOnOff(bool visible);
+  bool sortInXDirection() const { return _sortInXDirection; }
+  void setSortInXDirection(bool on) { _sortInXDirection = on; }
+  bool editWhenRun() const { return _editWhenRun; }
+  void setEditWhenRun(bool on) { _editWhenRun = on; }
+  std::shared_ptr<SpriteFrame> gizmotag() const { return _gizmotag; }
+  void setGizmotag(std::shared_ptr<SpriteFrame> frame) { _gizmotag = std::move(frame); }
+  Color gizmoColor() const { return _gizmoColor; }
+  void setGizmoColor(Color colour);
+
+  const PointList& controlPoints() const { return _controlPoints; }
+  void setControlPoints(const PointList& points);
+  const PointList& vertexesSegment() const { return _vertexesSegment; }
+  Component* physicsCollider() const { return _physicsCollider; }
+  /// The polygon last handed to the collider (node-local, px); empty before the first one.
+  const std::vector<Vec2>& colliderPoints() const { return _colliderPoints; }
+
+  // --- the system's operations (geometry delegated to the builders) -------------------------
+  void _refreshAll();
+  PointList _generateSegmentVertex(int steps = 8, bool silent = false);
+  static Vec3 _catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t);
+  std::vector<float> _calculateVertexes();
+  PointList _calculateTangentPoints(const PointList& points, float thickness) const;
+  PointList _calclateTangentCenterPoints(const PointList& points, float thickness) const;
+  static std::optional<Vec2> _lineIntersection(Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, bool unbounded = false);
+  static Vec3 _getTangentPos(Vec3 p, Vec3 q, float angleRadians, float distance);
+  void _updateMaterial();
+  void _updateMesh();
+  void _updateHeadTail();
+  void _updateHead();
+  void _updateTail();
+  void generatePhysicData();
+  std::vector<Vec2> _calculateColliderPoints();
+  void _createEditNodes();
+  static std::string _simpleHash(std::string_view text, int length = 8);
+  static std::string _padStart(std::string_view text, int length, std::string_view fill = "0");
+  static double _normalizeAngle(double degrees);
+  static double _vectorAngle(Vec2 v);
+  void debugPrint() const;
+
+  void update(float dt) override;
+
+ protected:
+  void onLoad() override;
+  void start() override;
+
+ private:
+  std::string nodeName() const;
+  /// Live children (not being destroyed) whose name carries the marker prefix, in child order.
+  std::vector<Node*> markerChildren() const;
+  Node* liveChild(std::string_view name) const;
+  void sortMarkersByX(std::vector<Node*>& markers) const;
+  bool updateFollowing();
+  void updateEditing();
+  void fillRing();
+  void updateCap(bool head);
+
+  std::vector<Vec2> _colliderPoints;
+  size_t lastSkippedNonFinite_ = 0;  ///< control points the last sampling had to drop
+};
+
+}  // namespace vl

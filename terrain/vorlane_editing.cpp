@@ -1,0 +1,168 @@
+// The per-frame update of a Vorlane: following another strip, or editing by marker nodes.
+// Change is detected by fingerprint (a text of the watched coordinates, hashed), so a frame in
+// which nothing moves costs one text and one hash.
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/scheduler.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_opacity.h"
+#include "engine/ui/ui_transform.h"
+#include "terrain/builders/edit_math.h"
+#include "terrain/vorlane.h"
+
+namespace vl {
+
+namespace {
+constexpr const char* kMoveWithTouch = "MoveWithTouch";
+
+void warnNoMoveWithTouchOnce() {
+  static bool warned = false;
+  if (warned) return;
+  warned = true;
+  warn("Vorlane: the MoveWithTouch component is not available; markers cannot be dragged");
+}
+
+PointList positionsOf(const std::vector<Node*>& nodes) {
+  PointList out;
+  out.reserve(nodes.size());
+  for (const Node* n : nodes) out.push_back(n->position());
+  return out;
+}
+
+/// Markers keep an 80 × 80 box, full opacity, the marker image and tint; a hand-made marker
+/// that lacks one of the three components gets it.
+void styleMarker(Node& marker, const std::shared_ptr<SpriteFrame>& image, Color tint) {
+  auto* opacity = marker.getComponent<UIOpacity>();
+  if (!opacity) opacity = marker.addComponent<UIOpacity>();
+  auto* box = marker.getComponent<UITransform>();
+  if (!box) box = marker.addComponent<UITransform>();
+  auto* sprite = marker.getComponent<Sprite>();
+  if (!sprite) sprite = marker.addComponent<Sprite>();
+  sprite->setSizeMode(Sprite::CUSTOM);  // the frame must not resize the 80 × 80 box
+  box->setContentSize(Vorlane::kGizmoSize, Vorlane::kGizmoSize);
+  opacity->setOpacity(255);
+  sprite->setColor(tint);
+  if (sprite->spriteFrame() != image) sprite->setSpriteFrame(image);
+}
+
+void setDraggable(Node& marker, bool draggable) {
+  Component* drag = marker.getComponentByName(kMoveWithTouch);
+  if (draggable && !drag) {
+    if (!marker.addComponentByName(kMoveWithTouch)) warnNoMoveWithTouchOnce();
+  } else if (!draggable && drag) {
+    marker.destroyComponent(drag);
+  }
+}
+}  // namespace
+
+void Vorlane::update(float /*dt*/) {
+  if (updateFollowing()) return;
+  if (!_gizmotag) return;  // no markers without a marker image
+  updateEditing();
+}
+
+bool Vorlane::updateFollowing() {
+  if (!_syncOnOff) return false;
+  auto targetNode = _syncTarget.lock();
+  if (!targetNode) return false;
+  const Vorlane* target = targetNode->getComponent<Vorlane>();
+  if (!target || target == this) {
+    // A stored scene may name a node without a strip: stay as built, neither follow nor edit.
+    if (_lastSyncPositionHash != "no-target") {
+      warn(nodeName(), " Vorlane: the followed node ", targetNode->name(), " carries no Vorlane; nothing to follow");
+      _lastSyncPositionHash = "no-target";
+    }
+    return true;
+  }
+
+  _controlPoints = target->controlPoints();
+  _vertexesSegment = target->vertexesSegment();
+  // The one further step of our own: keep the caps in line with the switch (removed when off;
+  // the refresh does not touch them while following).
+  _updateHeadTail();
+
+  const Vec3 here = node()->position();
+  const Vec3 there = targetNode->position();
+  if (here.x != there.x || here.y != there.y) node()->setPosition({there.x, there.y, here.z});
+  const Vec3 scale = node()->scale();
+  const Vec3 targetScale = targetNode->scale();
+  if (scale.x != targetScale.x || scale.y != targetScale.y) node()->setScale(targetScale.x, targetScale.y, 1);
+
+  const std::string hash = simpleHash(syncFingerprintText(_controlPoints, _vertexesSegment, _sortInXDirection));
+  if (hash != _lastSyncPositionHash) {
+    _lastSyncPositionHash = hash;
+    _refreshAll();
+  }
+
+  for (Node* marker : markerChildren()) marker->destroy();  // a following strip has no markers
+  _editNodes.clear();
+  return true;
+}
+
+void Vorlane::updateEditing() {
+  std::vector<Node*> markers = markerChildren();
+  _editNodes.clear();
+  for (Node* m : markers) _editNodes.push_back(m->self());
+
+  if (!_editWhenRun && !kEditorEnvironment) {
+    for (Node* m : markers) m->destroy();
+    _editNodes.clear();
+    return;
+  }
+
+  if (markers.empty()) {
+    _createEditNodes();
+  } else if (markers.size() == 1) {
+    // One marker cannot make a curve: next frame, start over from a two-point default.
+    Scheduler::instance().scheduleOnce(
+        [this] {
+          _editNodes.clear();
+          _controlPoints = {{200, 200, 0}, {400, 300, 0}};
+        },
+        0, this);
+  }
+
+  for (Node* m : markers) {
+    styleMarker(*m, _gizmotag, _gizmoColor);
+    setDraggable(*m, _editWhenRun);
+  }
+
+  if (_sortInXDirection) sortMarkersByX(markers);
+  const std::vector<double> headings = markerHeadings(positionsOf(markers), _headTailCloseOnoff);
+  for (size_t i = 0; i < markers.size() && i < headings.size(); ++i)
+    markers[i]->setAngle(static_cast<float>(headings[i]));
+  if (_sortInXDirection) sortMarkersByX(markers);
+
+  _editNodes.clear();
+  for (Node* m : markers) _editNodes.push_back(m->self());
+
+  const PointList positions = positionsOf(markers);
+  const std::string hash = simpleHash(editFingerprintText(positions));
+  if (hash != _lastEditPositionHash) {
+    _lastEditPositionHash = hash;
+    _controlPoints = positions;
+    _refreshAll();
+  }
+}
+
+void Vorlane::_createEditNodes() {
+  log(nodeName(), " Vorlane: control points: ", _controlPoints.size());
+  log(nodeName(), " Vorlane: current markers: ", _editNodes.size());
+  for (size_t i = 0; i < _controlPoints.size(); ++i) {
+    const Vec3 p = _controlPoints[i];
+    auto marker = Node::create(std::string(kGizmoPrefix) + std::to_string(i + 1));
+    marker->setPosition({p.x, p.y + 1, p.z});  // one unit above the point, so the first update rebuilds
+    auto* opacity = marker->addComponent<UIOpacity>();
+    auto* box = marker->addComponent<UITransform>();
+    auto* sprite = marker->addComponent<Sprite>();
+    node()->addChild(marker);
+    sprite->setSizeMode(Sprite::CUSTOM);
+    sprite->setSpriteFrame(_gizmotag);
+    box->setContentSize(kGizmoSize, kGizmoSize);
+    opacity->setOpacity(255);
+    sprite->setColor(_gizmoColor);
+    if (_editWhenRun && !marker->addComponentByName(kMoveWithTouch)) warnNoMoveWithTouchOnce();
+  }
+}
+
+}  // namespace vl

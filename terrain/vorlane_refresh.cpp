@@ -1,0 +1,233 @@
+// The full refresh of a Vorlane and the parts it runs: material, mesh, caps, ring fill and
+// collider. Every check that fails logs and stops; what was built before stays in place.
+#include "engine/assets/mesh.h"
+#include "engine/core/log.h"
+#include "engine/ui/mesh_renderer.h"
+#include "engine/ui/ui_opacity.h"
+#include "geometry/mesh_sprite.h"
+#include "geometry/mesh_sprite_builder.h"
+#include "terrain/builders/caps.h"
+#include "terrain/builders/collider_points.h"
+#include "terrain/builders/outline.h"
+#include "terrain/builders/strip_mesh.h"
+#include "terrain/vorlane.h"
+#include "terrain/vorlane_collider_binding.h"
+
+namespace vl {
+
+namespace {
+/// Creates the mesh and swaps it in, destroying the one it replaces. A refused mesh (createMesh
+/// reports why) leaves the old one.
+void replaceMesh(MeshRenderer& target, MeshData data) {
+  auto mesh = MeshUtils::createMesh(std::move(data));
+  if (!mesh) return;
+  if (const auto& old = target.mesh()) old->destroy();
+  target.setMesh(std::move(mesh));
+}
+}  // namespace
+
+void Vorlane::_refreshAll() {
+  if (!node()) return;
+  const std::string who = nodeName();
+
+  renderer = node()->getComponent<MeshRenderer>();
+  if (!renderer) {
+    warn("MeshRenderer component not found!");
+    return;
+  }
+  if (!node()->getComponent<UIMeshRenderer>()) node()->addComponent<UIMeshRenderer>();
+  if (node()->getComponents<Vorlane>().size() > 1)
+    error(who, " carries more than one Vorlane component; keep only one per node");
+  if (!_spFrame) {
+    warn(" (The [Terrain Texture] has not been specified yet, drag in the default [terrain-ground] texture of the plugin!)");
+    return;
+  }
+  if (!_spEffectAsset) {
+    warn(who, " Vorlane: no effect asset set (use ../vorlane/vorlane-sprite); the strip is not rebuilt");
+    return;
+  }
+
+  _curve_height = _spFrame->height();
+  _curve_width = _spFrame->width();
+  // A zero size fails too: it would pass w AND (w − 1) and then divide every texture coordinate by 0.
+  if (!isPowerOfTwoSize(_curve_width)) {
+    warn(who, " Vorlane: the terrain texture width ", _curve_width, " is not a power of two; the strip is not rebuilt");
+    return;
+  }
+  if (!isPowerOfTwoSize(_curve_height)) {
+    warn(who, " Vorlane: the terrain texture height ", _curve_height, " is not a power of two; the strip is not rebuilt");
+    return;
+  }
+
+  if (!_gizmotag) warn(who, " Vorlane: no marker image (gizmotag) set; control points cannot be edited");
+  if (node()->getComponent<UIOpacity>())
+    warn(who, " Vorlane: a UIOpacity on the terrain node is not supported by the terrain mesh; remove it");
+
+  _updateMaterial();
+
+  const bool following = _syncOnOff && _syncTarget.lock();
+  if (!following) {
+    PointList segment = _generateSegmentVertex(_smoothness);
+    if (lastSkippedNonFinite_ > 0 || segment.size() < 2) {
+      warn(who, " Vorlane: the control points give no usable curve (", _controlPoints.size(),
+           " points, ", lastSkippedNonFinite_, " not finite); the previous strip stays");
+      return;
+    }
+    _vertexesSegment = std::move(segment);
+    _updateHeadTail();
+    if (_headTailCloseOnoff && _innerMeshSprite.lock()) fillRing();
+  }
+
+  if (!_vertexesSegment.empty()) {
+    _updateMesh();
+    generatePhysicData();
+  }
+}
+
+void Vorlane::_updateMaterial() {
+  if (!_spFrame || !renderer) return;
+  _curve_height_result = _thickness != 0 ? _thickness : _curve_height;
+  _curve_collider_thickness = _physicsThickness != 0 ? _physicsThickness : _curve_height;
+  // This changes the shared texture for every user of it, as intended: the strip tiles it.
+  if (_spFrame->texture) _spFrame->texture->setWrapMode(WrapMode::Repeat, WrapMode::Repeat);
+  auto mat = ensureEffectMaterial(*renderer, _spEffectAsset);
+  mat->setProperty("mainTexture", _spFrame->texture);
+  mat->setProperty("altlasUV", frameAltlasUV(*_spFrame));
+}
+
+std::vector<float> Vorlane::_calculateVertexes() {
+  StripOutline outline = buildStripOutline(
+      {_vertexesSegment, _offset, _renderMode, _curve_height_result, {_smoothness, _headTailCloseOnoff}});
+  if (outline.status != OutlineStatus::Ok) {
+    if (outline.status == OutlineStatus::TooFewSegmentPoints)
+      warn(nodeName(), " count of subdivided points is less than 2");
+    return {};
+  }
+  _vertexes = std::move(outline.vertexes);
+  return flattenPositions(_vertexes);
+}
+
+void Vorlane::_updateMesh() {
+  const std::string who = nodeName();
+  if (!renderer) return;
+  if (!_spFrame || _controlPoints.size() < 2) {
+    warn(who, " Vorlane: a strip needs a terrain texture and at least 2 control points; the previous mesh stays");
+    return;
+  }
+  StripMesh mesh = buildStripMesh({{_vertexesSegment, _offset, _renderMode, _curve_height_result,
+                                    {_smoothness, _headTailCloseOnoff}},
+                                   _renderUVMode,
+                                   _curve_width,
+                                   _curve_height,
+                                   _updownFix,
+                                   node()->scale()});
+  for (int i = 0; i < mesh.parallelJoints; ++i) log(who, " Vorlane: parallel edges at a joint, plain offset used");
+  switch (mesh.status) {
+    case StripMeshStatus::Ok:
+      break;
+    case StripMeshStatus::TooFewSegmentPoints:
+      warn(who, " count of subdivided points is less than 2");
+      return;
+    case StripMeshStatus::BadFrameSize:
+      warn(who, " Vorlane: the terrain frame size cannot tile; the previous mesh stays");
+      return;
+    case StripMeshStatus::NonFinite:
+      warn(who, " Vorlane: the outline would not be finite; the previous mesh stays");
+      return;
+  }
+  _vertexes = std::move(mesh.vertexes);
+  replaceMesh(*renderer, {std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)});
+}
+
+void Vorlane::_updateHeadTail() {
+  _updateHead();
+  _updateTail();
+}
+
+void Vorlane::_updateHead() { updateCap(true); }
+void Vorlane::_updateTail() { updateCap(false); }
+
+void Vorlane::updateCap(bool head) {
+  const char* name = head ? kHeadNodeName : kTailNodeName;
+  Node* cap = liveChild(name);
+  if (!_headTailFixedOnOff) {
+    if (cap) cap->destroy();
+    return;
+  }
+  if (!_headTailFrame) {
+    warn(head ? " (Please set the head/tail texture)" : " (Please set the head/tail texture for the tail)");
+    return;
+  }
+  if (!cap) {
+    auto created = Node::create(name);
+    node()->addChild(created);
+    cap = created.get();
+  }
+  cap->setSiblingIndex(0);
+  cap->setPosition({0, 0, cap->position().z});
+  auto* capRenderer = cap->getComponent<MeshRenderer>();
+  if (!capRenderer) capRenderer = cap->addComponent<MeshRenderer>();
+  if (!cap->getComponent<UIMeshRenderer>()) cap->addComponent<UIMeshRenderer>();
+
+  // The cap's own texture keeps its wrap mode: the quad spans the frame exactly once.
+  auto mat = capRenderer->getMaterial(0);
+  if (!mat) mat = ensureEffectMaterial(*capRenderer, _spEffectAsset);
+  mat->setProperty("mainTexture", _headTailFrame->texture);
+  mat->setProperty("altlasUV", frameAltlasUV(*_headTailFrame));
+
+  const CapInput input{_vertexesSegment, _headTailFrame->width(), _curve_height_result, _renderMode, node()->scale(),
+                       cap->scale()};
+  const std::optional<CapQuad> quad = head ? buildHeadCap(input) : buildTailCap(input);
+  if (!quad) {
+    warn(nodeName(), " Vorlane: the curve has no two distinct points at its ", head ? "head" : "tail",
+         "; the cap keeps its previous shape");
+    return;
+  }
+  MeshData data;
+  for (const Vec3& p : quad->positions) data.positions.insert(data.positions.end(), {p.x, p.y, p.z});
+  data.uvs.assign(quad->uvs.begin(), quad->uvs.end());
+  data.indices.assign(quad->indices.begin(), quad->indices.end());
+  replaceMesh(*capRenderer, std::move(data));
+}
+
+void Vorlane::fillRing() {
+  auto fill = _innerMeshSprite.lock();
+  if (!fill || !fill->node()) return;
+  // Only the position is aligned; the fill node's rotation and scale stay the author's.
+  fill->node()->setWorldPosition(node()->worldPosition());
+  fill->setVertexes(_vertexesSegment);
+}
+
+std::vector<Vec2> Vorlane::_calculateColliderPoints() {
+  ColliderPoints result = buildColliderPoints({_controlPoints, _vertexesSegment, _renderMode,
+                                               _curve_collider_thickness, _offsetCollider, _smoothness,
+                                               _headTailCloseOnoff});
+  if (result.status != ColliderStatus::Ok) return {};
+  return std::move(result.points);
+}
+
+void Vorlane::generatePhysicData() {
+  Node* holder = liveChild(_physicsNodeName);
+  if (!_physcisOnOff) {
+    if (holder) holder->destroy();
+    _physicsCollider = nullptr;
+    return;
+  }
+  std::vector<Vec2> points = _calculateColliderPoints();
+  if (points.size() < 3) {
+    // Fewer than two usable segment points give no polygon the physics world could take.
+    warn(nodeName(), " Vorlane: the curve gives no collider polygon; the previous collider stays");
+    return;
+  }
+  if (!holder) {
+    auto created = Node::create(_physicsNodeName);
+    node()->addChild(created);
+    holder = created.get();
+  }
+  holder->setPosition({0, 0, 0});
+  _physicsCollider = ensureStaticPolygonCollider(*holder);
+  if (_physicsCollider) setColliderPoints(*_physicsCollider, points);
+  _colliderPoints = std::move(points);
+}
+
+}  // namespace vl
