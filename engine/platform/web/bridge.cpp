@@ -1,0 +1,383 @@
+// The inspection API of the page (tests and a person at the console), wrapped by cc.js into
+// `director`, `find`, node and component handles and `debug`.
+//
+// Handles are small integers naming a node or component weakly: once the object is destroyed,
+// every call with its handle answers null (or false) instead of touching freed memory.
+//
+// Values cross as plain JS data: vectors {x, y, z}, colours {r, g, b, a}, lists as arrays, node
+// references as paths from the scene root ("Canvas/Camera"), component references as
+// {node: path, type}, assets as {uuid, name}.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/app/director.h"
+#include "engine/app/game.h"
+#include "engine/app/node_path.h"
+#include "engine/assets/asset_db.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+
+namespace vl::web {
+namespace {
+
+using emscripten::val;
+
+/// Weak handles, one id per object (asking twice for the same node gives the same id).
+template <class T> class HandleTable {
+ public:
+  int handleOf(T* object) {
+    if (!object) return 0;
+    auto it = ids_.find(object);
+    if (it != ids_.end()) {
+      auto entry = objects_.find(it->second);
+      if (entry != objects_.end() && entry->second.lock().get() == object) return it->second;
+      ids_.erase(it);  // the address was reused by a new object
+    }
+    if (++inserts_ % 1024 == 0) prune();
+    const int id = next_++;
+    objects_[id] = object->weak_from_this();
+    ids_[object] = id;
+    return id;
+  }
+  std::shared_ptr<T> get(int id) const {
+    auto it = objects_.find(id);
+    return it == objects_.end() ? nullptr : it->second.lock();
+  }
+
+ private:
+  void prune() {
+    for (auto it = objects_.begin(); it != objects_.end();)
+      if (it->second.expired()) it = objects_.erase(it);
+      else ++it;
+    for (auto it = ids_.begin(); it != ids_.end();)
+      if (!objects_.count(it->second)) it = ids_.erase(it);
+      else ++it;
+  }
+  std::unordered_map<int, std::weak_ptr<T>> objects_;
+  std::unordered_map<const T*, int> ids_;
+  int next_ = 1;
+  size_t inserts_ = 0;
+};
+
+HandleTable<Node>& nodes() {
+  static HandleTable<Node> t;
+  return t;
+}
+HandleTable<Component>& components() {
+  static HandleTable<Component> t;
+  return t;
+}
+
+/// A live node that has not been marked for destruction.
+std::shared_ptr<Node> liveNode(int h) {
+  auto n = nodes().get(h);
+  return n && n->isValid() && !n->pendingDestroy() ? n : nullptr;
+}
+std::shared_ptr<Component> liveComponent(int h) {
+  auto c = components().get(h);
+  return c && !c->pendingDestroy() && c->node() && c->node()->isValid() ? c : nullptr;
+}
+
+val vec3(Vec3 v) {
+  val o = val::object();
+  o.set("x", v.x);
+  o.set("y", v.y);
+  o.set("z", v.z);
+  return o;
+}
+
+val toJs(const Value& v) {
+  struct Visitor {
+    val operator()(std::monostate) const { return val::null(); }
+    val operator()(bool b) const { return val(b); }
+    val operator()(double d) const { return val(d); }
+    val operator()(const std::string& s) const { return val(s); }
+    val operator()(Vec3 p) const { return vec3(p); }
+    val operator()(Color c) const {
+      val o = val::object();
+      o.set("r", c.r);
+      o.set("g", c.g);
+      o.set("b", c.b);
+      o.set("a", c.a);
+      return o;
+    }
+    val operator()(const std::vector<Vec3>& list) const {
+      val a = val::array();
+      for (const auto& p : list) a.call<void>("push", vec3(p));
+      return a;
+    }
+    val operator()(const NodeRef& r) const {
+      auto n = r.lock();
+      return n && n->isValid() ? val(nodePath(*n)) : val::null();
+    }
+    val operator()(const ComponentRef& r) const {
+      auto c = r.lock();
+      if (!c || !c->node()) return val::null();
+      val o = val::object();
+      o.set("node", val(nodePath(*c->node())));
+      o.set("type", val(std::string(c->className())));
+      return o;
+    }
+    val operator()(const AssetRef& a) const {
+      if (!a) return val::null();
+      val o = val::object();
+      o.set("uuid", val(a->uuid));
+      o.set("name", val(a->name));
+      return o;
+    }
+  };
+  return std::visit(Visitor{}, v);
+}
+
+bool isNumber(const val& v) { return v.typeOf().as<std::string>() == "number"; }
+bool isString(const val& v) { return v.typeOf().as<std::string>() == "string"; }
+bool isObject(const val& v) { return !v.isNull() && v.typeOf().as<std::string>() == "object"; }
+
+float member(const val& o, const char* key, float fallback) {
+  val m = o[key];
+  return isNumber(m) ? m.as<float>() : fallback;
+}
+
+bool toVec3(const val& v, Vec3& out) {
+  if (!isObject(v)) return false;
+  if (v.isArray()) {
+    const int n = v["length"].as<int>();
+    if (n < 2) return false;
+    out = {v[0].as<float>(), v[1].as<float>(), n > 2 ? v[2].as<float>() : 0.0f};
+    return true;
+  }
+  out = {member(v, "x", 0), member(v, "y", 0), member(v, "z", 0)};
+  return true;
+}
+
+Node* scene() { return Director::instance().getScene(); }
+
+/// JS data → Value of the property's type; false when it cannot be one.
+bool fromJs(const val& v, ValueType type, Value& out) {
+  if (v.isNull() || v.isUndefined()) {
+    out = Value{};
+    return type == ValueType::NodeRef || type == ValueType::ComponentRef || type == ValueType::AssetRef;
+  }
+  switch (type) {
+    case ValueType::Bool:
+      if (v.typeOf().as<std::string>() != "boolean" && !isNumber(v)) return false;
+      out = isNumber(v) ? v.as<double>() != 0 : v.as<bool>();
+      return true;
+    case ValueType::Int:
+    case ValueType::Float:
+      if (!isNumber(v)) return false;
+      out = v.as<double>();
+      return true;
+    case ValueType::String:
+      if (!isString(v)) return false;
+      out = v.as<std::string>();
+      return true;
+    case ValueType::Vec3: {
+      Vec3 p;
+      if (!toVec3(v, p)) return false;
+      out = p;
+      return true;
+    }
+    case ValueType::Color: {
+      if (!isObject(v)) return false;
+      auto ch = [&](const char* k, float d) { return static_cast<uint8_t>(std::clamp(member(v, k, d), 0.0f, 255.0f)); };
+      out = Color{ch("r", 255), ch("g", 255), ch("b", 255), ch("a", 255)};
+      return true;
+    }
+    case ValueType::Vec3List: {
+      if (!v.isArray()) return false;
+      std::vector<Vec3> list;
+      const int n = v["length"].as<int>();
+      for (int i = 0; i < n; ++i) {
+        Vec3 p;
+        if (!toVec3(v[i], p)) return false;
+        list.push_back(p);
+      }
+      out = std::move(list);
+      return true;
+    }
+    case ValueType::NodeRef: {
+      if (!isString(v)) return false;
+      Node* n = findNodeByPath(scene(), v.as<std::string>());
+      if (!n) return false;
+      out = NodeRef(n->self());
+      return true;
+    }
+    case ValueType::ComponentRef: {
+      if (!isObject(v) || !isString(v["node"]) || !isString(v["type"])) return false;
+      Node* n = findNodeByPath(scene(), v["node"].as<std::string>());
+      Component* c = n ? n->getComponentByName(v["type"].as<std::string>()) : nullptr;
+      if (!c) return false;
+      out = ComponentRef(c->self());
+      return true;
+    }
+    case ValueType::AssetRef: {
+      std::string uuid = isString(v) ? v.as<std::string>() : isObject(v) && isString(v["uuid"]) ? v["uuid"].as<std::string>() : "";
+      auto asset = AssetDatabase::instance().find(uuid);
+      if (!asset) return false;
+      out = asset;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- director --------------------------------------------------------------------------------
+
+int sceneHandle() { return nodes().handleOf(scene()); }
+
+bool loadScene(const std::string& name) { return Director::instance().loadScene(name); }
+
+int findNode(const std::string& path) {
+  if (path.empty()) return 0;
+  return nodes().handleOf(findNodeByPath(scene(), path));
+}
+
+// ---- nodes -----------------------------------------------------------------------------------
+
+val nodeGet(int h, const std::string& key) {
+  auto n = liveNode(h);
+  if (!n) return val::null();
+  if (key == "name") return val(n->name());
+  if (key == "path") return val(nodePath(*n));
+  if (key == "id") return val(n->id());
+  if (key == "layer") return val(n->layer());
+  if (key == "active") return val(n->active());
+  if (key == "activeInHierarchy") return val(n->activeInHierarchy());
+  if (key == "position") return vec3(n->position());
+  if (key == "worldPosition") return vec3(n->worldPosition());
+  if (key == "angle") return val(n->angle());
+  if (key == "scale") return vec3(n->scale());
+  if (key == "siblingIndex") return val(n->siblingIndex());
+  return val::undefined();
+}
+
+bool nodeSet(int h, const std::string& key, const val& v) {
+  auto n = liveNode(h);
+  if (!n) return false;
+  Vec3 p;
+  if (key == "active" && v.typeOf().as<std::string>() == "boolean") n->setActive(v.as<bool>());
+  else if (key == "position" && toVec3(v, p)) n->setPosition(p);
+  else if (key == "worldPosition" && toVec3(v, p)) n->setWorldPosition(p);
+  else if (key == "angle" && isNumber(v)) n->setAngle(v.as<float>());
+  else if (key == "scale" && toVec3(v, p)) n->setScale(p);
+  else return false;
+  return true;
+}
+
+val nodeChildren(int h) {
+  auto n = liveNode(h);
+  if (!n) return val::null();
+  val a = val::array();
+  for (const auto& c : n->children())
+    if (!c->pendingDestroy()) a.call<void>("push", nodes().handleOf(c.get()));
+  return a;
+}
+
+int nodeParent(int h) {
+  auto n = liveNode(h);
+  return n ? nodes().handleOf(n->parent()) : 0;
+}
+
+int nodeComponent(int h, const std::string& className) {
+  auto n = liveNode(h);
+  return n ? components().handleOf(n->getComponentByName(className)) : 0;
+}
+
+val nodeComponentTypes(int h) {
+  auto n = liveNode(h);
+  if (!n) return val::null();
+  val a = val::array();
+  for (const auto& c : n->components())
+    if (!c->pendingDestroy()) a.call<void>("push", val(std::string(c->className())));
+  return a;
+}
+
+// ---- components ------------------------------------------------------------------------------
+
+val componentGet(int h, const std::string& property) {
+  auto c = liveComponent(h);
+  if (!c) return val::null();
+  if (property == "enabled") return val(c->enabled());
+  const ClassInfo* info = ClassRegistry::instance().find(c->className());
+  if (!info || !info->find(property)) return val::undefined();
+  return toJs(ClassRegistry::get(*c, property));
+}
+
+bool componentSet(int h, const std::string& property, const val& v) {
+  auto c = liveComponent(h);
+  if (!c) return false;
+  if (property == "enabled" && v.typeOf().as<std::string>() == "boolean") {
+    c->setEnabled(v.as<bool>());
+    return true;
+  }
+  const ClassInfo* info = ClassRegistry::instance().find(c->className());
+  const PropertyInfo* p = info ? info->find(property) : nullptr;
+  if (!p) {
+    warn("set: ", c->className(), " has no property '", property, "'");
+    return false;
+  }
+  Value value;
+  if (!fromJs(v, p->type, value)) {
+    warn("set: ", c->className(), ".", property, " cannot take that value");
+    return false;
+  }
+  return ClassRegistry::set(*c, property, value);
+}
+
+val componentInfo(int h) {
+  auto c = liveComponent(h);
+  if (!c) return val::null();
+  val o = val::object();
+  o.set("type", val(std::string(c->className())));
+  o.set("node", nodes().handleOf(c->node()));
+  val props = val::array();
+  if (const ClassInfo* info = ClassRegistry::instance().find(c->className()))
+    for (const auto& p : info->properties) props.call<void>("push", val(p.name));
+  o.set("properties", props);
+  return o;
+}
+
+// ---- debug -----------------------------------------------------------------------------------
+
+val frameStats() {
+  val a = val::array();
+  for (double ms : Game::instance().frameStats()) a.call<void>("push", ms);
+  return a;
+}
+
+val startupTimes() {
+  const Game& g = Game::instance();
+  val o = val::object();
+  o.set("splashStart", g.splashStartMs());
+  o.set("firstSceneFrame", g.firstSceneFrameMs());
+  o.set("splashTime", g.settings().splash.totalTimeMs);
+  o.set("viewWidth", g.viewWidth());
+  o.set("viewHeight", g.viewHeight());
+  return o;
+}
+
+}  // namespace
+}  // namespace vl::web
+
+EMSCRIPTEN_BINDINGS(vorlane_bridge) {
+  using namespace vl::web;
+  emscripten::function("sceneHandle", &sceneHandle);
+  emscripten::function("loadScene", &loadScene);
+  emscripten::function("findNode", &findNode);
+  emscripten::function("nodeGet", &nodeGet);
+  emscripten::function("nodeSet", &nodeSet);
+  emscripten::function("nodeChildren", &nodeChildren);
+  emscripten::function("nodeParent", &nodeParent);
+  emscripten::function("nodeComponent", &nodeComponent);
+  emscripten::function("nodeComponentTypes", &nodeComponentTypes);
+  emscripten::function("componentGet", &componentGet);
+  emscripten::function("componentSet", &componentSet);
+  emscripten::function("componentInfo", &componentInfo);
+  emscripten::function("frameStats", &frameStats);
+  emscripten::function("startupTimes", &startupTimes);
+}

@@ -1,0 +1,67 @@
+// The engine's start-up entry points as the page calls them (through cc.js):
+//
+//   Module.addFile(path, bytes)                       every file of the bundles, before initSubsystems
+//   Module.gameInitBase(settings, override, debugMode) settings, debug mode, layers, WebGL 2 device
+//   Module.gameInitSubsystems()                       component classes, bundles, frame systems
+//   Module.gameRun()                                  splash, then the launch scene
+//   Module.pointer(type, id, x, y)                    pointer events, canvas pixels (y down)
+#include <emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/app/game.h"
+#include "engine/assets/asset_db.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/web/web_canvas.h"
+#include "engine/render/gl/webgl_device.h"
+
+namespace {
+
+using emscripten::val;
+
+void addFile(const std::string& path, const val& bytes) {
+  const size_t n = bytes["length"].as<size_t>();
+  std::vector<uint8_t> data(n);
+  // Copy straight from the JS array into the vector's memory (allocated first, so no heap growth
+  // can move it during the copy).
+  val(emscripten::typed_memory_view(n, data.data())).call<void>("set", bytes);
+  vl::AssetDatabase::instance().addFile(path, std::move(data));
+}
+
+bool gameInitBase(const std::string& settings, const std::string& overrideSettings, int debugMode) {
+  if (debugMode < 0 || debugMode > 7) debugMode = static_cast<int>(vl::DebugMode::ERROR);
+  vl::GameOptions options{settings, overrideSettings, static_cast<vl::DebugMode>(debugMode)};
+  vl::GamePlatform platform;
+  platform.createDevice = [] { return vl::createWebGLDevice(vl::web::kCanvasSelector); };
+  platform.nowMs = [] { return emscripten_get_now(); };
+  if (!vl::Game::instance().initBase(options, std::move(platform))) return false;
+  vl::web::attachCanvas(vl::Game::instance().settings().screen.exactFitScreen);
+  return true;
+}
+
+bool gameInitSubsystems() { return vl::Game::instance().initSubsystems(); }
+
+void gameRun() {
+  vl::Game::instance().run(emscripten_get_now());
+  vl::web::startFrameLoop();
+}
+
+/// type: 0 down, 1 move, 2 up, 3 cancel.
+void pointer(int type, int id, double x, double y) {
+  if (type < 0 || type > 3) return;
+  vl::InputSystem::instance().push({static_cast<vl::PointerPhase>(type), id, {static_cast<float>(x), static_cast<float>(y)}});
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(vorlane_start) {
+  emscripten::function("addFile", &addFile);
+  emscripten::function("gameInitBase", &gameInitBase);
+  emscripten::function("gameInitSubsystems", &gameInitSubsystems);
+  emscripten::function("gameRun", &gameRun);
+  emscripten::function("pointer", &pointer);
+}
