@@ -59,11 +59,18 @@ export async function startServer() {
   return { url, origin, port: Number(new URL(url).port), process: child, stop: () => stopProcess(child) };
 }
 
-/** True when the asset set carries the engine module (without it /cocos-js/cc.js is the page). */
+/**
+ * True when the asset set carries the engine: its module /cocos-js/cc.js and the WebAssembly it
+ * instantiates. A missing entry is answered with the page, so the content type tells.
+ */
 export async function hasEngine(server) {
-  const response = await fetch(`${server.origin}/cocos-js/cc.js`);
-  await response.arrayBuffer();
-  return response.headers.get('content-type') === 'text/javascript';
+  const expected = { '/cocos-js/cc.js': 'text/javascript', '/cocos-js/vorlane-engine.wasm': 'application/wasm' };
+  for (const [path, type] of Object.entries(expected)) {
+    const response = await fetch(`${server.origin}${path}`);
+    await response.arrayBuffer();
+    if (response.headers.get('content-type') !== type) return false;
+  }
+  return true;
 }
 
 export const chromiumArgs = [

@@ -7,7 +7,7 @@ import { startServer, launchBrowser, openPage, screenshot, hasEngine, waitFor } 
 let server;
 let browser;
 let engine = false;
-const noEngine = 'the asset set has no /cocos-js/cc.js yet (the engine build provides it)';
+const noEngine = 'the asset set has no engine yet: /cocos-js/cc.js and /cocos-js/vorlane-engine.wasm come from the wasm build';
 
 before(async () => {
   server = await startServer();
