@@ -1,0 +1,118 @@
+// A running scene with terrain nodes, stand-ins for the physics and drag components (looked up
+// by class name, as the terrain does), captured console messages and small asset makers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/director.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/ui/mesh_renderer.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_transform.h"
+#include "terrain/register_terrain.h"
+#include "terrain/vorlane.h"
+
+namespace vl::testing {
+
+struct PolygonColliderStandIn : Component {
+  VL_COMPONENT("cc.PolygonCollider2D")
+ public:
+  std::vector<Vec3> pts;
+  int applied = 0;
+  std::vector<Vec3> points() const { return pts; }
+  void setPoints(std::vector<Vec3> p) { pts = std::move(p); ++applied; }
+};
+struct RigidBodyStandIn : Component {
+  VL_COMPONENT("cc.RigidBody2D")
+ public:
+  int type = 2;  // dynamic until the terrain says otherwise
+};
+struct MoveWithTouchStandIn : Component {
+  VL_COMPONENT("MoveWithTouch")
+};
+
+inline std::shared_ptr<SpriteFrame> makeFrame(int w, int h, uint8_t r = 90, uint8_t g = 160, uint8_t b = 60) {
+  auto tex = std::make_shared<Texture2D>();
+  std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+  tex->setPixels(w, h, std::move(px));
+  auto f = std::make_shared<SpriteFrame>();
+  f->texture = tex;
+  f->rect = {0, 0, float(w), float(h)};
+  f->originalSize = {float(w), float(h)};
+  return f;
+}
+
+inline std::shared_ptr<EffectAsset> terrainEffect() {
+  static auto e = [] {
+    auto a = std::make_shared<EffectAsset>();
+    a->name = "../vorlane/vorlane-sprite";
+    return a;
+  }();
+  return e;
+}
+
+struct Message {
+  LogLevel level;
+  std::string text;
+};
+
+class TerrainScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerUiComponents();
+    registerTerrainComponents();
+    auto& r = ClassRegistry::instance();
+    r.define<PolygonColliderStandIn>().accessor("points", &PolygonColliderStandIn::points,
+                                                &PolygonColliderStandIn::setPoints);
+    r.define<RigidBodyStandIn>().field("type", &RigidBodyStandIn::type);
+    r.define<MoveWithTouchStandIn>();
+    previousSink_ = setLogSink([this](LogLevel l, std::string_view t) { messages.push_back({l, std::string(t)}); });
+    Director::instance().reset();
+    scene = Node::create("scene");
+    Director::instance().runSceneImmediate(scene);
+  }
+  void TearDown() override {
+    Director::instance().reset();
+    setLogSink(previousSink_);
+  }
+
+  /// A terrain node under the scene with frame and effect set, not yet started.
+  Vorlane* addTerrain(const std::string& name, std::vector<Vec3> markerPositions = {}) {
+    auto n = Node::create(name);
+    for (size_t i = 0; i < markerPositions.size(); ++i) {
+      auto m = Node::create("gizmo_" + std::to_string(i + 1));
+      m->setPosition(markerPositions[i]);
+      n->addChild(m);
+    }
+    auto* v = n->addComponent<Vorlane>();
+    v->_spFrame = makeFrame(512, 32);
+    v->_spEffectAsset = terrainEffect();
+    scene->addChild(n);
+    return v;
+  }
+
+  static std::shared_ptr<Mesh> meshOf(const Vorlane& v) {
+    auto* r = v.node()->getComponent<MeshRenderer>();
+    return r ? r->mesh() : nullptr;
+  }
+  void frame() { Director::instance().tick(1.0f / 60); }
+  bool logged(LogLevel level, std::string_view part) const {
+    for (const auto& m : messages)
+      if (m.level == level && m.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::shared_ptr<Node> scene;
+  std::vector<Message> messages;
+
+ private:
+  LogSink previousSink_;
+};
+
+}  // namespace vl::testing

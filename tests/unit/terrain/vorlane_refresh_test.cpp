@@ -1,0 +1,162 @@
+#include <cmath>
+#include <limits>
+
+#include "tests/unit/terrain/vorlane_fixture.h"
+
+namespace vl::testing {
+namespace {
+
+using Refresh = TerrainScene;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+bool allFinite(const Mesh& m) {
+  for (float f : m.data().positions)
+    if (!std::isfinite(f)) return false;
+  for (float f : m.data().uvs)
+    if (!std::isfinite(f)) return false;
+  return true;
+}
+
+TEST_F(Refresh, DegenerateInputKeepsThePreviousMeshAndCollider) {
+  struct Case {
+    const char* name;
+    PointList points;
+    std::shared_ptr<SpriteFrame> frame;
+  };
+  const Case cases[] = {
+      {"no control points", {}, nullptr},
+      {"one control point", {{10, 10}}, nullptr},
+      {"NaN coordinate", {{0, 0}, {kNaN, 5}, {200, 0}}, nullptr},
+      {"infinite coordinate", {{0, 0}, {100, kInf}, {200, 0}}, nullptr},
+      {"zero-size frame", {{0, 0}, {100, 0}}, makeFrame(0, 0)},
+      {"500 wide frame", {{0, 0}, {100, 0}}, makeFrame(500, 32)},
+  };
+  for (const auto& c : cases) {
+    Vorlane* v = addTerrain(c.name);
+    v->_physcisOnOff = true;
+    frame();
+    auto mesh = meshOf(*v);
+    auto collider = v->colliderPoints();
+    ASSERT_TRUE(mesh) << c.name;
+    ASSERT_FALSE(collider.empty()) << c.name;
+    messages.clear();
+    if (c.frame) v->_spFrame = c.frame;
+    v->setControlPoints(c.points);
+    EXPECT_FALSE(messages.empty()) << c.name << ": the console says why";
+    EXPECT_EQ(meshOf(*v), mesh) << c.name;
+    EXPECT_FALSE(mesh->destroyed()) << c.name;
+    EXPECT_EQ(v->colliderPoints(), collider) << c.name;
+  }
+}
+
+TEST_F(Refresh, EqualConsecutivePointsBuildAFiniteStripInEveryMode) {
+  for (int mode : {0, 1, 2}) {
+    Vorlane* v = addTerrain("m" + std::to_string(mode));
+    v->_renderMode = static_cast<TerrainRenderMode>(mode);
+    v->_physcisOnOff = true;
+    v->_controlPoints = {{0, 0}, {100, 50}, {100, 50}, {300, 0}};
+    frame();
+    auto mesh = meshOf(*v);
+    ASSERT_TRUE(mesh) << mode;
+    EXPECT_TRUE(allFinite(*mesh)) << mode;
+    for (Vec2 p : v->colliderPoints()) EXPECT_TRUE(p.isFinite()) << mode;
+  }
+}
+
+TEST_F(Refresh, TwoStripsOnOneNodeReportTheNodeAndStillBuild) {
+  Vorlane* v = addTerrain("twice");
+  auto* second = v->node()->addComponent<Vorlane>();
+  second->_spFrame = makeFrame(512, 32);
+  second->_spEffectAsset = terrainEffect();
+  frame();
+  EXPECT_TRUE(logged(LogLevel::Error, "twice"));
+  EXPECT_TRUE(meshOf(*v));
+}
+
+TEST_F(Refresh, MissingPiecesStopWithTheirWarning) {
+  Vorlane* v = addTerrain("t");
+  v->_spFrame = nullptr;
+  frame();
+  EXPECT_TRUE(logged(LogLevel::Warn, "The [Terrain Texture] has not been specified yet"));
+  EXPECT_FALSE(meshOf(*v));
+  v->_spFrame = makeFrame(512, 32);
+  v->node()->destroyComponent(v->node()->getComponent<MeshRenderer>());
+  frame();
+  messages.clear();
+  v->_refreshAll();
+  EXPECT_TRUE(logged(LogLevel::Warn, "MeshRenderer component not found!"));
+}
+
+TEST_F(Refresh, MaterialIsKeptPerEffectAndCarriesTheFrame) {
+  Vorlane* v = addTerrain("t");
+  frame();
+  auto* r = v->node()->getComponent<MeshRenderer>();
+  auto mat = r->material();
+  ASSERT_TRUE(mat);
+  EXPECT_EQ(mat->effectAsset(), terrainEffect());
+  EXPECT_TRUE(mat->defines().at("USE_TEXTURE"));
+  EXPECT_EQ(mat->mainTexture(), v->_spFrame->texture);
+  EXPECT_EQ(v->_spFrame->texture->sampler().wrapU, WrapMode::Repeat);
+  v->_refreshAll();
+  EXPECT_EQ(r->material(), mat);
+  auto other = std::make_shared<EffectAsset>();
+  other->name = "builtin-sprite";
+  r->setMaterial([&] { auto m = std::make_shared<Material>(); m->initialize({other, {}}); return m; }());
+  v->_refreshAll();
+  EXPECT_EQ(r->material()->effectAsset(), terrainEffect());
+}
+
+TEST_F(Refresh, ColliderNodeIsCreatedLastStaticAndRemovedWhenPhysicsGoesOff) {
+  Vorlane* v = addTerrain("t", {{-300, 0, 0}, {0, 50, 0}, {300, 0, 0}});
+  v->_physcisOnOff = true;
+  frame();
+  Node* holder = v->node()->children().back().get();
+  ASSERT_EQ(holder->name(), "physicContainerNode");
+  auto* body = holder->getComponent<RigidBodyStandIn>();
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->type, 0);
+  auto* collider = holder->getComponent<PolygonColliderStandIn>();
+  ASSERT_TRUE(collider);
+  EXPECT_EQ(collider->pts.size(), 2 * v->vertexesSegment().size());
+  EXPECT_EQ(v->physicsCollider(), collider);
+
+  body->type = 2;  // switched to dynamic by hand
+  v->setThickness(40);
+  EXPECT_EQ(body->type, 2);
+
+  v->setPhyscisOnOff(false);
+  EXPECT_TRUE(holder->pendingDestroy());
+  frame();
+  v->setPhyscisOnOff(true);
+  Node* again = v->node()->children().back().get();
+  EXPECT_EQ(again->name(), "physicContainerNode");
+  EXPECT_EQ(again->getComponent<RigidBodyStandIn>()->type, 0);
+}
+
+TEST_F(Refresh, CapsArePlacedFirstAndRemovedWhenSwitchedOff) {
+  Vorlane* v = addTerrain("rope", {{0, 0, 0}, {200, 0, 0}});
+  v->_renderMode = TerrainRenderMode::TANGENT_MODE;
+  v->_thickness = 32;
+  v->_headTailFixedOnOff = true;
+  v->_headTailFrame = makeFrame(64, 32);
+  frame();
+  ASSERT_GE(v->node()->children().size(), 2u);
+  EXPECT_EQ(v->node()->children()[0]->name(), "_tailNode_");
+  EXPECT_EQ(v->node()->children()[1]->name(), "_headNode_");
+  auto head = v->node()->children()[1]->getComponent<MeshRenderer>()->mesh();
+  ASSERT_TRUE(head);
+  float minX = 1e9f, minY = 1e9f;
+  for (size_t i = 0; i < head->data().positions.size(); i += 3) {
+    minX = std::min(minX, head->data().positions[i]);
+    minY = std::min(minY, head->data().positions[i + 1]);
+  }
+  EXPECT_FLOAT_EQ(minX, -64);
+  EXPECT_FLOAT_EQ(minY, -32);
+  v->setHeadTailFixedOnOff(false);
+  EXPECT_TRUE(v->node()->children()[0]->pendingDestroy());
+  EXPECT_TRUE(v->node()->children()[1]->pendingDestroy());
+}
+
+}  // namespace
+}  // namespace vl::testing
