@@ -1,0 +1,183 @@
+// The shipped scenes driven through the pointer: the start menu opens every demo scene, the
+// persistent overlay sits on its own layer, survives every return to the menu exactly once, and
+// its debug switch persists across scene changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "demo/check_button.h"
+#include "demo/demo_main.h"
+#include "demo/physics_debug_switch.h"
+#include "demo/register_demo.h"
+#include "engine/app/director.h"
+#include "engine/assets/asset_db.h"
+#include "engine/core/layers.h"
+#include "engine/input/input_system.h"
+#include "engine/physics2d/physics_types.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/view.h"
+#include "log_capture.h"
+
+using namespace vl;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The main bundle as the page would hand it over: config, scenes, catalogue and images.
+void loadMainBundle() {
+  auto& db = AssetDatabase::instance();
+  db.clear();
+  db.addFile("assets/main/config.json", readFile("webapp/assets/main/config.json"));
+  for (const auto& e : fs::directory_iterator("demo/scenes"))
+    if (e.path().extension() == ".json")
+      db.addFile("assets/main/scenes/" + e.path().filename().string(), readFile(e.path()));
+  db.addFile("assets/main/catalogue.json", readFile("resources/textures/catalogue.json"));
+  for (const auto& e : fs::recursive_directory_iterator("resources/textures"))
+    if (e.path().extension() == ".png")
+      db.addFile("assets/main/native/" + fs::relative(e.path(), "resources/textures").generic_string(), readFile(e.path()));
+  ASSERT_TRUE(db.loadBundle("main"));
+}
+
+Node* findRoot(const char* name) {
+  for (auto& r : Director::instance().getScene()->children())
+    if (r->name() == name) return r.get();
+  return nullptr;
+}
+
+Node* findPath(std::initializer_list<const char*> path) {
+  auto it = path.begin();
+  Node* n = findRoot(*it);
+  for (++it; n && it != path.end(); ++it) n = n->getChildByName(*it);
+  return n;
+}
+
+class DemoFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Layers::resetToBuiltins();
+    Layers::addLayer("OBJECTS", 14);
+    registerUiComponents();
+    registerDemoComponents();
+    Director::instance().reset();
+    InputSystem::instance().reset();
+    View::instance().setCanvasSize(1280, 720);
+    loadMainBundle();
+    Director::instance().systems().dispatchInput = [] { InputSystem::instance().dispatchInput(); };
+    setPhysicsDebugDrawing(false);
+    ASSERT_TRUE(Director::instance().loadScene("scene_START"));
+  }
+  void TearDown() override {
+    Director::instance().systems().dispatchInput = nullptr;
+    Director::instance().reset();
+    InputSystem::instance().reset();
+    AssetDatabase::instance().clear();
+    Layers::resetToBuiltins();
+  }
+
+  /// Clicks the centre of `node` on screen (1280 × 720 canvas, one unit per pixel).
+  static void click(Node* node) {
+    ASSERT_NE(node, nullptr);
+    const Vec3 w = node->worldPosition();
+    auto& input = InputSystem::instance();
+    input.pointerDown(0, w.x, 720 - w.y);
+    Director::instance().tick(1 / 60.f);
+    input.pointerUp(0, w.x, 720 - w.y);
+    Director::instance().tick(1 / 60.f);
+  }
+  static std::string sceneName() { return Director::instance().getScene()->name(); }
+};
+
+}  // namespace
+
+TEST_F(DemoFlow, EachMenuButtonOpensItsSceneAndLogsTheNewState) {
+  const std::pair<const char*, const char*> menu[] = {
+      {"button1", "scene_BASE1"}, {"button2", "scene_BASE2"}, {"button3", "scene_HILLCLIMB"},
+      {"button4", "scene_ROPE"},  {"button5", "scene_CLOSEDAREA"},
+  };
+  for (size_t i = 0; i < std::size(menu); ++i) {
+    SCOPED_TRACE(menu[i].first);
+    ASSERT_EQ(sceneName(), "scene_START");
+    LogCapture log;
+    click(findPath({"Canvas", menu[i].first}));
+    EXPECT_EQ(sceneName(), menu[i].second);
+    const std::string line = "CheckButton" + std::to_string(i + 1) + " toggled: true";
+    EXPECT_EQ(log.count(LogLevel::Log, line), 1u);
+    EXPECT_EQ(log.count(LogLevel::Log, "CheckButton"), 1u);  // one callback per button
+    click(findPath({"persistCanvas", "backStart"}));
+  }
+}
+
+TEST_F(DemoFlow, ReEnabledMenuBindsEachButtonOnce) {
+  Component* menu = findRoot("Canvas")->getComponentByName("scene_Start");
+  ASSERT_NE(menu, nullptr);
+  menu->setEnabled(false);
+  menu->setEnabled(true);
+  LogCapture log;
+  click(findPath({"Canvas", "button2"}));
+  EXPECT_EQ(log.count(LogLevel::Log, "CheckButton"), 1u);
+  EXPECT_EQ(sceneName(), "scene_BASE2");
+}
+
+TEST_F(DemoFlow, OverlayLivesOnItsOwnLayerSeenOnlyByItsCamera) {
+  EXPECT_EQ(Layers::layerToName(0), main::kPersistLayer);  // registered at index 0: mask 1
+  const int overlayIndex = Layers::nameToLayer(main::kOverlayLayer);
+  ASSERT_GT(overlayIndex, 0);
+  const uint32_t overlayMask = 1u << overlayIndex;
+
+  Node* overlay = findRoot("persistCanvas");
+  ASSERT_NE(overlay, nullptr);
+  size_t visited = 0;
+  overlay->walk([&](Node& n) {
+    ++visited;
+    EXPECT_EQ(n.layer(), overlayMask) << n.name();
+  });
+  EXPECT_EQ(visited, 6u);  // persistCanvas, its camera, two buttons and their labels
+  auto* overlayCamera = overlay->getChildByName("Camera-001")->getComponent<Camera>();
+  EXPECT_EQ(overlayCamera->visibility(), overlayMask);
+  // No scene camera draws the overlay a second time.
+  for (const char* scene : {"scene_START", "scene_BASE1", "scene_BASE2"}) {
+    ASSERT_TRUE(Director::instance().loadScene(scene));
+    auto* sceneCamera = findPath({"Canvas", "Camera"})->getComponent<Camera>();
+    EXPECT_EQ(sceneCamera->visibility() & overlayMask, 0u) << scene;
+  }
+}
+
+TEST_F(DemoFlow, ReturningToTheMenuKeepsExactlyOneOverlay) {
+  Node* original = findRoot("persistCanvas");
+  ASSERT_NE(original, nullptr);
+  EXPECT_TRUE(Director::instance().isPersistRootNode(original));
+  for (int round = 0; round < 3; ++round) {
+    click(findPath({"Canvas", "button1"}));
+    ASSERT_EQ(sceneName(), "scene_BASE1");
+    EXPECT_EQ(findRoot("persistCanvas"), original);
+    click(findPath({"persistCanvas", "backStart"}));
+    ASSERT_EQ(sceneName(), "scene_START");
+  }
+  size_t overlays = 0;
+  for (auto& r : Director::instance().getScene()->children()) overlays += r->name() == "persistCanvas";
+  EXPECT_EQ(overlays, 1u);
+  EXPECT_EQ(findRoot("persistCanvas"), original);
+  // The scene's copy sits where the file puts it: after "Canvas".
+  EXPECT_EQ(original->siblingIndex(), 1);
+}
+
+TEST_F(DemoFlow, DebugSwitchTogglesShapeDrawingAndSurvivesSceneChanges) {
+  Node* debugButton = findPath({"persistCanvas", "onoffDebug"});
+  click(debugButton);
+  EXPECT_EQ(physicsDebugDrawFlags(), uint32_t{kDebugDrawShapes});
+  click(findPath({"Canvas", "button2"}));
+  ASSERT_EQ(sceneName(), "scene_BASE2");
+  click(findPath({"persistCanvas", "backStart"}));
+  ASSERT_EQ(sceneName(), "scene_START");
+  EXPECT_EQ(physicsDebugDrawFlags(), uint32_t{kDebugDrawShapes});
+  EXPECT_TRUE(debugButton->getComponent<CheckButton>()->onoff());
+  click(debugButton);
+  EXPECT_EQ(physicsDebugDrawFlags(), uint32_t{kDebugDrawNone});
+}
