@@ -7,9 +7,10 @@
 #include "engine/app/director.h"
 #include "engine/app/engine_systems.h"
 #include "engine/app/project_components.h"
-#include "engine/app/splash.h"
+#include "engine/app/splash_logo.h"
 #include "engine/assets/asset_db.h"
 #include "engine/render/render_device.h"
+#include "engine/render/scene_renderer.h"
 
 namespace vl {
 
@@ -43,8 +44,12 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
 
   device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
   if (!device_) device_ = createRecordingDevice();
-  splash_ = std::make_unique<SplashScreen>();
-  splash_->setup(*device_, settings_.splash);
+  SceneRenderer::instance().setDevice(device_.get());
+  if (!settings_.splash.logoImage.empty()) {
+    std::string why;
+    logo_ = decodeSplashLogo(settings_.splash.logoImage, why);
+    if (!logo_) error("splash: the logo image does not decode (", why, "); showing the background only");
+  }
   phase_ = GamePhase::BaseReady;
   return true;
 }
@@ -104,7 +109,7 @@ void Game::run(double nowMs) {
 }
 
 void Game::enterLaunchScene() {
-  if (device_) splash_->release(*device_);
+  logo_.reset();  // the renderer releases its copy with the asset
   phase_ = GamePhase::Running;
   if (settings_.launchScene.empty()) {
     error("game: the settings name no launch scene");
@@ -123,7 +128,8 @@ void Game::frame(double nowMs) {
   const double cpuStart = clockMs();
   if (phase_ == GamePhase::Splash) {
     if (nowMs - splashStartMs_ < settings_.splash.totalTimeMs) {
-      splash_->draw(*device_, viewWidth_, viewHeight_);
+      renderSplash(settings_.splash.background, logo_, static_cast<float>((nowMs - splashStartMs_) / 1000.0),
+                   settings_.splash.displayRatio);
     } else {
       enterLaunchScene();
       firstSceneFrameMs_ = nowMs;
@@ -157,8 +163,9 @@ void Game::resize(int widthPx, int heightPx) {
 void Game::reset() {
   Director::instance().reset();
   Director::instance().systems() = {};
-  if (device_ && splash_) splash_->release(*device_);
-  splash_.reset();
+  SceneRenderer::instance().releaseResources();
+  SceneRenderer::instance().setDevice(nullptr);
+  logo_.reset();
   device_.reset();
   settings_ = {};
   platform_ = {};

@@ -28,7 +28,7 @@
 namespace vl {
 
 class RenderDevice;
-class SplashScreen;
+class Texture2D;
 
 struct GameOptions {
   std::string settingsJson;      // text of "/src/settings.json"
@@ -96,7 +96,7 @@ class Game {
   Settings settings_;
   GamePlatform platform_;
   std::unique_ptr<RenderDevice> device_;
-  std::unique_ptr<SplashScreen> splash_;
+  std::shared_ptr<Texture2D> logo_;
   int viewWidth_ = 1280, viewHeight_ = 720;
   std::vector<std::function<void(int, int)>> resizeListeners_;
 

@@ -1,15 +1,17 @@
-#include "engine/app/splash.h"
+#include "engine/app/splash_logo.h"
+
 #include "engine/assets/texture.h"
 
 namespace vl {
 
-bool decodeLogoPixels(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& why) {
-  auto texture = decodeTexture(bytes, why);
-  if (!texture) return false;
-  width = texture->width();
-  height = texture->height();
-  rgba = texture->pixels();
-  return true;
+std::shared_ptr<Texture2D> decodeSplashLogo(const std::vector<uint8_t>& bytes, std::string& why) {
+  if (bytes.empty()) {
+    why = "no image";
+    return nullptr;
+  }
+  auto logo = decodeTexture(bytes, why);
+  if (logo) logo->name = "splash logo";
+  return logo;
 }
 
 }  // namespace vl

@@ -6,6 +6,11 @@ import { startServer, launchBrowser, hasEngine, screenshot, waitFor } from './li
 
 const SPLASH_RGB = [4, 9, 10];
 const SCENE_CLEAR_RGB = [48, 48, 48];
+// Where the start menu leaves the camera's clear colour uncovered (canvas pixels, y down).
+const CLEAR_SPOTS = [[1270, 60], [1270, 710], [640, 560]];
+// Warnings that the project's components write on purpose (component messages always reach the
+// console); anything else would be an engine warning, which debug mode ERROR must drop.
+const COMPONENT_WARNINGS = [/^Layer added: /];
 
 let server;
 let browser;
@@ -63,8 +68,7 @@ test('splash first, then the launch scene, on a 1280 x 720 buffer with a quiet c
     await waitFor('the splash', () => page.evaluate(() =>
       !!window.cc && window.cc.debug.startupTimes().splashStart > 0 && window.cc.director.getScene() === null),
     { timeoutMs: 10000, intervalMs: 20 });
-    const [corner, centreRow] = [[10, 10], [640, 360]];
-    const splash = await pixels(page, [corner, [1270, 710]]);
+    const splash = await pixels(page, [[10, 10], [1270, 710]]);
     assert.ok(splash.every((p) => near(p, SPLASH_RGB)), `splash background ${JSON.stringify(splash)}`);
     // Our logo is drawn in the middle: some pixel of its box differs from the background.
     const logoBox = [];
@@ -74,8 +78,8 @@ test('splash first, then the launch scene, on a 1280 x 720 buffer with a quiet c
     await screenshot(page, 'engine-splash');
 
     await waitForScene(page, 'scene_START');
-    const scene = await pixels(page, [corner, centreRow]);
-    assert.ok(near(scene[0], SCENE_CLEAR_RGB), `scene clear colour ${JSON.stringify(scene[0])}`);
+    const scene = await pixels(page, CLEAR_SPOTS);
+    assert.ok(scene.every((p) => near(p, SCENE_CLEAR_RGB)), `scene clear colour ${JSON.stringify(scene)}`);
     await screenshot(page, 'engine-scene-start');
 
     const info = await page.evaluate(() => {
@@ -92,7 +96,8 @@ test('splash first, then the launch scene, on a 1280 x 720 buffer with a quiet c
     const errors = messages.filter((m) => m.type === 'error');
     assert.deepEqual(errors, [], 'console errors');
     // Chromium's own GPU notes ("[.WebGL-…]") are not the engine's.
-    const warnings = messages.filter((m) => m.type === 'warning' && !m.text.startsWith('[.WebGL-'));
+    const warnings = messages.filter((m) => m.type === 'warning' && !m.text.startsWith('[.WebGL-') &&
+      !COMPONENT_WARNINGS.some((re) => re.test(m.text)));
     assert.deepEqual(warnings, [], 'console warnings');
   } finally {
     await close();
@@ -117,6 +122,7 @@ test('window.cc inspects nodes and components, and dead handles answer null', { 
         worldPosition: cameraNode.worldPosition,
         colour: camera.get('_color'),
         unknownProperty: camera.get('_noSuchThing'),
+        label: cc.find('Canvas/button1/基础组件')?.path,
         missingNode: cc.find('Canvas/no such node/基础组件'),
         missingComponent: canvas.getComponent('NoSuchClass'),
         wrongType: camera.set('_color', 'red'),
@@ -133,12 +139,13 @@ test('window.cc inspects nodes and components, and dead handles answer null', { 
     assert.equal(typeof r.worldPosition.x, 'number');
     assert.deepEqual(r.colour, { r: 48, g: 48, b: 48, a: 255 });
     assert.equal(r.unknownProperty, undefined);
+    assert.equal(r.label, 'Canvas/button1/基础组件');
     assert.equal(r.missingNode, null);
     assert.equal(r.missingComponent, null);
     assert.equal(r.wrongType, false);
     assert.equal(r.setColour, true);
     assert.deepEqual(r.colourAfter, { r: 200, g: 10, b: 20, a: 255 });
-    await waitFor('the new clear colour', async () => near((await pixels(page, [[10, 10]]))[0], [200, 10, 20]),
+    await waitFor('the new clear colour', async () => near((await pixels(page, [CLEAR_SPOTS[1]]))[0], [200, 10, 20]),
       { timeoutMs: 3000 });
 
     // Reloading the scene destroys the old nodes: their handles answer null, nothing crashes.

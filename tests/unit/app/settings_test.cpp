@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/settings.h"
-#include "engine/app/splash.h"
+#include "engine/app/splash_logo.h"
+#include "engine/assets/texture.h"
 #include "engine/core/layers.h"
 #include "settings_fixture.h"
 
@@ -34,13 +35,12 @@ TEST(Settings, ProjectDocumentGivesEveryValueTheEngineReads) {
   EXPECT_EQ(s.splash.totalTimeMs, 2000);
   EXPECT_EQ(s.splash.displayRatio, 1);
   EXPECT_EQ(s.splash.background, (Color{4, 9, 10, 255}));
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
   std::string why;
-  ASSERT_TRUE(decodeLogoPixels(s.splash.logoImage, w, h, rgba, why)) << why;
-  EXPECT_EQ(w, 4);
-  EXPECT_EQ(h, 2);
-  EXPECT_EQ(rgba[0], 255);
+  auto logo = decodeSplashLogo(s.splash.logoImage, why);
+  ASSERT_TRUE(logo) << why;
+  EXPECT_EQ(logo->width(), 4);
+  EXPECT_EQ(logo->height(), 2);
+  EXPECT_EQ(logo->pixels()[0], 255);
 
   auto physics = nlohmann::json::parse(s.physicsSection);
   EXPECT_EQ(physics["fixedTimeStep"], 0.0166667);
