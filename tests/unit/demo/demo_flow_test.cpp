@@ -11,11 +11,15 @@
 #include "demo/physics_debug_switch.h"
 #include "demo/register_demo.h"
 #include "engine/app/director.h"
+#include "engine/app/game.h"
 #include "engine/assets/asset_db.h"
 #include "engine/core/layers.h"
 #include "engine/input/input_system.h"
 #include "engine/physics2d/physics_types.h"
+#include "engine/render/recording_backend.h"
+#include "engine/render/render_device.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/render_order.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/view.h"
 #include "log_capture.h"
@@ -180,4 +184,61 @@ TEST_F(DemoFlow, DebugSwitchTogglesShapeDrawingAndSurvivesSceneChanges) {
   EXPECT_TRUE(debugButton->getComponent<CheckButton>()->onoff());
   click(debugButton);
   EXPECT_EQ(physicsDebugDrawFlags(), uint32_t{kDebugDrawNone});
+}
+
+TEST_F(DemoFlow, SceneCameraDrawsTheMenuAndTheOverlayCameraOnlyTheOverlayOnTop) {
+  auto cameras = camerasByPriority(*Director::instance().getScene());
+  ASSERT_EQ(cameras.size(), 2u);
+  EXPECT_EQ(cameras[0]->node()->name(), "Camera");
+  EXPECT_EQ(cameras[1]->node()->name(), "Camera-001");  // drawn last, over the scene
+  EXPECT_FALSE(cameras[1]->clearsColor());
+  auto drawn = [](Camera* camera) {
+    std::vector<std::string> names;
+    forEachDrawnNode(*Director::instance().getScene(), camera->visibility(), [&](Node& n, float) {
+      if (n.getComponentByName("cc.Sprite") || n.getComponentByName("cc.Label")) names.push_back(n.name());
+    });
+    return names;
+  };
+  EXPECT_EQ(drawn(cameras[0]), (std::vector<std::string>{"button1", "基础组件", "button2", "基础组件", "button3", "基础组件",
+                                                         "button4", "基础组件", "button5", "基础组件", "WARNING", "Label"}));
+  EXPECT_EQ(drawn(cameras[1]), (std::vector<std::string>{"onoffDebug", "Label", "backStart", "Label"}));
+}
+
+// The launch path as the page runs it: the project settings, both bundle configs, splash, then
+// the launch scene with its menu drawn, without a single error on the console.
+TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
+  Game::instance().reset();
+  Director::instance().reset();
+  Layers::resetToBuiltins();
+  loadMainBundle();
+  auto& db = AssetDatabase::instance();
+  db.addFile("assets/internal/config.json", readFile("webapp/assets/internal/config.json"));
+  const auto settingsBytes = readFile("webapp/src/settings.json");
+  registerDemoComponents();
+
+  std::vector<std::string> errors;
+  auto previous = setLogSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) errors.emplace_back(text);
+  });
+  GamePlatform platform;
+  platform.createDevice = [] { return createRecordingDevice(); };
+  GameOptions options{std::string(settingsBytes.begin(), settingsBytes.end()), "", DebugMode::ERROR};
+  Game& game = Game::instance();
+  ASSERT_TRUE(game.initBase(options, platform));
+  EXPECT_TRUE(game.initSubsystems());
+  game.run(0);
+  for (double t = 16; t < 4000; t += 16) game.frame(t);
+  setLogSink(previous);
+
+  ASSERT_NE(Director::instance().getScene(), nullptr);
+  EXPECT_EQ(Director::instance().getScene()->name(), "scene_START");
+  EXPECT_EQ(Layers::layerToName(0), main::kPersistLayer);
+  auto& rec = dynamic_cast<RecordingBackend&>(game.device()->backend());
+  EXPECT_FALSE(rec.draws().empty());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+
+  Game::instance().reset();
+  Director::instance().reset();
+  AssetDatabase::instance().clear();
+  Layers::resetToBuiltins();
 }
