@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 
 #include <mapbox/earcut.hpp>
 
@@ -47,15 +47,30 @@ bool segmentsTouch(const Point& a, const Point& b, const Point& c, const Point& 
          (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
 }
 
+/// Sweeps the edges in order of their left end, so only edges whose x ranges overlap are tested:
+/// close to linear for terrain outlines, which run mostly left to right.
 bool ringCrossesItself(const std::vector<Point>& ring) {
   const size_t n = ring.size();
   if (n < 4) return false;
+  struct Edge {
+    double minX, maxX, minY, maxY;
+    size_t index;
+  };
+  std::vector<Edge> edges(n);
   for (size_t i = 0; i < n; ++i) {
     const Point& a = ring[i];
     const Point& b = ring[(i + 1) % n];
-    for (size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j == n - 1) continue;  // the closing edge neighbours the first
-      if (segmentsTouch(a, b, ring[j], ring[(j + 1) % n])) return true;
+    edges[i] = {std::min(a[0], b[0]), std::max(a[0], b[0]), std::min(a[1], b[1]), std::max(a[1], b[1]), i};
+  }
+  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.minX < r.minX; });
+  for (size_t s = 0; s < n; ++s) {
+    const Edge& e = edges[s];
+    for (size_t t = s + 1; t < n && edges[t].minX <= e.maxX; ++t) {
+      const Edge& f = edges[t];
+      if (f.minY > e.maxY || f.maxY < e.minY) continue;
+      size_t i = std::min(e.index, f.index), j = std::max(e.index, f.index);
+      if (j == i + 1 || (i == 0 && j == n - 1)) continue;  // neighbours share a point
+      if (segmentsTouch(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n])) return true;
     }
   }
   return false;
@@ -96,48 +111,81 @@ using Piece = std::vector<uint32_t>;
 
 uint64_t edgeKey(uint32_t a, uint32_t b) { return (uint64_t{a} << 32) | b; }
 
+// Turns whose sine is below this are straight: float input (and Box2D's float hull builder)
+// cannot tell them from rounding noise.
+constexpr double kFlatSine = 1e-6;
+
+/// True when the turn prev → cur → next is too small to be a corner of a convex piece.
+bool isFlatOrReflex(const Point& prev, const Point& cur, const Point& next) {
+  double lenIn = std::sqrt(distanceSquared(prev, cur)), lenOut = std::sqrt(distanceSquared(cur, next));
+  return cross(prev, cur, next) <= kFlatSine * lenIn * lenOut;
+}
+
+/// True when prev → cur → next turns clockwise by more than rounding noise.
+bool isReflex(const Point& prev, const Point& cur, const Point& next) {
+  double lenIn = std::sqrt(distanceSquared(prev, cur)), lenOut = std::sqrt(distanceSquared(cur, next));
+  return cross(prev, cur, next) < -kFlatSine * lenIn * lenOut;
+}
+
+size_t cornerCount(const std::vector<Point>& pts, const Piece& piece) {
+  size_t corners = 0;
+  for (size_t i = 0, n = piece.size(); i < n; ++i)
+    if (!isFlatOrReflex(pts[piece[(i + n - 1) % n]], pts[piece[i]], pts[piece[(i + 1) % n]])) ++corners;
+  return corners;
+}
+
 /// Hertel–Mehlhorn: removes diagonals between pieces while the union stays convex and small.
 std::vector<Piece> mergeTriangles(const std::vector<Point>& pts, std::vector<Piece> pieces, size_t maxVertices) {
-  std::unordered_map<uint64_t, uint32_t> owner;  // directed edge → piece
+  // Directed edge → piece, sorted by edge. Merging never creates edges, it only removes
+  // diagonals and hands edges to the surviving piece, so the table is built once.
+  constexpr uint32_t kNoPiece = UINT32_MAX;
+  std::vector<std::pair<uint64_t, uint32_t>> owner;
   owner.reserve(pieces.size() * 3);
   for (uint32_t p = 0; p < pieces.size(); ++p)
-    for (size_t k = 0; k < 3; ++k) owner[edgeKey(pieces[p][k], pieces[p][(k + 1) % 3])] = p;
+    for (size_t k = 0; k < 3; ++k) owner.emplace_back(edgeKey(pieces[p][k], pieces[p][(k + 1) % 3]), p);
+  std::sort(owner.begin(), owner.end());
+  auto ownerOf = [&owner](uint64_t key) -> uint32_t* {
+    auto it = std::lower_bound(owner.begin(), owner.end(), std::pair<uint64_t, uint32_t>{key, 0});
+    return it != owner.end() && it->first == key ? &it->second : nullptr;
+  };
 
   std::vector<bool> alive(pieces.size(), true);
+  Piece run;  // scratch for the union being tried
   for (uint32_t p = 0; p < pieces.size(); ++p) {
+    if (!alive[p]) continue;  // already merged into an earlier piece
     bool merged = true;
     while (merged) {
       merged = false;
       Piece& P = pieces[p];
       for (size_t k = 0; k < P.size() && !merged; ++k) {
         uint32_t a = P[k], b = P[(k + 1) % P.size()];
-        auto it = owner.find(edgeKey(b, a));
-        if (it == owner.end() || it->second == p || !alive[it->second]) continue;
-        uint32_t q = it->second;
+        uint32_t* twin = ownerOf(edgeKey(b, a));
+        if (!twin || *twin == kNoPiece || *twin == p || !alive[*twin]) continue;
+        uint32_t q = *twin;
         const Piece& Q = pieces[q];
-        if (P.size() + Q.size() - 2 > maxVertices) continue;
+
+        // Only the two ends of the removed diagonal can turn reflex: check them before building.
+        const size_t np = P.size(), nq = Q.size();
+        const size_t qa = static_cast<size_t>(std::find(Q.begin(), Q.end(), a) - Q.begin());
+        const Point& beforeA = pts[P[(k + np - 1) % np]];
+        const Point& afterA = pts[Q[(qa + 1) % nq]];
+        const Point& beforeB = pts[Q[(qa + nq - 2) % nq]];
+        const Point& afterB = pts[P[(k + 2) % np]];
+        if (isReflex(beforeA, pts[a], afterA) || isReflex(beforeB, pts[b], afterB)) continue;
 
         // P rotated to run b … a, Q rotated to run a … b; the union is P's run plus Q's inside.
-        Piece run;
-        run.reserve(P.size() + Q.size() - 2);
-        for (size_t i = 0; i < P.size(); ++i) run.push_back(P[(k + 1 + i) % P.size()]);
-        size_t qa = static_cast<size_t>(std::find(Q.begin(), Q.end(), a) - Q.begin());
-        for (size_t i = 1; i + 1 < Q.size(); ++i) run.push_back(Q[(qa + i) % Q.size()]);
+        run.clear();
+        for (size_t i = 0; i < np; ++i) run.push_back(P[(k + 1 + i) % np]);
+        for (size_t i = 1; i + 1 < nq; ++i) run.push_back(Q[(qa + i) % nq]);
+        // Collinear vertices are removed when the piece is finished; only corners count.
+        if (cornerCount(pts, run) > maxVertices) continue;
 
-        // Only the two ends of the removed diagonal can turn reflex.
-        size_t ia = P.size() - 1, n = run.size();
-        bool convexAtA = cross(pts[run[ia - 1]], pts[run[ia]], pts[run[(ia + 1) % n]]) >= 0;
-        bool convexAtB = cross(pts[run[n - 1]], pts[run[0]], pts[run[1]]) >= 0;
-        if (!convexAtA || !convexAtB) continue;
-
-        owner.erase(edgeKey(a, b));
-        owner.erase(edgeKey(b, a));
-        for (size_t i = 0; i < Q.size(); ++i) {
-          auto e = owner.find(edgeKey(Q[i], Q[(i + 1) % Q.size()]));
-          if (e != owner.end()) e->second = p;
-        }
+        *ownerOf(edgeKey(a, b)) = kNoPiece;
+        *twin = kNoPiece;
+        for (size_t i = 0; i < nq; ++i)
+          if (uint32_t* e = ownerOf(edgeKey(Q[i], Q[(i + 1) % nq])); e && *e != kNoPiece) *e = p;
         alive[q] = false;
-        P = std::move(run);
+        P.swap(run);
         merged = true;
       }
     }
@@ -160,8 +208,7 @@ std::vector<Point> finishPiece(std::vector<Point> v, double minDistance, double 
       const Point& prev = v[(i + n - 1) % n];
       const Point& cur = v[i];
       const Point& next = v[(i + 1) % n];
-      double lenIn = std::sqrt(distanceSquared(prev, cur)), lenOut = std::sqrt(distanceSquared(cur, next));
-      if (distanceSquared(cur, next) < minD2 || cross(prev, cur, next) <= 1e-9 * lenIn * lenOut) {
+      if (distanceSquared(cur, next) < minD2 || isFlatOrReflex(prev, cur, next)) {
         v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
         changed = true;
       }
@@ -208,11 +255,13 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
     result.problems.push_back("fewer than 3 usable points; no shape built");
     return result;
   }
-  if (std::abs(doubleArea(ring)) * 0.5 < minArea) {
+  // Checked before the area: the lobes of a crossing outline can cancel out in its signed area.
+  const bool crosses = ringCrossesItself(ring);
+  if (crosses) result.problems.push_back("outline crosses itself; pieces may overlap or miss parts");
+  if (!crosses && std::abs(doubleArea(ring)) * 0.5 < minArea) {
     result.problems.push_back("outline encloses no area; no shape built");
     return result;
   }
-  if (ringCrossesItself(ring)) result.problems.push_back("outline crosses itself; pieces may overlap or miss parts");
 
   std::vector<std::vector<Point>> polygon{ring};
   std::vector<uint32_t> indices = mapbox::earcut<uint32_t>(polygon);
@@ -226,7 +275,7 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
     if (c != 0) triangles.push_back(tri);
   }
   if (triangles.empty()) {
-    result.problems.push_back("outline could not be triangulated; no shape built");
+    result.problems.push_back("outline encloses no area; no shape built");
     return result;
   }
 

@@ -40,9 +40,9 @@ enum class BodyType { Static = 0, Kinematic = 1, Dynamic = 2 };
 
 struct BodyDef {
   BodyType type = BodyType::Dynamic;
-  Vec2 position;                ///< px, world
+  Vec2 position{};                ///< px, world
   float angleDeg = 0;           ///< degrees, counter-clockwise
-  Vec2 linearVelocity;          ///< px/s
+  Vec2 linearVelocity{};          ///< px/s
   float angularVelocityDeg = 0; ///< deg/s
   float linearDamping = 0;
   float angularDamping = 0;
@@ -65,9 +65,9 @@ struct ColliderMaterial {
 
 /// Revolute joint. Body A carries the joint, body B is the connected body.
 struct HingeJointDef {
-  BodyId bodyA, bodyB;
-  Vec2 anchorA;                 ///< px in body A's rotated local frame
-  Vec2 anchorB;                 ///< px in body B's rotated local frame
+  BodyId bodyA{}, bodyB{};
+  Vec2 anchorA{};                 ///< px in body A's rotated local frame
+  Vec2 anchorB{};                 ///< px in body B's rotated local frame
   bool collideConnected = false;
   bool enableMotor = false;
   float maxMotorTorque = 1000;  ///< N·m, unchanged
@@ -79,9 +79,9 @@ struct HingeJointDef {
 
 /// Wheel joint: B (the wheel) slides on a spring along an axis fixed in A and turns freely.
 struct WheelJointDef {
-  BodyId bodyA, bodyB;
-  Vec2 anchorA;                 ///< px in body A's rotated local frame
-  Vec2 anchorB;                 ///< px in body B's rotated local frame
+  BodyId bodyA{}, bodyB{};
+  Vec2 anchorA{};                 ///< px in body A's rotated local frame
+  Vec2 anchorB{};                 ///< px in body B's rotated local frame
   float axisAngleDeg = 90;      ///< suspension axis in A's frame: 0 = local x, 90 = local y
   bool collideConnected = false;
   bool enableMotor = false;

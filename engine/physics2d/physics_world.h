@@ -34,10 +34,10 @@ namespace vl {
 struct ColliderShape {
   enum class Kind : uint8_t { Box, Circle, Polygon };
   Kind kind = Kind::Box;
-  Vec2 offset;
+  Vec2 offset{};
   Vec2 size{1, 1};           ///< box width × height, px
   float radius = 1;          ///< circle, px
-  std::vector<Vec2> points;  ///< polygon outline, any winding, concave allowed
+  std::vector<Vec2> points{};  ///< polygon outline, any winding, concave allowed
 
   static ColliderShape box(Vec2 size, Vec2 offset = {}) { return {Kind::Box, offset, size, 1, {}}; }
   static ColliderShape circle(float radius, Vec2 offset = {}) { return {Kind::Circle, offset, {1, 1}, radius, {}}; }

@@ -1,0 +1,76 @@
+// collider_2d.h — "cc.BoxCollider2D", "cc.CircleCollider2D", "cc.PolygonCollider2D".
+//
+// A collider is geometry in its node's frame (px), scaled by the node's world scale, attached to
+// the RigidBody2D on the same node. Without an enabled body on the node it waits: it attaches as
+// soon as the body exists. Changing geometry at run time goes through `apply()`: the world
+// rebuilds the shape once, just before the next step, however often it was applied in between.
+//
+// `_group` is a group's bit (DEFAULT = 1); a collider left at DEFAULT takes its body's group.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/physics2d/physics_types.h"
+#include "engine/physics2d/physics_world.h"
+
+namespace vl {
+
+class Collider2D : public Component {
+ public:
+  ~Collider2D() override;
+
+  float _density = 1;
+  float _friction = 0.2f;
+  float _restitution = 0;
+  bool _sensor = false;
+  int _group = 1;
+  Vec3 _offset{};  ///< px, node frame (z unused)
+
+  /// Pushes the current geometry and material to the world (rebuilt before the next step).
+  void apply();
+  ColliderId colliderId() const { return collider_; }
+
+  /// Geometry in the body's frame for a node of world scale `scale`.
+  virtual ColliderShape shape(Vec2 scale) const = 0;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class PhysicsSystem2D;
+  ColliderId collider_{};
+  Vec2 builtScale_{1, 1};
+};
+
+class BoxCollider2D : public Collider2D {
+  VL_COMPONENT("cc.BoxCollider2D")
+
+ public:
+  Vec3 _size{100, 100, 0};  ///< px, width × height
+  ColliderShape shape(Vec2 scale) const override;
+};
+
+class CircleCollider2D : public Collider2D {
+  VL_COMPONENT("cc.CircleCollider2D")
+
+ public:
+  float _radius = 50;  ///< px
+  ColliderShape shape(Vec2 scale) const override;
+};
+
+class PolygonCollider2D : public Collider2D {
+  VL_COMPONENT("cc.PolygonCollider2D")
+
+ public:
+  std::vector<Vec3> _points{{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};  ///< px, node frame
+
+  const std::vector<Vec3>& points() const { return _points; }
+  /// Replaces the outline and applies it.
+  void setPoints(const std::vector<Vec3>& points);
+  ColliderShape shape(Vec2 scale) const override;
+};
+
+}  // namespace vl

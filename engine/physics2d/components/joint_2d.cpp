@@ -1,0 +1,73 @@
+#include "engine/physics2d/components/joint_2d.h"
+
+#include "engine/physics2d/components/physics_system_2d.h"
+
+namespace vl {
+
+Joint2D::~Joint2D() { PhysicsSystem2D::instance().removeJoint(*this); }
+
+bool Joint2D::hasJoint() const {
+  return joint_.generation != 0 && PhysicsSystem2D::instance().world().isAlive(joint_);
+}
+
+void Joint2D::setEnableMotor(bool on) {
+  _enableMotor = on;
+  if (hasJoint()) PhysicsSystem2D::instance().world().setMotorEnabled(joint_, on);
+}
+
+void Joint2D::setMotorSpeed(float degreesPerSecond) {
+  _motorSpeed = degreesPerSecond;
+  if (hasJoint()) PhysicsSystem2D::instance().world().setMotorSpeedDeg(joint_, degreesPerSecond);
+}
+
+void Joint2D::setMaxMotorTorque(float torque) {
+  _maxMotorTorque = torque;
+  if (hasJoint()) PhysicsSystem2D::instance().world().setMaxMotorTorque(joint_, torque);
+}
+
+void Joint2D::onEnable() { PhysicsSystem2D::instance().addJoint(*this); }
+void Joint2D::onDisable() { PhysicsSystem2D::instance().removeJoint(*this); }
+
+JointId HingeJoint2D::create(BodyId a, BodyId b) const {
+  HingeJointDef def;
+  def.bodyA = a;
+  def.bodyB = b;
+  def.anchorA = toVec2(_anchor);
+  def.anchorB = toVec2(_connectedAnchor);
+  def.collideConnected = _collideConnected;
+  def.enableMotor = _enableMotor;
+  def.maxMotorTorque = _maxMotorTorque;
+  def.motorSpeedDeg = _motorSpeed;
+  def.enableLimit = _enableLimit;
+  def.lowerAngleDeg = _lowerAngle;
+  def.upperAngleDeg = _upperAngle;
+  return PhysicsSystem2D::instance().world().createHingeJoint(def);
+}
+
+void WheelJoint2D::setFrequency(float hz) {
+  _frequency = hz;
+  if (hasJoint()) PhysicsSystem2D::instance().world().setSpring(jointId(), _frequency, _dampingRatio);
+}
+
+void WheelJoint2D::setDampingRatio(float ratio) {
+  _dampingRatio = ratio;
+  if (hasJoint()) PhysicsSystem2D::instance().world().setSpring(jointId(), _frequency, _dampingRatio);
+}
+
+JointId WheelJoint2D::create(BodyId a, BodyId b) const {
+  WheelJointDef def;
+  def.bodyA = a;
+  def.bodyB = b;
+  def.anchorA = toVec2(_anchor);
+  def.anchorB = toVec2(_connectedAnchor);
+  def.axisAngleDeg = _angle;
+  def.collideConnected = _collideConnected;
+  def.enableMotor = _enableMotor;
+  def.maxMotorTorque = _maxMotorTorque;
+  def.motorSpeedDeg = _motorSpeed;
+  def.frequencyHz = _frequency;
+  def.dampingRatio = _dampingRatio;
+  return PhysicsSystem2D::instance().world().createWheelJoint(def);
+}
+
+}  // namespace vl

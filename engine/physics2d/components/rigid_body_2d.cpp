@@ -1,0 +1,63 @@
+#include "engine/physics2d/components/rigid_body_2d.h"
+
+#include "engine/core/log.h"
+#include "engine/physics2d/components/physics_system_2d.h"
+
+namespace vl {
+
+RigidBody2D::~RigidBody2D() { PhysicsSystem2D::instance().removeBody(*this); }
+
+BodyType RigidBody2D::bodyType() const {
+  if (_type == 0) return BodyType::Static;
+  if (_type == 1) return BodyType::Kinematic;
+  return BodyType::Dynamic;
+}
+
+void RigidBody2D::setType(int type) {
+  if (type < 0 || type > 2) {
+    warn("RigidBody2D: body type ", type, " is not static (0), kinematic (1) or dynamic (2); unchanged");
+    return;
+  }
+  _type = type;
+  if (hasBody()) PhysicsSystem2D::instance().world().setBodyType(body_, bodyType());
+}
+
+void RigidBody2D::setGravityScale(float scale) {
+  _gravityScale = scale;
+  if (hasBody()) PhysicsSystem2D::instance().world().setGravityScale(body_, scale);
+}
+
+void RigidBody2D::setLinearDamping(float damping) {
+  _linearDamping = damping;
+  if (hasBody()) PhysicsSystem2D::instance().world().setLinearDamping(body_, damping);
+}
+
+void RigidBody2D::setAngularDamping(float damping) {
+  _angularDamping = damping;
+  if (hasBody()) PhysicsSystem2D::instance().world().setAngularDamping(body_, damping);
+}
+
+Vec2 RigidBody2D::linearVelocity() const {
+  return hasBody() ? PhysicsSystem2D::instance().world().linearVelocity(body_) : Vec2{};
+}
+
+void RigidBody2D::setLinearVelocity(Vec2 pixelsPerSecond) {
+  if (hasBody()) PhysicsSystem2D::instance().world().setLinearVelocity(body_, pixelsPerSecond);
+}
+
+float RigidBody2D::angularVelocity() const {
+  return hasBody() ? PhysicsSystem2D::instance().world().angularVelocityDeg(body_) : 0.0f;
+}
+
+void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
+  if (hasBody()) PhysicsSystem2D::instance().world().setAngularVelocityDeg(body_, degreesPerSecond);
+}
+
+bool RigidBody2D::hasBody() const {
+  return body_.generation != 0 && PhysicsSystem2D::instance().world().isAlive(body_);
+}
+
+void RigidBody2D::onEnable() { PhysicsSystem2D::instance().addBody(*this); }
+void RigidBody2D::onDisable() { PhysicsSystem2D::instance().removeBody(*this); }
+
+}  // namespace vl

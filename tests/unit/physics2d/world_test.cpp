@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "tests/unit/physics2d/physics_fixtures.h"
+
+namespace vl {
+namespace {
+
+// Frame times in, which frames take the one fixed step of 0.0166667 s. The accumulator steps only
+// when strictly above the step, at most once per frame, and the remainder carries.
+TEST(PhysicsWorldStepping, AccumulatorRule) {
+  struct Case {
+    const char* name;
+    std::vector<double> frames;
+    std::vector<int> steps;
+  } cases[] = {
+      // 0.01, 0.02→step (0.0033333), 0.0133333, 0.0233333→step (0.0066666), 0.0166666 (< step), 0.0266666→step
+      {"10 ms frames", {0.01, 0.01, 0.01, 0.01, 0.01, 0.01}, {0, 1, 0, 1, 0, 1}},
+      // 0.016, 0.032→step, then 0.0313333, 0.0306666, … each above the step
+      {"16 ms frames", {0.016, 0.016, 0.016, 0.016, 0.016}, {0, 1, 1, 1, 1}},
+      // every frame steps once; the surplus grows by 3.3333 ms a frame and is never caught up twice
+      {"20 ms frames", {0.02, 0.02, 0.02, 0.02, 0.02, 0.02}, {1, 1, 1, 1, 1, 1}},
+      {"exactly one step does not step", {0.0166667, 0.0000001}, {0, 1}},
+      {"a long frame steps once", {0.5, 0.0}, {1, 1}},
+      {"zero frames", {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld2D world(test::projectSettings());
+    std::vector<int> steps;
+    for (double dt : c.frames) steps.push_back(world.step(dt));
+    EXPECT_EQ(steps, c.steps) << c.name;
+  }
+  PhysicsWorld2D world(test::projectSettings());
+  for (int i = 0; i < 10; ++i) world.step(0.02);
+  EXPECT_NEAR(world.accumulator(), 10 * (0.02 - 0.0166667), 1e-9);
+  EXPECT_EQ(world.stepCount(), 10u);
+}
+
+TEST(PhysicsWorldStepping, BadFrameTimesAreIgnored) {
+  PhysicsWorld2D world;
+  test::LogCapture log;
+  for (double dt : {-0.02, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(world.step(dt), 0);
+  EXPECT_EQ(log.messages.size(), 3u);
+  EXPECT_EQ(world.accumulator(), 0.0);
+}
+
+TEST(PhysicsWorld, ConvertsUnitsBothWays) {
+  PhysicsWorld2D world(test::projectSettings());
+  EXPECT_EQ(world.gravity(), Vec2(0, -320));
+  BodyId b = world.createBody({.type = BodyType::Kinematic, .position = {64, -32}, .angleDeg = 90,
+                               .linearVelocity = {320, 0}, .angularVelocityDeg = 180});
+  EXPECT_EQ(world.position(b), Vec2(64, -32));
+  EXPECT_NEAR(world.angleDeg(b), 90, 1e-4);
+  EXPECT_NEAR(world.linearVelocity(b).x, 320, 1e-3);
+  EXPECT_NEAR(world.angularVelocityDeg(b), 180, 1e-3);
+  // The local x axis of a body turned by 90° points up.
+  Vec2 p = world.worldPoint(b, {10, 0});
+  EXPECT_NEAR(p.x, 64, 1e-4);
+  EXPECT_NEAR(p.y, -22, 1e-4);
+  test::runSteps(world, 60);  // ~1 s at 320 px/s and 180 deg/s
+  EXPECT_NEAR(world.position(b).x, 64 + 320 * 60 * 0.0166667, 0.05);
+  EXPECT_NEAR(world.angleDeg(b), 90 + 180 * 60 * 0.0166667, 0.05);
+  // A 64 × 32 px box of density 1 is 2 m × 1 m: 2 kg.
+  BodyId d = world.createBody({});
+  world.addCollider(d, ColliderShape::box({64, 32}));
+  EXPECT_NEAR(world.mass(d), 2, 1e-5);
+}
+
+// Stale handles (destroyed, or from a slot since reused) do nothing and read as zero.
+TEST(PhysicsWorld, StaleHandlesAreHarmless) {
+  PhysicsWorld2D world;
+  BodyId a = world.createBody({.position = {10, 10}, .userId = 7});
+  BodyId other = world.createBody({.type = BodyType::Static});
+  ColliderId c = world.addCollider(a, ColliderShape::circle(8));
+  JointId j = world.createHingeJoint({.bodyA = other, .bodyB = a});
+  ASSERT_TRUE(world.isAlive(j));
+  world.destroyBody(a);
+  EXPECT_FALSE(world.isAlive(a));
+  EXPECT_FALSE(world.isAlive(c));
+  EXPECT_FALSE(world.isAlive(j));  // Box2D took the joint with the body
+  EXPECT_EQ(world.jointCount(), 0u);
+  BodyId reused = world.createBody({.position = {99, 99}, .userId = 8});
+  EXPECT_EQ(reused.index, a.index);
+  EXPECT_NE(reused, a);
+
+  world.setTransform(a, {1, 1}, 0);
+  world.moveKinematicTo(a, {1, 1}, 0);
+  world.setLinearVelocity(a, {5, 5});
+  world.setBodyType(a, BodyType::Static);
+  world.setColliderShape(c, ColliderShape::box({4, 4}));
+  world.setColliderMaterial(c, {});
+  world.destroyCollider(c);
+  world.destroyJoint(j);
+  world.destroyBody(a);
+  EXPECT_EQ(world.position(a), Vec2());
+  EXPECT_EQ(world.userId(a), 0u);
+  EXPECT_EQ(world.position(reused), Vec2(99, 99));
+  EXPECT_EQ(world.userId(reused), 8u);
+  EXPECT_FALSE(world.isAlive(BodyId{}));
+  test::LogCapture log;
+  EXPECT_EQ(world.addCollider(a, ColliderShape::circle(4)), ColliderId{});
+  EXPECT_TRUE(log.contains("does not exist"));
+  test::runSteps(world, 2);
+  EXPECT_EQ(world.bodyCount(), 2u);
+}
+
+// Non-finite values leave the body as it was, and say so.
+TEST(PhysicsWorld, NonFiniteSettersChangeNothing) {
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+  for (float v : bad) {
+    PhysicsWorld2D world;
+    BodyId b = world.createBody({.position = {10, 20}, .angleDeg = 30, .linearVelocity = {1, 2}});
+    test::LogCapture log;
+    world.setTransform(b, {v, 0}, 0);
+    world.setTransform(b, {0, 0}, v);
+    world.moveKinematicTo(b, {0, v}, 0);
+    world.setLinearVelocity(b, {v, 0});
+    world.setAngularVelocityDeg(b, v);
+    world.setGravityScale(b, v);
+    world.setLinearDamping(b, v);
+    world.setAngularDamping(b, v);
+    EXPECT_EQ(log.messages.size(), 8u) << v;
+    EXPECT_EQ(world.position(b), Vec2(10, 20));
+    EXPECT_NEAR(world.angleDeg(b), 30, 1e-4);
+    EXPECT_NEAR(world.linearVelocity(b).x, 1, 1e-5);
+    EXPECT_EQ(world.gravityScale(b), 1);
+
+    BodyId created = world.createBody({.position = {v, 5}, .angleDeg = v, .linearDamping = v});
+    EXPECT_EQ(world.position(created), Vec2(0, 0));
+    EXPECT_EQ(world.angleDeg(created), 0);
+    test::runSteps(world, 3);
+    EXPECT_TRUE(world.position(b).isFinite());
+  }
+}
+
+TEST(PhysicsWorld, BodyTypeSwitchedAtRunTime) {
+  PhysicsWorld2D world(test::projectSettings());
+  BodyId ground = world.createBody({.type = BodyType::Static, .position = {0, -100}});
+  world.addCollider(ground, ColliderShape::box({1000, 20}));
+  BodyId box = world.createBody({.type = BodyType::Static, .position = {0, 100}, .userId = 3});
+  world.addCollider(box, ColliderShape::box({40, 40}));
+
+  test::runSteps(world, 30);
+  EXPECT_EQ(world.position(box), Vec2(0, 100)) << "static bodies stay";
+
+  world.setBodyType(box, BodyType::Dynamic);
+  EXPECT_GT(world.mass(box), 0);
+  test::runSteps(world, 30);
+  EXPECT_LT(world.position(box).y, 90) << "dynamic now: it falls";
+
+  world.setBodyType(box, BodyType::Kinematic);
+  world.setLinearVelocity(box, {0, 0});
+  Vec2 held = world.position(box);
+  test::runSteps(world, 30);
+  EXPECT_EQ(world.position(box), held) << "kinematic: gravity no longer applies";
+
+  world.setBodyType(box, BodyType::Dynamic);
+  test::runSteps(world, 240);
+  EXPECT_NEAR(world.position(box).y, -100 + 10 + 20, 1.5) << "dynamic again: rests on the ground";
+  EXPECT_EQ(world.userId(box), 3u);
+}
+
+// A collider replaced 100 times between two steps is rebuilt once; nothing piles up.
+TEST(PhysicsWorld, RepeatedShapeChangesCoalesceUntilTheStep) {
+  PhysicsWorld2D world(test::projectSettings());
+  BodyId terrain = world.createBody({.type = BodyType::Static});
+  ColliderId c = world.addCollider(terrain, ColliderShape::polygon(test::wavyBand()));
+  const size_t pieces = world.fixtureCount(c);
+  ASSERT_GT(pieces, 1u);
+  EXPECT_EQ(world.proxyCount(), pieces);
+
+  for (int round = 0; round < 3; ++round) {
+    const size_t before = world.fixtureCount(c);
+    for (int i = 0; i < 100; ++i) {
+      std::vector<Vec2> band = test::wavyBand(145, 40 + static_cast<float>(i % 7));
+      world.setColliderShape(c, ColliderShape::polygon(band, {0, static_cast<float>(i)}));
+    }
+    EXPECT_EQ(world.fixtureCount(c), before) << "not rebuilt before the step";
+    world.step(0.02);
+    EXPECT_EQ(world.totalFixtureCount(), world.fixtureCount(c));
+    EXPECT_EQ(world.proxyCount(), world.fixtureCount(c));
+    EXPECT_LE(world.fixtureCount(c), 2 * pieces);
+  }
+  // An explicit flush applies a pending change without stepping.
+  world.setColliderShape(c, ColliderShape::box({10, 10}));
+  world.flushPendingShapes();
+  EXPECT_EQ(world.fixtureCount(c), 1u);
+}
+
+// A kinematic body moved towards a target gets there in one step, pushes what is in its way, and
+// stops afterwards.
+TEST(PhysicsWorld, KinematicMovePushesAndStops) {
+  PhysicsSettings noGravity = test::projectSettings();
+  noGravity.gravity = {0, 0};
+  PhysicsWorld2D world(noGravity);
+  BodyId pusher = world.createBody({.type = BodyType::Kinematic, .position = {0, 0}});
+  world.addCollider(pusher, ColliderShape::circle(24));
+  BodyId crate = world.createBody({.position = {60, 0}});
+  world.addCollider(crate, ColliderShape::box({30, 30}));
+
+  world.moveKinematicTo(pusher, {10, 0}, 45);
+  EXPECT_EQ(world.position(pusher), Vec2(0, 0)) << "moves during the step, not before";
+  test::runSteps(world, 1);
+  EXPECT_NEAR(world.position(pusher).x, 10, 0.01);
+  EXPECT_NEAR(world.angleDeg(pusher), 45, 0.01);
+  test::runSteps(world, 5);
+  EXPECT_NEAR(world.position(pusher).x, 10, 0.01) << "the move lasts one step";
+  EXPECT_EQ(world.linearVelocity(pusher), Vec2());
+
+  // Drag it through the crate a few pixels per frame, as a finger would.
+  for (int i = 1; i <= 30; ++i) {
+    world.moveKinematicTo(pusher, {10 + 4.0f * static_cast<float>(i), 0}, 45);
+    test::runSteps(world, 1);
+  }
+  EXPECT_NEAR(world.position(pusher).x, 130, 0.05);
+  EXPECT_GT(world.position(crate).x, 130 + 24) << "pushed ahead, not passed through";
+
+  // Static bodies cannot move by velocity: they are teleported.
+  BodyId wall = world.createBody({.type = BodyType::Static});
+  world.moveKinematicTo(wall, {5, 5}, 0);
+  EXPECT_EQ(world.position(wall), Vec2(5, 5));
+}
+
+TEST(PhysicsWorld, DebugDrawFollowsTheFlags) {
+  PhysicsWorld2D world;
+  BodyId ground = world.createBody({.type = BodyType::Static, .position = {0, -64}});
+  world.addCollider(ground, ColliderShape::box({64, 32}));
+  BodyId ball = world.createBody({.position = {32, 32}});
+  world.addCollider(ball, ColliderShape::circle(16));
+
+  EXPECT_TRUE(world.collectDebugDraw().primitives.empty()) << "off by default";
+  world.setDebugDrawFlags(kDebugDrawShapes);
+  const DebugDrawList& list = world.collectDebugDraw();
+  ASSERT_EQ(list.primitives.size(), 2u);
+  bool sawBox = false, sawCircle = false;
+  for (const DebugPrimitive& p : list.primitives) {
+    if (p.kind == DebugPrimitive::Kind::FilledPolygon) {
+      sawBox = true;
+      ASSERT_EQ(p.count, 4u);
+      for (uint32_t i = 0; i < p.count; ++i) {
+        Vec2 v = list.points[p.first + i];
+        EXPECT_NEAR(std::abs(v.x), 32, 1e-3);
+        EXPECT_NEAR(std::abs(v.y + 64), 16, 1e-3);
+      }
+    }
+    if (p.kind == DebugPrimitive::Kind::FilledCircle) {
+      sawCircle = true;
+      EXPECT_NEAR(p.center.x, 32, 1e-4);
+      EXPECT_NEAR(p.radius, 16, 1e-4);
+    }
+  }
+  EXPECT_TRUE(sawBox && sawCircle);
+  EXPECT_EQ(world.collectDebugDraw().primitives.size(), 2u) << "refilled, not appended";
+  world.setDebugDrawFlags(kDebugDrawNone);
+  EXPECT_TRUE(world.collectDebugDraw().primitives.empty());
+}
+
+}  // namespace
+}  // namespace vl
