@@ -49,6 +49,7 @@ class Joint2D : public Component {
  private:
   friend class PhysicsSystem2D;
   JointId joint_{};
+  bool refused_ = false;  // the world rejected these bodies: no retry until re-enabled
 };
 
 class HingeJoint2D : public Joint2D {

@@ -89,6 +89,7 @@ class PhysicsSystem2D {
   void syncNodesToBodies();
   void writeBodiesToNodes();
   void drawDebug();
+  Node* ensureDebugNode();
   void compact();
 
   PhysicsSettings settings_;
