@@ -65,6 +65,24 @@ class LogCapture {
   PhysicsLogSink previous_;
 };
 
+/// A busy scene for determinism checks: 12 balls (some elastic) and a tilted box dropped on the
+/// wavy band, stepped 300 frames of 16 ms. `nudge` moves one ball by that many pixels.
+inline uint64_t steppedSceneHash(float nudge = 0) {
+  PhysicsWorld2D world(projectSettings());
+  BodyId terrain = world.createBody({.type = BodyType::Static});
+  world.addCollider(terrain, ColliderShape::polygon(wavyBand()));
+  for (int i = 0; i < 12; ++i) {
+    float x = -500 + 90 * static_cast<float>(i) + (i == 5 ? nudge : 0);
+    BodyId ball = world.createBody({.position = {x, 150 + 13 * static_cast<float>(i % 4)}});
+    world.addCollider(ball, ColliderShape::circle(14 + static_cast<float>(i % 3) * 6),
+                      {.restitution = i % 2 ? 1.0f : 0.3f});
+  }
+  BodyId box = world.createBody({.position = {0, 300}, .angleDeg = 20});
+  world.addCollider(box, ColliderShape::box({60, 30}));
+  for (int i = 0; i < 300; ++i) world.step(0.016);
+  return world.stateHash();
+}
+
 /// Steps exactly n fixed steps (frames slightly longer than the step, so each frame steps once).
 inline void runSteps(PhysicsWorld2D& world, int n) {
   for (int i = 0; i < n; ++i) world.step(world.settings().fixedTimeStep + 1e-9);

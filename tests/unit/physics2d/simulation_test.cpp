@@ -222,21 +222,9 @@ TEST(PhysicsScene, WheelJointMotorDrivesTheCar) {
 
 // Build the same scene twice, step both the same way: bit-identical state.
 TEST(PhysicsScene, SteppingIsDeterministic) {
-  auto run = [](float nudge) {
-    PhysicsWorld2D world(test::projectSettings());
-    BodyId terrain = world.createBody({.type = BodyType::Static});
-    world.addCollider(terrain, ColliderShape::polygon(test::wavyBand()));
-    for (int i = 0; i < 12; ++i)
-      addBall(world, {-500 + 90 * static_cast<float>(i) + (i == 5 ? nudge : 0), 150 + 13 * static_cast<float>(i % 4)},
-              14 + static_cast<float>(i % 3) * 6, {.restitution = i % 2 ? 1.0f : 0.3f});
-    BodyId box = world.createBody({.position = {0, 300}, .angleDeg = 20});
-    world.addCollider(box, ColliderShape::box({60, 30}));
-    for (int i = 0; i < 300; ++i) world.step(0.016);
-    return world.stateHash();
-  };
-  uint64_t first = run(0);
-  EXPECT_EQ(first, run(0));
-  EXPECT_NE(first, run(0.5f)) << "the hash sees the state";
+  uint64_t first = test::steppedSceneHash();
+  EXPECT_EQ(first, test::steppedSceneHash());
+  EXPECT_NE(first, test::steppedSceneHash(0.5f)) << "the hash sees the state";
   std::printf("physics2d determinism hash: %016llx\n", static_cast<unsigned long long>(first));
 }
 
