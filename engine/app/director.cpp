@@ -117,6 +117,7 @@ void forEachLiveComponent(Node& scene, const std::function<void(Component&)>& fn
 void Director::tick(float dt) {
   if (!(dt >= 0)) dt = 0;  // NaN or negative time from the platform clock
   inFrame_ = true;
+  Scheduler::instance().beginFrame();
   totalTime_ += dt;
   ++frames_;
 

@@ -10,7 +10,7 @@ Scheduler& Scheduler::instance() {
 }
 
 void Scheduler::scheduleOnce(std::function<void()> fn, float delaySeconds, const Component* owner) {
-  Item item{std::move(fn), delaySeconds, owner != nullptr, {}};
+  Item item{std::move(fn), delaySeconds, frame_, owner != nullptr, {}};
   if (owner) item.owner = owner->weak_from_this();
   items_.push_back(std::move(item));
 }
@@ -20,6 +20,10 @@ void Scheduler::tick(float dt) {
   items_.clear();
   std::vector<Item> keep;
   for (auto& it : items) {
+    if (it.scheduledIn == frame_) {  // scheduled during this frame: wait for the next one
+      keep.push_back(std::move(it));
+      continue;
+    }
     it.remaining -= dt;
     if (it.remaining > 0) {
       keep.push_back(std::move(it));

@@ -4,6 +4,7 @@
 // callback tied to a component does not run once that component is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,8 +19,10 @@ class Scheduler {
 
   /// Runs `fn` after `delaySeconds` (0: on the next frame's callback phase).
   void scheduleOnce(std::function<void()> fn, float delaySeconds = 0, const Component* owner = nullptr);
-  /// Advances time by `dt` and runs what is due. Callbacks scheduled while running wait for the
-  /// next call.
+  /// Marks the start of a frame (the director calls it first thing in every frame).
+  void beginFrame() { ++frame_; }
+  /// Advances time by `dt` and runs what is due. Callbacks scheduled during the current frame
+  /// (or while this call runs) only start counting down in the next frame.
   void tick(float dt);
   void clear();
   size_t pending() const { return items_.size(); }
@@ -28,10 +31,12 @@ class Scheduler {
   struct Item {
     std::function<void()> fn;
     float remaining;
+    uint64_t scheduledIn;  // frame number when scheduled
     bool owned;
     std::weak_ptr<const Component> owner;
   };
   std::vector<Item> items_;
+  uint64_t frame_ = 0;
 };
 
 }  // namespace vl

@@ -4,6 +4,7 @@
 #include "engine/app/director.h"
 #include "engine/core/node.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scheduler.h"
 
 using namespace vl;
 
@@ -139,4 +140,24 @@ TEST_F(SceneFixture, ComponentAddedToARunningNodeLoadsAtOnceAndStartsNextFrame) 
   EXPECT_EQ(log, (std::vector<std::string>{"x.load", "x.enable"}));
   Director::instance().tick(0.01f);
   EXPECT_EQ(log.back(), "x.late");
+}
+
+TEST_F(SceneFixture, NextFrameCallbacksScheduledDuringUpdateWaitForTheNextFrame) {
+  struct Scheduling : Component {
+    std::vector<std::string>* log = nullptr;
+    int frame = 0;
+    void update(float) override {
+      ++frame;
+      if (frame == 1) Scheduler::instance().scheduleOnce([this] { log->push_back("ran in frame " + std::to_string(frame)); }, 0, this);
+    }
+  };
+  auto scene = Node::create("scene");
+  auto c = std::make_shared<Scheduling>();
+  c->log = &log;
+  scene->attachComponent(c);
+  Director::instance().runSceneImmediate(scene);
+  Director::instance().tick(0.016f);
+  EXPECT_TRUE(log.empty());
+  Director::instance().tick(0.016f);
+  EXPECT_EQ(log, (std::vector<std::string>{"ran in frame 2"}));
 }
