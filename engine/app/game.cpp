@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <nlohmann/json.hpp>
 
 #include "engine/app/director.h"
 #include "engine/app/engine_systems.h"
@@ -68,34 +67,12 @@ bool Game::initSubsystems() {
     if (std::find(bundles.begin(), bundles.end(), b) == bundles.end()) bundles.push_back(b);
   bool ok = true;
   for (const auto& b : bundles) {
-    registerBundleFiles(b);
     ok = AssetDatabase::instance().loadBundle(b) && ok;
   }
 
   wireFrameSystems(*this, Director::instance());
   phase_ = GamePhase::Ready;
   return ok;
-}
-
-void Game::registerBundleFiles(const std::string& bundle) {
-  // The "files" list of a bundle config names what the page fetched; entries of kind "scene"
-  // ({uuid, kind, path} with the path inside the bundle) are the bundle's scene documents, found
-  // by name (the uuid) when a scene is loaded.
-  const std::string root = "assets/" + bundle + "/";
-  auto text = AssetDatabase::instance().text(root + "config.json");
-  if (!text) return;  // loadBundle reports it
-  auto config = nlohmann::json::parse(*text, nullptr, false);
-  if (config.is_discarded() || !config.is_object()) return;
-  auto files = config.find("files");
-  if (files == config.end() || !files->is_array()) return;
-  for (const auto& f : *files) {
-    if (!f.is_object()) continue;
-    auto kind = f.find("kind"), uuid = f.find("uuid"), path = f.find("path");
-    if (kind == f.end() || uuid == f.end() || path == f.end()) continue;
-    if (!kind->is_string() || !uuid->is_string() || !path->is_string()) continue;
-    if (kind->get<std::string>() == "scene")
-      AssetDatabase::instance().addScene(uuid->get<std::string>(), root + path->get<std::string>());
-  }
 }
 
 void Game::run(double nowMs) {

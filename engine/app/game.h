@@ -90,7 +90,6 @@ class Game {
  private:
   double clockMs() const;
   void enterLaunchScene();
-  void registerBundleFiles(const std::string& bundle);
 
   GamePhase phase_ = GamePhase::Created;
   Settings settings_;

@@ -9,12 +9,14 @@
 #include "engine/assets/texture.h"
 #include "engine/core/log.h"
 
-// Bundle config keys the engine reads (all paths relative to the web root, no leading "/"):
-//   "scenes":     { "<scene URL>": <index> }            the scene table
-//   "sceneFiles": { "<scene name>": "<path>.json" }     where each scene's document is
-//   "catalogue":  "<path>.json"                          textures and sprite frames
-//   "effects":    [ { "uuid": "…", "name": "…" } ]      effect assets
-//   "files":      [ "<path>", … ]                        everything the page fetches up front
+// Bundle config keys the engine reads ("assets/<bundle>/config.json"):
+//   "files":   [ { "uuid": "…", "kind": "scene" | "catalogue" | "image" | …, "path": "…" } ]
+//              every file the page fetches up front, paths relative to the bundle folder;
+//              a "scene" entry is the scene document named by its uuid ("scene_START"), the
+//              "catalogue" entry lists the bundle's textures and sprite frames
+//   "scenes":  { "<scene URL>": <index into "uuids"> }   the scene table
+//   "effects": [ { "uuid": "…", "name": "…" } ]           effect assets
+// The format is described for authors in webapp/BUNDLES.md.
 
 namespace vl {
 namespace {
@@ -110,9 +112,21 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
     return false;
   }
   bool ok = true;
-  if (auto it = config.find("sceneFiles"); it != config.end() && it->is_object())
-    for (auto& [name, path] : it->items())
-      if (path.is_string()) addScene(name, path.get<std::string>());
+  std::vector<std::string> catalogues;
+  if (auto it = config.find("files"); it != config.end() && it->is_array()) {
+    for (const auto& f : *it) {
+      const std::string kind = f.is_object() ? str(f, "kind") : "";
+      const std::string uuid = f.is_object() ? str(f, "uuid") : "";
+      const std::string path = f.is_object() ? str(f, "path") : "";
+      if (kind.empty() || path.empty()) {
+        engineError("bundle '", bundleName, "': a \"files\" entry lacks its kind or path");
+        ok = false;
+        continue;
+      }
+      if (kind == "scene") addScene(uuid, root + "/" + path);
+      else if (kind == "catalogue") catalogues.push_back(root + "/" + path);
+    }
+  }
   if (auto it = config.find("scenes"); it != config.end() && it->is_object())
     for (auto& [url, index] : it->items()) {
       auto name = sceneNameFromUrl(url);
@@ -126,12 +140,11 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
       effect->name = str(e, "name");
       if (!effect->uuid.empty()) add(effect);
     }
-  if (auto it = config.find("catalogue"); it != config.end() && it->is_string())
-    ok = loadCatalogue(root, it->get<std::string>()) && ok;
+  for (const auto& path : catalogues) ok = loadCatalogue(path) && ok;
   return ok;
 }
 
-bool AssetDatabase::loadCatalogue(std::string_view bundleRoot, std::string_view path) {
+bool AssetDatabase::loadCatalogue(std::string_view path) {
   auto catText = text(path);
   if (!catText) {
     engineError("texture catalogue ", path, " was not loaded");
@@ -185,7 +198,6 @@ bool AssetDatabase::loadCatalogue(std::string_view bundleRoot, std::string_view 
     add(tex);
     add(frame);
   }
-  (void)bundleRoot;
   return ok;
 }
 

@@ -39,8 +39,8 @@ class AssetDatabase {
     return std::dynamic_pointer_cast<T>(find(uuid));
   }
 
-  /// Reads a bundle's config ("assets/<name>/config.json"): its scene table, and its texture
-  /// catalogue, effects and clips. Problems are reported on the console; what is valid loads.
+  /// Reads a bundle's config ("assets/<name>/config.json"): its scene documents, texture
+  /// catalogue and effects. Problems are reported on the console; what is valid loads.
   bool loadBundle(std::string_view bundleName);
 
   /// Scene file path for a scene name ("scene_START") or URL ("db://…/scene_START.scene").
@@ -51,7 +51,7 @@ class AssetDatabase {
   void clear();
 
  private:
-  bool loadCatalogue(std::string_view bundleRoot, std::string_view path);
+  bool loadCatalogue(std::string_view path);
 
   std::map<std::string, std::vector<uint8_t>, std::less<>> files_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets_;
