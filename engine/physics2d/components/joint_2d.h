@@ -3,7 +3,8 @@
 //
 // Anchors are px in each body's own rotated frame: `_anchor` in A's, `_connectedAnchor` in B's.
 // Without a connected body the joint holds A to the world, `_connectedAnchor` then being a world
-// point. The joint exists while both bodies do; it is (re)made before a step once they are back.
+// point. The joint is made before the first step after it is enabled (so fields set right after
+// adding it count) and exists while both bodies do; it is made again once they are back.
 // Motor speeds are degrees per second; torques N·m; the wheel's `_angle` is the suspension axis
 // in A's frame, degrees (90 = A's local y).
 #pragma once

@@ -44,6 +44,12 @@ template <class T> bool contains(const std::vector<T*>& list, const T* item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+/// True for a reference that never pointed anywhere (as opposed to one whose target died).
+template <class T> bool neverSet(const std::weak_ptr<T>& ref) {
+  const std::weak_ptr<T> empty;
+  return !ref.owner_before(empty) && !empty.owner_before(ref);
+}
+
 bool differs(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) > kMoveTolerance || std::abs(a.y - b.y) > kMoveTolerance; }
 
 }  // namespace
@@ -129,7 +135,8 @@ void PhysicsSystem2D::removeCollider(Collider2D& collider) {
 void PhysicsSystem2D::addJoint(Joint2D& joint) {
   if (!contains(joints_, &joint)) joints_.push_back(&joint);
   joint.refused_ = false;
-  tryCreateJoint(joint);
+  // Made before the next step, not now: a script that adds a joint sets its connected body and
+  // anchors right after adding it.
 }
 
 void PhysicsSystem2D::removeJoint(Joint2D& joint) {
@@ -204,8 +211,10 @@ void PhysicsSystem2D::tryCreateJoint(Joint2D& joint) {
   if (auto connected = joint._connectedBody.lock()) {
     if (!w.isAlive(connected->body_)) return;  // waits for the connected body
     other = connected->body_;
-  } else {
+  } else if (neverSet(joint._connectedBody)) {
     other = groundBody();  // no connected body: held to the world
+  } else {
+    return;  // the connected body is gone: the joint stays inactive
   }
   joint.joint_ = joint.create(own->body_, other);
   if (!w.isAlive(joint.joint_)) {

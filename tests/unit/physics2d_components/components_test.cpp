@@ -1,0 +1,336 @@
+// The 2D physics components stepped by the director: bodies and nodes in step both ways, colliders
+// rebuilt at run time, joints, debug drawing under the Canvas, and nodes dying mid-scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/app/director.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/reflection.h"
+#include "engine/physics2d/components/collider_2d.h"
+#include "engine/physics2d/components/joint_2d.h"
+#include "engine/physics2d/components/physics_system_2d.h"
+#include "engine/physics2d/components/rigid_body_2d.h"
+#include "engine/ui/debug_shapes.h"
+#include "engine/ui/ui.h"
+
+using namespace vl;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+PhysicsSystem2D& physics() { return PhysicsSystem2D::instance(); }
+
+class PhysicsComponents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerUiComponents();
+    registerPhysicsComponents();
+    Director::instance().reset();
+    physics().reset();
+    auto& systems = Director::instance().systems();
+    systems.stepPhysics = [](float dt) { physics().stepPhysics(dt); };
+    systems.sceneLaunched = [](Node& scene) { physics().sceneLaunched(scene); };
+  }
+  void TearDown() override {
+    Director::instance().reset();
+    Director::instance().systems() = {};
+    physics().reset();
+  }
+
+  /// A running scene with a "Canvas" at the design centre, as the demo scenes have.
+  Node* runScene(std::shared_ptr<Node> scene = nullptr) {
+    if (!scene) {
+      scene = Node::create("scene");
+      auto canvas = Node::create("Canvas");
+      canvas->setLayer(1u << 25);
+      canvas->setPosition(640, 360);
+      scene->addChild(canvas);
+    }
+    Director::instance().runSceneImmediate(scene);
+    return canvas();
+  }
+  static Node* canvas() { return Director::instance().getScene()->getChildByName("Canvas"); }
+  static void tick(int frames = 1) {
+    for (int i = 0; i < frames; ++i) Director::instance().tick(kFrame);
+  }
+
+  static Node* addNode(Node* parent, const std::string& name, Vec2 position) {
+    auto n = Node::create(name);
+    n->setPosition(position.x, position.y);
+    parent->addChild(n);
+    return n.get();
+  }
+  static RigidBody2D* addBody(Node* n, BodyType type) {
+    auto* body = n->addComponent<RigidBody2D>();
+    body->setType(static_cast<int>(type));
+    return body;
+  }
+  static Node* addBox(Node* parent, const std::string& name, Vec2 position, Vec2 size, BodyType type) {
+    Node* n = addNode(parent, name, position);
+    auto* box = n->addComponent<BoxCollider2D>();
+    box->_size = {size.x, size.y, 0};
+    box->apply();
+    addBody(n, type);
+    return n;
+  }
+  static Node* addBall(Node* parent, const std::string& name, Vec2 position, float radius, BodyType type) {
+    Node* n = addNode(parent, name, position);
+    addBody(n, type);
+    auto* circle = n->addComponent<CircleCollider2D>();
+    circle->_radius = radius;
+    circle->apply();
+    return n;
+  }
+  static Vec2 bodyPosition(Node* n) { return physics().world().position(n->getComponent<RigidBody2D>()->bodyId()); }
+};
+
+// A ball on a static box, loaded from a scene document with its parent moved and rotated.
+constexpr const char* kBouncingScene = R"({
+  "name": "scene_BOUNCE",
+  "nodes": [ { "name": "Canvas", "id": "c", "position": [640, 360, 0], "children": [
+    { "name": "ground", "id": "g", "position": [0, -200, 0], "components": [
+      { "type": "cc.RigidBody2D", "props": { "_type": 0 } },
+      { "type": "cc.BoxCollider2D", "props": { "_size": [900, 40], "_friction": 0.2 } } ] },
+    { "name": "holder", "id": "h", "position": [100, 50, 0], "angle": 30, "children": [
+      { "name": "ball", "id": "b", "position": [0, 100, 0], "components": [
+        { "type": "cc.RigidBody2D", "props": { "_type": 2, "_gravityScale": 1 } },
+        { "type": "cc.CircleCollider2D", "props": { "_radius": 40, "_restitution": 1 } } ] } ] } ] } ]
+})";
+
+TEST_F(PhysicsComponents, BallWithRestitutionOneKeepsBouncingAndItsNodeFollowsTheBody) {
+  runScene(loadSceneDocument(kBouncingScene, "bounce"));
+  Node* ball = canvas()->getChildByName("holder")->getChildByName("ball");
+  ASSERT_NE(ball, nullptr);
+  ASSERT_TRUE(ball->getComponent<RigidBody2D>()->hasBody());
+  const float startY = ball->worldPosition().y;
+  const float groundTop = 360 - 200 + 20;
+
+  int bounces = 0;
+  float lastY = startY, lastDy = 0, lateTop = -1e9f;
+  for (int frame = 0; frame < 600; ++frame) {
+    tick();
+    const Vec3 w = ball->worldPosition();
+    const Vec2 b = bodyPosition(ball);
+    ASSERT_NEAR(w.x, b.x, 0.01f) << "frame " << frame;  // world → local through the rotated parent
+    ASSERT_NEAR(w.y, b.y, 0.01f) << "frame " << frame;
+    ASSERT_GT(w.y, groundTop + 40 - 4) << "the ball sank into the ground at frame " << frame;
+    const float dy = w.y - lastY;
+    if (lastDy < 0 && dy > 0) ++bounces;
+    if (frame >= 480) lateTop = std::max(lateTop, w.y);
+    lastY = w.y;
+    lastDy = dy;
+  }
+  EXPECT_GE(bounces, 4);
+  // Still bouncing high after ten seconds: most of the drop height comes back.
+  EXPECT_GT(lateTop - (groundTop + 40), 0.6f * (startY - (groundTop + 40)));
+}
+
+TEST_F(PhysicsComponents, PolygonReplacedFiftyTimesInOneFrameIsBuiltOnceAndCollides) {
+  Node* c = runScene();
+  Node* holder = addNode(c, "physicContainerNode", {0, 0});
+  Component* collider = holder->addComponentByName("cc.PolygonCollider2D");
+  Component* body = holder->addComponentByName("cc.RigidBody2D");
+  ASSERT_TRUE(collider && body);
+  ASSERT_TRUE(ClassRegistry::set(*body, "type", Value{0.0}));  // static, as the terrain does
+  Node* ball = addBall(c, "ball", {0, 200}, 20, BodyType::Dynamic);
+
+  // A concave band: a zig-zag top edge at y ≈ 0, 40 px thick, 300 points per edge.
+  auto band = [](float phase) {
+    std::vector<Vec3> upper, outline;
+    for (int i = 0; i < 300; ++i) {
+      const float x = -600 + 4.0f * static_cast<float>(i);
+      upper.push_back({x, (i % 2 ? 6.0f : 0.0f) + phase, 0});
+    }
+    outline = upper;
+    for (auto it = upper.rbegin(); it != upper.rend(); ++it) outline.push_back({it->x, it->y - 40, 0});
+    return outline;
+  };
+  for (int k = 0; k < 50; ++k) ASSERT_TRUE(ClassRegistry::set(*collider, "points", Value{band(static_cast<float>(49 - k))}));
+  physics().world().flushPendingShapes();  // what the next step does first
+
+  auto& world = physics().world();
+  const ColliderId id = static_cast<PolygonCollider2D*>(collider)->colliderId();
+  EXPECT_GT(world.fixtureCount(id), 1u);
+  EXPECT_EQ(world.proxyCount(), world.totalFixtureCount());  // no fixtures left over from the replaced outlines
+  EXPECT_EQ(world.bodyType(static_cast<RigidBody2D*>(body)->bodyId()), BodyType::Static);
+
+  tick(240);
+  EXPECT_NEAR(ball->worldPosition().y - 360, 6 + 20, 4) << "the ball rests on the last outline's top edge";
+}
+
+TEST_F(PhysicsComponents, KinematicBallMovedByItsNodePushesADynamicBox) {
+  Node* c = runScene();
+  addBox(c, "floor", {0, -100}, {2000, 20}, BodyType::Static);
+  Node* box = addBox(c, "box", {0, -70}, {40, 40}, BodyType::Dynamic);
+  Node* pusher = addBall(c, "pusher", {-120, -70}, 20, BodyType::Kinematic);
+  tick(30);  // the box settles
+  const float boxStart = box->worldPosition().x;
+
+  for (int frame = 0; frame < 60; ++frame) {
+    pusher->setPosition(pusher->position() + Vec3{4, 0, 0});
+    tick();
+  }
+  const Vec2 kinematic = bodyPosition(pusher);
+  EXPECT_NEAR(kinematic.x, pusher->worldPosition().x, 0.5f);
+  EXPECT_NEAR(kinematic.y, pusher->worldPosition().y, 0.5f);
+  EXPECT_GT(box->worldPosition().x - boxStart, 80) << "the box was pushed along";
+  EXPECT_GT(box->worldPosition().x, pusher->worldPosition().x) << "the ball did not pass through the box";
+}
+
+TEST_F(PhysicsComponents, BodyTypeSwitchedByHandSurvivesColliderRebuilds) {
+  Node* c = runScene();
+  Node* holder = addNode(c, "physicContainerNode", {0, 100});
+  auto* polygon = holder->addComponent<PolygonCollider2D>();
+  auto* body = addBody(holder, BodyType::Static);
+  body->setType(static_cast<int>(BodyType::Dynamic));  // by hand, after the terrain made it static
+
+  for (int refresh = 0; refresh < 5; ++refresh) {
+    polygon->setPoints({{-50, 0, 0}, {50, 0, 0}, {50, 20.0f + static_cast<float>(refresh), 0}, {-50, 20, 0}});
+    tick(6);
+  }
+  EXPECT_EQ(physics().world().bodyType(body->bodyId()), BodyType::Dynamic);
+  EXPECT_EQ(body->type(), 2);
+  EXPECT_LT(holder->worldPosition().y, 360 + 100 - 5) << "a dynamic body falls";
+  EXPECT_GT(physics().world().mass(body->bodyId()), 0) << "the rebuilt fixtures give it mass";
+}
+
+TEST_F(PhysicsComponents, BadBodyTypesAreRefusedAndLeaveTheBodyUnchanged) {
+  Node* c = runScene();
+  Node* n = addBall(c, "ball", {0, 0}, 10, BodyType::Kinematic);
+  auto* body = n->getComponent<RigidBody2D>();
+  for (int bad : {-1, 3, 99}) {
+    body->setType(bad);
+    EXPECT_EQ(body->type(), 1) << bad;
+    EXPECT_EQ(physics().world().bodyType(body->bodyId()), BodyType::Kinematic) << bad;
+  }
+}
+
+TEST_F(PhysicsComponents, HingeChainHangsFromAStaticAnchor) {
+  Node* c = runScene();
+  Node* anchor = addNode(c, "ceiling", {0, 300});
+  addBody(anchor, BodyType::Static);
+  constexpr int kLinks = 6;
+  constexpr float kLength = 40;
+  std::vector<Node*> links;
+  Node* previous = anchor;
+  for (int i = 0; i < kLinks; ++i) {
+    // Laid out horizontally to the right of the anchor; gravity swings them down.
+    Node* link = addBox(c, "link" + std::to_string(i), {kLength / 2 + kLength * static_cast<float>(i), 300},
+                        {kLength, 8}, BodyType::Dynamic);
+    link->getComponent<RigidBody2D>()->setLinearDamping(1);  // so that the swing dies down
+    auto* hinge = link->addComponent<HingeJoint2D>();
+    hinge->_anchor = {-kLength / 2, 0, 0};
+    hinge->_connectedAnchor = previous == anchor ? Vec3{0, 0, 0} : Vec3{kLength / 2, 0, 0};
+    hinge->_connectedBody = std::dynamic_pointer_cast<RigidBody2D>(previous->getComponent<RigidBody2D>()->self());
+    links.push_back(link);
+    previous = link;
+  }
+  for (int frame = 0; frame < 600; ++frame) {
+    tick();
+    // Each link's left end stays on the previous link's right end (the first: on the anchor).
+    Vec2 previousEnd = toVec2(anchor->worldPosition());
+    for (size_t i = 0; i < links.size(); ++i) {
+      const BodyId id = links[i]->getComponent<RigidBody2D>()->bodyId();
+      const Vec2 leftEnd = physics().world().worldPoint(id, {-kLength / 2, 0});
+      ASSERT_LT(std::hypot(leftEnd.x - previousEnd.x, leftEnd.y - previousEnd.y), 2) << "link " << i << " came apart";
+      previousEnd = physics().world().worldPoint(id, {kLength / 2, 0});
+    }
+  }
+
+  for (Node* link : links) EXPECT_TRUE(link->getComponent<HingeJoint2D>()->hasJoint()) << link->name();
+  const Vec3 top = anchor->worldPosition();
+  const Vec3 end = links.back()->worldPosition();
+  const float reach = kLength * kLinks;
+  EXPECT_NEAR(end.x, top.x, 0.25f * reach) << "the chain hangs below its anchor";
+  EXPECT_LT(end.y, top.y - 0.8f * reach);
+}
+
+TEST_F(PhysicsComponents, DebugNodeAppearsUnderCanvasWhenSwitchedOnAndStaysWhenSwitchedOff) {
+  Node* c = runScene();
+  addBox(c, "floor", {0, -100}, {400, 20}, BodyType::Static);
+  addBall(c, "ball", {0, 100}, 20, BodyType::Dynamic);
+  tick();
+  EXPECT_EQ(c->getChildByName(kPhysicsDebugNodeName), nullptr) << "no node before drawing is switched on";
+
+  physics().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
+  tick();
+  Node* debug = c->getChildByName(kPhysicsDebugNodeName);
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(debug->layer(), c->layer());
+  ASSERT_NE(debug->getComponent<DebugShapes>(), nullptr);
+  EXPECT_GE(debug->getComponent<DebugShapes>()->shapes().size(), 2u);
+
+  debug->setLayer(1u << 14);  // a controller moves it to its world layer
+  physics().setDebugDrawFlags(EPhysics2DDrawFlags::None);
+  tick();
+  ASSERT_EQ(c->getChildByName(kPhysicsDebugNodeName), debug) << "switched off, the node stays";
+  EXPECT_TRUE(debug->getComponent<DebugShapes>()->shapes().empty());
+  physics().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
+  tick();
+  EXPECT_EQ(c->getChildByName(kPhysicsDebugNodeName), debug) << "made once";
+  EXPECT_EQ(debug->layer(), 1u << 14);
+  size_t named = 0;
+  for (auto& child : c->children()) named += child->name() == kPhysicsDebugNodeName;
+  EXPECT_EQ(named, 1u);
+
+  // The flags outlive a scene switch: the next scene's Canvas gets its own node.
+  Node* next = runScene();
+  EXPECT_NE(next->getChildByName(kPhysicsDebugNodeName), nullptr);
+}
+
+TEST_F(PhysicsComponents, SceneWithoutCanvasDrawsNothingAndGoesOn) {
+  auto scene = Node::create("bare");
+  Director::instance().runSceneImmediate(scene);
+  addBall(scene.get(), "ball", {0, 0}, 10, BodyType::Dynamic);
+  physics().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
+  tick(3);
+  EXPECT_EQ(physics().debugDrawNode(), nullptr);
+  EXPECT_LT(scene->getChildByName("ball")->worldPosition().y, 0);
+}
+
+TEST_F(PhysicsComponents, DestroyingBodyNodesMidSceneIsSafe) {
+  Node* c = runScene();
+  addBox(c, "floor", {0, -100}, {400, 20}, BodyType::Static);
+  Node* a = addBox(c, "a", {0, 50}, {20, 20}, BodyType::Dynamic);
+  Node* b = addBox(c, "b", {30, 50}, {20, 20}, BodyType::Dynamic);
+  auto* hinge = b->addComponent<HingeJoint2D>();
+  hinge->_connectedBody = std::dynamic_pointer_cast<RigidBody2D>(a->getComponent<RigidBody2D>()->self());
+  hinge->_anchor = {-15, 0, 0};
+  hinge->_connectedAnchor = {15, 0, 0};
+  physics().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
+  tick(10);
+  ASSERT_TRUE(hinge->hasJoint());
+  const size_t bodies = physics().world().bodyCount();
+
+  a->destroy();  // the joint's connected body goes; b keeps simulating without it
+  tick(10);
+  EXPECT_EQ(physics().world().bodyCount(), bodies - 1);
+  EXPECT_FALSE(hinge->hasJoint());
+  EXPECT_EQ(physics().world().jointCount(), 0u);
+
+  b->destroy();
+  tick(10);
+  EXPECT_EQ(physics().world().bodyCount(), bodies - 2);
+  EXPECT_EQ(physics().world().totalFixtureCount(), 1u) << "only the floor is left";
+}
+
+TEST_F(PhysicsComponents, SceneSwitchStartsAFreshWorldWithOnlyTheNewScenesBodies) {
+  Node* c = runScene();
+  for (int i = 0; i < 5; ++i) addBall(c, "ball" + std::to_string(i), {30.0f * static_cast<float>(i), 0}, 10, BodyType::Dynamic);
+  tick(20);
+  const uint64_t stepsBefore = physics().world().stepCount();
+  ASSERT_GT(stepsBefore, 0u);
+
+  Node* next = runScene();
+  EXPECT_EQ(physics().world().bodyCount(), 0u);
+  EXPECT_EQ(physics().world().stepCount(), 0u);
+  Node* ball = addBall(next, "late", {0, 0}, 10, BodyType::Dynamic);
+  tick(10);
+  EXPECT_EQ(physics().world().bodyCount(), 1u);
+  EXPECT_LT(ball->worldPosition().y, 360);
+}
+
+}  // namespace
