@@ -7,16 +7,10 @@
 #include "engine/input/event_touch.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "geometry/useful_tools.h"
 
 namespace vl {
 namespace {
-
-/// A getter-backed (computed) property on the object's own class, as opposed to a stored field.
-bool hasGetter(const Component& target, std::string_view key) {
-  const ClassInfo* info = ClassRegistry::instance().find(target.className());
-  const PropertyInfo* prop = info ? info->find(key) : nullptr;
-  return prop && prop->kind == PropertyKind::Accessor;
-}
 
 constexpr NodeEvent kTouchEvents[] = {NodeEvent::TouchStart, NodeEvent::TouchEnd, NodeEvent::TouchCancel};
 
@@ -36,7 +30,7 @@ void CheckButton::bindProperty(Component* target, std::string_view key) {
     return;
   }
   const Value value = ClassRegistry::get(*target, key);
-  if (!hasGetter(*target, key) && isNone(value)) {
+  if (!UsefulTools::hasGetter(*target, key) && isNone(value)) {
     error("CheckButton bind error: target has no property ", key);
     return;
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/value.h"
 
 namespace vl {
 
@@ -67,6 +68,14 @@ class UsefulTools {
   static std::string randomTmpIDString(std::mt19937& rng);
 
   static constexpr std::string_view kIdAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+  // Property access by name (useful_tools_properties.cpp, on the engine's class registry).
+  /// True when `key` names a computed property (getter-backed accessor) of the component's own
+  /// class, false for stored fields and unknown names.
+  static bool hasGetter(const Component& object, std::string_view key);
+  /// The property's value: through its getter when it has one, else the stored field's value;
+  /// none when the class has no such property.
+  static Value safeGetValue(const Component& object, std::string_view key);
 
   // Render layers (useful_tools_layers.cpp, on the engine's layer table).
   /// The name is registered; index 0 is checked by name, since the table answers 0 for unknowns.
