@@ -3,6 +3,8 @@
 #include "engine/app/director.h"
 #include "engine/app/game.h"
 #include "engine/input/input_system.h"
+#include "engine/physics2d/components/physics_system_2d.h"
+#include "engine/physics2d/physics_log.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/view.h"
@@ -11,7 +13,7 @@ namespace vl {
 
 void registerEngineComponents() {
   registerUiComponents();
-  // The 2D physics components register here once the physics layer offers its registration.
+  registerPhysicsComponents();
 }
 
 void wireFrameSystems(Game& game, Director& director) {
@@ -21,7 +23,12 @@ void wireFrameSystems(Game& game, Director& director) {
 
   FrameSystems& systems = director.systems();
   systems.dispatchInput = [] { InputSystem::instance().dispatchInput(); };
-  // systems.stepPhysics: the 2D physics world, built from game.settings().physicsSection.
+  // The 2D physics world, built from the settings' physics section; its warnings concern the
+  // project's data (bad outlines), so they always reach the console.
+  setPhysicsLogSink([](std::string_view message) { warn("physics: ", message); });
+  PhysicsSystem2D::instance().configureFromJson(game.settings().physicsSection);
+  systems.stepPhysics = [](float dt) { PhysicsSystem2D::instance().stepPhysics(dt); };
+  systems.sceneLaunched = [](Node& scene) { PhysicsSystem2D::instance().sceneLaunched(scene); };
   systems.render = renderScene;
 }
 
