@@ -9,8 +9,10 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-export const buildDir = process.env.VORLANE_NATIVE_BUILD ?? join(root, 'build/native');
-export const releaseDir = join(root, 'build/web-mobile');
+// VORLANE_BUILD_DIR picks another build tree (as scripts/build.sh does).
+const buildRoot = join(root, process.env.VORLANE_BUILD_DIR ?? 'build');
+export const buildDir = process.env.VORLANE_NATIVE_BUILD ?? join(buildRoot, 'native');
+export const releaseDir = join(buildRoot, 'web-mobile');
 export const outputDir = join(root, 'tests/e2e/output');
 export const bin = (name) => join(buildDir, 'shell', name);
 export const execFileP = promisify(execFile);
