@@ -333,4 +333,95 @@ TEST_F(PhysicsComponents, SceneSwitchStartsAFreshWorldWithOnlyTheNewScenesBodies
   EXPECT_LT(ball->worldPosition().y, 360);
 }
 
+// The project's groups: OBJECT (bit 2) collides with GROUND only, GROUND (bit 4) with OBJECT,
+// DEFAULT (bit 1) with DEFAULT only.
+constexpr const char* kProjectPhysics = R"({
+  "gravity": {"x": 0, "y": -10, "z": 0}, "allowSleep": true, "fixedTimeStep": 0.0166667, "maxSubSteps": 1,
+  "collisionGroups": [{"index": 1, "name": "OBJECT"}, {"index": 2, "name": "GROUND"}],
+  "collisionMatrix": {"0": 1, "1": 4, "2": 2}
+})";
+
+TEST_F(PhysicsComponents, CollisionGroupsDecideWhichPlatformStopsAFallingBox) {
+  struct Case {
+    const char* name;
+    int bodyGroup;      // on the RigidBody2D; the collider stays at DEFAULT and follows it
+    int colliderGroup;  // 1: take the body's
+    float restsOn;      // y of the platform top it ends on; below both: fell through
+  };
+  constexpr float kObjectTop = 110, kGroundTop = -90, kFellThrough = -1000;
+  const Case cases[] = {
+      {"OBJECT passes OBJECT, lands on GROUND", 2, 1, kGroundTop},
+      {"GROUND lands on OBJECT", 4, 1, kObjectTop},
+      {"DEFAULT passes both", 1, 1, kFellThrough},
+      {"collider's own group wins over the body's", 1, 2, kGroundTop},
+  };
+  for (const Case& k : cases) {
+    Director::instance().reset();
+    physics().reset();
+    physics().configureFromJson(kProjectPhysics);
+    Node* c = runScene();
+    Node* objectPlatform = addBox(c, "objectPlatform", {0, 100}, {400, 20}, BodyType::Static);
+    Node* groundPlatform = addBox(c, "groundPlatform", {0, -100}, {400, 20}, BodyType::Static);
+    objectPlatform->getComponent<RigidBody2D>()->_group = 2;
+    groundPlatform->getComponent<RigidBody2D>()->_group = 4;
+    Node* box = addNode(c, "box", {0, 250});
+    auto* collider = box->addComponent<BoxCollider2D>();
+    collider->_size = {20, 20, 0};
+    collider->_group = k.colliderGroup;
+    box->addComponent<RigidBody2D>()->_group = k.bodyGroup;
+    // Groups are read when bodies and colliders are made: a fresh world makes them all again.
+    physics().configureFromJson(kProjectPhysics);
+    tick(180);
+    const float bottom = box->worldPosition().y - 360 - 10;
+    if (k.restsOn == kFellThrough)
+      EXPECT_LT(bottom, kGroundTop - 50) << k.name;
+    else
+      EXPECT_NEAR(bottom, k.restsOn, 2) << k.name;
+  }
+}
+
+// A car from a scene document: a chassis with two wheel joints whose connected bodies are
+// component references, motors on, on a long floor.
+constexpr const char* kCarScene = R"({
+  "name": "scene_CAR",
+  "nodes": [ { "name": "Canvas", "id": "c", "position": [640, 360, 0], "children": [
+    { "name": "floor", "id": "f", "position": [0, -200, 0], "components": [
+      { "type": "cc.RigidBody2D", "props": { "_type": 0 } },
+      { "type": "cc.BoxCollider2D", "props": { "_size": [20000, 40], "_friction": 0.8 } } ] },
+    { "name": "body", "id": "b", "position": [0, -100, 0], "components": [
+      { "type": "cc.RigidBody2D", "id": "b/body", "props": { "_type": 2 } },
+      { "type": "cc.BoxCollider2D", "props": { "_size": [150, 40], "_density": 4.5, "_friction": 0.8 } },
+      { "type": "cc.WheelJoint2D", "props": { "_anchor": [-50, -30], "_connectedAnchor": [0, 0],
+        "_connectedBody": { "component": "rear/body" }, "_angle": 90, "_enableMotor": true,
+        "_maxMotorTorque": 600, "_motorSpeed": -720, "_frequency": 5, "_dampingRatio": 0.7 } },
+      { "type": "cc.WheelJoint2D", "props": { "_anchor": [50, -30], "_connectedAnchor": [0, 0],
+        "_connectedBody": { "component": "front/body" }, "_angle": 90, "_frequency": 5, "_dampingRatio": 0.7 } } ] },
+    { "name": "rear", "id": "r", "position": [-50, -130, 0], "components": [
+      { "type": "cc.RigidBody2D", "id": "rear/body", "props": { "_type": 2 } },
+      { "type": "cc.CircleCollider2D", "props": { "_radius": 30, "_friction": 0.9 } } ] },
+    { "name": "front", "id": "fr", "position": [50, -130, 0], "components": [
+      { "type": "cc.RigidBody2D", "id": "front/body", "props": { "_type": 2 } },
+      { "type": "cc.CircleCollider2D", "props": { "_radius": 30, "_friction": 0.9 } } ] } ] } ]
+})";
+
+TEST_F(PhysicsComponents, WheelJointMotorDrivesACarFromASceneDocument) {
+  Node* c = runScene(loadSceneDocument(kCarScene, "car"));
+  Node* body = c->getChildByName("body");
+  ASSERT_NE(body, nullptr);
+  const float startX = body->worldPosition().x;
+  tick(180);
+  auto joints = body->getComponents<WheelJoint2D>();
+  ASSERT_EQ(joints.size(), 2u);
+  for (auto* joint : joints) EXPECT_TRUE(joint->hasJoint());
+  // Negative motor speed turns the wheel clockwise, which rolls the car towards +x.
+  EXPECT_GT(body->worldPosition().x - startX, 200);
+  EXPECT_LT(physics().world().jointSpeedDeg(joints[0]->jointId()), -300);
+
+  const float driven = body->getComponent<RigidBody2D>()->linearVelocity().x;
+  ASSERT_GT(driven, 100);
+  ASSERT_TRUE(ClassRegistry::set(*joints[0], "motorSpeed", Value{720.0}));  // reverse, at run time
+  tick(120);
+  EXPECT_LT(body->getComponent<RigidBody2D>()->linearVelocity().x, driven - 100) << "the reversed motor brakes it";
+}
+
 }  // namespace
