@@ -1,6 +1,6 @@
 #include "demo/demo_main.h"
 
-#include "demo/physics_debug_switch.h"
+#include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/app/director.h"
 #include "geometry/useful_tools.h"
 
@@ -23,7 +23,9 @@ void main::onEnable() {
   Director& director = Director::instance();
   if (!director.isPersistRootNode(node())) director.addPersistRootNode(node());
   if (auto debugSwitch = checkButton2.lock())
-    debugSwitch->bindFunction([](CheckButton& b) { setPhysicsDebugDrawing(b.onoff()); });
+    debugSwitch->bindFunction([](CheckButton& b) {
+      PhysicsSystem2D::instance().setDebugDrawFlags(b.onoff() ? EPhysics2DDrawFlags::Shape : EPhysics2DDrawFlags::None);
+    });
   if (auto back = checkButton3.lock())
     back->bindFunction([](CheckButton&) { Director::instance().loadScene(kStartScene); });
 }

@@ -23,9 +23,10 @@ void wireFrameSystems(Game& game, Director& director) {
 
   FrameSystems& systems = director.systems();
   systems.dispatchInput = [] { InputSystem::instance().dispatchInput(); };
-  // The 2D physics world, built from the settings' physics section; its warnings concern the
-  // project's data (bad outlines), so they always reach the console.
-  setPhysicsLogSink([](std::string_view message) { warn("physics: ", message); });
+  // The 2D physics world, built from the settings' physics section. Its messages are the engine's
+  // (slivers dropped while splitting an outline, a shape Box2D would refuse): they obey the debug
+  // mode. Broken outlines themselves are reported by the component that made them.
+  setPhysicsLogSink([](std::string_view message) { engineWarn("physics: ", message); });
   PhysicsSystem2D::instance().configureFromJson(game.settings().physicsSection);
   systems.stepPhysics = [](float dt) { PhysicsSystem2D::instance().stepPhysics(dt); };
   systems.sceneLaunched = [](Node& scene) { PhysicsSystem2D::instance().sceneLaunched(scene); };

@@ -8,7 +8,7 @@
 
 #include "demo/check_button.h"
 #include "demo/demo_main.h"
-#include "demo/physics_debug_switch.h"
+#include "engine/physics2d/components/physics_system_2d.h"
 #include "demo/register_demo.h"
 #include "engine/app/director.h"
 #include "engine/app/game.h"
@@ -74,7 +74,7 @@ class DemoFlow : public ::testing::Test {
     View::instance().setCanvasSize(1280, 720);
     loadMainBundle();
     Director::instance().systems().dispatchInput = [] { InputSystem::instance().dispatchInput(); };
-    setPhysicsDebugDrawing(false);
+    PhysicsSystem2D::instance().setDebugDrawFlags(EPhysics2DDrawFlags::None);
     ASSERT_TRUE(Director::instance().loadScene("scene_START"));
   }
   void TearDown() override {
@@ -175,15 +175,15 @@ TEST_F(DemoFlow, ReturningToTheMenuKeepsExactlyOneOverlay) {
 TEST_F(DemoFlow, DebugSwitchTogglesShapeDrawingAndSurvivesSceneChanges) {
   Node* debugButton = findPath({"persistCanvas", "onoffDebug"});
   click(debugButton);
-  EXPECT_EQ(physicsDebugDrawFlags(), uint32_t{kDebugDrawShapes});
+  EXPECT_EQ(PhysicsSystem2D::instance().debugDrawFlags(), uint32_t{kDebugDrawShapes});
   click(findPath({"Canvas", "button2"}));
   ASSERT_EQ(sceneName(), "scene_BASE2");
   click(findPath({"persistCanvas", "backStart"}));
   ASSERT_EQ(sceneName(), "scene_START");
-  EXPECT_EQ(physicsDebugDrawFlags(), uint32_t{kDebugDrawShapes});
+  EXPECT_EQ(PhysicsSystem2D::instance().debugDrawFlags(), uint32_t{kDebugDrawShapes});
   EXPECT_TRUE(debugButton->getComponent<CheckButton>()->onoff());
   click(debugButton);
-  EXPECT_EQ(physicsDebugDrawFlags(), uint32_t{kDebugDrawNone});
+  EXPECT_EQ(PhysicsSystem2D::instance().debugDrawFlags(), uint32_t{kDebugDrawNone});
 }
 
 TEST_F(DemoFlow, SceneCameraDrawsTheMenuAndTheOverlayCameraOnlyTheOverlayOnTop) {
@@ -221,7 +221,7 @@ TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
     if (level == LogLevel::Error) errors.emplace_back(text);
   });
   GamePlatform platform;
-  platform.createDevice = [] { return createRecordingDevice(); };
+  platform.createDevice = [] { return gfx::createRecordingDevice(); };
   GameOptions options{std::string(settingsBytes.begin(), settingsBytes.end()), "", DebugMode::ERROR};
   Game& game = Game::instance();
   ASSERT_TRUE(game.initBase(options, platform));
@@ -233,7 +233,7 @@ TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
   ASSERT_NE(Director::instance().getScene(), nullptr);
   EXPECT_EQ(Director::instance().getScene()->name(), "scene_START");
   EXPECT_EQ(Layers::layerToName(0), main::kPersistLayer);
-  auto& rec = dynamic_cast<RecordingBackend&>(game.device()->backend());
+  auto& rec = dynamic_cast<gfx::RecordingBackend&>(game.device()->backend());
   EXPECT_FALSE(rec.draws().empty());
   EXPECT_TRUE(errors.empty()) << errors.front();
 
