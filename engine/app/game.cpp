@@ -42,7 +42,7 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   applyEngineSettings(settings_);
 
   device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
-  if (!device_) device_ = createRecordingDevice();
+  if (!device_) device_ = gfx::createRecordingDevice();
   SceneRenderer::instance().setDevice(device_.get());
   if (!settings_.splash.logoImage.empty()) {
     std::string why;

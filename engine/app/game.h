@@ -27,7 +27,9 @@
 
 namespace vl {
 
+namespace gfx {
 class RenderDevice;
+}
 class Texture2D;
 
 struct GameOptions {
@@ -39,7 +41,7 @@ struct GameOptions {
 /// What the platform lends the game.
 struct GamePlatform {
   /// Creates the graphics device on the page's canvas (once, in initBase). Null → recording device.
-  std::function<std::unique_ptr<RenderDevice>()> createDevice;
+  std::function<std::unique_ptr<gfx::RenderDevice>()> createDevice;
   /// Monotonic clock in ms, for the frame statistics. Null → std::chrono::steady_clock.
   std::function<double()> nowMs;
 };
@@ -76,7 +78,7 @@ class Game {
 
   GamePhase phase() const { return phase_; }
   const Settings& settings() const { return settings_; }
-  RenderDevice* device() { return device_.get(); }
+  gfx::RenderDevice* device() { return device_.get(); }
 
   /// CPU time of the last frames (update + physics + render submission), oldest first, in ms.
   std::vector<double> frameStats() const;
@@ -94,7 +96,7 @@ class Game {
   GamePhase phase_ = GamePhase::Created;
   Settings settings_;
   GamePlatform platform_;
-  std::unique_ptr<RenderDevice> device_;
+  std::unique_ptr<gfx::RenderDevice> device_;
   std::shared_ptr<Texture2D> logo_;
   int viewWidth_ = 1280, viewHeight_ = 720;
   std::vector<std::function<void(int, int)>> resizeListeners_;

@@ -1,7 +1,7 @@
 // splash_logo.h — the splash logo from the settings' encoded image bytes.
 //
-// Kept in a file of its own: the asset texture header and the render device's headers each
-// declare their own sampler types, so no translation unit includes both.
+// Decoding is the asset layer's job (decodeTexture); the game only keeps the result, which the
+// scene renderer uploads like any other texture.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 #include "engine/assets/texture.h"
 
+// The engine's only stb_image implementation: every image decode goes through decodeTexture.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_NO_STDIO
+#define STBI_NO_STDIO             // we decode from memory only
+#define STBI_MAX_DIMENSIONS 8192  // a broken header must not ask for gigabytes
 #include <stb/stb_image.h>
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/render/render_types.h"
 
-namespace vl {
+namespace vl::gfx {
 
 using FrameCorners = std::array<float, 8>;
 
@@ -41,4 +41,4 @@ constexpr AtlasUV altlasUVFromRect(Rect rect, Size textureSize) {
 /// coordinates past the frame rely on the texture's wrap mode).
 constexpr Vec2 effectMapUV(AtlasUV a, Vec2 uv) { return {a.x + uv.x * a.z, a.y + (1 - uv.y) * a.w}; }
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -1,10 +1,11 @@
 #include "engine/render/image_decode.h"
 
 #include <limits>
+#include <vector>
 
-#include "engine/render/stb_image_config.h"
+#include "engine/assets/texture.h"
 
-namespace vl {
+namespace vl::gfx {
 
 DecodedImage decodeImage(std::span<const uint8_t> bytes, std::string_view name) {
   DecodedImage out;
@@ -16,18 +17,16 @@ DecodedImage decodeImage(std::span<const uint8_t> bytes, std::string_view name) 
     out.error = std::string(name) + ": image data too large";
     return out;
   }
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
-  if (!pixels) {
-    const char* reason = stbi_failure_reason();
-    out.error = std::string(name) + ": cannot decode (" + (reason ? reason : "unknown reason") + ")";
+  std::string reason;
+  const auto texture = decodeTexture(std::vector<uint8_t>(bytes.begin(), bytes.end()), reason);
+  if (!texture) {
+    out.error = std::string(name) + ": cannot decode (" + (reason.empty() ? "unknown reason" : reason) + ")";
     return out;
   }
-  out.image.width = w;
-  out.image.height = h;
-  out.image.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-  stbi_image_free(pixels);
+  out.image.width = texture->width();
+  out.image.height = texture->height();
+  out.image.rgba = texture->pixels();
   return out;
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

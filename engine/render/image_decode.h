@@ -1,14 +1,16 @@
-// image_decode.h — PNG (and the other formats stb_image reads) to RGBA8, rows top to bottom,
-// straight alpha. Broken data gives an error text and an empty image, never a crash.
+// image_decode.h — encoded image bytes (PNG) to a device Image: RGBA8, rows top to bottom,
+// straight alpha. A thin wrapper over the asset layer's decodeTexture, so the engine holds one
+// decoder. Broken data gives an error text naming the image and an empty image, never a crash.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/render/render_types.h"
 
-namespace vl {
+namespace vl::gfx {
 
 struct DecodedImage {
   Image image;
@@ -19,4 +21,4 @@ struct DecodedImage {
 /// Decodes an encoded image held in memory; `name` only labels the error text.
 DecodedImage decodeImage(std::span<const uint8_t> bytes, std::string_view name = "image");
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -1,6 +1,6 @@
 #include "engine/render/recording_backend.h"
 
-namespace vl {
+namespace vl::gfx {
 
 void RecordingBackend::createTexture(uint32_t id, const Image& image, const SamplerState& sampler) {
   textures_[id] = TextureRecord{image, sampler};
@@ -95,4 +95,4 @@ std::vector<const RecordedCommand*> RecordingBackend::draws() const {
   return out;
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -13,7 +13,7 @@
 
 #include "engine/render/render_backend.h"
 
-namespace vl {
+namespace vl::gfx {
 
 struct RecordedCommand {
   enum class Kind { BeginFrame, BeginCamera, DrawMesh, DrawDynamic, EndFrame };
@@ -77,4 +77,4 @@ class RecordingBackend : public RenderBackend {
   uint32_t framesEnded_ = 0;
 };
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -11,7 +11,7 @@
 
 #include "engine/render/render_types.h"
 
-namespace vl {
+namespace vl::gfx {
 
 /// Viewport in drawable pixels, origin bottom-left.
 struct PixelRect {
@@ -56,4 +56,4 @@ class RenderBackend {
   virtual void endFrame() = 0;
 };
 
-}  // namespace vl
+}  // namespace vl::gfx

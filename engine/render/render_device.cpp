@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/recording_backend.h"
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 // Dynamic batches index with 16 bits.
@@ -295,4 +295,4 @@ std::unique_ptr<RenderDevice> createRecordingDevice() {
   return std::make_unique<RenderDevice>(std::make_unique<RecordingBackend>());
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

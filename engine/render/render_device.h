@@ -31,7 +31,7 @@
 #include "engine/render/render_backend.h"
 #include "engine/render/render_types.h"
 
-namespace vl {
+namespace vl::gfx {
 
 class RenderDevice {
  public:
@@ -125,4 +125,4 @@ class RenderDevice {
 /// A device over the recording back end (native builds and tests).
 std::unique_ptr<RenderDevice> createRecordingDevice();
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -5,6 +5,10 @@
 // projection map them to clip space. Texture coordinates: (0, 0) is the first uploaded pixel row,
 // i.e. the image's top-left, because images are uploaded top row first and never flipped.
 //
+// The device layer lives in vl::gfx: its SamplerState, Filter and MeshData are the GPU-side
+// forms, distinct from the asset types of the same names in vl (texture.h, mesh.h); the scene
+// renderer converts between the two.
+//
 // Zero / default-constructed means "default" everywhere: texture id 0 is the built-in white texture,
 // a default sampler is linear + clamp-to-edge, a default world matrix is the identity.
 #pragma once
@@ -18,7 +22,7 @@
 
 #include "engine/core/math.h"
 
-namespace vl {
+namespace vl::gfx {
 
 /// Texture handle. 0 means "the built-in white texture". Ids are never reused, so a destroyed
 /// texture's id stays stale forever and is ignored (with one warning) instead of aliasing.
@@ -166,4 +170,4 @@ struct DynamicDraw {
 /// Index list of a quad given as bottom-left, bottom-right, top-left, top-right (two CCW triangles).
 inline constexpr std::array<uint16_t, 6> kQuadIndices = {0, 1, 2, 2, 1, 3};
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -2,7 +2,6 @@
 # through the render device. Included from this folder's CMakeLists.txt.
 add_library(vorlane_scene_render STATIC
   ${CMAKE_CURRENT_LIST_DIR}/scene_renderer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/device_bridge.cpp
 )
 target_include_directories(vorlane_scene_render PUBLIC ${VORLANE_ROOT})
 target_link_libraries(vorlane_scene_render PUBLIC vorlane_ui vorlane_render)

@@ -1,16 +1,21 @@
 #include "engine/render/scene_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
 #include "engine/assets/texture.h"
 #include "engine/core/log.h"
-#include "engine/render/device_bridge.h"
+#include "engine/render/render_device.h"
+#include "engine/render/screen_adapt.h"
+#include "engine/render/text_raster.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/debug_shapes.h"
 #include "engine/ui/label.h"
+#include "engine/ui/label_raster.h"
 #include "engine/ui/mesh_renderer.h"
 #include "engine/ui/render_order.h"
 #include "engine/ui/sprite.h"
@@ -20,21 +25,73 @@
 namespace vl {
 namespace {
 
-constexpr const char* kTerrainEffect = "../vorlane/vorlane-sprite";
-
 Color withOpacity(Color c, float opacity) {
   c.a = uint8_t(std::clamp(float(c.a) * opacity + 0.5f, 0.0f, 255.0f));
   return c;
 }
 
-BridgeSampler toBridge(const SamplerState& s) {
-  return {s.minFilter == Filter::Nearest, s.magFilter == Filter::Nearest, s.wrapU != WrapMode::ClampToEdge,
-          s.wrapV != WrapMode::ClampToEdge};
+// Asset sampler → device sampler. The device has no mirrored repeat; it draws as repeat.
+gfx::SamplerState toDevice(const SamplerState& s) {
+  const auto filter = [](Filter f) { return f == Filter::Nearest ? gfx::Filter::Nearest : gfx::Filter::Linear; };
+  const auto wrap = [](WrapMode w) { return w == WrapMode::ClampToEdge ? gfx::Wrap::ClampToEdge : gfx::Wrap::Repeat; };
+  gfx::SamplerState out;
+  out.minFilter = filter(s.minFilter);
+  out.magFilter = filter(s.magFilter);
+  out.wrapU = wrap(s.wrapU);
+  out.wrapV = wrap(s.wrapV);
+  return out;
 }
 
-const std::vector<uint16_t>& quadIndices() {
-  static const std::vector<uint16_t> q{0, 1, 2, 2, 1, 3};
-  return q;
+gfx::Image toDevice(const Texture2D& texture) {
+  gfx::Image img;
+  img.width = texture.width();
+  img.height = texture.height();
+  img.rgba = texture.pixels();
+  return img;
+}
+
+// Asset mesh (flat float lists) → device mesh. UVs are passed only when there is one per vertex.
+gfx::MeshData toDevice(const MeshData& d, size_t vertexCount) {
+  gfx::MeshData out;
+  out.positions.reserve(vertexCount);
+  for (size_t i = 0; i < vertexCount; ++i)
+    out.positions.push_back({d.positions[3 * i], d.positions[3 * i + 1], d.positions[3 * i + 2]});
+  if (d.uvs.size() == vertexCount * 2) {
+    out.uvs.reserve(vertexCount);
+    for (size_t i = 0; i < vertexCount; ++i) out.uvs.push_back({d.uvs[2 * i], d.uvs[2 * i + 1]});
+  }
+  out.indices32 = d.indices;
+  return out;
+}
+
+// Labels rasterise through the platform's text service (browser canvas on the page, the stub
+// natively); the result is white text, tinted by the label's colour when drawn.
+void installLabelRasterizer() {
+  setLabelRasterizer([](const LabelRasterRequest& r) {
+    gfx::TextRequest req;
+    req.text = r.text;
+    req.fontSize = r.fontSize;
+    req.lineHeight = r.lineHeight;
+    req.hAlign = static_cast<gfx::TextHAlign>(r.hAlign >= 0 && r.hAlign <= 2 ? r.hAlign : 1);
+    req.vAlign = static_cast<gfx::TextVAlign>(r.vAlign >= 0 && r.vAlign <= 2 ? r.vAlign : 1);
+    req.boxWidth = r.boxWidth;
+    req.boxHeight = r.boxHeight;
+    req.shrinkToFit = r.shrinkToFit;
+    req.fontFamily = r.fontFamily;
+    req.color = Color::white();
+    gfx::RasterizedText out = gfx::rasterizeText(req);
+    LabelRasterResult result;
+    result.width = out.image.width;
+    result.height = out.image.height;
+    result.rgba = std::move(out.image.rgba);
+    result.fontSize = out.fontSize;
+    return result;
+  });
+}
+
+void drawDynamic(gfx::RenderDevice& device, std::span<const gfx::SpriteVertex> vertices,
+                 std::span<const uint16_t> indices, gfx::TextureId texture) {
+  device.drawDynamic(gfx::DynamicDraw::sprite(vertices, indices, texture));
 }
 
 }  // namespace
@@ -46,63 +103,56 @@ SceneRenderer& SceneRenderer::instance() {
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::setDevice(RenderDevice* device) {
+void SceneRenderer::setDevice(gfx::RenderDevice* device) {
   textures_.clear();
   meshes_.clear();
-  bridge_ = device ? std::make_unique<DeviceBridge>(*device) : nullptr;
+  device_ = device;
   installLabelRasterizer();
 }
 
 void SceneRenderer::releaseResources() {
-  if (bridge_) {
-    for (auto& [key, e] : textures_) bridge_->destroyTexture(e.id);
-    for (auto& [key, e] : meshes_) bridge_->destroyMesh(e.id);
+  if (device_) {
+    for (auto& [key, e] : textures_) device_->destroyTexture(e.id);
+    for (auto& [key, e] : meshes_) device_->destroyMesh(e.id);
   }
   textures_.clear();
   meshes_.clear();
 }
 
-uint32_t SceneRenderer::textureId(const std::shared_ptr<Texture2D>& texture) {
-  if (!texture || texture->width() <= 0 || texture->height() <= 0) return 0;
+gfx::TextureId SceneRenderer::textureId(const std::shared_ptr<Texture2D>& texture) {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return {};
   auto it = textures_.find(texture.get());
   if (it != textures_.end() && it->second.texture.lock() != texture) {
     // The address was reused by a new texture: the cached copy belongs to a dead one.
-    bridge_->destroyTexture(it->second.id);
+    device_->destroyTexture(it->second.id);
     textures_.erase(it);
     it = textures_.end();
   }
-  const BridgeImage image{texture->width(), texture->height(), texture->pixels().data()};
   if (it == textures_.end()) {
-    TextureEntry e{texture, bridge_->createTexture(image, toBridge(texture->sampler())), texture->pixelsVersion(),
+    TextureEntry e{texture, device_->createTexture(toDevice(*texture), toDevice(texture->sampler())),
+                   texture->pixelsVersion(),
                    texture->samplerVersion()};
     textures_.emplace(texture.get(), e);
     return e.id;
   }
   TextureEntry& e = it->second;
   if (e.pixelsVersion != texture->pixelsVersion()) {
-    bridge_->updateTexture(e.id, image);
+    device_->updateTexture(e.id, toDevice(*texture));
     e.pixelsVersion = texture->pixelsVersion();
   }
   if (e.samplerVersion != texture->samplerVersion()) {
-    bridge_->setSampler(e.id, toBridge(texture->sampler()));
+    device_->setSampler(e.id, toDevice(texture->sampler()));
     e.samplerVersion = texture->samplerVersion();
   }
   return e.id;
 }
 
-uint32_t SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
-  if (!mesh || mesh->destroyed() || mesh->vertexCount() == 0) return 0;
+gfx::MeshId SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
+  if (!mesh || mesh->destroyed() || mesh->vertexCount() == 0) return {};
   auto it = meshes_.find(mesh->id());
   if (it != meshes_.end()) return it->second.id;
-  const MeshData& d = mesh->data();
-  BridgeMesh m;
-  m.positions = d.positions.data();
-  m.vertexCount = mesh->vertexCount();
-  m.uvs = d.uvs.size() == m.vertexCount * 2 ? d.uvs.data() : nullptr;
-  m.indices = d.indices.empty() ? nullptr : d.indices.data();
-  m.indexCount = d.indices.size();
-  const uint32_t id = bridge_->createMesh(m);
-  if (id == 0) return 0;
+  const gfx::MeshId id = device_->createMesh(toDevice(mesh->data(), mesh->vertexCount()));
+  if (id.id == 0) return {};
   meshes_.emplace(mesh->id(), MeshEntry{mesh, id});
   return id;
 }
@@ -110,7 +160,7 @@ uint32_t SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
 void SceneRenderer::releaseDead() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.texture.expired()) {
-      bridge_->destroyTexture(it->second.id);
+      device_->destroyTexture(it->second.id);
       it = textures_.erase(it);
     } else {
       ++it;
@@ -119,7 +169,7 @@ void SceneRenderer::releaseDead() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     auto mesh = it->second.mesh.lock();
     if (!mesh || mesh->destroyed()) {
-      bridge_->destroyMesh(it->second.id);
+      device_->destroyMesh(it->second.id);
       it = meshes_.erase(it);
     } else {
       ++it;
@@ -132,12 +182,12 @@ void SceneRenderer::drawSprite(Sprite& sprite, float opacity) {
   if (g.positions.empty()) return;
   const auto& frame = sprite.spriteFrame();
   if (!frame->texture || frame->texture->width() <= 0) return;  // not loaded: nothing to show
-  const uint32_t tex = textureId(frame->texture);
+  const gfx::TextureId tex = textureId(frame->texture);
   const Mat4& world = sprite.node()->worldMatrix();
   const Color color = withOpacity(sprite.color(), opacity);
-  std::vector<BridgeVertex> v(g.positions.size());
+  std::vector<gfx::SpriteVertex> v(g.positions.size());
   for (size_t i = 0; i < v.size(); ++i) v[i] = {world.transformPoint(toVec3(g.positions[i])), g.uvs[i], color};
-  bridge_->drawDynamic(v.data(), v.size(), g.indices.data(), g.indices.size(), tex);
+  drawDynamic(*device_, v, g.indices, tex);
   ++stats_.sprites;
 }
 
@@ -148,13 +198,13 @@ void SceneRenderer::drawLabel(Label& label, float opacity) {
   const Rect r = t->localRect();
   const Mat4& world = label.node()->worldMatrix();
   const Color color = withOpacity(label.color(), opacity);
-  const BridgeVertex v[4] = {
+  const gfx::SpriteVertex v[4] = {
       {world.transformPoint({r.x, r.y, 0}), {0, 1}, color},
       {world.transformPoint({r.x + r.width, r.y, 0}), {1, 1}, color},
       {world.transformPoint({r.x, r.y + r.height, 0}), {0, 0}, color},
       {world.transformPoint({r.x + r.width, r.y + r.height, 0}), {1, 0}, color},
   };
-  bridge_->drawDynamic(v, 4, quadIndices().data(), 6, textureId(texture));
+  drawDynamic(*device_, v, gfx::kQuadIndices, textureId(texture));
   ++stats_.labels;
 }
 
@@ -163,25 +213,22 @@ void SceneRenderer::drawMesh(MeshRenderer& renderer, float opacity) {
   if (!ui || !ui->enabled()) return;
   auto material = renderer.material();
   if (!material) return;
-  const uint32_t mesh = meshId(renderer.mesh());
-  if (mesh == 0) return;
-  BridgeMeshDraw d;
+  const gfx::MeshId mesh = meshId(renderer.mesh());
+  if (mesh.id == 0) return;
+  gfx::MeshDraw d;  // by field: both programs keep the default back-face culling
   d.mesh = mesh;
   d.world = renderer.node()->worldMatrix();
   d.texture = textureId(material->mainTexture());
   const auto& effect = material->effectAsset();
-  if (effect && effect->name == kTerrainEffect) {
-    d.program = BridgeProgram::VorlaneSprite;
+  if (effect && effect->name == gfx::kVorlaneSpriteEffectName) {
+    d.program = gfx::Program::VorlaneSprite;
     const Vec4 a = material->altlasUV();
-    d.altlasUV[0] = a.x;
-    d.altlasUV[1] = a.y;
-    d.altlasUV[2] = a.z;
-    d.altlasUV[3] = a.w;
+    d.altlasUV = {a.x, a.y, a.z, a.w};
   } else {
-    d.program = BridgeProgram::Sprite;
+    d.program = gfx::Program::Sprite;
     d.tint = withOpacity(Color::white(), opacity);
   }
-  bridge_->drawMesh(d);
+  device_->drawMesh(d);
   ++stats_.meshes;
 }
 
@@ -190,13 +237,13 @@ void SceneRenderer::drawDebug(DebugShapes& shapes, float opacity) {
   if (tris.empty()) return;
   // At most 65536 vertices per dynamic draw: split long lists on whole triangles.
   constexpr size_t kChunk = 65535 / 3 * 3;
-  std::vector<BridgeVertex> v;
+  std::vector<gfx::SpriteVertex> v;
   for (size_t start = 0; start < tris.size(); start += kChunk) {
     const size_t n = std::min(kChunk, tris.size() - start);
     v.resize(n);
     for (size_t i = 0; i < n; ++i)
       v[i] = {toVec3(tris[start + i].position), {0, 0}, withOpacity(tris[start + i].color, opacity)};
-    bridge_->drawDynamic(v.data(), n, nullptr, 0, 0);
+    drawDynamic(*device_, v, {}, {});
   }
   ++stats_.debugShapes;
 }
@@ -213,49 +260,49 @@ void SceneRenderer::drawNode(Node& node, float opacity) {
 
 void SceneRenderer::renderScene(Node& scene) {
   stats_ = {};
-  if (!bridge_) return;
+  if (!device_) return;
   const View& view = View::instance();
   const float aspect = float(view.canvasWidth()) / float(view.canvasHeight());
-  bridge_->beginFrame(view.canvasWidth(), view.canvasHeight());
+  device_->beginFrame(view.canvasWidth(), view.canvasHeight());
   for (Camera* cam : camerasByPriority(scene)) {
-    BridgeCamera pass;
+    gfx::CameraPass pass;
     if (cam->clearsColor()) pass.clearColor = cam->clearColor();
     pass.view = cam->cameraToWorld().affineInverse();
-    pass.proj = DeviceBridge::orthoProjection(cam->effectiveOrthoHeight(), aspect, cam->_near, cam->_far);
+    pass.proj = gfx::orthoProjection(cam->effectiveOrthoHeight(), aspect, cam->_near, cam->_far);
     pass.label = cam->node()->name();
-    bridge_->beginCamera(pass);
+    device_->beginCamera(pass);
     ++stats_.cameras;
     if (cam->visibility() == 0) continue;
     forEachDrawnNode(scene, cam->visibility(), [this](Node& n, float opacity) { drawNode(n, opacity); });
   }
-  bridge_->endFrame();
+  device_->endFrame();
   releaseDead();
 }
 
 void SceneRenderer::renderSplash(Color background, const std::shared_ptr<Texture2D>& logo, float elapsedSeconds,
                                  float displayRatio) {
-  if (!bridge_) return;
+  if (!device_) return;
   const View& view = View::instance();
   const float w = float(view.canvasWidth()), h = float(view.canvasHeight());
-  bridge_->beginFrame(view.canvasWidth(), view.canvasHeight());
-  BridgeCamera pass;
+  device_->beginFrame(view.canvasWidth(), view.canvasHeight());
+  gfx::CameraPass pass;
   pass.clearColor = background;
   pass.proj = Mat4::ortho(0, w, 0, h, -1, 1);  // canvas pixels, y up
   pass.label = "splash";
-  bridge_->beginCamera(pass);
+  device_->beginCamera(pass);
   if (logo && logo->width() > 0 && logo->height() > 0) {
     const float k = (std::isfinite(displayRatio) && displayRatio > 0 ? displayRatio : 1) * h / kDesignHeightUnits;
     const float lw = float(logo->width()) * k, lh = float(logo->height()) * k;
     const float x0 = (w - lw) / 2, y0 = (h - lh) / 2;
     const float fade = std::clamp(std::isfinite(elapsedSeconds) ? elapsedSeconds / 0.3f : 1.0f, 0.0f, 1.0f);
     const Color c = withOpacity(Color::white(), fade);
-    const BridgeVertex v[4] = {{{x0, y0, 0}, {0, 1}, c},
+    const gfx::SpriteVertex v[4] = {{{x0, y0, 0}, {0, 1}, c},
                                {{x0 + lw, y0, 0}, {1, 1}, c},
                                {{x0, y0 + lh, 0}, {0, 0}, c},
                                {{x0 + lw, y0 + lh, 0}, {1, 0}, c}};
-    bridge_->drawDynamic(v, 4, quadIndices().data(), 6, textureId(logo));
+    drawDynamic(*device_, v, gfx::kQuadIndices, textureId(logo));
   }
-  bridge_->endFrame();
+  device_->endFrame();
 }
 
 void renderScene(Node& scene) { SceneRenderer::instance().renderScene(scene); }

@@ -25,11 +25,13 @@
 
 #include "engine/core/math.h"
 #include "engine/core/node.h"
+#include "engine/render/render_types.h"
 
 namespace vl {
 
+namespace gfx {
 class RenderDevice;
-class DeviceBridge;
+}
 class Texture2D;
 class Mesh;
 class Sprite;
@@ -48,8 +50,8 @@ class SceneRenderer {
 
   /// Draws with `device` from now on (not owned; nullptr stops drawing). Cached GPU copies made on
   /// an earlier device are forgotten. Also installs the platform text service for labels.
-  void setDevice(RenderDevice* device);
-  bool hasDevice() const { return bridge_ != nullptr; }
+  void setDevice(gfx::RenderDevice* device);
+  bool hasDevice() const { return device_ != nullptr; }
 
   void renderScene(Node& scene);
   /// The start-up splash: clears to `background` and draws `logo` centred at its own pixel size
@@ -66,17 +68,18 @@ class SceneRenderer {
  private:
   struct TextureEntry {
     std::weak_ptr<Texture2D> texture;
-    uint32_t id = 0;
+    gfx::TextureId id;
     uint32_t pixelsVersion = 0, samplerVersion = 0;
   };
   struct MeshEntry {
     std::weak_ptr<Mesh> mesh;
-    uint32_t id = 0;
+    gfx::MeshId id;
   };
 
   /// Device id for the texture (uploaded / refreshed as needed); 0 (white) for an empty texture.
-  uint32_t textureId(const std::shared_ptr<Texture2D>& texture);
-  uint32_t meshId(const std::shared_ptr<Mesh>& mesh);
+  gfx::TextureId textureId(const std::shared_ptr<Texture2D>& texture);
+  /// Device id for the mesh (uploaded on first use); 0 for a destroyed or empty mesh.
+  gfx::MeshId meshId(const std::shared_ptr<Mesh>& mesh);
   void drawNode(Node& node, float opacity);
   void drawSprite(Sprite& sprite, float opacity);
   void drawLabel(Label& label, float opacity);
@@ -84,7 +87,7 @@ class SceneRenderer {
   void drawDebug(DebugShapes& shapes, float opacity);
   void releaseDead();
 
-  std::unique_ptr<DeviceBridge> bridge_;
+  gfx::RenderDevice* device_ = nullptr;  // not owned
   std::unordered_map<const Texture2D*, TextureEntry> textures_;
   std::unordered_map<uint64_t, MeshEntry> meshes_;
   FrameStats stats_;

@@ -1,6 +1,6 @@
 #include "engine/render/screen_adapt.h"
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 float safeAspect(float aspect) { return std::isfinite(aspect) && aspect > 0 ? aspect : 1.0f; }
@@ -25,4 +25,4 @@ Rect visibleRect(Vec2 cameraPosition, float orthoHeight, float aspect) {
   return {cameraPosition.x - w, cameraPosition.y - h, 2 * w, 2 * h};
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

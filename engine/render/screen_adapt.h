@@ -7,7 +7,7 @@
 
 #include "engine/core/math.h"
 
-namespace vl {
+namespace vl::gfx {
 
 inline constexpr float kDesignHeight = 720.0f;
 
@@ -22,4 +22,4 @@ Mat4 orthoProjection(float orthoHeight, float aspect, float nearZ, float farZ);
 /// The design-space rectangle such a camera at `cameraPosition` sees (unrotated camera).
 Rect visibleRect(Vec2 cameraPosition, float orthoHeight, float aspect);
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -2,7 +2,7 @@
 
 #include "vorlane_sprite_effect.inc"  // kVorlaneSpriteEffectText, generated from the resource file
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 constexpr std::string_view kPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
@@ -82,4 +82,4 @@ ShaderSource programSource(Program program) {
   return {};
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

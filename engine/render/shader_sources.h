@@ -12,7 +12,7 @@
 
 #include "engine/render/render_types.h"
 
-namespace vl {
+namespace vl::gfx {
 
 struct ShaderSource {
   std::string vertex;    // complete, starting with "#version 300 es"
@@ -35,4 +35,4 @@ std::optional<Program> programForEffect(std::string_view effectName);
 /// The sources of a built-in program.
 ShaderSource programSource(Program program);
 
-}  // namespace vl
+}  // namespace vl::gfx

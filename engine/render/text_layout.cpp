@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 std::vector<std::string> splitLines(std::string_view text) {
@@ -93,4 +93,4 @@ TextLayout layoutText(const TextRequest& request, const MeasureText& measure) {
   return out;
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

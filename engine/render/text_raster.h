@@ -18,7 +18,7 @@
 #include "engine/core/math.h"
 #include "engine/render/render_types.h"
 
-namespace vl {
+namespace vl::gfx {
 
 /// Values as scenes store them (LEFT 0, CENTER 1, RIGHT 2; TOP 0, CENTER 1, BOTTOM 2).
 enum class TextHAlign { Left = 0, Center = 1, Right = 2 };
@@ -74,4 +74,4 @@ struct RasterizedText {
 /// Lays out and draws the text with the platform's rasteriser (see above).
 RasterizedText rasterizeText(const TextRequest& request);
 
-}  // namespace vl
+}  // namespace vl::gfx

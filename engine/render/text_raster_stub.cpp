@@ -1,7 +1,7 @@
 // Native text rasteriser: the layout with approximate metrics and a transparent image of its size.
 #include "engine/render/text_raster.h"
 
-namespace vl {
+namespace vl::gfx {
 
 RasterizedText rasterizeText(const TextRequest& request) {
   RasterizedText out;
@@ -13,4 +13,4 @@ RasterizedText rasterizeText(const TextRequest& request) {
   return out;
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -40,7 +40,7 @@ EM_JS(void, vl_text_read, (unsigned char* out, int width, int height), {
 });
 // clang-format on
 
-namespace vl {
+namespace vl::gfx {
 
 RasterizedText rasterizeText(const TextRequest& request) {
   vl_text_context();
@@ -63,4 +63,4 @@ RasterizedText rasterizeText(const TextRequest& request) {
   return out;
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -36,7 +36,7 @@ bool gameInitBase(const std::string& settings, const std::string& overrideSettin
   if (debugMode < 0 || debugMode > 7) debugMode = static_cast<int>(vl::DebugMode::ERROR);
   vl::GameOptions options{settings, overrideSettings, static_cast<vl::DebugMode>(debugMode)};
   vl::GamePlatform platform;
-  platform.createDevice = [] { return vl::createWebGLDevice(vl::web::kCanvasSelector); };
+  platform.createDevice = [] { return vl::gfx::createWebGLDevice(vl::web::kCanvasSelector); };
   platform.nowMs = [] { return emscripten_get_now(); };
   if (!vl::Game::instance().initBase(options, std::move(platform))) return false;
   vl::web::attachCanvas(vl::Game::instance().settings().screen.exactFitScreen);

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/shader_sources.h"
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 // Interleaved mesh vertex: position, uv, colour as floats (36 bytes).
@@ -328,4 +328,4 @@ void WebGLBackend::endFrame() {
   glDisable(GL_SCISSOR_TEST);
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

@@ -13,7 +13,7 @@
 
 #include "engine/render/render_backend.h"
 
-namespace vl {
+namespace vl::gfx {
 
 class WebGLBackend : public RenderBackend {
  public:
@@ -62,4 +62,4 @@ class WebGLBackend : public RenderBackend {
   uint32_t cameraSerial_ = 0;
 };
 
-}  // namespace vl
+}  // namespace vl::gfx

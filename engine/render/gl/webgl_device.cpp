@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl/webgl_backend.h"
 
-namespace vl {
+namespace vl::gfx {
 
 std::unique_ptr<RenderDevice> createWebGLDevice(const char* canvasSelector) {
   EmscriptenWebGLContextAttributes attrs;
@@ -38,4 +38,4 @@ void webglDrawableSize(int& widthPx, int& heightPx) {
   if (context > 0) emscripten_webgl_get_drawing_buffer_size(context, &widthPx, &heightPx);
 }
 
-}  // namespace vl
+}  // namespace vl::gfx

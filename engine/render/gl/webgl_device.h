@@ -10,7 +10,7 @@
 
 #include "engine/render/render_device.h"
 
-namespace vl {
+namespace vl::gfx {
 
 /// Creates a WebGL 2 context on the canvas matching the CSS selector (alpha off: the page behind is
 /// never seen through the canvas; antialias on), makes it current and builds a device on it.
@@ -20,4 +20,4 @@ std::unique_ptr<RenderDevice> createWebGLDevice(const char* canvasSelector);
 /// Drawing-buffer size of the current context in pixels (0 × 0 without one).
 void webglDrawableSize(int& widthPx, int& heightPx);
 
-}  // namespace vl
+}  // namespace vl::gfx

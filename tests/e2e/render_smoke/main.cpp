@@ -30,6 +30,7 @@ EM_JS(void, reportFirstFrames, (int drawCalls, int frames), {
 namespace {
 
 using namespace vl;
+using namespace vl::gfx;
 
 struct Smoke {
   std::unique_ptr<RenderDevice> device;

@@ -44,12 +44,12 @@ class GameStart : public ::testing::Test {
   }
 
   /// Starts the game with a recording device and returns that device's back end.
-  RecordingBackend& start(const char* settings) {
+  gfx::RecordingBackend& start(const char* settings) {
     GamePlatform platform;
-    platform.createDevice = [] { return createRecordingDevice(); };
+    platform.createDevice = [] { return gfx::createRecordingDevice(); };
     GameOptions options{settings, R"({"profiling":{"showFPS":false}})", DebugMode::ERROR};
     EXPECT_TRUE(Game::instance().initBase(options, platform));
-    return dynamic_cast<RecordingBackend&>(Game::instance().device()->backend());
+    return dynamic_cast<gfx::RecordingBackend&>(Game::instance().device()->backend());
   }
 
   std::vector<std::string> errors_;
@@ -60,7 +60,7 @@ class GameStart : public ::testing::Test {
 
 TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   Game& game = Game::instance();
-  RecordingBackend& rec = start(kProjectSettings);
+  gfx::RecordingBackend& rec = start(kProjectSettings);
   EXPECT_EQ(debugMode(), DebugMode::ERROR);
   EXPECT_EQ(Layers::nameToLayer("OBJECTS"), 14);
   ASSERT_TRUE(game.initSubsystems());

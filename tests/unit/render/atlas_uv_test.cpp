@@ -4,7 +4,7 @@
 
 #include "engine/render/shader_sources.h"
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 TEST(AtlasUV, FromFrameRectangles) {
@@ -70,4 +70,4 @@ TEST(ShaderSources, EffectNamesMapToBuiltInPrograms) {
 }
 
 }  // namespace
-}  // namespace vl
+}  // namespace vl::gfx

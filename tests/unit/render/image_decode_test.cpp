@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 // 2 × 2 RGBA: red, half-transparent green / fully transparent blue, white.
@@ -50,4 +50,4 @@ TEST(ImageDecode, BrokenDataGivesAnErrorNamingTheImage) {
 }
 
 }  // namespace
-}  // namespace vl
+}  // namespace vl::gfx

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/recording_backend.h"
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 using Kind = RecordedCommand::Kind;
@@ -310,4 +310,4 @@ TEST_F(RenderDeviceTest, CallsOutsideAFrameAreIgnored) {
 }
 
 }  // namespace
-}  // namespace vl
+}  // namespace vl::gfx

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 TEST(ScreenAdapt, FixedHeightWidthFollowsTheCanvas) {
@@ -54,4 +54,4 @@ TEST(ScreenAdapt, ProjectionMapsTheVisibleRectToClipSpace) {
 }
 
 }  // namespace
-}  // namespace vl
+}  // namespace vl::gfx

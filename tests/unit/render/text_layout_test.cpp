@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vl {
+namespace vl::gfx {
 namespace {
 
 TEST(TextLayout, StubMetricCountsAsciiAndCjk) {
@@ -127,4 +127,4 @@ TEST(TextLayout, WithoutABoxTheImageWrapsTheText) {
 }
 
 }  // namespace
-}  // namespace vl
+}  // namespace vl::gfx

@@ -12,7 +12,7 @@
 #include "tests/unit/ui/ui_scene_fixture.h"
 
 using namespace vl;
-using Kind = vl::testing::ProbeCommand::Kind;
+using Kind = vl::gfx::RecordedCommand::Kind;
 
 namespace {
 
@@ -67,8 +67,8 @@ TEST_F(SceneRender, SpriteVerticesFollowAnchorRotationScaleAndParents) {
     n->getComponent<UITransform>()->setAnchorPoint(c.anchor);
     const auto draws = render().draws();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].kind, Kind::DrawDynamic);
-    expectPoints(draws[0].worldPositions, c.corners);
+    EXPECT_EQ(draws[0]->kind, Kind::DrawDynamic);
+    expectPoints(draws[0]->worldPositions, c.corners);
     c0.removeChild(parent.get());
   }
 }
@@ -105,8 +105,8 @@ TEST_F(SceneRender, EachCameraDrawsOnlyItsLayersInPriorityOrder) {
   EXPECT_EQ(SceneRenderer::instance().lastFrame().sprites, 2);  // the DEFAULT sprite: no camera sees it
 
   // Clear flags: solid colour for the world camera, none for the overlay.
-  const vl::testing::ProbeCommand* firstPass = nullptr;
-  const vl::testing::ProbeCommand* secondPass = nullptr;
+  const gfx::RecordedCommand* firstPass = nullptr;
+  const gfx::RecordedCommand* secondPass = nullptr;
   for (const auto& cmd : rec)
     if (cmd.kind == Kind::BeginCamera) (firstPass ? secondPass : firstPass) = &cmd;
   ASSERT_TRUE(firstPass && secondPass);
@@ -154,9 +154,9 @@ TEST_F(SceneRender, UIOpacityMultipliesDownTheTree) {
   s->setColor({255, 0, 0, 200});
   const auto draws = render().draws();
   ASSERT_EQ(draws.size(), 1u);
-  ASSERT_FALSE(draws[0].colors.empty());
-  EXPECT_NEAR(draws[0].colors[0].a, 200.0 * 128 / 255 * 128 / 255, 1.0);
-  EXPECT_EQ(draws[0].colors[0].r, 255);
+  ASSERT_FALSE(draws[0]->colors.empty());
+  EXPECT_NEAR(draws[0]->colors[0].a, 200.0 * 128 / 255 * 128 / 255, 1.0);
+  EXPECT_EQ(draws[0]->colors[0].r, 255);
 }
 
 TEST_F(SceneRender, MeshesDrawInTheTwoDPathWithTheirMaterialInTreeOrder) {
@@ -190,10 +190,10 @@ TEST_F(SceneRender, MeshesDrawInTheTwoDPathWithTheirMaterialInTreeOrder) {
     const auto draws = render().draws();
     ASSERT_EQ(draws.size(), k.drawn ? 3u : 2u);
     if (k.drawn) {
-      EXPECT_EQ(draws[1].kind, Kind::DrawMesh);
-      EXPECT_TRUE(draws[1].terrainProgram);
-      EXPECT_EQ(std::vector<float>(draws[1].altlasUV, draws[1].altlasUV + 4), (std::vector<float>{0, 1, 1, -1}));
-      EXPECT_NEAR(draws[1].worldPositions[1].x, 640 + 110, 1e-4);  // canvas at 640
+      EXPECT_EQ(draws[1]->kind, Kind::DrawMesh);
+      EXPECT_EQ(draws[1]->program, gfx::Program::VorlaneSprite);
+      EXPECT_EQ(draws[1]->altlasUV, (gfx::AtlasUV{0, 1, 1, -1}));
+      EXPECT_NEAR(draws[1]->worldPositions[1].x, 640 + 110, 1e-4);  // canvas at 640
     }
     for (auto& ch : std::vector(c.children()))
       if (ch->name() != "Camera") c.removeChild(ch.get());
@@ -214,13 +214,13 @@ TEST_F(SceneRender, DestroyedMeshesAndDeadTexturesLeaveTheDevice) {
   auto s = child(c, "sprite");
   sprite(*s, {10, 10});
   render();
-  const size_t meshesBefore = probe->liveMeshes(), texturesBefore = probe->liveTextures();
+  const size_t meshesBefore = device->liveMeshCount(), texturesBefore = device->liveTextureCount();
   r->mesh()->destroy();
   s->removeFromParent();  // the only holder of its frame and texture
   s.reset();
   render();
-  EXPECT_EQ(probe->liveMeshes(), meshesBefore - 1);
-  EXPECT_EQ(probe->liveTextures(), texturesBefore - 1);
+  EXPECT_EQ(device->liveMeshCount(), meshesBefore - 1);
+  EXPECT_EQ(device->liveTextureCount(), texturesBefore - 1);
 }
 
 TEST_F(SceneRender, TextureSamplerChangesReachTheDevice) {
@@ -230,7 +230,7 @@ TEST_F(SceneRender, TextureSamplerChangesReachTheDevice) {
   s->spriteFrame()->texture->setWrapMode(WrapMode::Repeat, WrapMode::Repeat);
   const auto draws = render().draws();
   ASSERT_EQ(draws.size(), 1u);
-  EXPECT_TRUE(draws[0].repeatU);
+  EXPECT_EQ(draws[0]->sampler.wrapU, gfx::Wrap::Repeat);
 }
 
 TEST_F(SceneRender, DebugShapesDrawInWorldSpaceWhereTheirNodeIs) {
@@ -241,6 +241,6 @@ TEST_F(SceneRender, DebugShapesDrawInWorldSpaceWhereTheirNodeIs) {
   const auto draws = render().draws();
   ASSERT_EQ(draws.size(), 1u);
   // Two fill triangles and four stroke quads, untransformed by the node.
-  EXPECT_EQ(draws[0].worldPositions.size(), 6u + 4 * 6);
-  EXPECT_NEAR(draws[0].worldPositions[0].x, 0, 1e-4);
+  EXPECT_EQ(draws[0]->worldPositions.size(), 6u + 4 * 6);
+  EXPECT_NEAR(draws[0]->worldPositions[0].x, 0, 1e-4);
 }

@@ -142,10 +142,10 @@ TEST_F(UiComponents, LabelRasterisesOnlyWhenItsTextOrBoxChanges) {
   const auto draws = render().draws();
   EXPECT_EQ(l->rasterCount(), 1u);
   ASSERT_EQ(draws.size(), 1u);
-  EXPECT_EQ(draws[0].colors[0], (Color{10, 20, 30, 255}));
+  EXPECT_EQ(draws[0]->colors[0], (Color{10, 20, 30, 255}));
   // The quad covers the label's box.
-  EXPECT_NEAR(draws[0].worldPositions[0].x, 640 - 100, 1e-3);
-  EXPECT_NEAR(draws[0].worldPositions[3].y, 360 + 30, 1e-3);
+  EXPECT_NEAR(draws[0]->worldPositions[0].x, 640 - 100, 1e-3);
+  EXPECT_NEAR(draws[0]->worldPositions[3].y, 360 + 30, 1e-3);
 
   l->setString("显示/隐藏物理组件");
   render();

@@ -11,6 +11,8 @@
 #include "engine/assets/sprite_frame.h"
 #include "engine/core/layers.h"
 #include "engine/core/node.h"
+#include "engine/render/recording_backend.h"
+#include "engine/render/render_device.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
@@ -18,7 +20,6 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_transform.h"
 #include "engine/ui/view.h"
-#include "tests/unit/ui/recording_probe.h"
 
 namespace vl::testing {
 
@@ -27,8 +28,8 @@ class UiScene : public ::testing::Test {
   void SetUp() override {
     registerUiComponents();
     View::instance().setCanvasSize(1280, 720);
-    probe = std::make_unique<RecordingProbe>();
-    SceneRenderer::instance().setDevice(&probe->device());
+    device = gfx::createRecordingDevice();
+    SceneRenderer::instance().setDevice(device.get());
     scene = Node::create("scene");
   }
   void TearDown() override {
@@ -39,10 +40,10 @@ class UiScene : public ::testing::Test {
 
   /// Starts the scene (lifecycle runs: widgets align, canvases size).
   void run() { Director::instance().runSceneImmediate(scene); }
-  /// Renders one frame and returns the recording.
-  const RecordingProbe& render() {
+  /// Renders one frame and returns the recording (valid until the next frame).
+  const gfx::RecordingBackend& render() {
     SceneRenderer::instance().renderScene(*scene);
-    return *probe;
+    return static_cast<const gfx::RecordingBackend&>(device->backend());
   }
 
   static std::shared_ptr<Node> child(Node& parent, std::string name, uint32_t layer = Layers::UI_2D,
@@ -100,7 +101,7 @@ class UiScene : public ::testing::Test {
     return s;
   }
 
-  std::unique_ptr<RecordingProbe> probe;
+  std::unique_ptr<gfx::RenderDevice> device;  // over a recording back end
   std::shared_ptr<Node> scene;
 };
 
