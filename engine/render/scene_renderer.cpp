@@ -130,8 +130,7 @@ gfx::TextureId SceneRenderer::textureId(const std::shared_ptr<Texture2D>& textur
   }
   if (it == textures_.end()) {
     TextureEntry e{texture, device_->createTexture(toDevice(*texture), toDevice(texture->sampler())),
-                   texture->pixelsVersion(),
-                   texture->samplerVersion()};
+                   texture->pixelsVersion(), texture->samplerVersion()};
     textures_.emplace(texture.get(), e);
     return e.id;
   }
