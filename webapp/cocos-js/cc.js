@@ -6,7 +6,7 @@
 //   DebugMode   NONE 0, VERBOSE 1, INFO 2, WARN 3, ERROR 4, INFO_FOR_WEB_PAGE 5, …
 //   director    getScene() → node handle of the running scene (or null), loadScene(name) → boolean
 //   find(path)  node handle for "Canvas/button1/基础组件" (from the scene root), or null
-//   debug       frameStats(), startupTimes(), touch(type, x, y[, id])
+//   debug       frameStats(), startupTimes(), memoryStats(), touch(type, x, y[, id])
 //
 // Node handles: name, path, children, parent, position, worldPosition, angle, scale, layer,
 // active, components, getComponent(className) → component handle with get(property) /
@@ -272,6 +272,8 @@ System.register([], function (_export, _context) {
         frameStats: function () { return Module.frameStats(); },
         /** Clock times (performance.now(), ms) of the splash start and the first scene frame. */
         startupTimes: function () { return Module.startupTimes(); },
+        /** Wasm heap size and allocated bytes, live textures and meshes of the render device. */
+        memoryStats: function () { return Module.memoryStats(); },
         /** Injects a pointer event at canvas pixels (y down); type "down"/"start", "move", "up"/"end", "cancel". */
         touch: function (type, x, y, id) {
           var t = typeof type === 'number' ? type : POINTER[type];

@@ -8,7 +8,9 @@
 // references as paths from the scene root ("Canvas/Camera"), component references as
 // {node: path, type}, assets as {uuid, name}.
 #include <emscripten/bind.h>
+#include <emscripten/heap.h>
 #include <emscripten/val.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "engine/assets/asset_db.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/render/render_device.h"
 
 namespace vl::web {
 namespace {
@@ -361,6 +364,19 @@ val startupTimes() {
   return o;
 }
 
+/// Memory and graphics objects in use, for leak checks across scene switches: the wasm heap's
+/// size and its allocated bytes (mallinfo), and the render device's live textures and meshes.
+val memoryStats() {
+  const struct mallinfo info = mallinfo();
+  val o = val::object();
+  o.set("heapBytes", double(emscripten_get_heap_size()));
+  o.set("allocatedBytes", double(info.uordblks));
+  auto* device = Game::instance().device();
+  o.set("textures", device ? double(device->liveTextureCount()) : 0.0);
+  o.set("meshes", device ? double(device->liveMeshCount()) : 0.0);
+  return o;
+}
+
 }  // namespace
 }  // namespace vl::web
 
@@ -380,4 +396,5 @@ EMSCRIPTEN_BINDINGS(vorlane_bridge) {
   emscripten::function("componentInfo", &componentInfo);
   emscripten::function("frameStats", &frameStats);
   emscripten::function("startupTimes", &startupTimes);
+  emscripten::function("memoryStats", &memoryStats);
 }
