@@ -10,12 +10,15 @@
 //   terrain drag    engine_drag (30 control points over ~6000 px, smoothness 16, collider, a
 //                   follower fill): a marker moved every frame for 300 frames
 //   start-up        navigation start → first engine frame, and → first scene frame without the
-//                   fixed splash time (cc.debug.startupTimes())
+//                   fixed splash time (cc.debug.startupTimes()); desktop app under Xvfb: process
+//                   start → the splash's background on screen (sampled, so an upper bound)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, launchBrowser, hasEngine, openPage, waitFor, outputDir } from './lib.mjs';
+import { startServer, launchBrowser, hasEngine, openPage, waitFor, outputDir, startXvfb, startDesktop, windowsTitled,
+  x11, bin, execFileP } from './lib.mjs';
+import { existsSync } from 'node:fs';
 
 let server;
 let browser;
@@ -101,6 +104,10 @@ test('CPU time per frame of engine_bench over 600 frames', { timeout: 90000 }, a
     assert.ok(moved, 'ball0 has not fallen: no physics step ran');
     const s = summary(stats);
     metrics.benchFrameCpuMs = s;
+    const inScene = await page.evaluate(() => window.cc.debug.memoryStats());
+    metrics.benchScene = inScene;
+    t.diagnostic(`engine_bench in use: ${JSON.stringify(inScene)}`);
+    assert.ok(inScene.meshes >= 12, `${inScene.meshes} live meshes in engine_bench (12 MeshSprites)`);
     t.diagnostic(`engine_bench CPU per frame (update + physics + draw submission) over ${s.frames} frames: ` +
       `median ${s.median} ms, p99 ${s.p99} ms, max ${s.max} ms, mean ${s.mean} ms (aim: median < 2 ms)`);
     assert.deepEqual(errors, [], 'console errors');
@@ -123,9 +130,9 @@ test('ten switches between engine_bench and scene_START leave no growth in heap 
     const rounds = [];
     for (let i = 0; i < 10; ++i) {
       await enterScene(page, 'engine_bench');
-      await frames(page, 30);
+      await frames(page, 15);
       await enterScene(page, 'scene_START');
-      await frames(page, 30);
+      await frames(page, 15);
       rounds.push(await memory());
     }
     const last = rounds[rounds.length - 1];
@@ -160,7 +167,7 @@ test('terrain drag: a marker of a 30-point hill surface with a follower moved ev
     assert.equal(info.markers, 30);
     const idle = summary(await page.evaluate(() => window.cc.debug.frameStats().slice(-60)));
     // 300 frames, each moving gizmo_15 a little up or down before the engine's frame.
-    const dragged = await page.evaluate(() => new Promise((done) => {
+    const drag = () => page.evaluate(() => new Promise((done) => {
       const marker = window.cc.find('Canvas/surface/gizmo_15');
       const start = marker.position;
       let frame = 0;
@@ -172,16 +179,74 @@ test('terrain drag: a marker of a 30-point hill surface with a follower moved ev
       };
       requestAnimationFrame(tick);
     }));
+    const dragged = await drag();
     assert.equal(dragged.length, 300);
-    // The follower rebuilt with its target: its mesh reaches the surface's span.
     const s = summary(dragged);
+    // The same drag with the surface's collider off: how much of the frame the collider takes.
+    assert.equal(await page.evaluate(() =>
+      window.cc.find('Canvas/surface').getComponent('Vorlane').set('physcisOnOff', false)), true);
+    const noCollider = summary(await drag());
     metrics.terrainDrag = { controlPoints: info.markers, spanPx: Math.round(info.last - info.first),
-      frameCpuMs: s, idleFrameCpuMs: idle };
+      frameCpuMs: s, withoutColliderFrameCpuMs: noCollider, idleFrameCpuMs: idle };
     t.diagnostic(`terrain drag (${info.markers} control points over ${Math.round(info.last - info.first)} px, ` +
       `follower, collider): median ${s.median} ms, p99 ${s.p99} ms, max ${s.max} ms per frame ` +
       `(idle frame median ${idle.median} ms; aim: < 1 ms)`);
+    t.diagnostic(`terrain drag without the surface's collider: median ${noCollider.median} ms, p99 ${noCollider.p99} ms`);
+
     assert.deepEqual(errors, [], 'console errors');
   } finally {
     await close();
+  }
+});
+
+// The splash background of the settings (0.0157, 0.0353, 0.0392) as 8-bit colour.
+const SPLASH_RGB = [4, 9, 10];
+
+/** The colour of one screen pixel of the Xvfb display, [r, g, b] (null when the grab fails). */
+async function screenPixel(xvfb, x, y) {
+  try {
+    const { stdout } = await execFileP('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-'],
+      { env: xvfb.env, timeout: 5000 });
+    const m = stdout.match(/\((\d+),(\d+),(\d+)/);
+    return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
+  } catch {
+    return null;
+  }
+}
+
+test('desktop start-up: process start to the first engine frame on screen, under Xvfb', { timeout: 60000 }, async (t) => {
+  if (!engine) return t.skip(noEngine);
+  if (!existsSync(bin('vorlane'))) return t.skip('no desktop app built');
+  const xvfb = await startXvfb();
+  let app;
+  try {
+    const started = performance.now();
+    app = startDesktop(xvfb);
+    const [id] = await waitFor('the main window', async () => {
+      const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
+      return found.length ? found : null;
+    }, { timeoutMs: 20000, intervalMs: 10 });
+    const windowFound = performance.now() - started;
+    const geometry = (await x11(xvfb, 'xdotool', ['getwindowgeometry', '--shell', id])).split('\n')
+      .reduce((o, line) => { const [k, v] = line.split('='); o[k] = Number(v); return o; }, {});
+    // The engine's first frame is the splash: its background colour replaces the page's #333.
+    let polls = 0;
+    const grabs = [];
+    const shown = await waitFor('the splash on screen', async () => {
+      const before = performance.now();
+      const rgb = await screenPixel(xvfb, geometry.X + 8, geometry.Y + 8);
+      grabs.push(performance.now() - before);
+      ++polls;
+      return rgb && rgb.every((v, i) => Math.abs(v - SPLASH_RGB[i]) <= 2) ? performance.now() : null;
+    }, { timeoutMs: 20000, intervalMs: 1 });
+    const firstFrame = shown - started;
+    const grab = grabs.reduce((a, b) => a + b, 0) / grabs.length;
+    metrics.desktopStartup = { processStartToWindowMs: Math.round(windowFound),
+      processStartToFirstEngineFrameOnScreenMs: Math.round(firstFrame), samplingIntervalMs: Math.round(grab), polls };
+    t.diagnostic(`desktop: process start → window ${windowFound.toFixed(0)} ms, → first engine frame (splash) on ` +
+      `screen ≤ ${firstFrame.toFixed(0)} ms (screen sampled every ~${grab.toFixed(0)} ms, ${polls} samples)`);
+  } finally {
+    await app?.stop();
+    await xvfb.stop();
   }
 });

@@ -120,6 +120,12 @@ test('engine_test matches its reference image, twice over', { timeout: 90000 }, 
       // Back to the menu between the rounds: the second load starts from a fresh scene.
       if (round === 1) await page.evaluate(() => window.cc.director.loadScene('scene_START'));
     }
+    // The tolerance is tight enough to see the second camera's box (2.3 % of the pixels) go.
+    await page.evaluate(() => { window.cc.find('Canvas/objects').active = false; });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const without = await comparePngs(page, (await page.screenshot()).toString('base64'),
+      readFileSync(REFERENCE).toString('base64'), CHANNEL_TOLERANCE);
+    assert.ok(without.share < MIN_MATCHING, `a missing box still matches: ${without.share}`);
     assert.deepEqual(errors, [], 'console errors');
   } finally {
     await close();
