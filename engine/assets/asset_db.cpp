@@ -13,7 +13,8 @@
 //   "files":   [ { "uuid": "…", "kind": "scene" | "catalogue" | "image" | …, "path": "…" } ]
 //              every file the page fetches up front, paths relative to the bundle folder;
 //              a "scene" entry is the scene document named by its uuid ("scene_START"), the
-//              "catalogue" entry lists the bundle's textures and sprite frames
+//              "catalogue" entry lists the bundle's textures and sprite frames; other kinds
+//              ("animation") go to the loader a subsystem registered for them (setLoader)
 //   "scenes":  { "<scene URL>": <index into "uuids"> }   the scene table
 //   "effects": [ { "uuid": "…", "name": "…" } ]           effect assets
 // The format is described for authors in webapp/BUNDLES.md.
@@ -113,6 +114,8 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
   }
   bool ok = true;
   std::vector<std::string> catalogues;
+  struct LoaderFile { std::string uuid, kind, path; };
+  std::vector<LoaderFile> loaderFiles;  // read after the catalogue: they may refer to its frames
   if (auto it = config.find("files"); it != config.end() && it->is_array()) {
     for (const auto& f : *it) {
       const std::string kind = f.is_object() ? str(f, "kind") : "";
@@ -125,6 +128,7 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
       }
       if (kind == "scene") addScene(uuid, root + "/" + path);
       else if (kind == "catalogue") catalogues.push_back(root + "/" + path);
+      else if (loaders_.count(kind)) loaderFiles.push_back({uuid, kind, root + "/" + path});
     }
   }
   if (auto it = config.find("scenes"); it != config.end() && it->is_object())
@@ -141,6 +145,21 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
       if (!effect->uuid.empty()) add(effect);
     }
   for (const auto& path : catalogues) ok = loadCatalogue(path) && ok;
+  for (const auto& f : loaderFiles) {
+    const auto* bytes = file(f.path);
+    if (!bytes) {
+      error("bundle '", bundleName, "': ", f.kind, " file ", f.path, " was not loaded");
+      ok = false;
+      continue;
+    }
+    auto asset = loaders_.find(f.kind)->second(*bytes, f.path);
+    if (!asset) {
+      ok = false;
+      continue;
+    }
+    if (!f.uuid.empty()) asset->uuid = f.uuid;
+    add(std::move(asset));
+  }
   return ok;
 }
 
@@ -169,7 +188,7 @@ bool AssetDatabase::loadCatalogue(std::string_view path) {
       continue;
     }
     std::string why;
-    auto tex = decodeTexture(*bytes, why);
+    auto tex = decodeTextureLater(*bytes, why);
     if (!tex) {
       error("texture '", name, "': ", file, " does not decode (", why, ")");
       ok = false;
@@ -205,6 +224,11 @@ std::optional<std::string> AssetDatabase::scenePath(std::string_view nameOrUrl) 
   auto it = scenes_.find(sceneNameFromUrl(nameOrUrl));
   if (it == scenes_.end()) return std::nullopt;
   return it->second;
+}
+
+void AssetDatabase::setLoader(std::string kind, FileLoader loader) {
+  if (loader) loaders_[std::move(kind)] = std::move(loader);
+  else loaders_.erase(kind);
 }
 
 void AssetDatabase::addScene(std::string name, std::string path) { scenes_[std::move(name)] = std::move(path); }

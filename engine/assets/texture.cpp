@@ -9,9 +9,30 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
+
 namespace vl {
 
+const std::vector<uint8_t>& Texture2D::pixels() const {
+  if (!encoded_.empty()) {
+    const auto bytes = std::move(encoded_);
+    encoded_.clear();
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (data && w == width_ && h == height_) {
+      pixels_.assign(data, data + static_cast<size_t>(w) * h * 4);
+    } else {
+      error("texture '", name, "': the image data does not decode (",
+            stbi_failure_reason() ? stbi_failure_reason() : "size changed", "); drawn transparent");
+      pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    }
+    stbi_image_free(data);
+  }
+  return pixels_;
+}
+
 void Texture2D::setPixels(int width, int height, std::vector<uint8_t> rgba) {
+  encoded_.clear();
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
@@ -32,13 +53,14 @@ void Texture2D::setWrapMode(WrapMode u, WrapMode v) {
 
 std::vector<uint8_t> Texture2D::readPixels(int x, int y, int w, int h) const {
   std::vector<uint8_t> out(static_cast<size_t>(std::max(0, w) * std::max(0, h)) * 4, 0);
+  const auto& px = pixels();
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col) {
       const int sx = x + col, sy = y + row;
       if (sx < 0 || sy < 0 || sx >= width_ || sy >= height_) continue;
       const size_t src = (static_cast<size_t>(sy) * width_ + sx) * 4;
       const size_t dst = (static_cast<size_t>(row) * w + col) * 4;
-      std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(src), 4, out.begin() + static_cast<std::ptrdiff_t>(dst));
+      std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(src), 4, out.begin() + static_cast<std::ptrdiff_t>(dst));
     }
   return out;
 }
@@ -68,6 +90,24 @@ std::shared_ptr<Texture2D> decodeTexture(const std::vector<uint8_t>& bytes, std:
   auto tex = std::make_shared<Texture2D>();
   tex->setPixels(w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4));
   stbi_image_free(data);
+  return tex;
+}
+
+std::shared_ptr<Texture2D> decodeTextureLater(std::vector<uint8_t> bytes, std::string& error) {
+  int w = 0, h = 0, channels = 0;
+  if (bytes.empty() || bytes.size() > 0x7fffffff) {
+    error = "empty image data";
+    return nullptr;
+  }
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
+      w > STBI_MAX_DIMENSIONS || h > STBI_MAX_DIMENSIONS) {
+    error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture2D>();
+  tex->width_ = w;
+  tex->height_ = h;
+  tex->encoded_ = std::move(bytes);
   return tex;
 }
 

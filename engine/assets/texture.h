@@ -31,8 +31,8 @@ class Texture2D : public Asset {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  /// RGBA8, rows top to bottom.
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  /// RGBA8, rows top to bottom. A texture made by decodeTextureLater decodes here, on first use.
+  const std::vector<uint8_t>& pixels() const;
   void setPixels(int width, int height, std::vector<uint8_t> rgba);
 
   const SamplerState& sampler() const { return sampler_; }
@@ -48,15 +48,21 @@ class Texture2D : public Asset {
   static std::shared_ptr<Texture2D> white();
 
  private:
+  friend std::shared_ptr<Texture2D> decodeTextureLater(std::vector<uint8_t> bytes, std::string& error);
+
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> encoded_;  // PNG bytes still to decode (empty once decoded)
   SamplerState sampler_;
   uint32_t samplerVersion_ = 1;
   uint32_t pixelsVersion_ = 1;
 };
 
-/// Decodes PNG (or any format stb_image reads) bytes into a texture; nullptr and `error` set when
-/// the data is broken.
+/// Decodes PNG bytes into a texture; nullptr and `error` set when the data is broken.
 std::shared_ptr<Texture2D> decodeTexture(const std::vector<uint8_t>& bytes, std::string& error);
+/// Reads only the PNG header now (size, validity) and decodes the pixels when they are first
+/// asked for, so a bundle's textures load without decoding those no scene has drawn yet. Pixels
+/// that then fail to decode read as transparent, with a console error.
+std::shared_ptr<Texture2D> decodeTextureLater(std::vector<uint8_t> bytes, std::string& error);
 
 }  // namespace vl
