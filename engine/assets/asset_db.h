@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,12 @@ class AssetDatabase {
     return std::dynamic_pointer_cast<T>(find(uuid));
   }
 
+  /// Builds an asset from a bundle file of a kind the asset layer does not know itself
+  /// ("animation": a clip). Gets the file's bytes and its path for messages; returns null after
+  /// reporting why the file is unusable. Subsystems above the asset layer register theirs at start.
+  using FileLoader = std::function<std::shared_ptr<Asset>(const std::vector<uint8_t>& bytes, std::string_view path)>;
+  void setLoader(std::string kind, FileLoader loader);
+
   /// Reads a bundle's config ("assets/<name>/config.json"): its scene documents, texture
   /// catalogue and effects. Problems are reported on the console; what is valid loads.
   bool loadBundle(std::string_view bundleName);
@@ -56,6 +63,7 @@ class AssetDatabase {
   std::map<std::string, std::vector<uint8_t>, std::less<>> files_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets_;
   std::map<std::string, std::string, std::less<>> scenes_;  // name → file path
+  std::map<std::string, FileLoader, std::less<>> loaders_;  // file kind → loader
 };
 
 }  // namespace vl
