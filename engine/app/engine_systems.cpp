@@ -1,5 +1,6 @@
 #include "engine/app/engine_systems.h"
 
+#include "engine/anim/animation.h"
 #include "engine/app/director.h"
 #include "engine/app/game.h"
 #include "engine/input/input_system.h"
@@ -14,6 +15,7 @@ namespace vl {
 void registerEngineComponents() {
   registerUiComponents();
   registerPhysicsComponents();
+  registerAnimationComponents();
 }
 
 void wireFrameSystems(Game& game, Director& director) {
