@@ -92,6 +92,34 @@ System.register([], function (_export, _context) {
         return out;
       }
 
+      // Fetches every bundle's config.json and then every file it lists, at most
+      // assets.downloadMaxConcurrency at a time; resolves to [{path, bytes}] in a stable order.
+      async function downloadBundles(settings) {
+        var assets = isPlainObject(settings.assets) ? settings.assets : {};
+        var bundles = [];
+        (Array.isArray(assets.projectBundles) ? assets.projectBundles : []).concat(
+          (Array.isArray(assets.preloadBundles) ? assets.preloadBundles : []).map(function (b) { return b && b.bundle ? b.bundle : b; })
+        ).forEach(function (b) { if (typeof b === 'string' && bundles.indexOf(b) < 0) bundles.push(b); });
+        var limit = assets.downloadMaxConcurrency > 0 ? assets.downloadMaxConcurrency : 15;
+
+        var files = [];
+        var paths = [];
+        await eachLimited(bundles, limit, async function (name) {
+          var configPath = 'assets/' + name + '/config.json';
+          var bytes;
+          try { bytes = await fetchBytes(configPath); } catch (e) { engineError(e.message); return; }
+          files.push({ path: configPath, bytes: bytes });
+          var config = null;
+          try { config = JSON.parse(new TextDecoder().decode(bytes)); } catch (e) { /* reported by the engine */ }
+          bundleFilePaths(name, config).forEach(function (p) { if (paths.indexOf(p) < 0) paths.push(p); });
+        });
+        var fetched = new Array(paths.length);
+        await eachLimited(paths.map(function (p, i) { return i; }), limit, async function (i) {
+          try { fetched[i] = { path: paths[i], bytes: await fetchBytes(paths[i]) }; } catch (e) { engineError(e.message); }
+        });
+        return files.concat(fetched.filter(Boolean));
+      }
+
       function engineError(text) {
         // Engine errors pass every debug mode but NONE.
         if (game._debugMode !== DebugMode.NONE) console.error(text);
@@ -116,30 +144,15 @@ System.register([], function (_export, _context) {
           var settings = {};
           try { settings = deepMerge(JSON.parse(settingsText), override); } catch (e) { /* reported by the engine */ }
 
+          // The bundles download while the engine builds its graphics device and splash: the two
+          // do not depend on each other, and the downloads are most of the start-up time.
+          var downloads = downloadBundles(settings);
+
           if (!Module.gameInitBase(settingsText, JSON.stringify(override), game._debugMode))
             throw new Error('cc: game.init failed');
           game.onPostBaseInitDelegate.dispatch();
 
-          var assets = isPlainObject(settings.assets) ? settings.assets : {};
-          var bundles = [];
-          (Array.isArray(assets.projectBundles) ? assets.projectBundles : []).concat(
-            (Array.isArray(assets.preloadBundles) ? assets.preloadBundles : []).map(function (b) { return b && b.bundle ? b.bundle : b; })
-          ).forEach(function (b) { if (typeof b === 'string' && bundles.indexOf(b) < 0) bundles.push(b); });
-          var limit = assets.downloadMaxConcurrency > 0 ? assets.downloadMaxConcurrency : 15;
-
-          var paths = [];
-          await eachLimited(bundles, limit, async function (name) {
-            var configPath = 'assets/' + name + '/config.json';
-            var bytes;
-            try { bytes = await fetchBytes(configPath); } catch (e) { engineError(e.message); return; }
-            Module.addFile(configPath, bytes);
-            var config = null;
-            try { config = JSON.parse(new TextDecoder().decode(bytes)); } catch (e) { /* reported by the engine */ }
-            bundleFilePaths(name, config).forEach(function (p) { if (paths.indexOf(p) < 0) paths.push(p); });
-          });
-          await eachLimited(paths, limit, async function (path) {
-            try { Module.addFile(path, await fetchBytes(path)); } catch (e) { engineError(e.message); }
-          });
+          (await downloads).forEach(function (file) { Module.addFile(file.path, file.bytes); });
 
           Module.gameInitSubsystems();
           game.onPostSubsystemInitDelegate.dispatch();
