@@ -1,0 +1,425 @@
+// The demo's menu and its two basic terrain scenes in Chromium through vorlane-serve, driven by
+// real mouse events at the canvas pixels of the nodes: the menu and its captions, every button's
+// scene and the way back, falling and bouncing balls, dragging terrain markers, the physics debug
+// switch, a quiet console, the frame time while dragging, and screenshots of the three scenes.
+//
+// Node positions come from the page's inspection bridge (window.cc) in design pixels, y up, origin
+// at the bottom-left of the 1280 x 720 canvas; at scale 1 a design point (x, y) is the CSS pixel
+// (x, 720 - y).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { startServer, launchBrowser, hasEngine, screenshot, waitFor, sleep, outputDir } from './lib.mjs';
+
+const WIDTH = 1280;
+const HEIGHT = 720;
+const MENU = [
+  { button: 'button1', caption: '基础地形1', scene: 'scene_BASE1' },
+  { button: 'button2', caption: '基础地形2', scene: 'scene_BASE2' },
+  { button: 'button3', caption: '登山赛车地形', scene: 'scene_HILLCLIMB' },
+  { button: 'button4', caption: '物理绳索渲染', scene: 'scene_ROPE' },
+  { button: 'button5', caption: '闭合区域地形', scene: 'scene_CLOSEDAREA' },
+];
+const NOTICE_LINES = ['1:需要开启  功能裁剪 => 3D  => 3D基础功能', '2:需要开启  偏好设置 => 实验室  => 保持场景主循环运行'];
+const BACK = 'persistCanvas/backStart';
+const DEBUG_SWITCH = 'persistCanvas/onoffDebug';
+const DEBUG_NODE = 'Canvas/PHYSICS_2D_DEBUG_DRAW';
+// The start-up registers two layers on purpose and says so; nothing else may warn.
+const EXPECTED_WARNINGS = [/^Layer added: /];
+
+let server;
+let browser;
+let engine = false;
+const noEngine = 'the asset set has no engine module (build the wasm target vorlane_engine first)';
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+  engine = await hasEngine(server);
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+/** Opens the page at 1280 x 720 and waits for the menu; every console message is kept with its type. */
+async function openDemo() {
+  const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  page.setDefaultTimeout(20000);
+  const messages = [];
+  page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
+  page.on('pageerror', (e) => messages.push({ type: 'error', text: `uncaught: ${e.message}` }));
+  await page.goto(server.url, { waitUntil: 'load', timeout: 20000 });
+  await waitForScene(page, 'scene_START', 30000);
+  return { page, messages, close: () => context.close() };
+}
+
+/** Console errors, and warnings that are neither expected nor Chromium's own GPU notes. */
+function assertQuietConsole(messages) {
+  const errors = messages.filter((m) => m.type === 'error').map((m) => m.text);
+  assert.deepEqual(errors, [], 'console errors');
+  const warnings = messages.filter((m) => m.type === 'warning' && !m.text.startsWith('[.WebGL-') &&
+    !EXPECTED_WARNINGS.some((re) => re.test(m.text))).map((m) => m.text);
+  assert.deepEqual(warnings, [], 'console warnings');
+}
+
+const sceneName = (page) => page.evaluate(() => window.cc?.director.getScene()?.name ?? null);
+
+function waitForScene(page, name, timeoutMs = 15000) {
+  return waitFor(`scene ${name}`, async () => (await sceneName(page)) === name, { timeoutMs, intervalMs: 50 });
+}
+
+/** Waits until `count` more frames have been drawn. */
+function frames(page, count = 2) {
+  return page.evaluate((n) => new Promise((done) => {
+    const step = () => (--n <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+/** World position of the node at `path` (design pixels, y up), or null. */
+function worldOf(page, path) {
+  return page.evaluate((p) => window.cc.find(p)?.worldPosition ?? null, path);
+}
+
+const toCss = ({ x, y }) => ({ x, y: HEIGHT - y });
+
+/** A real mouse click on the middle of the node at `path`. */
+async function clickNode(page, path) {
+  const world = await waitFor(`node ${path}`, () => worldOf(page, path));
+  const at = toCss(world);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await frames(page, 2);
+  await page.mouse.up();
+}
+
+/** Drags from the middle of the node at `path` by (dx, dy) CSS pixels in `steps` moves, one per frame. */
+async function dragNode(page, path, dx, dy, steps = 10) {
+  const at = toCss(await waitFor(`node ${path}`, () => worldOf(page, path)));
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await frames(page, 1);
+  for (let i = 1; i <= steps; ++i) {
+    await page.mouse.move(at.x + (dx * i) / steps, at.y + (dy * i) / steps);
+    await frames(page, 1);
+  }
+  await page.mouse.up();
+  await frames(page, 2);
+}
+
+/** Loads `scene` through the menu: back to the start scene if needed, then its button. */
+async function enterThroughMenu(page, scene) {
+  if ((await sceneName(page)) !== 'scene_START') {
+    await clickNode(page, BACK);
+    await waitForScene(page, 'scene_START');
+  }
+  const entry = MENU.find((m) => m.scene === scene);
+  await clickNode(page, `Canvas/${entry.button}`);
+  await waitForScene(page, scene);
+  await frames(page, 3);
+}
+
+/** Control points and sampled line of the terrain at `path`. */
+function terrainShape(page, path) {
+  return page.evaluate((p) => {
+    const terrain = window.cc.find(p)?.getComponent('Vorlane');
+    return terrain ? { controlPoints: terrain.get('controlPoints'), vertexesSegment: terrain.get('vertexesSegment') } : null;
+  }, path);
+}
+
+/** Keeps the decoded pixels of a screenshot in the page as `key` (the comparison runs there too). */
+async function capture(page, key) {
+  const png = await page.screenshot();
+  await page.evaluate(async ({ b64, key }) => {
+    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const ctx = canvas.getContext('2d', { willReadFrequently: true });
+    ctx.drawImage(bitmap, 0, 0);
+    window.__shots = window.__shots ?? {};
+    window.__shots[key] = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  }, { b64: png.toString('base64'), key });
+}
+
+/** Pixels of two captures whose colour differs by more than `tolerance` in some channel. */
+function differing(page, a, b, tolerance = 24) {
+  return page.evaluate(({ a, b, tolerance }) => {
+    const x = window.__shots[a];
+    const y = window.__shots[b];
+    let count = 0;
+    for (let i = 0; i < x.length; i += 4) {
+      if (Math.abs(x[i] - y[i]) > tolerance || Math.abs(x[i + 1] - y[i + 1]) > tolerance ||
+          Math.abs(x[i + 2] - y[i + 2]) > tolerance) ++count;
+    }
+    return count;
+  }, { a, b, tolerance });
+}
+
+/** Records the y (design pixels) of the named direct children of "Canvas" for `ms`. */
+function trackBalls(page, names, ms) {
+  return page.evaluate(({ names, ms }) => new Promise((done) => {
+    const tracks = Object.fromEntries(names.map((n) => [n, []]));
+    const end = performance.now() + ms;
+    const step = () => {
+      for (const n of names) {
+        const p = window.cc.find(`Canvas/${n}`)?.worldPosition;
+        if (p) tracks[n].push({ x: p.x, y: p.y });
+      }
+      if (performance.now() < end) requestAnimationFrame(step); else done(tracks);
+    };
+    requestAnimationFrame(step);
+  }), { names, ms });
+}
+
+/**
+ * Height (design pixels) of the highest of `lines` at `x` that is below `ceiling`: each line is a
+ * terrain's sampled line in the terrain node's frame plus that node's world position. null where
+ * no such line spans x.
+ */
+function highestLineBelow(lines, x, ceiling) {
+  let best = null;
+  for (const { origin, points } of lines) {
+    for (let i = 0; i + 1 < points.length; ++i) {
+      const a = { x: points[i].x + origin.x, y: points[i].y + origin.y };
+      const b = { x: points[i + 1].x + origin.x, y: points[i + 1].y + origin.y };
+      if ((x - a.x) * (x - b.x) > 0 || a.x === b.x) continue;
+      const y = a.y + ((b.y - a.y) * (x - a.x)) / (b.x - a.x);
+      if (y < ceiling && (best === null || y > best)) best = y;
+    }
+  }
+  return best;
+}
+
+function terrainLines(page, paths) {
+  return page.evaluate((paths) => paths.map((p) => {
+    const n = window.cc.find(p);
+    return { origin: n.worldPosition, points: n.getComponent('Vorlane').get('vertexesSegment') };
+  }), paths);
+}
+
+function percentile(sorted, q) {
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+
+function saveMetrics(entry) {
+  mkdirSync(outputDir, { recursive: true });
+  const file = join(outputDir, 'metrics.json');
+  let metrics = {};
+  if (existsSync(file)) {
+    try { metrics = JSON.parse(readFileSync(file, 'utf8')); } catch { metrics = {}; }
+  }
+  writeFileSync(file, `${JSON.stringify({ ...metrics, ...entry }, null, 2)}\n`);
+}
+
+test('the menu shows its five captioned buttons and the notice', { timeout: 90000 }, async (t) => {
+  if (!engine) return t.skip(noEngine);
+  const { page, messages, close } = await openDemo();
+  try {
+    const menu = await page.evaluate((buttons) => {
+      const cc = window.cc;
+      const label = (path) => cc.find(path)?.getComponent('cc.Label')?.get('_string') ?? null;
+      return {
+        captions: buttons.map((b) => label(`Canvas/${b}/基础组件`)),
+        active: buttons.map((b) => cc.find(`Canvas/${b}`)?.activeInHierarchy ?? false),
+        notice: label('Canvas/WARNING/Label'),
+        overlay: [label('persistCanvas/onoffDebug/Label'), label('persistCanvas/backStart/Label')],
+      };
+    }, MENU.map((m) => m.button));
+    assert.deepEqual(menu.captions, MENU.map((m) => m.caption));
+    assert.deepEqual(menu.active, MENU.map(() => true));
+    const lines = (menu.notice ?? '').split('\n');
+    assert.equal(lines.length, 4, `notice text ${JSON.stringify(menu.notice)}`);
+    assert.deepEqual(lines.slice(1, 3), NOTICE_LINES);
+    assert.deepEqual(menu.overlay, ['显示/隐藏物理组件', '回到主场景']);
+    await frames(page, 3);
+    await screenshot(page, 'demo-scene_START');
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
+
+test('every menu button opens its scene and back returns to one menu with one overlay', { timeout: 180000 }, async (t) => {
+  if (!engine) return t.skip(noEngine);
+  const { page, messages, close } = await openDemo();
+  try {
+    for (const { button, scene } of MENU) {
+      await clickNode(page, `Canvas/${button}`);
+      await waitForScene(page, scene);
+      await frames(page, 5);
+      // The overlay stays above every demo scene.
+      assert.equal(await page.evaluate(() => window.cc.find('persistCanvas/backStart')?.activeInHierarchy), true,
+        `back button in ${scene}`);
+      await clickNode(page, BACK);
+      await waitForScene(page, 'scene_START');
+      await frames(page, 3);
+      const roots = await page.evaluate(() => window.cc.director.getScene().children.map((c) => c.name));
+      assert.deepEqual(roots.filter((n) => n === 'persistCanvas'), ['persistCanvas'], `root nodes after ${scene}: ${roots}`);
+      assert.deepEqual(roots.filter((n) => n === 'Canvas'), ['Canvas'], `root nodes after ${scene}: ${roots}`);
+    }
+    // The menu still works after the returns.
+    const captions = await page.evaluate(() => window.cc.find('Canvas/button1/基础组件')?.getComponent('cc.Label')?.get('_string'));
+    assert.equal(captions, '基础地形1');
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
+
+for (const { scene, balls, terrains } of [
+  { scene: 'scene_BASE1', balls: ['gizmotagstar', 'gizmotagstar-001', 'gizmotagstar-002'],
+    terrains: ['Canvas/横向地形-1-平滑', 'Canvas/横向地表-1-平滑', 'Canvas/横向地表-1-无平滑'] },
+  { scene: 'scene_BASE2', balls: ['gizmotagstar-001', 'gizmotagstar'], terrains: ['Canvas/地表'] },
+]) {
+  test(`in ${scene} the star balls fall and bounce off the terrain`, { timeout: 90000 }, async (t) => {
+    if (!engine) return t.skip(noEngine);
+    const { page, messages, close } = await openDemo();
+    try {
+      await enterThroughMenu(page, scene);
+      const lines = await terrainLines(page, terrains);
+      const tracks = await trackBalls(page, balls, 6000);
+      for (const name of balls) {
+        const track = tracks[name];
+        assert.ok(track.length > 30, `${name}: ${track.length} samples`);
+        // The first lowest point: the ball fell at least 20 px, then rose again by at least 10 px.
+        const start = track[0].y;
+        let low = 0;
+        while (low + 1 < track.length && track[low + 1].y <= track[low].y) ++low;
+        const rise = Math.max(...track.slice(low).map((p) => p.y)) - track[low].y;
+        assert.ok(start - track[low].y > 20, `${name} fell only ${(start - track[low].y).toFixed(1)} px`);
+        assert.ok(rise > 10, `${name} rose only ${rise.toFixed(1)} px after its lowest point at y ${track[low].y.toFixed(1)}`);
+        // It bounced on the first terrain under its start, never through it, and stays on screen.
+        const ground = highestLineBelow(lines, track[low].x, start);
+        assert.ok(ground !== null, `${name}: no terrain under x ${track[low].x.toFixed(1)}`);
+        assert.ok(track[low].y > ground, `${name} lowest at y ${track[low].y.toFixed(1)}, terrain at ${ground.toFixed(1)}`);
+        const lowest = Math.min(...track.map((p) => p.y));
+        assert.ok(lowest > 0, `${name} left the screen (y ${lowest.toFixed(1)})`);
+      }
+      await screenshot(page, `demo-${scene}`);
+      assertQuietConsole(messages);
+    } finally {
+      await close();
+    }
+  });
+}
+
+test('dragging a marker changes its own terrain, and a follower of it, only', { timeout: 120000 }, async (t) => {
+  if (!engine) return t.skip(noEngine);
+  const { page, messages, close } = await openDemo();
+  try {
+    for (const { scene, marker, changed, unchanged } of [
+      { scene: 'scene_BASE1', marker: 'Canvas/横向地表-1-平滑/gizmo_5',
+        changed: ['Canvas/横向地表-1-平滑'], unchanged: ['Canvas/横向地形-1-平滑', 'Canvas/横向地表-1-无平滑'] },
+      { scene: 'scene_BASE2', marker: 'Canvas/地表/gizmo_3', changed: ['Canvas/地表', 'Canvas/地形'], unchanged: [] },
+    ]) {
+      await enterThroughMenu(page, scene);
+      const shapes = async () => Object.fromEntries(await Promise.all(
+        [...changed, ...unchanged].map(async (p) => [p, await terrainShape(page, p)])));
+      const before = await shapes();
+      const markerBefore = await worldOf(page, marker);
+      await dragNode(page, marker, 40, -60);
+      const markerAfter = await worldOf(page, marker);
+      // The marker follows the mouse one to one (CSS y down is design y up).
+      assert.ok(Math.abs(markerAfter.x - markerBefore.x - 40) < 0.5 && Math.abs(markerAfter.y - markerBefore.y - 60) < 0.5,
+        `${scene}: marker moved from ${JSON.stringify(markerBefore)} to ${JSON.stringify(markerAfter)}`);
+      const after = await waitFor(`${scene}: the terrains to refresh`, async () => {
+        const now = await shapes();
+        return changed.every((p) => JSON.stringify(now[p]) !== JSON.stringify(before[p])) ? now : null;
+      }, { timeoutMs: 5000 });
+      for (const p of changed) {
+        assert.ok(before[p]?.vertexesSegment?.length > 1, `${scene}: ${p} has a line`);
+        assert.notDeepEqual(after[p].vertexesSegment, before[p].vertexesSegment, `${scene}: ${p} line`);
+      }
+      for (const p of unchanged) assert.deepEqual(after[p], before[p], `${scene}: ${p} changed`);
+    }
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
+
+test('the debug switch draws the collider outlines and stays on across a scene change', { timeout: 120000 }, async (t) => {
+  if (!engine) return t.skip(noEngine);
+  const { page, messages, close } = await openDemo();
+  // Stops the balls (their nodes off) so that only the debug drawing can change the picture.
+  const stillScene = (balls) => page.evaluate((names) => {
+    for (const n of names) { const b = window.cc.find(`Canvas/${n}`); if (b) b.active = false; }
+  }, balls);
+  const switchState = () => page.evaluate((p) => window.cc.find(p)?.getComponent('CheckButton')?.get('onoff'), DEBUG_SWITCH);
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    await stillScene(['gizmotagstar', 'gizmotagstar-001', 'gizmotagstar-002']);
+    await frames(page, 3);
+    await capture(page, 'off');
+    assert.equal(await switchState(), false);
+    await clickNode(page, DEBUG_SWITCH);
+    await waitFor('the debug-draw node', () => worldOf(page, DEBUG_NODE), { timeoutMs: 5000 });
+    await frames(page, 3);
+    await capture(page, 'on');
+    const drawn = await differing(page, 'off', 'on');
+    t.diagnostic(`scene_BASE1: ${drawn} pixels changed by the debug drawing`);
+    assert.ok(drawn > 2000, `only ${drawn} pixels changed when the outlines were switched on`);
+    await screenshot(page, 'demo-scene_BASE1-debug');
+
+    await enterThroughMenu(page, 'scene_BASE2');
+    assert.equal(await switchState(), true, 'the switch after the scene change');
+    await waitFor('the debug-draw node in scene_BASE2', () => worldOf(page, DEBUG_NODE), { timeoutMs: 5000 });
+    await stillScene(['gizmotagstar-001', 'gizmotagstar']);
+    await frames(page, 3);
+    await capture(page, 'stillOn');
+    await screenshot(page, 'demo-scene_BASE2-debug');
+    await clickNode(page, DEBUG_SWITCH);
+    await waitFor('the switch to turn off', async () => (await switchState()) === false, { timeoutMs: 5000 });
+    await frames(page, 3);
+    await capture(page, 'offAgain');
+    const erased = await differing(page, 'stillOn', 'offAgain');
+    t.diagnostic(`scene_BASE2: ${erased} pixels changed by switching the debug drawing off`);
+    assert.ok(erased > 2000, `only ${erased} pixels changed when the outlines were switched off`);
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
+
+test('frame time of scene_BASE1 while a marker is dragged every frame', { timeout: 120000 }, async (t) => {
+  if (!engine) return t.skip(noEngine);
+  const { page, messages, close } = await openDemo();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    const marker = 'Canvas/横向地表-1-平滑/gizmo_5';
+    const at = toCss(await worldOf(page, marker));
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    // One mouse move per frame for 5 s, along a circle so that the curve keeps changing.
+    const start = Date.now();
+    let moves = 0;
+    while (Date.now() - start < 5000) {
+      const a = (Date.now() - start) / 500;
+      await page.mouse.move(at.x + 60 * Math.sin(a), at.y - 60 + 60 * Math.cos(a));
+      await frames(page, 1);
+      ++moves;
+    }
+    const stats = await page.evaluate(() => window.cc.debug.frameStats());
+    await page.mouse.up();
+    // The frames of the drag: the newest ones, at most as many as the moves.
+    const recent = stats.slice(-Math.min(stats.length, moves));
+    // A software GPU may draw well under 60 frames a second; what counts is that every one moved the marker.
+    assert.ok(recent.length >= 30, `${recent.length} frames recorded over ${moves} moves`);
+    const sorted = [...recent].sort((a, b) => a - b);
+    const median = percentile(sorted, 0.5);
+    const p99 = percentile(sorted, 0.99);
+    t.diagnostic(`scene_BASE1 while dragging: median ${median.toFixed(3)} ms, 99th percentile ${p99.toFixed(3)} ms over ${recent.length} frames ` +
+      `(${(moves / ((Date.now() - start) / 1000)).toFixed(1)} moves and frames per second)`);
+    saveMetrics({ scene_BASE1_drag: { frames: recent.length, medianMs: median, p99Ms: p99, date: new Date().toISOString() } });
+    // Generous bound for a software GPU on a shared machine; the aim is under 4 ms.
+    assert.ok(median < 16, `median frame time ${median.toFixed(3)} ms`);
+    const shape = await terrainShape(page, 'Canvas/横向地表-1-平滑');
+    assert.ok(shape.vertexesSegment.every((p) => Number.isFinite(p.x) && Number.isFinite(p.y)), 'line after the drag');
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
