@@ -34,7 +34,7 @@ std::vector<uint8_t> readFile(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-/// The main bundle as the page would hand it over: config, scenes, catalogue and images.
+/// The main bundle as the page would hand it over: config, scenes, catalogue, images and clips.
 void loadMainBundle() {
   auto& db = AssetDatabase::instance();
   db.clear();
@@ -43,6 +43,8 @@ void loadMainBundle() {
     if (e.path().extension() == ".json")
       db.addFile("assets/main/scenes/" + e.path().filename().string(), readFile(e.path()));
   db.addFile("assets/main/catalogue.json", readFile("resources/textures/catalogue.json"));
+  for (const auto& e : fs::directory_iterator("resources/animations"))
+    db.addFile("assets/main/animations/" + e.path().filename().string(), readFile(e.path()));
   for (const auto& e : fs::recursive_directory_iterator("resources/textures"))
     if (e.path().extension() == ".png")
       db.addFile("assets/main/native/" + fs::relative(e.path(), "resources/textures").generic_string(), readFile(e.path()));
