@@ -25,8 +25,9 @@ const NOTICE_LINES = ['1:需要开启  功能裁剪 => 3D  => 3D基础功能', '
 const BACK = 'persistCanvas/backStart';
 const DEBUG_SWITCH = 'persistCanvas/onoffDebug';
 const DEBUG_NODE = 'Canvas/PHYSICS_2D_DEBUG_DRAW';
-// The start-up registers two layers on purpose and says so; nothing else may warn.
-const EXPECTED_WARNINGS = [/^Layer added: /];
+// The start-up registers two layers on purpose and says so once each ("PERSISIT" first, then the
+// overlay's); nothing else may warn.
+const LAYER_ADDED = /^Layer added: (\S+) at index /;
 
 let server;
 let browser;
@@ -60,9 +61,12 @@ async function openDemo() {
 function assertQuietConsole(messages) {
   const errors = messages.filter((m) => m.type === 'error').map((m) => m.text);
   assert.deepEqual(errors, [], 'console errors');
-  const warnings = messages.filter((m) => m.type === 'warning' && !m.text.startsWith('[.WebGL-') &&
-    !EXPECTED_WARNINGS.some((re) => re.test(m.text))).map((m) => m.text);
-  assert.deepEqual(warnings, [], 'console warnings');
+  const warnings = messages.filter((m) => m.type === 'warning' && !m.text.startsWith('[.WebGL-'));
+  const layers = warnings.map((m) => LAYER_ADDED.exec(m.text)?.[1]).filter(Boolean);
+  assert.equal(layers.length, 2, `layer warnings ${layers}`);
+  assert.equal(layers[0], 'PERSISIT');
+  assert.notEqual(layers[1], 'PERSISIT');
+  assert.deepEqual(warnings.filter((m) => !LAYER_ADDED.test(m.text)).map((m) => m.text), [], 'console warnings');
 }
 
 const sceneName = (page) => page.evaluate(() => window.cc?.director.getScene()?.name ?? null);
@@ -313,7 +317,8 @@ test('dragging a marker changes its own terrain, and a follower of it, only', { 
     for (const { scene, marker, changed, unchanged } of [
       { scene: 'scene_BASE1', marker: 'Canvas/横向地表-1-平滑/gizmo_5',
         changed: ['Canvas/横向地表-1-平滑'], unchanged: ['Canvas/横向地形-1-平滑', 'Canvas/横向地表-1-无平滑'] },
-      { scene: 'scene_BASE2', marker: 'Canvas/地表/gizmo_3', changed: ['Canvas/地表', 'Canvas/地形'], unchanged: [] },
+      // Far from where the draggable balls fall, and clear of the overlay buttons.
+      { scene: 'scene_BASE2', marker: 'Canvas/地表/gizmo_5', changed: ['Canvas/地表', 'Canvas/地形'], unchanged: [] },
     ]) {
       await enterThroughMenu(page, scene);
       const shapes = async () => Object.fromEntries(await Promise.all(
