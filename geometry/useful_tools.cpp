@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geometry/box_tree.h"
+
 namespace vl {
 namespace {
 
@@ -33,46 +35,51 @@ bool segmentsIntersect(P2 a, P2 b, P2 c, P2 d) {
          (d4 == 0 && inBox(a, b, d));
 }
 
-struct Box {
-  double minX, maxX, minY, maxY;
-  static Box of(P2 a, P2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
-  void add(const Box& o) {
-    minX = std::min(minX, o.minX), maxX = std::max(maxX, o.maxX);
-    minY = std::min(minY, o.minY), maxY = std::max(maxY, o.maxY);
-  }
-  /// The rejection of segmentsIntersect: strictly apart on one axis.
-  bool apart(const Box& o) const { return maxX < o.minX || o.maxX < minX || maxY < o.minY || o.maxY < minY; }
-};
+SegmentBox boxOf(P2 a, P2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
+
+/// The rejection of segmentsIntersect: strictly apart on one axis.
+bool apart(const SegmentBox& a, const SegmentBox& o) {
+  return a.maxX < o.minX || o.maxX < a.minX || a.maxY < o.minY || o.maxY < a.minY;
+}
+
+bool anyNaN(const std::vector<P2>& p) {
+  return std::any_of(p.begin(), p.end(), [](P2 q) { return std::isnan(q.x) || std::isnan(q.y); });
+}
+
+/// Segment i against every segment j ≥ i + 2; the lowest i that meets one is reported.
+TestRecord plainSelfIntersect(const std::vector<P2>& p) {
+  const int n = static_cast<int>(p.size());
+  for (int i = 0; i <= n - 2; ++i)
+    for (int j = i + 2; j <= n - 2; ++j) {
+      if (i == 0 && j == n - 2) continue;  // first and last segment meet at a closing point
+      if (segmentsIntersect(p[i], p[i + 1], p[j], p[j + 1])) return {true, i};
+    }
+  return {};
+}
 
 template <class Point>
 TestRecord selfIntersect(const std::vector<Point>& points) {
   const int n = static_cast<int>(points.size());
   if (n < 4) return {};
-  // The scan is quadratic (a terrain collider checks a hundred or more points per refresh), so
-  // the box rejection of segmentsIntersect runs first on precomputed boxes.
-  // Segments are grouped in runs of consecutive ones whose common box is tested first (same
-  // strict comparisons: a run whose box is apart holds no segment that could touch).
-  const int segments = n - 1;
-  constexpr int kRun = 8;
   std::vector<P2> p(points.size());
   for (int k = 0; k < n; ++k) p[k] = toP2(points[k]);
-  std::vector<Box> box(segments), run((segments + kRun - 1) / kRun);
-  for (int s = 0; s < segments; ++s) {
-    box[s] = Box::of(p[s], p[s + 1]);
-    if (s % kRun == 0)
-      run[s / kRun] = box[s];
-    else
-      run[s / kRun].add(box[s]);
+  // NaN is lost in the tree's common boxes; such input takes the plain scan.
+  if (anyNaN(p)) return plainSelfIntersect(p);
+  // A terrain collider checks hundreds of points per refresh: the later segments come from a
+  // tree of segment boxes that skips every run whose common box is apart from segment i (what
+  // segmentsIntersect would reject), in the same order as the plain scan.
+  const int segments = n - 1;
+  std::vector<SegmentBox> box(segments);
+  for (int s = 0; s < segments; ++s) box[s] = boxOf(p[s], p[s + 1]);
+  const BoxTree tree(box);
+  for (int i = 0; i <= n - 2; ++i) {
+    const auto touches = [&](const SegmentBox& b) { return !apart(box[i], b); };
+    const auto hit = [&](std::size_t j) {
+      if (i == 0 && static_cast<int>(j) == n - 2) return false;
+      return segmentsIntersect(p[i], p[i + 1], p[j], p[j + 1]);
+    };
+    if (tree.ascending(static_cast<std::size_t>(i) + 2, touches, hit)) return {true, i};
   }
-  for (int i = 0; i <= n - 2; ++i)
-    for (int r = (i + 2) / kRun; r < static_cast<int>(run.size()); ++r) {
-      if (box[i].apart(run[r])) continue;
-      for (int j = std::max(i + 2, r * kRun); j < std::min(segments, (r + 1) * kRun); ++j) {
-        if (box[i].apart(box[j])) continue;
-        if (i == 0 && j == n - 2) continue;  // first and last segment meet at a closing point
-        if (segmentsIntersect(p[i], p[i + 1], p[j], p[j + 1])) return {true, i};
-      }
-    }
   return {};
 }
 

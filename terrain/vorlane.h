@@ -87,8 +87,15 @@ class Vorlane : public Component {
   std::string _physicsNodeName = "physicContainerNode";
   Color _gizmoInitColor = Color::white();
   std::vector<std::weak_ptr<Node>> _editNodes;  ///< weak: a marker may be destroyed between frames
-  std::string _lastEditPositionHash;
-  std::string _lastSyncPositionHash;
+  // What the last rebuild was made from, compared as the fingerprint texts would be (any
+  // coordinate written differently is a change) without writing them every frame.
+  struct SyncFingerprint {
+    PointList controlPoints, segmentPoints;
+    bool sortInXDirection = false;
+  };
+  std::optional<PointList> _lastEditPositions;
+  std::optional<SyncFingerprint> _lastSyncInputs;
+  bool _syncTargetMissing = false;  ///< warned once that the followed node has no strip
 
   // --- properties --------------------------------------------------------------------------
   bool syncOnOff() const { return _syncOnOff; }

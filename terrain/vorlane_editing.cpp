@@ -68,9 +68,10 @@ bool Vorlane::updateFollowing() {
   const Vorlane* target = targetNode->getComponent<Vorlane>();
   if (!target || target == this) {
     // A stored scene may name a node without a strip: stay as built, neither follow nor edit.
-    if (_lastSyncPositionHash != "no-target") {
+    if (!_syncTargetMissing) {
       warn(nodeName(), " Vorlane: the followed node ", targetNode->name(), " carries no Vorlane; nothing to follow");
-      _lastSyncPositionHash = "no-target";
+      _syncTargetMissing = true;
+      _lastSyncInputs.reset();
     }
     return true;
   }
@@ -88,9 +89,12 @@ bool Vorlane::updateFollowing() {
   const Vec3 targetScale = targetNode->scale();
   if (scale.x != targetScale.x || scale.y != targetScale.y) node()->setScale(targetScale.x, targetScale.y, 1);
 
-  const std::string hash = simpleHash(syncFingerprintText(_controlPoints, _vertexesSegment, _sortInXDirection));
-  if (hash != _lastSyncPositionHash) {
-    _lastSyncPositionHash = hash;
+  _syncTargetMissing = false;
+  const bool same = _lastSyncInputs && _lastSyncInputs->sortInXDirection == _sortInXDirection &&
+                    sameSyncPoints(_lastSyncInputs->controlPoints, _controlPoints) &&
+                    sameSyncPoints(_lastSyncInputs->segmentPoints, _vertexesSegment);
+  if (!same) {
+    _lastSyncInputs = SyncFingerprint{_controlPoints, _vertexesSegment, _sortInXDirection};
     _refreshAll();
   }
 
@@ -136,11 +140,10 @@ void Vorlane::updateEditing() {
   _editNodes.clear();
   for (Node* m : markers) _editNodes.push_back(m->self());
 
-  const PointList positions = positionsOf(markers);
-  const std::string hash = simpleHash(editFingerprintText(positions));
-  if (hash != _lastEditPositionHash) {
-    _lastEditPositionHash = hash;
-    _controlPoints = positions;
+  PointList positions = positionsOf(markers);
+  if (!_lastEditPositions || !sameEditFingerprint(*_lastEditPositions, positions)) {
+    _lastEditPositions = positions;
+    _controlPoints = std::move(positions);
     _refreshAll();
   }
 }

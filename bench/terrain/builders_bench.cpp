@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "engine/physics2d/convex_decomposition.h"
 #include "geometry/mesh_sprite_builder.h"
+#include "geometry/useful_tools.h"
+#include "terrain/builders/outline.h"
 #include "terrain/builders/collider_points.h"
 #include "terrain/builders/sampling.h"
 #include "terrain/builders/strip_mesh.h"
@@ -61,6 +64,63 @@ void meshSpriteFill(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(meshSpriteFill)->Unit(benchmark::kMicrosecond);
+
+
+/// The page's long hill: 30 control points over ~6000 px, rolling up and down.
+PointList longHillControlPoints() {
+  PointList cps;
+  for (int i = 0; i < 30; ++i)
+    cps.push_back({-600.0f + 207 * i, -80 + 90 * std::sin(i * 0.9f) + 40 * std::sin(i * 2.3f), 0});
+  return cps;
+}
+
+/// ~480 segment points of the long hill at smoothness 16.
+PointList longHillSegment() { return sampleSegmentPoints(longHillControlPoints(), 16, false).points; }
+
+void selfIntersectScan(benchmark::State& state) {
+  const PointList seg = longHillSegment();
+  for (auto _ : state) benchmark::DoNotOptimize(UsefulTools::isPolygonSelfIntersect(seg));
+  state.counters["points"] = static_cast<double>(seg.size());
+}
+BENCHMARK(selfIntersectScan)->Unit(benchmark::kMicrosecond);
+
+void tangentOutlineLong(benchmark::State& state) {
+  const PointList seg = longHillSegment();
+  for (auto _ : state) benchmark::DoNotOptimize(tangentOutline(seg, 64, {16, false}).vertexes.data());
+  state.counters["points"] = static_cast<double>(seg.size());
+}
+BENCHMARK(tangentOutlineLong)->Unit(benchmark::kMicrosecond);
+
+void colliderPointsLong(benchmark::State& state) {
+  const auto mode = static_cast<TerrainRenderMode>(state.range(0));
+  const PointList cps = longHillControlPoints();
+  const PointList seg = longHillSegment();
+  std::size_t retries = 0, points = 0;
+  for (auto _ : state) {
+    const ColliderPoints c = buildColliderPoints({cps, seg, mode, 64, {0, 0, 0}, 16, false});
+    retries = c.retrySteps.size();
+    points = c.points.size();
+    benchmark::DoNotOptimize(c.points.data());
+  }
+  state.counters["retries"] = static_cast<double>(retries);
+  state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(colliderPointsLong)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+
+void decomposeLongCollider(benchmark::State& state) {
+  const PointList cps = longHillControlPoints();
+  const PointList seg = longHillSegment();
+  const ColliderPoints c = buildColliderPoints({cps, seg, TerrainRenderMode::TANGENT_MODE_CENTER, 64, {0, 0, 0}, 16, false});
+  std::size_t pieces = 0;
+  for (auto _ : state) {
+    const ConvexDecomposition d = decomposeConvex(c.points);
+    pieces = d.pieces.size();
+    benchmark::DoNotOptimize(d.pieces.data());
+  }
+  state.counters["points"] = static_cast<double>(c.points.size());
+  state.counters["pieces"] = static_cast<double>(pieces);
+}
+BENCHMARK(decomposeLongCollider)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vl

@@ -109,8 +109,6 @@ std::vector<Point> cleanOutline(std::span<const Vec2> outline, double minDistanc
 /// A convex piece as indices into the cleaned ring, counter-clockwise.
 using Piece = std::vector<uint32_t>;
 
-uint64_t edgeKey(uint32_t a, uint32_t b) { return (uint64_t{a} << 32) | b; }
-
 // Turns whose sine is below this are straight: float input (and Box2D's float hull builder)
 // cannot tell them from rounding noise.
 constexpr double kFlatSine = 1e-6;
@@ -129,24 +127,44 @@ bool isReflex(const Point& prev, const Point& cur, const Point& next) {
 
 size_t cornerCount(const std::vector<Point>& pts, const Piece& piece) {
   size_t corners = 0;
-  for (size_t i = 0, n = piece.size(); i < n; ++i)
-    if (!isFlatOrReflex(pts[piece[(i + n - 1) % n]], pts[piece[i]], pts[piece[(i + 1) % n]])) ++corners;
+  const size_t n = piece.size();
+  if (n == 0) return 0;
+  // Walk the ring with the neighbours carried along: no index wrapping inside the loop.
+  const Point* prev = &pts[piece[n - 1]];
+  const Point* cur = &pts[piece[0]];
+  for (size_t i = 0; i < n; ++i) {
+    const Point* next = &pts[piece[i + 1 < n ? i + 1 : 0]];
+    if (!isFlatOrReflex(*prev, *cur, *next)) ++corners;
+    prev = cur;
+    cur = next;
+  }
   return corners;
 }
 
 /// Hertel–Mehlhorn: removes diagonals between pieces while the union stays convex and small.
 std::vector<Piece> mergeTriangles(const std::vector<Point>& pts, std::vector<Piece> pieces, size_t maxVertices) {
-  // Directed edge → piece, sorted by edge. Merging never creates edges, it only removes
-  // diagonals and hands edges to the surviving piece, so the table is built once.
+  // Directed edge → piece, grouped by the edge's first vertex (a vertex of a triangulation has
+  // only a few edges, so a lookup scans a short run). Within a run the edges keep the order of
+  // their pieces, so a repeated edge finds its earliest piece. Merging never creates edges, it
+  // only removes diagonals and hands edges to the surviving piece, so the table is built once.
   constexpr uint32_t kNoPiece = UINT32_MAX;
-  std::vector<std::pair<uint64_t, uint32_t>> owner;
-  owner.reserve(pieces.size() * 3);
-  for (uint32_t p = 0; p < pieces.size(); ++p)
-    for (size_t k = 0; k < 3; ++k) owner.emplace_back(edgeKey(pieces[p][k], pieces[p][(k + 1) % 3]), p);
-  std::sort(owner.begin(), owner.end());
-  auto ownerOf = [&owner](uint64_t key) -> uint32_t* {
-    auto it = std::lower_bound(owner.begin(), owner.end(), std::pair<uint64_t, uint32_t>{key, 0});
-    return it != owner.end() && it->first == key ? &it->second : nullptr;
+  struct Owned {
+    uint32_t to, piece;
+  };
+  std::vector<uint32_t> runStart(pts.size() + 1, 0);
+  for (const Piece& t : pieces)
+    for (size_t k = 0; k < 3; ++k) ++runStart[t[k] + 1];
+  for (size_t i = 1; i < runStart.size(); ++i) runStart[i] += runStart[i - 1];
+  std::vector<Owned> owner(runStart.back());
+  {
+    std::vector<uint32_t> fill(runStart.begin(), runStart.end() - 1);
+    for (uint32_t p = 0; p < pieces.size(); ++p)
+      for (size_t k = 0; k < 3; ++k) owner[fill[pieces[p][k]]++] = {pieces[p][(k + 1) % 3], p};
+  }
+  auto ownerOf = [&owner, &runStart](uint32_t a, uint32_t b) -> uint32_t* {
+    for (uint32_t i = runStart[a]; i < runStart[a + 1]; ++i)
+      if (owner[i].to == b) return &owner[i].piece;
+    return nullptr;
   };
 
   std::vector<bool> alive(pieces.size(), true);
@@ -159,7 +177,7 @@ std::vector<Piece> mergeTriangles(const std::vector<Point>& pts, std::vector<Pie
       Piece& P = pieces[p];
       for (size_t k = 0; k < P.size() && !merged; ++k) {
         uint32_t a = P[k], b = P[(k + 1) % P.size()];
-        uint32_t* twin = ownerOf(edgeKey(b, a));
+        uint32_t* twin = ownerOf(b, a);
         if (!twin || *twin == kNoPiece || *twin == p || !alive[*twin]) continue;
         uint32_t q = *twin;
         const Piece& Q = pieces[q];
@@ -180,10 +198,10 @@ std::vector<Piece> mergeTriangles(const std::vector<Point>& pts, std::vector<Pie
         // Collinear vertices are removed when the piece is finished; only corners count.
         if (cornerCount(pts, run) > maxVertices) continue;
 
-        *ownerOf(edgeKey(a, b)) = kNoPiece;
+        *ownerOf(a, b) = kNoPiece;
         *twin = kNoPiece;
         for (size_t i = 0; i < nq; ++i)
-          if (uint32_t* e = ownerOf(edgeKey(Q[i], Q[(i + 1) % nq])); e && *e != kNoPiece) *e = p;
+          if (uint32_t* e = ownerOf(Q[i], Q[(i + 1) % nq]); e && *e != kNoPiece) *e = p;
         alive[q] = false;
         P.swap(run);
         merged = true;

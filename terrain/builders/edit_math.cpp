@@ -145,4 +145,25 @@ std::string syncFingerprintText(const PointList& controlPoints, const PointList&
   return out;
 }
 
+bool sameCoordinateText(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+bool sameEditFingerprint(const PointList& a, const PointList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!sameCoordinateText(a[i].x, b[i].x) || !sameCoordinateText(a[i].y, b[i].y) ||
+        !sameCoordinateText(a[i].z, b[i].z))
+      return false;
+  return true;
+}
+
+bool sameSyncPoints(const PointList& a, const PointList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!sameCoordinateText(a[i].x, b[i].x) || !sameCoordinateText(a[i].y, b[i].y)) return false;
+  return true;
+}
+
 }  // namespace vl

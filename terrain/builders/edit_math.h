@@ -49,4 +49,15 @@ std::string editFingerprintText(const PointList& markerPositions);
 std::string syncFingerprintText(const PointList& controlPoints, const PointList& segmentPoints,
                                 bool sortInXDirection);
 
+/// True when two floats write the same coordinate text: equal values of the same sign (so 0
+/// and -0 differ), or both NaN. Lets a caller compare fingerprints without writing them, which
+/// is what the page pays most for on a long strip (its C library formats floats slowly).
+bool sameCoordinateText(float a, float b);
+
+/// editFingerprintText(a) == editFingerprintText(b), without the texts.
+bool sameEditFingerprint(const PointList& a, const PointList& b);
+
+/// The same for the x and y that syncFingerprintText writes.
+bool sameSyncPoints(const PointList& a, const PointList& b);
+
 }  // namespace vl

@@ -1,6 +1,9 @@
 #include "terrain/builders/outline.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "geometry/box_tree.h"
 
 namespace vl {
 namespace {
@@ -98,60 +101,64 @@ bool allFinite(const PointList& v) {
   return true;
 }
 
-struct Box {
-  double minX, maxX, minY, maxY;
-  static Box of(D2 a, D2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
-  void add(const Box& o) {
-    minX = std::min(minX, o.minX), maxX = std::max(maxX, o.maxX);
-    minY = std::min(minY, o.minY), maxY = std::max(maxY, o.maxY);
+SegmentBox boxOf(D2 a, D2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
+
+/// Bounded segments only meet where their boxes overlap; the margin keeps rounding at the box
+/// edge from changing the answer.
+bool near(const SegmentBox& a, const SegmentBox& o) {
+  constexpr double kMargin = 1e-3;
+  return !(o.maxX < a.minX - kMargin || o.minX > a.maxX + kMargin || o.maxY < a.minY - kMargin ||
+           o.minY > a.maxY + kMargin);
+}
+
+/// The upper edge of rib i that it crosses last in curve order, as the cut point.
+std::optional<D2> lastCrossing(const std::vector<D2>& q, std::size_t i, const std::vector<SegmentBox>& edgeBox,
+                               const BoxTree* tree) {
+  const D2 a = q[i], b = q[i + 1];
+  const SegmentBox rib = boxOf(a, b);
+  std::optional<D2> cut;
+  const auto touches = [&](const SegmentBox& box) { return near(rib, box); };
+  const auto crosses = [&](std::size_t e) {
+    const std::size_t j = 2 * e;
+    if (j + 2 == i || j == i || j == i + 2) return false;
+    const D2 c = q[j], d = q[j + 2];
+    // After a repeated curve point an edge further along can start or end on this rib's own
+    // upper vertex; cutting there would collapse the rib to nothing.
+    if ((c.x == a.x && c.y == a.y) || (d.x == a.x && d.y == a.y)) return false;
+    cut = intersect(a, b, c, d, false);
+    return cut.has_value();
+  };
+  if (tree) {
+    tree->descending(touches, crosses);
+  } else {
+    for (std::size_t e = edgeBox.size(); e-- > 0;)
+      if (touches(edgeBox[e]) && crosses(e)) break;
   }
-  /// Bounded segments only meet where their boxes overlap; the margin keeps rounding at the box
-  /// edge from changing the answer.
-  bool near(const Box& o) const {
-    constexpr double kMargin = 1e-3;
-    return !(o.maxX < minX - kMargin || o.minX > maxX + kMargin || o.maxY < minY - kMargin || o.minY > maxY + kMargin);
-  }
-};
+  return cut;
+}
 
 /// Tight bends: a rib (upper → lower) that crosses an upper edge further along is cut there;
-/// the last crossing edge in curve order wins. Quadratic in the pair count, so edges are
-/// grouped in runs of consecutive edges whose common box is tested first.
+/// the last crossing edge in curve order wins. The edges are searched from the last one back
+/// through a tree of edge boxes, so the first crossing found is the winner.
 void repairBends(PointList& v) {
   const std::size_t m = v.size();
   if (m < 6) return;
   std::vector<D2> q(m);
-  for (std::size_t i = 0; i < m; ++i) q[i] = {v[i].x, v[i].y};
-  const std::size_t edges = m / 2 - 1;  // upper edge e runs from q[2e] to q[2e + 2]
-  constexpr std::size_t kRun = 8;
-  std::vector<Box> edgeBox(edges), runBox((edges + kRun - 1) / kRun);
-  for (std::size_t e = 0; e < edges; ++e) {
-    edgeBox[e] = Box::of(q[2 * e], q[2 * e + 2]);
-    if (e % kRun == 0)
-      runBox[e / kRun] = edgeBox[e];
-    else
-      runBox[e / kRun].add(edgeBox[e]);
+  bool nan = false;
+  for (std::size_t i = 0; i < m; ++i) {
+    q[i] = {v[i].x, v[i].y};
+    nan = nan || std::isnan(v[i].x) || std::isnan(v[i].y);
   }
-  for (std::size_t i = 2; i + 2 < m; i += 2) {
-    const D2 a = q[i], b = q[i + 1];
-    const Box rib = Box::of(a, b);
-    std::optional<D2> cut;
-    for (std::size_t r = 0; r < runBox.size(); ++r) {
-      if (!rib.near(runBox[r])) continue;
-      for (std::size_t e = r * kRun; e < std::min(edges, (r + 1) * kRun); ++e) {
-        const std::size_t j = 2 * e;
-        if (j + 2 == i || j == i || j == i + 2 || !rib.near(edgeBox[e])) continue;
-        const D2 c = q[j], d = q[j + 2];
-        // After a repeated curve point an edge further along can start or end on this rib's own
-        // upper vertex; cutting there would collapse the rib to nothing.
-        if ((c.x == a.x && c.y == a.y) || (d.x == a.x && d.y == a.y)) continue;
-        if (const auto hit = intersect(a, b, c, d, false)) cut = hit;
-      }
-    }
-    if (cut) {
+  const std::size_t edges = m / 2 - 1;  // upper edge e runs from q[2e] to q[2e + 2]
+  std::vector<SegmentBox> edgeBox(edges);
+  for (std::size_t e = 0; e < edges; ++e) edgeBox[e] = boxOf(q[2 * e], q[2 * e + 2]);
+  // NaN is lost in the tree's common boxes; such an outline is searched edge by edge.
+  const BoxTree tree(nan ? std::span<const SegmentBox>{} : std::span<const SegmentBox>{edgeBox});
+  for (std::size_t i = 2; i + 2 < m; i += 2)
+    if (const auto cut = lastCrossing(q, i, edgeBox, nan ? nullptr : &tree)) {
       v[i + 1].x = static_cast<float>(cut->x);
       v[i + 1].y = static_cast<float>(cut->y);
     }
-  }
 }
 
 }  // namespace
