@@ -22,6 +22,9 @@ void Canvas::alignWithScreen() {
   if (auto* t = n->getComponent<UITransform>()) t->setContentSize(visible);
   const Vec3 centre{visible.width / 2, visible.height / 2, n->position().z};
   if (!(centre == n->position())) n->setPosition(centre);
+  // Its camera shows exactly the visible area, one design unit per canvas unit, whatever ortho
+  // height the scene stored: what is drawn and where touches land then agree to the pixel.
+  if (auto* camera = cameraComponent()) camera->setOrthoHeight(visible.height / 2);
 }
 
 }  // namespace vl

@@ -1,8 +1,9 @@
 // canvas.h — "cc.Canvas": the root of a 2D screen; names the camera it renders through.
 //
 // A root canvas (its parent is the scene) is kept the size of the visible area and centred on
-// it: content size = visible size, position = (visible width / 2, visible height / 2). This runs
-// when the canvas is enabled and on every visible-size change.
+// it: content size = visible size, position = (visible width / 2, visible height / 2), and its
+// camera's ortho height = half the visible height. This runs when the canvas is enabled and on
+// every visible-size change.
 #pragma once
 
 #include <memory>
@@ -21,7 +22,8 @@ class Canvas : public Component {
 
   Camera* cameraComponent() const { return _cameraComponent.lock().get(); }
   void setCameraComponent(Camera* camera);
-  /// Re-sizes and centres a root canvas on the visible area (no-op for a nested one).
+  /// Re-sizes and centres a root canvas on the visible area and fits its camera to it (no-op for
+  /// a nested one).
   void alignWithScreen();
 
  protected:

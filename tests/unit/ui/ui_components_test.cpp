@@ -172,3 +172,14 @@ TEST_F(UiComponents, SpriteSizeModesSetTheContentSize) {
     EXPECT_EQ(n->getComponent<UITransform>()->contentSize(), k.want) << "size mode " << k.mode;
   }
 }
+
+TEST_F(UiComponents, ARootCanvasFitsItsCameraToTheVisibleArea) {
+  // The start scene stores its cameras at ortho height 361.723; drawn like that the picture would
+  // shrink by half a percent around the centre while touches land at scale 1.
+  Node& c = canvas(Layers::UI_2D, 361.723f);
+  run();
+  auto* camera = c.getChildByName("Camera")->getComponent<Camera>();
+  EXPECT_FLOAT_EQ(camera->orthoHeight(), 360);
+  View::instance().setCanvasSize(1440, 720);
+  EXPECT_FLOAT_EQ(camera->orthoHeight(), 360) << "fixed height: 720 design units at any width";
+}
