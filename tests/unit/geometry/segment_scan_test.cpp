@@ -1,0 +1,133 @@
+// The self-intersection scan and the box tree it walks, against plain loops over every pair:
+// the same answer and the same reported index on random and awkward polylines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "geometry/box_tree.h"
+#include "geometry/useful_tools.h"
+
+namespace vl {
+namespace {
+
+using Points = std::vector<Vec2>;
+
+/// Segment i against every segment j ≥ i + 2 (first and last skipped as a closing pair).
+TestRecord referenceScan(const Points& p) {
+  const int n = static_cast<int>(p.size());
+  for (int i = 0; i <= n - 2; ++i)
+    for (int j = i + 2; j <= n - 2; ++j) {
+      if (i == 0 && j == n - 2) continue;
+      if (UsefulTools::isSegmentsIntersect(p[i], p[i + 1], p[j], p[j + 1])) return {true, i};
+    }
+  return {};
+}
+
+Points randomWalk(std::mt19937& rng, int n, float step, float drift) {
+  std::uniform_real_distribution<float> d(-step, step);
+  Points p{{0, 0}};
+  for (int i = 1; i < n; ++i) p.push_back({p.back().x + drift + d(rng), p.back().y + d(rng)});
+  return p;
+}
+
+/// Points snapped to a coarse lattice: many shared points, touching and collinear overlaps.
+Points latticeWalk(std::mt19937& rng, int n) {
+  std::uniform_int_distribution<int> d(-1, 1);
+  Points p{{0, 0}};
+  for (int i = 1; i < n; ++i) p.push_back({p.back().x + 10.0f * d(rng), p.back().y + 10.0f * d(rng)});
+  return p;
+}
+
+std::vector<std::pair<std::string, Points>> polylines() {
+  std::vector<std::pair<std::string, Points>> out;
+  std::mt19937 rng(20261231);
+  for (int k = 0; k < 40; ++k) {
+    const int n = 4 + k * 7;
+    out.push_back({"terrain-like walk " + std::to_string(n), randomWalk(rng, n, 12, 13)});
+    out.push_back({"tangled walk " + std::to_string(n), randomWalk(rng, n, 40, 0)});
+    out.push_back({"lattice walk " + std::to_string(n), latticeWalk(rng, n)});
+  }
+  Points ring;
+  for (int i = 0; i < 200; ++i) ring.push_back({100 * std::cos(i * 0.0314159f), 100 * std::sin(i * 0.0314159f)});
+  ring.push_back(ring.front());
+  out.push_back({"closed circle", ring});
+  Points spiral;
+  for (int i = 0; i < 300; ++i) spiral.push_back({i * std::cos(i * 0.2f), i * std::sin(i * 0.2f)});
+  out.push_back({"spiral", spiral});
+  Points back;  // there and back along one line: collinear overlaps from the start
+  for (int i = 0; i < 50; ++i) back.push_back({float(i % 10), 0});
+  out.push_back({"back and forth on a line", back});
+  out.push_back({"one point repeated", Points(60, Vec2{3, 4})});
+  Points comb;  // long teeth: the first crossing is far along the line
+  for (int i = 0; i < 100; ++i) comb.push_back({float(i), i % 2 ? 1000.0f : 0.0f});
+  comb.push_back({-1, 500});
+  out.push_back({"comb crossed by its last segment", comb});
+  Points late = randomWalk(rng, 400, 2, 10);
+  late.push_back({late[3].x, late[3].y - 50});
+  late.push_back({late[3].x, late[3].y + 50});
+  out.push_back({"long walk crossing back at its end", late});
+  Points huge;
+  for (int i = 0; i < 40; ++i) huge.push_back({i * 1e30f * (i % 3 ? 1 : -1), (i % 5) * 1e30f});
+  out.push_back({"huge coordinates", huge});
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  Points withInf = randomWalk(rng, 50, 10, 5);
+  withInf[20] = {inf, 0};
+  out.push_back({"an infinite point", withInf});
+  Points withNaN = randomWalk(rng, 50, 30, 0);
+  withNaN[10] = {nan, 1};
+  out.push_back({"a NaN point", withNaN});
+  return out;
+}
+
+TEST(SegmentScan, SelfIntersectionMatchesThePlainScan) {
+  int crossing = 0;
+  for (const auto& [name, points] : polylines()) {
+    const TestRecord expected = referenceScan(points);
+    crossing += expected.result;
+    EXPECT_EQ(UsefulTools::isPolygonSelfIntersect(points), expected) << name;
+    std::vector<Vec3> as3;
+    for (Vec2 p : points) as3.push_back({p.x, p.y, 7});
+    EXPECT_EQ(UsefulTools::isPolygonSelfIntersect(as3), expected) << name << " (3D points)";
+  }
+  EXPECT_GT(crossing, 20) << "the table should hold many crossing polylines, not only clean ones";
+}
+
+TEST(SegmentScan, BoxTreeVisitsWhatAPlainLoopAcceptsInOrder) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> at(-100, 100), size(0, 30);
+  for (int n : {0, 1, 2, 3, 7, 8, 9, 64, 100, 257}) {
+    std::vector<SegmentBox> boxes;
+    for (int i = 0; i < n; ++i) {
+      const double x = at(rng), y = at(rng);
+      boxes.push_back({x, x + size(rng), y, y + size(rng)});
+    }
+    const BoxTree tree(boxes);
+    for (int q = 0; q < 20; ++q) {
+      const double x = at(rng), y = at(rng);
+      const SegmentBox query{x, x + size(rng), y, y + size(rng)};
+      const auto touches = [&](const SegmentBox& b) {
+        return !(b.maxX < query.minX || b.minX > query.maxX || b.maxY < query.minY || b.minY > query.maxY);
+      };
+      const std::size_t first = n ? static_cast<std::size_t>(q) % static_cast<std::size_t>(n) : 0;
+      std::vector<std::size_t> expectedUp, up, expectedDown, down;
+      for (std::size_t i = first; i < boxes.size(); ++i)
+        if (touches(boxes[i])) expectedUp.push_back(i);
+      for (std::size_t i = boxes.size(); i-- > 0;)
+        if (touches(boxes[i])) expectedDown.push_back(i);
+      EXPECT_FALSE(tree.ascending(first, touches, [&](std::size_t i) { return up.push_back(i), false; }));
+      EXPECT_FALSE(tree.descending(touches, [&](std::size_t i) { return down.push_back(i), false; }));
+      EXPECT_EQ(up, expectedUp) << n << " boxes, query " << q;
+      EXPECT_EQ(down, expectedDown) << n << " boxes, query " << q;
+      if (!expectedDown.empty()) {
+        std::size_t stoppedAt = SIZE_MAX;
+        EXPECT_TRUE(tree.descending(touches, [&](std::size_t i) { return stoppedAt = i, true; }));
+        EXPECT_EQ(stoppedAt, expectedDown.front()) << "a walk stops at the first hit";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl
