@@ -77,19 +77,29 @@ PointList longHillControlPoints() {
 /// ~480 segment points of the long hill at smoothness 16.
 PointList longHillSegment() { return sampleSegmentPoints(longHillControlPoints(), 16, false).points; }
 
+/// `n` points of the same rolling hill shape over 6000 px, for how the scans grow with length.
+PointList hillPolyline(int n) {
+  PointList p;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(n - 1) * 29;
+    p.push_back({-600 + 207 * t, -80 + 90 * std::sin(t * 0.9f) + 40 * std::sin(t * 2.3f), 0});
+  }
+  return p;
+}
+
 void selfIntersectScan(benchmark::State& state) {
-  const PointList seg = longHillSegment();
+  const PointList seg = hillPolyline(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(UsefulTools::isPolygonSelfIntersect(seg));
   state.counters["points"] = static_cast<double>(seg.size());
 }
-BENCHMARK(selfIntersectScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(selfIntersectScan)->Arg(480)->Arg(2000)->Arg(8000)->ArgName("points")->Unit(benchmark::kMicrosecond);
 
 void tangentOutlineLong(benchmark::State& state) {
-  const PointList seg = longHillSegment();
+  const PointList seg = hillPolyline(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(tangentOutline(seg, 64, {16, false}).vertexes.data());
   state.counters["points"] = static_cast<double>(seg.size());
 }
-BENCHMARK(tangentOutlineLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK(tangentOutlineLong)->Arg(480)->Arg(2000)->Arg(8000)->ArgName("points")->Unit(benchmark::kMicrosecond);
 
 void colliderPointsLong(benchmark::State& state) {
   const auto mode = static_cast<TerrainRenderMode>(state.range(0));
