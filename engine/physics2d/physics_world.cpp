@@ -144,12 +144,19 @@ struct PhysicsWorld2D::Impl {
     return fd;
   }
 
+  /// Destroys a collider's fixtures, newest first: Box2D keeps a body's fixtures in a list with
+  /// the newest at its head and searches it on every destroy, so this order makes each destroy
+  /// immediate instead of a walk past hundreds of pieces of a long terrain outline.
+  static void destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures) {
+    for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) body.DestroyFixture(*it);
+    fixtures.clear();
+  }
+
   /// Replaces the collider's fixtures with ones built from its shape.
   void build(uint32_t colliderIndex, ColliderRecord& c) {
     b2Body* b = b2body(c.body);
     if (!b) return;
-    for (b2Fixture* f : c.fixtures) b->DestroyFixture(f);
-    c.fixtures.clear();
+    destroyFixtures(*b, c.fixtures);
     c.rebuildPending = false;
 
     const ColliderShape& s = c.shape;
@@ -287,6 +294,12 @@ uint64_t PhysicsWorld2D::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld2D::flushPendingShapes() {
   Impl& m = *impl_;
+  // Every old fixture goes before any new one is made: Box2D searches its buffer of proxies
+  // created since the last step on each destroy, and a second long outline rebuilt after a first
+  // would otherwise search the first one's hundreds of new proxies for every piece it drops.
+  for (ColliderId id : m.pendingRebuilds)
+    if (ColliderRecord* c = m.collider(id); c && c->rebuildPending)
+      if (b2Body* b = m.b2body(c->body)) Impl::destroyFixtures(*b, c->fixtures);
   for (ColliderId id : m.pendingRebuilds)
     if (ColliderRecord* c = m.collider(id); c && c->rebuildPending) m.build(id.index, *c);
   m.pendingRebuilds.clear();
@@ -525,7 +538,7 @@ void PhysicsWorld2D::destroyCollider(ColliderId id) {
   ColliderRecord* c = m.collider(id);
   if (!c) return;
   if (BodyRecord* r = m.body(c->body)) {
-    for (b2Fixture* f : c->fixtures) r->body->DestroyFixture(f);
+    m.destroyFixtures(*r->body, c->fixtures);
     std::erase(r->colliders, id);
     m.refreshSprings(r->body);
   }
