@@ -16,24 +16,16 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, launchBrowser, hasEngine, openPage, waitFor, outputDir, startXvfb, startDesktop, windowsTitled,
-  x11, bin, execFileP } from './lib.mjs';
+import { openPage, waitFor, outputDir, startXvfb, startDesktop, windowsTitled, x11, bin, execFileP, openSuite, closeSuite,
+  noEngine } from './lib.mjs';
 import { existsSync } from 'node:fs';
 
-let server;
-let browser;
-let engine = false;
-const noEngine = 'the asset set has no engine module (build the wasm target vorlane_engine first)';
+let server, browser, engine;
 const metrics = {};
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-  engine = await hasEngine(server);
-});
+before(async () => ({ server, browser, engine } = await openSuite()));
 after(async () => {
-  await browser?.close();
-  await server?.stop();
+  await closeSuite({ server, browser });
   if (Object.keys(metrics).length) {
     mkdirSync(outputDir, { recursive: true });
     writeFileSync(join(outputDir, 'metrics-engine.json'), `${JSON.stringify(metrics, null, 1)}\n`);

@@ -10,7 +10,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, launchBrowser, hasEngine, screenshot, waitFor, sleep, outputDir } from './lib.mjs';
+import { screenshot, waitFor, outputDir, openSuite, closeSuite, noEngine } from './lib.mjs';
 
 const WIDTH = 1280;
 const HEIGHT = 720;
@@ -29,20 +29,10 @@ const DEBUG_NODE = 'Canvas/PHYSICS_2D_DEBUG_DRAW';
 // overlay's); nothing else may warn.
 const LAYER_ADDED = /^Layer added: (\S+) at index /;
 
-let server;
-let browser;
-let engine = false;
-const noEngine = 'the asset set has no engine module (build the wasm target vorlane_engine first)';
+let server, browser, engine;
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-  engine = await hasEngine(server);
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser, engine } = await openSuite()));
+after(() => closeSuite({ server, browser }));
 
 /** Opens the page at 1280 x 720 and waits for the menu; every console message is kept with its type. */
 async function openDemo() {

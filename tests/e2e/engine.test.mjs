@@ -2,7 +2,7 @@
 // canvas size, a quiet console, and the inspection API on window.cc.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, hasEngine, screenshot, waitFor } from './lib.mjs';
+import { screenshot, waitFor, openSuite, closeSuite, noEngine } from './lib.mjs';
 
 const SPLASH_RGB = [4, 9, 10];
 const SCENE_CLEAR_RGB = [48, 48, 48];
@@ -12,20 +12,10 @@ const CLEAR_SPOTS = [[1270, 60], [1270, 710], [640, 560]];
 // console); anything else would be an engine warning, which debug mode ERROR must drop.
 const COMPONENT_WARNINGS = [/^Layer added: /];
 
-let server;
-let browser;
-let engine = false;
-const noEngine = 'the asset set has no engine module (build the wasm target vorlane_engine first)';
+let server, browser, engine;
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-  engine = await hasEngine(server);
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser, engine } = await openSuite()));
+after(() => closeSuite({ server, browser }));
 
 /** Opens the page, keeping every console message with its type. */
 async function open({ width = 1280, height = 720 } = {}) {

@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startServer, launchBrowser, hasEngine, openPage, waitFor, outputDir, root } from './lib.mjs';
+import { openPage, waitFor, outputDir, root, openSuite, closeSuite, noEngine } from './lib.mjs';
 
 const REFERENCE = join(root, 'tests/e2e/reference/engine_test.png');
 // swiftshader renders the same frame the same way; the slack covers text anti-aliasing.
@@ -17,20 +17,10 @@ const MIN_MATCHING = 0.995;
 // The corner widget: a solid (255, 200, 0) box of 120 x 80, 16 from the top and 24 from the right.
 const CORNER = { rgb: [255, 200, 0], w: 120, h: 80, top: 16, right: 24 };
 
-let server;
-let browser;
-let engine = false;
-const noEngine = 'the asset set has no engine module (build the wasm target vorlane_engine first)';
+let server, browser, engine;
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-  engine = await hasEngine(server);
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser, engine } = await openSuite()));
+after(() => closeSuite({ server, browser }));
 
 const sceneIs = (page, name) => page.evaluate((n) => window.cc?.director.getScene()?.name === n, name);
 

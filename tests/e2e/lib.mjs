@@ -75,6 +75,26 @@ export async function hasEngine(server) {
   return true;
 }
 
+/** Why a page test is skipped: the asset set was built without the wasm engine. */
+export const noEngine = 'the asset set has no engine module (build the wasm target vorlane_engine first)';
+
+/**
+ * What a file of page tests shares: one dev server and one browser. Use as
+ *   let server, browser, engine;
+ *   before(async () => ({ server, browser, engine } = await openSuite()));
+ *   after(() => closeSuite({ server, browser }));
+ */
+export async function openSuite() {
+  const server = await startServer();
+  const browser = await launchBrowser();
+  return { server, browser, engine: await hasEngine(server) };
+}
+
+export async function closeSuite({ server, browser }) {
+  await browser?.close();
+  await server?.stop();
+}
+
 export const chromiumArgs = [
   '--use-angle=swiftshader',
   '--enable-unsafe-swiftshader',

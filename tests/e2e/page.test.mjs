@@ -2,22 +2,12 @@
 // be added as tests that use the shared browser and server (see lib.mjs).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, screenshot, hasEngine, waitFor } from './lib.mjs';
+import { openPage, screenshot, waitFor, openSuite, closeSuite, noEngine } from './lib.mjs';
 
-let server;
-let browser;
-let engine = false;
-const noEngine = 'the asset set has no engine yet: /cocos-js/cc.js and /cocos-js/vorlane-engine.wasm come from the wasm build';
+let server, browser, engine;
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-  engine = await hasEngine(server);
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ server, browser, engine } = await openSuite()));
+after(() => closeSuite({ server, browser }));
 
 test('the canvas drawing buffer starts at the window content size', { timeout: 30000 }, async () => {
   const { page, close } = await openPage(browser, server, { width: 1280, height: 720 });
