@@ -51,11 +51,14 @@ test('one 1280 x 720 window shows the page; zoom keys do nothing; closing exits 
     assert.equal(geometry.width, 1280);
     assert.equal(geometry.height, 720);
 
-    // The page background (#333) fills the content once the page is drawn.
+    // Once the page is drawn its bottom-right corner shows the page background (#333), then the
+    // engine's splash background, then the start scene's clear colour: whichever the first
+    // screenshot catches.
     const inside = [geometry.x + 640, geometry.y + 360];
+    const drawn = new Set(['51,51,51', '4,9,10', '48,48,48']);
     const shown = await waitFor('the page to be drawn', async () => {
       const file = await screenshotRoot(xvfb, 'desktop-start');
-      return (await pixel(file, geometry.x + 5, geometry.y + 5)) === '51,51,51' ? file : null;
+      return drawn.has(await pixel(file, geometry.x + 1270, geometry.y + 710)) ? file : null;
     }, { timeoutMs: 20000, intervalMs: 500 });
     assert.ok(shown);
     await sleep(2500);  // past the splash, if the engine is there
