@@ -36,11 +36,27 @@ System.register([], function (_export, _context) {
         });
       }
 
+      // The WebAssembly is fetched and compiled while its glue script loads, instead of after it.
+      var wasmUrl = engineBase + 'vorlane-engine.wasm';
+      function compileFromBytes() {
+        return fetch(wasmUrl).then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.compile(b); });
+      }
+      var compiling = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(wasmUrl)) : Promise.reject())
+        .catch(compileFromBytes);
+
       await loadScript(engineBase + 'vorlane-engine.js');
       var canvas = document.getElementById('GameCanvas');
       var Module = await window.createVorlaneEngine({
         canvas: canvas,
-        locateFile: function (path) { return engineBase + path; }
+        locateFile: function (path) { return engineBase + path; },
+        instantiateWasm: function (imports, receive) {
+          compiling
+            .then(function (module) {
+              return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+            })
+            .catch(function (e) { console.error('cc: the engine module does not start: ' + e); });
+          return {};  // instantiated asynchronously
+        }
       });
 
       // ---- start-up -----------------------------------------------------------------------
