@@ -132,9 +132,7 @@ void Node::onHierarchyActiveChanged(bool nowActive) {
 // --- transform ------------------------------------------------------------------------------
 
 void Node::invalidateWorld() const {
-  if (worldDirty_) {
-    // Children may still be clean if they were read after this node was last invalidated.
-  }
+  // Always walk on: a child read after this node was last invalidated is clean again.
   worldDirty_ = true;
   for (const auto& c : children_) c->invalidateWorld();
 }
