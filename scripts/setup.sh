@@ -15,7 +15,7 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 packages=(
-  build-essential cmake ninja-build pkg-config dpkg-dev
+  build-essential cmake ninja-build pkg-config dpkg-dev python3
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev brotli
   emscripten

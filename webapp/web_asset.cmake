@@ -2,7 +2,7 @@
 #
 # Puts <source file> into the web release folder (VORLANE_WEB_RELEASE, build/web-mobile) at
 # <destination>, a path inside that folder, e.g.
-#   vorlane_web_asset(${VORLANE_ROOT}/demo/scenes/scene_START.json assets/main/scenes/scene_START.json)
+#   vorlane_web_asset(${VORLANE_ROOT}/resources/textures/catalogue.json assets/main/catalogue.json)
 # The copy is redone when the source changes. Call it from any CMakeLists.txt of the wasm build
 # after `include(${VORLANE_ROOT}/webapp/web_asset.cmake)`; the copies are created at the end of
 # configuration, so the calling directory may come before or after webapp/. A file the engine

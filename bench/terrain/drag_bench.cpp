@@ -31,10 +31,9 @@ bool loadMainBundle() {
   auto& db = vl::AssetDatabase::instance();
   db.clear();
   db.addFile("assets/main/config.json", readFile(kRoot / "webapp/assets/main/config.json"));
-  for (const char* dir : {"demo/scenes", "tests/e2e/scenes"})
-    for (const auto& e : fs::directory_iterator(kRoot / dir))
-      if (e.path().extension() == ".json")
-        db.addFile("assets/main/scenes/" + e.path().filename().string(), readFile(e.path()));
+  for (const auto& e : fs::directory_iterator(VORLANE_SCENE_DIR))
+    if (e.path().extension() == ".json")
+      db.addFile("assets/main/scenes/" + e.path().filename().string(), readFile(e.path()));
   db.addFile("assets/main/catalogue.json", readFile(kRoot / "resources/textures/catalogue.json"));
   const fs::path textures = kRoot / "resources/textures";
   for (const auto& e : fs::recursive_directory_iterator(textures))

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the demo's scene documents (demo/scenes/*.json) in the engine's scene format.
+"""Writes the demo's scene documents in the engine's scene format into a folder.
 
-Run by hand after changing a scene; the JSON output is committed and is what ships:
+The build runs it (cmake/Scenes.cmake) and ships what it writes; by hand:
 
-    python3 demo/scenes/make_scenes.py
+    python3 demo/scenes/make_scenes.py <output folder>
 
 Frames: positions are design pixels relative to the parent, y up; rotations are degrees about z.
 Sprite frames are found by name in resources/textures/catalogue.json and referenced as
@@ -12,6 +12,7 @@ Sprite frames are found by name in resources/textures/catalogue.json and referen
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -501,27 +502,26 @@ SCENES = {
 }
 
 
-def is_placeholder_or_missing(path):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return "placeholder" in json.load(f)
-    except (OSError, ValueError):
-        return True
-
-
-PLACEHOLDERS = {"scene_HILLCLIMB", "scene_ROPE", "scene_CLOSEDAREA"}
+def write_scenes(scenes, out_dir):
+    """Writes each scene as <out_dir>/<name>.json, rewriting only those whose text changed."""
+    os.makedirs(out_dir, exist_ok=True)
+    for name, build in scenes.items():
+        path = os.path.join(out_dir, name + ".json")
+        text = json.dumps(build(), ensure_ascii=False, indent=1) + "\n"
+        try:
+            with open(path, encoding="utf-8") as f:
+                if f.read() == text:
+                    continue
+        except OSError:
+            pass
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 def main():
-    for name, build in SCENES.items():
-        path = os.path.join(HERE, name + ".json")
-        # A scene that has been built for real is never overwritten by its placeholder.
-        if name in PLACEHOLDERS and not is_placeholder_or_missing(path):
-            continue
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(build(), f, ensure_ascii=False, indent=1)
-            f.write("\n")
-        print("wrote", os.path.relpath(path, ROOT))
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_scenes.py <output folder>")
+    write_scenes(SCENES, sys.argv[1])
 
 
 if __name__ == "__main__":

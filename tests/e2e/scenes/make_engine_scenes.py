@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the engine's own page-test scenes (tests/e2e/scenes/*.json) in the engine's scene format.
+"""Writes the engine's own page-test scenes in the engine's scene format into a folder.
 
-    python3 tests/e2e/scenes/make_engine_scenes.py
+The build runs it (cmake/Scenes.cmake) and ships what it writes; by hand:
+
+    python3 tests/e2e/scenes/make_engine_scenes.py <output folder>
 
 engine_test   one of each thing the 2D path draws, for a screenshot compared by pixels
 engine_bench  60 nodes, 12 meshes, 40 dynamic balls on a static polygon ground (CPU per frame)
@@ -15,6 +17,7 @@ import importlib.util
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
@@ -183,12 +186,9 @@ SCENES = {"engine_test": engine_test, "engine_bench": engine_bench, "engine_drag
 
 
 def main():
-    for name, build in SCENES.items():
-        path = os.path.join(HERE, name + ".json")
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(build(), f, ensure_ascii=False, indent=1)
-            f.write("\n")
-        print("wrote", os.path.relpath(path, ROOT))
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_engine_scenes.py <output folder>")
+    ms.write_scenes(SCENES, sys.argv[1])
 
 
 if __name__ == "__main__":

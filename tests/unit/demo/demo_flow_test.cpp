@@ -39,7 +39,7 @@ void loadMainBundle() {
   auto& db = AssetDatabase::instance();
   db.clear();
   db.addFile("assets/main/config.json", readFile("webapp/assets/main/config.json"));
-  for (const auto& e : fs::directory_iterator("demo/scenes"))
+  for (const auto& e : fs::directory_iterator(VORLANE_SCENE_DIR))
     if (e.path().extension() == ".json")
       db.addFile("assets/main/scenes/" + e.path().filename().string(), readFile(e.path()));
   db.addFile("assets/main/catalogue.json", readFile("resources/textures/catalogue.json"));

@@ -26,7 +26,7 @@ std::string readText(const std::string& path) {
 
 json readJson(const std::string& path) { return json::parse(readText(path), nullptr, false); }
 
-json scene(const std::string& name) { return readJson("demo/scenes/" + name + ".json"); }
+json scene(const std::string& name) { return readJson(std::string(VORLANE_SCENE_DIR) + "/" + name + ".json"); }
 
 /// Asset uuids a scene may name: the catalogue's frames and the bundle's effects.
 std::set<std::string> knownAssets() {
@@ -135,7 +135,7 @@ TEST(SceneFiles, TheEngineBuildsEveryDocumentWithoutComplaintsAboutItsOwnClasses
                            t.find("is not loaded") != std::string::npos;
       if (level != vl::LogLevel::Log && !foreign) problems.push_back(t);
     });
-    auto root = vl::loadSceneDocument(readText(std::string("demo/scenes/") + name + ".json"), name);
+    auto root = vl::loadSceneDocument(readText(std::string(VORLANE_SCENE_DIR) + "/" + name + ".json"), name);
     vl::setLogSink(previous);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(problems.empty()) << problems.front();
