@@ -12,6 +12,16 @@
 
 namespace {
 
+// Windows come and go while the tree is walked (the app's own short-lived windows among them):
+// a window that vanished between listing and asking is skipped, not a reason to stop.
+int ignore_vanished_windows(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadMatch) return 0;
+  char text[256];
+  XGetErrorText(error->display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "vorlane-x11-close: X error: %s\n", text);
+  return 0;
+}
+
 std::string window_title(Display* display, Window window) {
   XTextProperty property;
   if (XGetWMName(display, window, &property) == 0 || property.value == nullptr) return {};
@@ -57,6 +67,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorlane-x11-close: cannot open display\n");
     return 2;
   }
+  XSetErrorHandler(ignore_vanished_windows);
   Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
   int closed = close_matching(display, DefaultRootWindow(display), argv[1], protocols, delete_window);
