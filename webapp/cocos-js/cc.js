@@ -97,13 +97,13 @@ System.register([], function (_export, _context) {
         await Promise.all(workers);
       }
 
-      // Bundle file entries are web-root paths ("assets/main/x.json") or {path} inside the bundle.
+      // A bundle's "files" entries are {uuid, kind, path}, the path inside the bundle folder
+      // (webapp/BUNDLES.md); the engine reads the same list.
       function bundleFilePaths(name, config) {
         var files = config && Array.isArray(config.files) ? config.files : [];
         var out = [];
         files.forEach(function (f) {
-          if (typeof f === 'string') out.push(f.replace(/^\/+/, ''));
-          else if (f && typeof f.path === 'string') out.push('assets/' + name + '/' + f.path.replace(/^\/+/, ''));
+          if (f && typeof f.path === 'string') out.push('assets/' + name + '/' + f.path.replace(/^\/+/, ''));
         });
         return out;
       }
