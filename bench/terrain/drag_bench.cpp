@@ -5,11 +5,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "demo/register_demo.h"
 #include "engine/app/director.h"
 #include "engine/assets/asset_db.h"
+#include "tests/support/main_bundle.h"
 #include "engine/core/log.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/ui/ui.h"
@@ -21,26 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kRoot = VORLANE_SOURCE_DIR;
 
-std::vector<uint8_t> readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// The main bundle as the page gets it, with the page-test scenes beside the demo ones.
-bool loadMainBundle() {
-  auto& db = vl::AssetDatabase::instance();
-  db.clear();
-  db.addFile("assets/main/config.json", readFile(kRoot / "webapp/assets/main/config.json"));
-  for (const auto& e : fs::directory_iterator(VORLANE_SCENE_DIR))
-    if (e.path().extension() == ".json")
-      db.addFile("assets/main/scenes/" + e.path().filename().string(), readFile(e.path()));
-  db.addFile("assets/main/catalogue.json", readFile(kRoot / "resources/textures/catalogue.json"));
-  const fs::path textures = kRoot / "resources/textures";
-  for (const auto& e : fs::recursive_directory_iterator(textures))
-    if (e.path().extension() == ".png")
-      db.addFile("assets/main/native/" + fs::relative(e.path(), textures).generic_string(), readFile(e.path()));
-  return db.loadBundle("main");
-}
 
 vl::Node* findPath(std::initializer_list<const char*> path) {
   vl::Node* n = nullptr;
@@ -63,7 +43,7 @@ void BM_DragFrame(benchmark::State& state) {
   systems.stepPhysics = [](float dt) { vl::PhysicsSystem2D::instance().stepPhysics(dt); };
   systems.sceneLaunched = [](vl::Node& scene) { vl::PhysicsSystem2D::instance().sceneLaunched(scene); };
   vl::View::instance().setCanvasSize(1280, 720);
-  if (!loadMainBundle() || !vl::Director::instance().loadScene("engine_drag")) {
+  if (!vl::testing::loadMainBundle(kRoot, VORLANE_SCENE_DIR) || !vl::Director::instance().loadScene("engine_drag")) {
     vl::setLogSink(previous);
     state.SkipWithError("engine_drag could not be loaded");
     return;

@@ -1,7 +1,5 @@
 #include "engine/assets/asset_db.h"
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/material.h"
@@ -68,21 +66,6 @@ std::optional<std::string> AssetDatabase::text(std::string_view path) const {
   const auto* bytes = file(path);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
-}
-
-size_t AssetDatabase::loadFolder(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  size_t count = 0;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    addFile(fs::relative(it->path(), folder).generic_string(), std::move(bytes));
-    ++count;
-  }
-  if (ec) error("asset folder ", folder, ": ", ec.message());
-  return count;
 }
 
 void AssetDatabase::add(std::shared_ptr<Asset> asset) {

@@ -1,8 +1,7 @@
 // asset_db.h — where assets and the files they come from live at run time.
 //
 // The page fetches every file a bundle lists and hands the bytes over (addFile); natively, tests
-// read the same files from the web release folder (loadFolder). Nothing here touches the network
-// or, on the page, the disk.
+// add the same files from the source tree. Nothing here touches the network or the disk.
 //
 // Assets are found by uuid — the way scene files refer to them — or by name. Sprite frames are
 // registered under "<texture uuid>@f9941", their textures under the bare uuid.
@@ -29,8 +28,6 @@ class AssetDatabase {
   void addFile(std::string path, std::vector<uint8_t> bytes);
   const std::vector<uint8_t>* file(std::string_view path) const;
   std::optional<std::string> text(std::string_view path) const;
-  /// Native: reads every file under `folder` (recursively) as if the page had fetched it.
-  size_t loadFolder(const std::string& folder);
 
   // --- assets -------------------------------------------------------------------------------
   void add(std::shared_ptr<Asset> asset);

@@ -3,14 +3,13 @@
 // its debug switch persists across scene changes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "demo/check_button.h"
 #include "demo/demo_main.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "demo/register_demo.h"
 #include "engine/app/director.h"
+#include "tests/support/main_bundle.h"
 #include "engine/app/game.h"
 #include "engine/assets/asset_db.h"
 #include "engine/core/layers.h"
@@ -25,31 +24,8 @@
 #include "log_capture.h"
 
 using namespace vl;
-namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint8_t> readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// The main bundle as the page would hand it over: config, scenes, catalogue, images and clips.
-void loadMainBundle() {
-  auto& db = AssetDatabase::instance();
-  db.clear();
-  db.addFile("assets/main/config.json", readFile("webapp/assets/main/config.json"));
-  for (const auto& e : fs::directory_iterator(VORLANE_SCENE_DIR))
-    if (e.path().extension() == ".json")
-      db.addFile("assets/main/scenes/" + e.path().filename().string(), readFile(e.path()));
-  db.addFile("assets/main/catalogue.json", readFile("resources/textures/catalogue.json"));
-  for (const auto& e : fs::directory_iterator("resources/animations"))
-    db.addFile("assets/main/animations/" + e.path().filename().string(), readFile(e.path()));
-  for (const auto& e : fs::recursive_directory_iterator("resources/textures"))
-    if (e.path().extension() == ".png")
-      db.addFile("assets/main/native/" + fs::relative(e.path(), "resources/textures").generic_string(), readFile(e.path()));
-  ASSERT_TRUE(db.loadBundle("main"));
-}
 
 Node* findRoot(const char* name) {
   for (auto& r : Director::instance().getScene()->children())
@@ -74,7 +50,7 @@ class DemoFlow : public ::testing::Test {
     Director::instance().reset();
     InputSystem::instance().reset();
     View::instance().setCanvasSize(1280, 720);
-    loadMainBundle();
+    ASSERT_TRUE(vl::testing::loadMainBundle(".", VORLANE_SCENE_DIR));
     Director::instance().systems().dispatchInput = [] { InputSystem::instance().dispatchInput(); };
     PhysicsSystem2D::instance().setDebugDrawFlags(EPhysics2DDrawFlags::None);
     ASSERT_TRUE(Director::instance().loadScene("scene_START"));
@@ -212,10 +188,10 @@ TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
   Game::instance().reset();
   Director::instance().reset();
   Layers::resetToBuiltins();
-  loadMainBundle();
+  ASSERT_TRUE(vl::testing::loadMainBundle(".", VORLANE_SCENE_DIR));
   auto& db = AssetDatabase::instance();
-  db.addFile("assets/internal/config.json", readFile("webapp/assets/internal/config.json"));
-  const auto settingsBytes = readFile("webapp/src/settings.json");
+  db.addFile("assets/internal/config.json", vl::testing::readBytes("webapp/assets/internal/config.json"));
+  const auto settingsBytes = vl::testing::readBytes("webapp/src/settings.json");
   registerDemoComponents();
 
   std::vector<std::string> errors;

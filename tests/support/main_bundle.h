@@ -1,0 +1,40 @@
+// main_bundle.h — the main bundle as the page hands it to the engine, assembled natively from
+// the source tree (config, catalogue, images, clips) and the build's scene folder. Shared by the
+// native scene tests and benchmarks so that they all load what the page loads.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/assets/asset_db.h"
+
+namespace vl::testing {
+
+inline std::vector<uint8_t> readBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Clears the asset database, adds the main bundle's files under the paths the page uses and
+/// loads the bundle. `root` is the repository, `sceneDir` the folder the build writes scenes to.
+inline bool loadMainBundle(const std::filesystem::path& root, const std::filesystem::path& sceneDir) {
+  namespace fs = std::filesystem;
+  auto& db = AssetDatabase::instance();
+  db.clear();
+  db.addFile("assets/main/config.json", readBytes(root / "webapp/assets/main/config.json"));
+  for (const auto& e : fs::directory_iterator(sceneDir))
+    if (e.path().extension() == ".json")
+      db.addFile("assets/main/scenes/" + e.path().filename().string(), readBytes(e.path()));
+  db.addFile("assets/main/catalogue.json", readBytes(root / "resources/textures/catalogue.json"));
+  for (const auto& e : fs::directory_iterator(root / "resources/animations"))
+    db.addFile("assets/main/animations/" + e.path().filename().string(), readBytes(e.path()));
+  const fs::path textures = root / "resources/textures";
+  for (const auto& e : fs::recursive_directory_iterator(textures))
+    if (e.path().extension() == ".png")
+      db.addFile("assets/main/native/" + fs::relative(e.path(), textures).generic_string(), readBytes(e.path()));
+  return db.loadBundle("main");
+}
+
+}  // namespace vl::testing
