@@ -3,6 +3,7 @@
 #include "demo/check_button.h"
 #include "demo/demo_main.h"
 #include "demo/move_with_touch.h"
+#include "demo/scene_hill_climb.h"
 #include "demo/scene_start.h"
 #include "engine/core/reflection.h"
 
@@ -28,6 +29,10 @@ void registerDemoComponents() {
       .field("checkButton2", &main::checkButton2)
       .field("checkButton3", &main::checkButton3)
       .field("camera", &main::camera);
+
+  r.define<sceneHillClimb>()
+      .field("nodeCamera", &sceneHillClimb::nodeCamera)
+      .field("nodeCarBody", &sceneHillClimb::nodeCarBody);
 }
 
 }  // namespace vl

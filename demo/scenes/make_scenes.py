@@ -46,6 +46,7 @@ CLEAR_SOLID_COLOUR = 7
 CLEAR_NOTHING = 0
 BODY_STATIC = 0
 BODY_DYNAMIC = 2
+SPRITE_SLICED = 1
 VERTICAL_MODE, TANGENT_MODE, TANGENT_MODE_CENTER = 0, 1, 2
 UV_REPEAT_GRID, UV_REPEAT_LENGTH = 0, 1
 
@@ -165,7 +166,8 @@ def scene_camera(prefix, ortho_height, visibility, layer=NO_LAYER, depth=1):
     ])
 
 
-def tips_panel(prefix, text):
+def tips_panel(prefix, text, position=(-334.6265, 318.289, 0)):
+    """`position` is where the top-left widget pins the panel on the scene's canvas."""
     tid = prefix + ".tips"
     lid = tid + ".Label"
     w, h = 610.747, 83.422
@@ -174,33 +176,34 @@ def tips_panel(prefix, text):
         label(lid, text, 20, 30, [237, 255, 105, 255], ALIGN_LEFT, ALIGN_CENTER),
         widget(lid, WIDGET_STRETCH, top=0, bottom=0, left=0, right=0),
     ])
-    return node("tips", tid, (-334.6265, 318.289, 0), UI_2D, [
+    return node("tips", tid, position, UI_2D, [
         uitransform(tid, w, h),
         sprite(tid, "default_sprite_splash", [0, 0, 0, 255]),
         widget(tid, WIDGET_TOP_LEFT, top=0, left=0),
     ], [lab])
 
 
-def headings(points):
-    """Marker rotations: each marker points at the next control point; the last one is 0."""
+def headings(points, closed=False):
+    """Marker rotations: each marker points at the next control point; the last one of an open
+    line is 0, the last one of a ring points back at the first."""
     out = []
     for i, (x, y) in enumerate(points):
-        if i + 1 < len(points):
-            nx, ny = points[i + 1]
+        if i + 1 < len(points) or (closed and len(points) > 1):
+            nx, ny = points[(i + 1) % len(points)]
             out.append(math.degrees(math.atan2(ny - y, nx - x)))
         else:
             out.append(0.0)
     return out
 
 
-def control_point(terrain_id, name, xy, angle, colour):
+def control_point(terrain_id, name, xy, angle, colour, layer=DEFAULT, extra=()):
     gid = terrain_id + "." + name
-    return node(name, gid, (xy[0], xy[1], 0), DEFAULT, [
+    return node(name, gid, (xy[0], xy[1], 0), layer, [
         component(gid, "cc.UIOpacity", "opacity", {"_opacity": 255}),
         uitransform(gid, 80, 80),
         sprite(gid, "gizmotag", colour),
         component(gid, "MoveWithTouch", "drag"),
-    ], angle=angle)
+    ] + list(extra), angle=angle)
 
 
 # ---- approximate collider outlines ------------------------------------------------------------
@@ -214,14 +217,22 @@ def catmull_rom(p0, p1, p2, p3, t):
     return (axis(p0[0], p1[0], p2[0], p3[0]), axis(p0[1], p1[1], p2[1], p3[1]))
 
 
-def sample(points, steps):
-    if steps == 0 or len(points) < 3:
+def sample(points, steps, closed=False):
+    """Segment points; a ring wraps its neighbours around and ends on top of its first point."""
+    if steps == 0:
+        return list(points) + ([points[0]] if closed and points else [])
+    if len(points) < 3:
         return list(points)
-    first = (2 * points[0][0] - points[1][0], 2 * points[0][1] - points[1][1])
-    last = (2 * points[-1][0] - points[-2][0], 2 * points[-1][1] - points[-2][1])
-    ext = [first] + list(points) + [last]
+    if closed:
+        ext = [points[-1]] + list(points) + [points[0], points[1]]
+        segments = len(points)
+    else:
+        first = (2 * points[0][0] - points[1][0], 2 * points[0][1] - points[1][1])
+        last = (2 * points[-1][0] - points[-2][0], 2 * points[-1][1] - points[-2][1])
+        ext = [first] + list(points) + [last]
+        segments = len(points) - 1
     out = [points[0]]
-    for i in range(len(points) - 1):
+    for i in range(segments):
         p0, p1, p2, p3 = ext[i:i + 4]
         length = math.dist(p1, p2)
         k = steps
@@ -239,26 +250,36 @@ def vertical_outline(points, steps, thickness):
     return top + [(x, y - thickness) for x, y in reversed(top)]
 
 
-def centred_outline(points, steps, thickness):
-    seg = sample(points, steps)
+def band_outline(seg, above, below, offset=(0, 0)):
+    """Upper edge `above` and lower edge `below` units off the line along its left normal, as
+    upper followed by the lower edge reversed."""
     upper, lower = [], []
-    half = thickness / 2
+    ox, oy = offset
     for i, p in enumerate(seg):
         a, b = (seg[i], seg[i + 1]) if i + 1 < len(seg) else (seg[i - 1], seg[i])
         dx, dy = b[0] - a[0], b[1] - a[1]
         length = math.hypot(dx, dy) or 1.0
         nx, ny = dy / length, -dx / length  # right-hand side of the direction of travel
-        upper.append((p[0] - nx * half, p[1] - ny * half))
-        lower.append((p[0] + nx * half, p[1] + ny * half))
+        upper.append((p[0] - nx * above + ox, p[1] - ny * above + oy))
+        lower.append((p[0] + nx * below + ox, p[1] + ny * below + oy))
     return upper + list(reversed(lower))
 
 
-def collider_holder(terrain_id, outline):
+def centred_outline(points, steps, thickness, closed=False, offset=(0, 0)):
+    return band_outline(sample(points, steps, closed), thickness / 2, thickness / 2, offset)
+
+
+def tangent_outline(points, steps, thickness, offset=(0, 0)):
+    """The line is the upper edge; the band hangs `thickness` below it."""
+    return band_outline(sample(points, steps), 0, thickness, offset)
+
+
+def collider_holder(terrain_id, outline, friction=0.2, layer=DEFAULT):
     pid = terrain_id + ".physicContainerNode"
-    return node("physicContainerNode", pid, (0, 0, 0), DEFAULT, [
+    return node("physicContainerNode", pid, (0, 0, 0), layer, [
         component(pid, "cc.PolygonCollider2D", "collider", {
             "_points": [[r(x), r(y)] for x, y in outline],
-            "_friction": 0.2,
+            "_friction": friction,
             "_density": 1,
             "_restitution": 0,
         }),
@@ -266,27 +287,38 @@ def collider_holder(terrain_id, outline):
     ])
 
 
-def terrain(prefix, name, key, position, fields, points=(), outline=None):
+def terrain(prefix, name, key, position, fields, points=(), outline=None, layer=UI_2D, friction=0.2,
+            holder_first=False, closed=False, transform=None):
     """A terrain node: UITransform, MeshRenderer, Vorlane, UIMeshRenderer, then its markers and
-    collider holder. `points` is [(marker name, (x, y)), …] in child order."""
+    collider holder (before the markers when `holder_first`). `points` is [(marker name, (x, y)),
+    …] in child order; a ring's last marker heads back to its first. Ground-scene terrains keep
+    markers and holder on UI's neighbour layer DEFAULT; `layer` other than UI_2D moves all three.
+    `transform` adds "angle" / "scale" to the terrain node."""
     tid = prefix + "." + key
     props = {"_spEffectAsset": {"asset": TERRAIN_EFFECT_UUID}, "_gizmotag": frame("gizmotag")}
     props.update(fields)
     colour = props.get("_gizmoColor", [255, 255, 255, 200])
     xy = [p for _, p in points]
-    children = [control_point(tid, n, p, a, colour) for (n, p), a in zip(points, headings(xy))]
+    child_layer = DEFAULT if layer == UI_2D else layer
+    children = [control_point(tid, n, p, a, colour, child_layer)
+                for (n, p), a in zip(points, headings(xy, closed))]
     if outline is not None:
-        children.append(collider_holder(tid, outline))
-    return tid, node(name, tid, position, UI_2D, [
+        holder = collider_holder(tid, outline, friction, child_layer)
+        children = [holder] + children if holder_first else children + [holder]
+    terrain_node = node(name, tid, position, layer, [
         component(tid, "cc.UITransform", "transform", {"_contentSize": [100, 100], "_anchorPoint": [0.5, 0.5]}),
         component(tid, "cc.MeshRenderer", "renderer"),
         component(tid, "Vorlane", "vorlane", props),
         component(tid, "cc.UIMeshRenderer", "uimesh"),
     ], children)
+    if transform:
+        terrain_node.update(transform)
+    return tid, terrain_node
 
 
-def star_ball(prefix, name, position, radius, draggable=False):
-    sid = prefix + "." + name
+def star_ball(prefix, name, position, radius, draggable=False, layer=UI_2D, key=None):
+    """`key` tells apart balls of the same name in one scene (it defaults to the name)."""
+    sid = prefix + "." + (key or name)
     comps = [
         uitransform(sid, 80, 80),
         sprite(sid, "gizmotagstar", [255, 255, 255, 255]),
@@ -296,7 +328,7 @@ def star_ball(prefix, name, position, radius, draggable=False):
     ]
     if draggable:
         comps.append(component(sid, "MoveWithTouch", "drag"))
-    return node(name, sid, position, UI_2D, comps)
+    return node(name, sid, position, layer, comps)
 
 
 # ---- scene_START -------------------------------------------------------------------------------
@@ -479,26 +511,364 @@ def scene_base2():
     return {"name": "scene_BASE2", "nodes": [scene_canvas(p, [camera] + balls + [tips, d, e], cam_id)]}
 
 
-# ---- placeholders for the scenes still to be built ---------------------------------------------
+# ---- scene_CLOSEDAREA --------------------------------------------------------------------------
+
+BODY_KINEMATIC = 1
+GREEN_MARKER = [144, 209, 48, 200]
+SAND_MARKER = [237, 229, 209, 200]
+RING_PHYSICS_THICKNESS = 26.9
 
 
-def placeholder(name, prefix, size=(1280, 720)):
-    cam_id, camera = scene_camera(prefix, size[1] / 2, MENU_CAMERA_MASK)
-    return {
-        "name": name,
-        "placeholder": "Placeholder: only the canvas and its camera, so the menu can open this scene "
-                       "until its content is built.",
-        "nodes": [scene_canvas(prefix, [camera], cam_id, size)],
-    }
+def group_node(prefix, name, position, children, layer=UI_2D):
+    gid = prefix + "." + name
+    return node(name, gid, position, layer, [
+        component(gid, "cc.UITransform", "transform", {"_contentSize": [100, 100], "_anchorPoint": [0.5, 0.5]}),
+    ], children)
+
+
+def fill_node(prefix, name, key, position, frame_name, draggable):
+    """A MeshSprite that fills the ring of the terrain at the same place; the terrain hands it the
+    polygon when it refreshes, so the document stores none."""
+    fid = prefix + "." + key
+    comps = [
+        uitransform(fid, 200, 200),
+        component(fid, "MeshSprite", "fill",
+                  {"_effectAsset": {"asset": TERRAIN_EFFECT_UUID}, "_spriteFrame": frame(frame_name)}),
+        component(fid, "cc.MeshRenderer", "renderer"),
+        component(fid, "cc.UIMeshRenderer", "uimesh"),
+    ]
+    if draggable:
+        comps.append(component(fid, "MoveWithTouch", "drag"))
+    return fid, node(name, fid, position, UI_2D, comps)
+
+
+def ring_points(corners):
+    return [("gizmo_%d" % (i + 1), p) for i, p in enumerate(corners)]
+
+
+# Four corners each, counter-clockwise from the bottom left.
+VL3_POINTS = ring_points([(-821.646, 14.168), (-472.405, -17.217), (-507.968, 252.981), (-739.908, 248.945)])
+VL44_POINTS = ring_points([(-1045.12, 5.414), (-704.53, -23.391), (-749.035, 156.648), (-906.32, 87.973)])
+VL4_POINTS = ring_points([(-1138.593, -55.701), (-729.878, -109.689), (-588.805, 33.912), (-970.309, 85.912)])
+CAVE_POINTS = ring_points([(-870.286, 118.557), (-665.245, 24.842), (-568.801, 177.789), (-776.674, 273.342)])
+
+
+def ring_terrain(prefix, name, key, position, fields, points, collider_steps):
+    """A closed, editable ring with a collider. `collider_steps` is the sampling its saved outline
+    came from: the terrain samples a ring more coarsely while the collider outline crosses itself."""
+    props = {"_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH, "_headTailCloseOnoff": True,
+             "_physcisOnOff": True, "_physicsThickness": RING_PHYSICS_THICKNESS, "_editWhenRun": True}
+    props.update(fields)
+    outline = centred_outline(xy(points), collider_steps, RING_PHYSICS_THICKNESS, closed=True)
+    return terrain(prefix, name, key, position, props, points, outline, closed=True)
+
+
+def scene_closedarea():
+    p = "closedarea"
+    cam_id, camera = scene_camera(p, 360, BASE2_CAMERA_MASK, layer=DEFAULT, depth=1.1)
+
+    fill1_id, fill1 = fill_node(p, "MeshSprite", "area1.fill", (-117.84, 112.872, 0), "terrain-ground", True)
+    _, vl3 = ring_terrain(p, "vl3", "area1.vl3", (-117.84, 112.872, 0), {
+        "_smoothness": 0, "_spFrame": frame("terrain-surface"), "_gizmoColor": ORANGE_MARKER,
+        "_innerMeshSprite": ref_comp(fill1_id, "fill"),
+    }, VL3_POINTS, 0)
+    area1 = group_node(p, "area1", (337.174, -399.772, 0), [
+        fill1, vl3, star_ball(p, "gizmotagstar", (-758.848, 203.826, 0), 39, key="area1.gizmotagstar")])
+
+    # The saved outlines of "vl44" crossed themselves down to 2 steps a segment.
+    fill2_id, fill2 = fill_node(p, "MeshSprite-001", "area2.fill", (782.329, -73.613, 0), "terrain-seasons-summer", False)
+    _, vl44 = ring_terrain(p, "vl44", "area2.vl44", (782.329, -73.613, 0), {
+        "_smoothness": 16, "_spFrame": frame("lowres-terrain-seasons-summer-surface"), "_gizmoColor": GREEN_MARKER,
+        "_innerMeshSprite": ref_comp(fill2_id, "fill"),
+    }, VL44_POINTS, 2)
+    area2 = group_node(p, "area2", (-217.166, 137.719, 0), [
+        fill2, vl44, star_ball(p, "gizmotagstar-003", (-26.894, -39.411, 0), 39, key="area2.gizmotagstar-003")])
+
+    fill3_id, fill3 = fill_node(p, "MeshSprite-001", "area3.fill", (782.329, -73.613, 0), "terrain-seasons-summer", True)
+    _, vl4 = ring_terrain(p, "vl4", "area3.vl4", (782.329, -73.613, 0), {
+        "_smoothness": 32, "_updownFix": True, "_spFrame": frame("terrain-surface2"), "_gizmoColor": SAND_MARKER,
+        "_innerMeshSprite": ref_comp(fill3_id, "fill"),
+    }, VL4_POINTS, 32)
+    area3 = group_node(p, "area3", (290.976, -147.116, 0), [
+        fill3, vl4, star_ball(p, "gizmotagstar-003", (-75.243, -59.265, 0), 39, key="area3.gizmotagstar-003")])
+
+    # The cave: a thick body strip that follows the surface ring and lies under it.
+    cave_surface_id = p + ".area4.caveSurface"
+    _, cave_body = terrain(p, "洞穴山体", "area4.caveBody", (711.403, -92.871, 0), {
+        "_renderMode": TANGENT_MODE, "_renderUVMode": UV_REPEAT_GRID, "_smoothness": 0,
+        "_headTailCloseOnoff": True, "_syncOnOff": True, "_syncTarget": {"node": cave_surface_id},
+        "_thickness": 98.6, "_physicsThickness": 107.3,
+        "_spFrame": frame("terrain-ground2"), "_gizmoColor": [91, 83, 67, 200],
+    })
+    _, cave_surface = ring_terrain(p, "洞穴表面", "area4.caveSurface", (711.403, -92.871, 0), {
+        "_smoothness": 32, "_updownFix": True, "_spFrame": frame("terrain-surface2"),
+        "_gizmoColor": [237, 229, 209, 172],
+    }, CAVE_POINTS, 32)
+    area4 = group_node(p, "area4", (294.152, 60.086, 0), [
+        cave_body, cave_surface, star_ball(p, "gizmotagstar-003", (-2.108, 40.468, 0), 39, key="area4.gizmotagstar-003")])
+
+    tips = tips_panel(p, "1:开启Kirrow的闭合功能后,首尾控制点会自动连接\n2:可以做横版地图中的平台\n3:可以在物理模拟软体数据后进行渲染")
+    return {"name": "scene_CLOSEDAREA",
+            "nodes": [scene_canvas(p, [camera, area1, area2, area3, area4, tips], cam_id)]}
+
+
+# ---- scene_ROPE --------------------------------------------------------------------------------
+
+ROPE_MARKER = [255, 156, 156, 17]
+# Rope control points: name, local position, stored heading (degrees), hinge anchor to the next
+# point in this body's rotated frame, the next body's connected anchor.
+ROPE_POINTS = [
+    ("gizmo_2", (-63.261, 382.255), 322.752, (81.7, 0.4), (0, 0)),
+    ("gizmo_5", (1.892, 332.715), 323.419, (81.9, -0.3), (0, 0)),
+    ("gizmo_6", (67.609, 283.944), 323.714, (81.9, 4.2), (0.3, 3.7)),
+    ("gizmo_7", (133.583, 235.506), 322.457, (82.2, -0.2), (0, 0)),
+    ("gizmo_8", (198.479, 185.632), 321.309, (81.9, -0.6), (0, 0)),
+    ("gizmo_9", (262.42, 134.422), 324.864, (81.8, -0.1), (0, 0)),
+    ("gizmo_10", (329.348, 87.321), 323.086, (82.1, -0.2), (0, 0)),
+    ("gizmo_11", (394.783, 38.166), 322.486, (80.6, 0.4), (0, 0)),
+    ("gizmo_4", (458.812, -10.99), 0, None, None),
+]
+ROPE_POINT_RADIUS = 7.1
+
+
+def sliced_bar(prefix, name, position, size, colour, opacity):
+    """A static bar: a sliced "gizmotagline" sprite with a box collider of its own size."""
+    bid = prefix + "." + name
+    w, h = size
+    return bid, node(name, bid, position, UI_2D, [
+        uitransform(bid, w, h),
+        component(bid, "cc.Sprite", "sprite", {"_spriteFrame": frame("gizmotagline"), "_sizeMode": SIZE_MODE_CUSTOM,
+                                                "_type": SPRITE_SLICED, "_color": colour}),
+        component(bid, "cc.RigidBody2D", "body", {"_type": BODY_STATIC}),
+        component(bid, "cc.UIOpacity", "opacity", {"_opacity": opacity}),
+        component(bid, "cc.BoxCollider2D", "collider",
+                  {"_size": [w, h], "_offset": [0, 0], "_density": 1, "_friction": 0.2}),
+    ])
+
+
+def hinge(owner_id, short, anchor, body_id, connected_anchor=(0, 0)):
+    return component(owner_id, "cc.HingeJoint2D", short, {
+        "_anchor": [anchor[0], anchor[1], 0],
+        "_connectedAnchor": [connected_anchor[0], connected_anchor[1], 0],
+        "_connectedBody": ref_comp(body_id, "body"),
+        "_collideConnected": False,
+    })
+
+
+def rope_terrain(prefix, name, key, position, sp_frame, cap_frame, point_density):
+    """A strip with end caps through nine dynamic bodies, each hinged to the next."""
+    tid = prefix + "." + key
+    caps = []
+    for cap in ("_tailNode_", "_headNode_"):
+        cid = tid + "." + cap
+        caps.append(node(cap, cid, (0, 0, 0), DEFAULT, [
+            component(cid, "cc.MeshRenderer", "renderer"),
+            component(cid, "cc.UIMeshRenderer", "uimesh"),
+            uitransform(cid, 100, 100),
+        ]))
+    points = []
+    for i, (pname, pxy, angle, anchor, connected) in enumerate(ROPE_POINTS):
+        gid = tid + "." + pname
+        extra = [
+            component(gid, "cc.CircleCollider2D", "collider", {
+                "_radius": ROPE_POINT_RADIUS, "_restitution": 0.1, "_density": point_density, "_friction": 0.2}),
+            component(gid, "cc.RigidBody2D", "body", {"_type": BODY_DYNAMIC}),
+        ]
+        if anchor is not None:
+            extra.append(hinge(gid, "hinge", anchor, tid + "." + ROPE_POINTS[i + 1][0], connected))
+        points.append(control_point(tid, pname, pxy, angle, ROPE_MARKER, extra=extra))
+    _, t = terrain(prefix, name, key, position, {
+        "_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH,
+        "_headTailFixedOnOff": True, "_headTailFrame": frame(cap_frame), "_editWhenRun": True,
+        "_spFrame": frame(sp_frame), "_gizmoColor": ROPE_MARKER,
+    })
+    t["children"] = caps + points
+    return tid, t
+
+
+def kinematic_ball(prefix, name, position, density):
+    bid = prefix + "." + name
+    return node(name, bid, position, UI_2D, [
+        uitransform(bid, 50, 50),
+        sprite(bid, "gizmotagstar", [109, 109, 109, 255]),
+        component(bid, "cc.RigidBody2D", "body", {"_type": BODY_KINEMATIC}),
+        component(bid, "cc.CircleCollider2D", "collider", {"_radius": 24, "_density": density}),
+        component(bid, "MoveWithTouch", "drag"),
+    ])
+
+
+def scene_rope():
+    p = "rope"
+    cam_id, camera = scene_camera(p, 451.778, BASE2_CAMERA_MASK, layer=DEFAULT)
+    r1_id, r1 = rope_terrain(p, "VL_ROPE", "rope1", (436.368, -26.979, 0), "terrain-test1", "headtailfix1", 0.1)
+    r2_id, r2 = rope_terrain(p, "VL_ROPE-001", "rope2", (-43.23, -27.596, 0), "vine", "vineheadtail", 0.01)
+    ceil_id, ceiling = sliced_bar(p, "ceilstatic", (149.747, 369.287, 0), (673.243, 68.267), [255, 255, 255, 255], 100)
+    ceiling["components"] += [
+        hinge(ceil_id, "hinge1", (223.2, -14), r1_id + ".gizmo_2"),
+        hinge(ceil_id, "hinge2", (-256.3, -14.2), r2_id + ".gizmo_2"),
+    ]
+    _, floor = sliced_bar(p, "floorstatic", (17.583, -389.277, 0), (3951.088, 68.267), [95, 87, 79, 255], 255)
+    tips = tips_panel(p, "1:可以对控制节点加入物理组件\n2:物理组件产生实时位置数据后组装到Kirrow渲染",
+                      (-506.6265, 333.289, 0))
+    children = [camera, ceiling, r1, floor, kinematic_ball(p, "ballstatic", (405.977, 116.441, 0), 1), r2,
+                kinematic_ball(p, "ballstatic-001", (-48.628, 44.124, 0), 4), tips]
+    return {"name": "scene_ROPE", "nodes": [scene_canvas(p, children, cam_id, (1624, 750))]}
+
+
+# ---- scene_HILLCLIMB ---------------------------------------------------------------------------
+
+OBJECTS = 1 << 14
+# DEFAULT, UI_2D and UI_3D.
+HILLCLIMB_UI_MASK = 1115684864
+SIZE_MODE_TRIMMED = 1
+DRIVER_CLIP_UUID = "71815363-4e80-46d5-baad-8812a6f4c24c"
+# Vertical mirror: turned half a circle about z and mirrored in x.
+MIRRORED = {"angle": 180, "scale": [-1, 1, 1]}
+
+S1_POINTS = [("gizmo_1", (-2604.29, 345.07)), ("gizmo_2", (-810.747, -52.918)), ("gizmo_3", (-217.965, -255.52)),
+             ("gizmo_5", (173.194, -171.71)), ("gizmo_4", (700.602, -43.7)), ("gizmo_6", (1056.987, 101.477)),
+             ("gizmo_8", (1453.555, 13.906)), ("gizmo_7", (2260.193, -39.094))]
+S2_POINTS = [("gizmo_2", (-228.416, -33.573)), ("gizmo_3", (188.272, -47.39)), ("gizmo_4", (668.411, 87.747)),
+             ("gizmo_5", (1242.624, 320.163)), ("gizmo_6", (1544.016, 272.333)), ("gizmo_1", (1867.484, 104.362)),
+             ("gizmo_7", (2198.016, 279.333)), ("gizmo_8", (2709.553, 575.228)), ("gizmo_9", (3295.147, 641.901))]
+S3_POINTS = [("gizmo_1", (-1871.965, -724.519)), ("gizmo_2", (-109.902, 30.409)), ("gizmo_3", (524.2, -532.574)),
+             ("gizmo_4", (964.419, 53.556)), ("gizmo_5", (1579.83, -37.172)), ("gizmo_6", (2018.881, -121.328)),
+             ("gizmo_7", (3621.58, -15.7)), ("gizmo_8", (4402.809, -139.966)), ("gizmo_9", (5306.834, -319.756)),
+             ("gizmo_10", (6692.805, -532.948))]
+
+
+def hillclimb_camera(name, id_, position, props):
+    base = {"_projection": 0, "_near": 1, "_far": 2000}
+    base.update(props)
+    return node(name, id_, position, NO_LAYER, [component(id_, "cc.Camera", "camera", base)])
+
+
+def wheel_joint(body_id, short, anchor, tyre_id):
+    return component(body_id, "cc.WheelJoint2D", short, {
+        "_anchor": [anchor[0], anchor[1], 0],
+        "_connectedAnchor": [0, 0, 0],
+        "_connectedBody": ref_comp(tyre_id, "body"),
+        "_collideConnected": False,
+        "_angle": 90,
+        "_enableMotor": True,
+        "_maxMotorTorque": 8000,
+        "_motorSpeed": -1000,  # clockwise: the car drives towards +x
+        "_frequency": 4,
+        "_dampingRatio": 0.1,
+    })
+
+
+def tyre(prefix, name, position):
+    tid = prefix + "." + name
+    return tid, node(name, tid, position, OBJECTS, [
+        uitransform(tid, 62, 62),
+        component(tid, "cc.Sprite", "sprite", {"_spriteFrame": frame("tire"), "_sizeMode": SIZE_MODE_TRIMMED,
+                                                "_color": [255, 255, 255, 255]}),
+        component(tid, "cc.CircleCollider2D", "collider",
+                  {"_radius": 29.9, "_density": 1, "_friction": 0.2, "_restitution": 0}),
+        component(tid, "cc.RigidBody2D", "body", {"_type": BODY_DYNAMIC}),
+    ])
+
+
+def car_rig(prefix):
+    hid = prefix + ".carhold"
+    body_id = hid + ".body"
+    rear_id, rear = tyre(prefix, "tire-rear", (-41.295, -33.973, 0))
+    front_id, front = tyre(prefix, "tire-front", (122.599, -33.973, 0))
+    driver_id = body_id + ".driver"
+    driver = node("together_01", driver_id, (-8.873, 62.255, 0), OBJECTS, [
+        uitransform(driver_id, 80, 80),
+        component(driver_id, "cc.Sprite", "sprite", {"_spriteFrame": frame("together_01"),
+                                                      "_sizeMode": SIZE_MODE_TRIMMED, "_color": [255, 255, 255, 255]}),
+        component(driver_id, "cc.Animation", "animation",
+                  {"_defaultClip": {"asset": DRIVER_CLIP_UUID}, "_playOnLoad": True}),
+    ])
+    body = node("body", body_id, (41.619, 9.743, 0), OBJECTS, [
+        uitransform(body_id, 252, 100),
+        sprite(body_id, "Car", [255, 255, 255, 255]),
+        component(body_id, "cc.BoxCollider2D", "collider", {
+            "_size": [153.5, 45.2], "_offset": [-1.2, -4.6], "_density": 4.5, "_friction": 0.8, "_restitution": 0}),
+        component(body_id, "cc.RigidBody2D", "body", {"_type": BODY_DYNAMIC}),
+        wheel_joint(body_id, "wheelRear", (-83.5, -43.6), rear_id),
+        wheel_joint(body_id, "wheelFront", (80.4, -43.6), front_id),
+    ], [driver])
+    return body_id, node("carhold", hid, (-597.76, -21.7, 0), OBJECTS, [uitransform(hid, 100, 100)], [body, rear, front])
+
+
+def end_wall(prefix):
+    wid = prefix + ".endwall"
+    return node("endwall", wid, (5736.469, 783.869, 0), OBJECTS, [
+        uitransform(wid, 200, 700),
+        sprite(wid, "default_sprite_splash", [46, 4, 4, 255]),
+        component(wid, "cc.RigidBody2D", "body", {"_type": BODY_STATIC}),
+        component(wid, "cc.BoxCollider2D", "collider", {"_size": [200, 700]}),
+    ])
+
+
+def scene_hillclimb():
+    p = "hillclimb"
+    ground_h = frame_height("terrain-ground")
+    surface_h = frame_height("terrain-surface")
+    surface3_h = frame_height("terrain-surface3")
+    cam_ui_id, cam_car_id = p + ".CamUI", p + ".CamCar"
+    cam_ui = hillclimb_camera("CamUI", cam_ui_id, (640, 360, 1000), {
+        "_orthoHeight": 360, "_priority": 1, "_clearFlags": CLEAR_NOTHING, "_visibility": HILLCLIMB_UI_MASK,
+        "_color": [156, 156, 156, 255]})
+    cam_car = hillclimb_camera("CamCar", cam_car_id, (812, 375, 1000), {
+        "_orthoHeight": 375, "_priority": 0, "_clearFlags": CLEAR_SOLID_COLOUR, "_visibility": OBJECTS,
+        "_color": CLEAR_COLOUR})
+
+    def ground_pair(fill_name, fill_key, surface_name, surface_key, position, fill_fields, surface_fields, points,
+                    outline=None, fill_outline=None, transform=None):
+        surface_id = p + "." + surface_key
+        fill = {"_syncOnOff": True, "_syncTarget": {"node": surface_id}, "_renderMode": TANGENT_MODE,
+                "_sortInXDirection": True, "_editWhenRun": True}
+        fill.update(fill_fields)
+        _, fill_node_ = terrain(p, fill_name, fill_key, position[0], fill, (), fill_outline, layer=OBJECTS,
+                                transform=transform)
+        surface = {"_editWhenRun": True}
+        surface.update(surface_fields)
+        _, surface_node = terrain(p, surface_name, surface_key, position[1], surface, points, outline, layer=OBJECTS,
+                                  friction=0.8, holder_first=True, transform=transform)
+        return fill_node_, surface_node
+
+    g1, s1 = ground_pair("ground", "G1", "surface", "S1", ((0, -7.952, 0), (0, -7.952, 1)), {
+        "_thickness": 768, "_spFrame": frame("terrain-ground")}, {
+        "_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH, "_physcisOnOff": True,
+        "_spFrame": frame("terrain-surface"), "_gizmoColor": [187, 78, 0, 200]},
+        S1_POINTS, centred_outline(xy(S1_POINTS), 16, surface_h))
+    g2, s2 = ground_pair("ground-2", "G2", "surface-2", "S2", ((2596.504, -119.828, 2), (2596.504, -119.828, 3)), {
+        "_thickness": 768, "_spFrame": frame("terrain-ground2"), "_gizmoColor": [253, 86, 44, 255]}, {
+        "_renderMode": TANGENT_MODE, "_renderUVMode": UV_REPEAT_LENGTH, "_physcisOnOff": True,
+        "_sortInXDirection": True, "_offset": [0, 13.5, 0], "_offsetCollider": [0, 5.2, 0],
+        "_spFrame": frame("terrain-surface3"), "_gizmoColor": [2, 4, 5, 200]},
+        S2_POINTS, tangent_outline(xy(S2_POINTS), 16, surface3_h, (0, 10.4)))
+    # The ceiling: a ground pair mirrored upside down; its collider is the fill's (no markers of
+    # its own, it follows the surface).
+    ceiling_outline = tangent_outline(xy(S3_POINTS), 16, ground_h)
+    g3, s3 = ground_pair("groundup", "G3", "surfaceup", "S3", ((-703.258, 215.792, 5), (-703.258, 215.792, 5)), {
+        "_thickness": 1024, "_physcisOnOff": True, "_spFrame": frame("terrain-ground"),
+        "_gizmoColor": [0, 51, 255, 255]}, {
+        "_renderMode": TANGENT_MODE, "_renderUVMode": UV_REPEAT_LENGTH, "_sortInXDirection": True,
+        "_offset": [0, 7.1, 0], "_spFrame": frame("terrain-surface3"), "_gizmoColor": [2, 4, 5, 200]},
+        S3_POINTS, fill_outline=ceiling_outline, transform=MIRRORED)
+
+    body_id, carhold = car_rig(p)
+    ball = star_ball(p, "gizmotagstar", (722.216, 88.074, 0), 40, layer=OBJECTS)
+    tips = tips_panel(p, "1:模仿登山赛车的地面和顶部\n2:可以尝试实时拖动控制节点更改地形")
+    canvas = scene_canvas(p, [g1, s1, g2, s2, g3, s3, carhold, ball, end_wall(p), tips], cam_ui_id)
+    canvas["components"].append(component(canvas["id"], "sceneHillClimb", "controller", {
+        "nodeCamera": {"node": cam_car_id}, "nodeCarBody": {"node": body_id}}))
+    return {"name": "scene_HILLCLIMB", "nodes": [cam_ui, cam_car, canvas]}
 
 
 SCENES = {
     "scene_START": scene_start,
     "scene_BASE1": scene_base1,
     "scene_BASE2": scene_base2,
-    "scene_HILLCLIMB": lambda: placeholder("scene_HILLCLIMB", "hillclimb"),
-    "scene_ROPE": lambda: placeholder("scene_ROPE", "rope", (1624, 750)),
-    "scene_CLOSEDAREA": lambda: placeholder("scene_CLOSEDAREA", "closedarea"),
+    "scene_HILLCLIMB": scene_hillclimb,
+    "scene_ROPE": scene_rope,
+    "scene_CLOSEDAREA": scene_closedarea,
 }
 
 

@@ -1,0 +1,171 @@
+// The three physics demo scenes as shipped, stepped headless: what the physics must keep (ropes
+// hanging from their ceiling anchors, a car that lands and drives on its motors, balls bouncing
+// on rings), what the controller of the hill climb does every frame, and terrains that follow
+// whatever moves their points.
+#include <algorithm>
+#include <cmath>
+
+#include "demo/scene_hill_climb.h"
+#include "engine/anim/animation.h"
+#include "engine/physics2d/components/collider_2d.h"
+#include "engine/physics2d/components/joint_2d.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/mesh_renderer.h"
+#include "engine/ui/render_order.h"
+#include "engine/ui/sprite.h"
+#include "geometry/mesh_sprite.h"
+#include "terrain/vorlane.h"
+#include "tests/unit/demo/demo_scene_fixture.h"
+
+namespace vl::testing {
+namespace {
+
+float distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+/// Where a joint's anchor on its own body is in the world.
+Vec2 anchorInWorld(const Joint2D& joint) {
+  const Node* n = joint.node();
+  const float a = n->worldAngle() * float(M_PI) / 180;
+  const Vec3 s = n->worldScale();
+  const Vec2 local{joint._anchor.x * s.x, joint._anchor.y * s.y};
+  const Vec2 w = {n->worldPosition().x, n->worldPosition().y};
+  return {w.x + local.x * std::cos(a) - local.y * std::sin(a), w.y + local.x * std::sin(a) + local.y * std::cos(a)};
+}
+
+std::vector<Node*> ropePoints(Node* rope) {
+  std::vector<Node*> out;
+  for (auto& c : rope->children())
+    if (c->name().starts_with("gizmo_")) out.push_back(c.get());
+  return out;
+}
+
+using RopeScene = DemoScene;
+
+// Both ropes fall from their straight stored pose and hang from the ceiling bar: the first point
+// stays on its ceiling hinge, no link stretches, the strip and its caps go through the points.
+TEST_F(RopeScene, RopesHangFromTheCeilingWithoutStretching) {
+  load("scene_ROPE");
+  Node* ceiling = at({"Canvas", "ceilstatic"});
+  ASSERT_NE(ceiling, nullptr);
+  std::vector<HingeJoint2D*> ceilingHinges;
+  for (auto& c : ceiling->components())
+    if (auto* h = dynamic_cast<HingeJoint2D*>(c.get())) ceilingHinges.push_back(h);
+  ASSERT_EQ(ceilingHinges.size(), 2u);
+
+  const char* ropes[] = {"VL_ROPE", "VL_ROPE-001"};
+  std::vector<std::vector<float>> restLengths;
+  for (const char* name : ropes) {
+    auto points = ropePoints(at({"Canvas", name}));
+    ASSERT_EQ(points.size(), 9u) << name;
+    std::vector<float> lengths;
+    for (size_t i = 0; i + 1 < points.size(); ++i) lengths.push_back(distance(world2(points[i]), world2(points[i + 1])));
+    restLengths.push_back(lengths);
+  }
+
+  // The strips read their points in the update, before the physics step of the same frame moves
+  // them: after a frame they pass through the points as they were when it began.
+  std::vector<Vec3> before[2];
+  float worstAnchor = 0, worstStretch = 0;
+  for (int frame = 0; frame < 300; ++frame) {
+    for (size_t r = 0; r < 2; ++r) {
+      before[r].clear();
+      for (Node* p : ropePoints(at({"Canvas", ropes[r]}))) before[r].push_back(p->position());
+    }
+    step();
+    for (size_t r = 0; r < 2; ++r) {
+      auto points = ropePoints(at({"Canvas", ropes[r]}));
+      worstAnchor = std::max(worstAnchor, distance(world2(points[0]), anchorInWorld(*ceilingHinges[r])));
+      for (size_t i = 0; i + 1 < points.size(); ++i)
+        worstStretch = std::max(worstStretch, std::abs(distance(world2(points[i]), world2(points[i + 1])) / restLengths[r][i] - 1));
+    }
+  }
+  EXPECT_LT(worstAnchor, 2.0f) << "px between a rope's first point and its ceiling hinge";
+  EXPECT_LT(worstStretch, 0.06f) << "largest change of a link's length, relative";
+  for (size_t r = 0; r < 2; ++r) {
+    SCOPED_TRACE(ropes[r]);
+    Node* rope = at({"Canvas", ropes[r]});
+    auto* v = rope->getComponent<Vorlane>();
+    const Vec3 first = before[r].front(), last = before[r].back();
+    const auto& segment = v->vertexesSegment();
+    ASSERT_FALSE(segment.empty());
+    EXPECT_LT(distance({segment.front().x, segment.front().y}, {first.x, first.y}), 0.5f);
+    EXPECT_LT(distance({segment.back().x, segment.back().y}, {last.x, last.y}), 0.5f);
+    for (const char* cap : {"_headNode_", "_tailNode_"}) {
+      auto* renderer = rope->getChildByName(cap)->getComponent<MeshRenderer>();
+      ASSERT_NE(renderer, nullptr) << cap;
+      EXPECT_TRUE(renderer->mesh()) << cap;
+    }
+  }
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+
+/// Height of a terrain's line at world x (its segment points mapped to the world), or NaN off it.
+float lineHeightAt(Node* terrain, float worldX) {
+  const auto& seg = terrain->getComponent<Vorlane>()->vertexesSegment();
+  const Vec3 origin = terrain->worldPosition();
+  for (size_t i = 0; i + 1 < seg.size(); ++i) {
+    const float x0 = origin.x + seg[i].x, x1 = origin.x + seg[i + 1].x;
+    if (worldX < x0 || worldX > x1 || x1 == x0) continue;
+    const float t = (worldX - x0) / (x1 - x0);
+    return origin.y + seg[i].y + t * (seg[i + 1].y - seg[i].y);
+  }
+  return std::nanf("");
+}
+
+class HillClimb : public DemoScene {
+ protected:
+  void SetUp() override {
+    DemoScene::SetUp();
+    load("scene_HILLCLIMB");
+    body = at({"Canvas", "carhold", "body"});
+    camera = at({"CamCar"});
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(camera, nullptr);
+  }
+  Node* body = nullptr;
+  Node* camera = nullptr;
+};
+
+// The car drops onto the first surface, drives right on its two motors, its tyres stay on their
+// axles and above the surface line, and the world camera stays 300 px ahead of the body.
+TEST_F(HillClimb, CarLandsDrivesRightAndIsFollowedByTheCamera) {
+  Node* surface = at({"Canvas", "surface"});
+  Node* tyres[] = {at({"Canvas", "carhold", "tire-rear"}), at({"Canvas", "carhold", "tire-front"})};
+  std::vector<WheelJoint2D*> wheels;
+  for (auto& c : body->components())
+    if (auto* w = dynamic_cast<WheelJoint2D*>(c.get())) wheels.push_back(w);
+  ASSERT_EQ(wheels.size(), 2u);
+
+  const float startX = body->worldPosition().x;
+  float lastSecondX = startX, worstAxle = 0, deepest = 1e9f, worstCamera = 0;
+  int secondsForward = 0;
+  for (int frame = 1; frame <= 300; ++frame) {
+    const Vec3 carBefore = body->worldPosition();
+    step();
+    // The controller runs in the update, before the physics step of the frame moves the car.
+    const Vec3 cam = camera->position();
+    worstCamera = std::max(worstCamera, distance({cam.x, cam.y}, {carBefore.x + 300, carBefore.y}));
+    EXPECT_EQ(cam.z, 1000) << "the camera keeps its z";
+    for (size_t i = 0; i < 2; ++i) {
+      worstAxle = std::max(worstAxle, distance(world2(tyres[i]), anchorInWorld(*wheels[i])));
+      const float ground = lineHeightAt(surface, tyres[i]->worldPosition().x);
+      if (frame > 60 && !std::isnan(ground)) deepest = std::min(deepest, tyres[i]->worldPosition().y - ground);
+    }
+    if (frame % 60 == 0) {
+      const float x = body->worldPosition().x;
+      secondsForward += x > lastSecondX + 20;
+      lastSecondX = x;
+    }
+  }
+  EXPECT_EQ(secondsForward, 5) << "the car moved right in every one of the first five seconds";
+  EXPECT_GT(body->worldPosition().x, startX + 500);
+  EXPECT_LT(worstCamera, 0.01f);
+  EXPECT_LT(worstAxle, 25.0f) << "px between a tyre and its axle on the body";
+  EXPECT_GT(deepest, 40.0f) << "a tyre centre came this close to the surface line (tyre 29.9 + half the collider 16)";
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+  EXPECT_EQ(log.count(LogLevel::Warn), 0u);
+}
+
+}  // namespace
+}  // namespace vl::testing
