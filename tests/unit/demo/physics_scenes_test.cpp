@@ -167,5 +167,161 @@ TEST_F(HillClimb, CarLandsDrivesRightAndIsFollowedByTheCamera) {
   EXPECT_EQ(log.count(LogLevel::Warn), 0u);
 }
 
+
+// The driver loops its nine frames: 1 to 8 for 5 samples each, frame 9 for a single 1/60 s
+// sample before frame 1 comes back.
+TEST_F(HillClimb, DriverFrameNineShowsForOneSamplePerLoop) {
+  Node* driver = body->getChildByName("together_01");
+  ASSERT_NE(driver, nullptr);
+  auto* sprite = driver->getComponent<Sprite>();
+  ASSERT_TRUE(driver->getComponent<Animation>()->isPlaying());
+  std::vector<std::string> shown;
+  for (int frame = 0; frame < 41 * 3; ++frame) {
+    shown.push_back(sprite->spriteFrame()->name);
+    step();
+  }
+  for (int loop = 0; loop < 3; ++loop) {
+    SCOPED_TRACE(loop);
+    auto first = shown.begin() + loop * 41, last = first + 41;
+    EXPECT_EQ(std::count(first, last, "together_09"), 1);
+    EXPECT_EQ(std::count(first, last, "together_01"), 5);
+    EXPECT_EQ(*(last - 1), "together_09");
+  }
+}
+
+// World objects are drawn only by the following camera, the tips panel only by the fixed one, so
+// the panel stays in its corner however far the world camera moves.
+TEST_F(HillClimb, WorldAndTipsAreSeenEachByTheirOwnCamera) {
+  auto cameras = camerasByPriority(*Director::instance().getScene());
+  ASSERT_GE(cameras.size(), 2u);
+  EXPECT_EQ(cameras[0]->node()->name(), "CamCar");
+  EXPECT_EQ(cameras[1]->node()->name(), "CamUI");
+  EXPECT_TRUE(cameras[0]->clearsColor());
+  EXPECT_FALSE(cameras[1]->clearsColor());
+  auto drawnNames = [](Camera* c) {
+    std::vector<std::string> names;
+    forEachDrawnNode(*Director::instance().getScene(), c->visibility(), [&](Node& n, float) { names.push_back(n.name()); });
+    return names;
+  };
+  const auto world = drawnNames(cameras[0]), ui = drawnNames(cameras[1]);
+  auto has = [](const std::vector<std::string>& v, const char* n) { return std::find(v.begin(), v.end(), n) != v.end(); };
+  for (const char* n : {"ground", "surface", "surfaceup", "body", "tire-front", "endwall", "gizmotagstar"}) {
+    EXPECT_TRUE(has(world, n)) << n;
+    EXPECT_FALSE(has(ui, n)) << n;
+  }
+  EXPECT_TRUE(has(ui, "tips"));
+  EXPECT_FALSE(has(world, "tips"));
+
+  Node* tips = at({"Canvas", "tips"});
+  step();
+  const Vec3 pinned = tips->worldPosition();
+  const float cameraX = camera->position().x;
+  step(120);
+  EXPECT_GT(camera->position().x, cameraX + 200);
+  EXPECT_EQ(tips->worldPosition(), pinned);
+}
+
+// Dragging a surface marker while the car drives rebuilds the surface, the fill that follows it
+// and the surface's collider within the frame.
+TEST_F(HillClimb, DraggedSurfaceMarkerReshapesSurfaceFillAndCollider) {
+  step(30);
+  Node* surface = at({"Canvas", "surface"});
+  Node* ground = at({"Canvas", "ground"});
+  auto meshOf = [](Node* n) { return n->getComponent<MeshRenderer>()->mesh(); };
+  auto* collider = surface->getChildByName("physicContainerNode")->getComponent<PolygonCollider2D>();
+  const auto surfaceMesh = meshOf(surface), groundMesh = meshOf(ground);
+  const auto colliderPoints = collider->points();
+  Node* marker = surface->getChildByName("gizmo_4");
+  marker->setPosition(marker->position() + Vec3{0, 120, 0});
+  step(2);
+  EXPECT_NE(meshOf(surface), surfaceMesh);
+  EXPECT_NE(meshOf(ground), groundMesh);
+  EXPECT_NE(collider->points(), colliderPoints);
+  EXPECT_EQ(ground->getComponent<Vorlane>()->vertexesSegment(), surface->getComponent<Vorlane>()->vertexesSegment());
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+// Debug drawing switched on mid-scene: the controller puts the debug node on the world layer in
+// that frame's late update; the controller logs the body's place once, when it is enabled.
+TEST_F(HillClimb, DebugShapesMoveOntoTheWorldLayerAndTheBodyIsLoggedOnce) {
+  EXPECT_EQ(log.count(LogLevel::Log, "sceneHillClimb: car body at (41.619, 9.743, 0)"), 1u);
+  Node* canvas = at({"Canvas"});
+  step();
+  EXPECT_EQ(canvas->getChildByName(kPhysicsDebugNodeName), nullptr);
+  PhysicsSystem2D::instance().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
+  step(2);
+  Node* debugDraw = canvas->getChildByName(kPhysicsDebugNodeName);
+  ASSERT_NE(debugDraw, nullptr);
+  EXPECT_EQ(debugDraw->layer(), body->layer());
+  EXPECT_EQ(debugDraw->layer(), 1u << 14);
+  PhysicsSystem2D::instance().setDebugDrawFlags(EPhysics2DDrawFlags::None);
+  EXPECT_EQ(log.count(LogLevel::Log, "sceneHillClimb"), 1u);
+}
+
+using ClosedArea = DemoScene;
+
+// Every ring hands its closed outline to its fill; the star balls fall onto the rings and bounce.
+TEST_F(ClosedArea, RingsFillTheirInsidesAndBallsBounceOnThem) {
+  load("scene_CLOSEDAREA");
+  struct Ring {
+    const char* area;
+    const char* terrain;
+    const char* fill;  // nullptr: the cave, which has no fill
+    const char* ball;
+  } rings[] = {
+      {"area1", "vl3", "MeshSprite", "gizmotagstar"},
+      {"area2", "vl44", "MeshSprite-001", "gizmotagstar-003"},
+      {"area3", "vl4", "MeshSprite-001", "gizmotagstar-003"},
+      {"area4", "洞穴表面", nullptr, "gizmotagstar-003"},
+  };
+  step();
+  for (const Ring& r : rings) {
+    SCOPED_TRACE(r.terrain);
+    auto* v = at({"Canvas", r.area, r.terrain})->getComponent<Vorlane>();
+    ASSERT_NE(v, nullptr);
+    const auto& seg = v->vertexesSegment();
+    ASSERT_GE(seg.size(), 5u);
+    EXPECT_EQ(seg.front(), seg.back()) << "a ring ends on its first point";
+    if (!r.fill) continue;
+    auto* fill = at({"Canvas", r.area, r.fill})->getComponent<MeshSprite>();
+    EXPECT_EQ(fill->vertexes(), seg);
+    EXPECT_TRUE(fill->node()->getComponent<MeshRenderer>()->mesh());
+  }
+  // Restitution 1: each ball comes back up after it first lands.
+  for (const Ring& r : rings) {
+    SCOPED_TRACE(r.area);
+    Node* ball = at({"Canvas", r.area, r.ball});
+    bool fell = false, rose = false;
+    const float startY = ball->worldPosition().y;
+    for (int frame = 0; frame < 240 && !rose; ++frame) {
+      step();
+      fell = fell || velocity(ball).y < -50;
+      rose = fell && velocity(ball).y > 50;
+    }
+    EXPECT_TRUE(rose);
+    EXPECT_LT(ball->worldPosition().y, startY + 5);
+  }
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+// A corner dragged past the opposite side makes the loop cross itself: the ring goes on drawing
+// and hands the crossing outline to its fill, without an error.
+TEST_F(ClosedArea, CornerDraggedAcrossTheRingKeepsLoopAndFill) {
+  load("scene_CLOSEDAREA");
+  step();
+  Node* ring = at({"Canvas", "area1", "vl3"});
+  auto* fill = at({"Canvas", "area1", "MeshSprite"})->getComponent<MeshSprite>();
+  Node* corner = ring->getChildByName("gizmo_1");  // bottom left
+  const Vec3 opposite = ring->getChildByName("gizmo_3")->position();
+  corner->setPosition(opposite + Vec3{120, 60, 0});  // beyond the top-right corner
+  step(2);
+  const auto& seg = ring->getComponent<Vorlane>()->vertexesSegment();
+  ASSERT_EQ(seg.size(), 5u);
+  EXPECT_EQ(seg.front(), corner->position());
+  EXPECT_EQ(fill->vertexes().front(), corner->position());
+  EXPECT_TRUE(fill->node()->getComponent<MeshRenderer>()->mesh());
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
 }  // namespace
 }  // namespace vl::testing

@@ -10,7 +10,9 @@
 #include "demo/register_demo.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
+#include "engine/app/engine_systems.h"
 #include "engine/ui/ui.h"
+#include "terrain/register_terrain.h"
 
 using nlohmann::json;
 
@@ -28,13 +30,15 @@ json readJson(const std::string& path) { return json::parse(readText(path), null
 
 json scene(const std::string& name) { return readJson(std::string(VORLANE_SCENE_DIR) + "/" + name + ".json"); }
 
-/// Asset uuids a scene may name: the catalogue's frames and the bundle's effects.
+/// Asset uuids a scene may name: the catalogue's frames, the bundle's effects and its clips.
 std::set<std::string> knownAssets() {
   std::set<std::string> out;
   json cat = readJson("resources/textures/catalogue.json");
   for (const auto& f : cat["frames"]) out.insert(f["uuid"].get<std::string>() + "@f9941");
   json config = readJson("webapp/assets/main/config.json");
   for (const auto& e : config["effects"]) out.insert(e["uuid"].get<std::string>());
+  for (const auto& f : config["files"])
+    if (f["kind"] == "animation") out.insert(f["uuid"].get<std::string>());
   return out;
 }
 
@@ -122,25 +126,23 @@ TEST(SceneFiles, EveryDocumentParsesAndEveryReferenceResolves) {
   }
 }
 
-TEST(SceneFiles, TheEngineBuildsEveryDocumentWithoutComplaintsAboutItsOwnClasses) {
-  vl::registerUiComponents();
+TEST(SceneFiles, TheEngineBuildsEveryDocumentWithoutComplaintsAboutItsClasses) {
+  vl::registerEngineComponents();
+  vl::registerTerrainComponents();
   vl::registerDemoComponents();
   for (const char* name : kScenes) {
     SCOPED_TRACE(name);
     std::vector<std::string> problems;
     auto previous = vl::setLogSink([&](vl::LogLevel level, std::string_view text) {
-      // Physics and terrain classes belong to other libraries; assets are not loaded here.
+      // Assets are not loaded here; every class and field must be known.
       const std::string t(text);
-      const bool foreign = t.find("Vorlane") != std::string::npos || t.find("2D'") != std::string::npos ||
-                           t.find("is not loaded") != std::string::npos;
-      if (level != vl::LogLevel::Log && !foreign) problems.push_back(t);
+      if (level != vl::LogLevel::Log && t.find("is not loaded") == std::string::npos) problems.push_back(t);
     });
     auto root = vl::loadSceneDocument(readText(std::string(VORLANE_SCENE_DIR) + "/" + name + ".json"), name);
     vl::setLogSink(previous);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_FALSE(root->children().empty());
-    EXPECT_EQ(root->children().front()->name(), "Canvas");
+    ASSERT_NE(root->getChildByName("Canvas"), nullptr);
   }
 }
 
