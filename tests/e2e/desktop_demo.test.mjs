@@ -1,6 +1,6 @@
 // The demo in the real desktop window under Xvfb, clicked through xdotool: after the splash the
-// menu, button 1 opens the first terrain scene (its picture differs from the menu's), the back
-// button returns to the menu, and closing the window ends the process with status 0.
+// menu; buttons 1, 3, 4 and 5 each open their scene (its picture differs from the menu's) and the
+// back button returns to the menu; closing the window ends the process with status 0.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -10,10 +10,15 @@ import { startXvfb, startDesktop, windowsTitled, x11, bin, outputDir, waitFor, s
 const title = 'Kirrow2d(Vorlane2d)';
 const HEIGHT = 720;
 // Design points (y up, origin bottom-left of the 1280 x 720 content) of the nodes clicked.
-const BUTTON1 = { x: 640 - 489.665, y: 360 + 17.486 };
+const BUTTONS = [
+  { scene: 'scene_BASE1', x: 640 - 489.665 },
+  { scene: 'scene_HILLCLIMB', x: 640 + 6.21 },
+  { scene: 'scene_ROPE', x: 640 + 254.148 },
+  { scene: 'scene_CLOSEDAREA', x: 640 + 502.086 },
+].map((b) => ({ ...b, y: 360 + 17.486 }));
 const BACK = { x: 640 - 481.609, y: 360 - 314.087 };
 // Inside button 1 but above its caption: the button's own colour in the menu.
-const BUTTON1_FACE = { x: 640 - 489.665, y: 360 + 17.486 + 150 };
+const BUTTON1_FACE = { x: BUTTONS[0].x, y: BUTTONS[0].y + 150 };
 const MENU_BUTTON_RGB = [9, 43, 0];
 
 async function windowGeometry(xvfb, id) {
@@ -48,7 +53,7 @@ async function differingPixels(a, b) {
 
 const near = (rgb, expected, tolerance = 6) => expected.every((v, i) => Math.abs(rgb[i] - v) <= tolerance);
 
-test('the desktop window: menu, button 1 opens its scene, back returns, closing exits 0', { timeout: 120000 }, async () => {
+test('the desktop window: menu, buttons open their scenes, back returns, closing exits 0', { timeout: 170000 }, async () => {
   const xvfb = await startXvfb();
   let app;
   try {
@@ -72,19 +77,22 @@ test('the desktop window: menu, button 1 opens its scene, back returns, closing 
       await x11(xvfb, 'xdotool', ['mousemove', '--sync', String(Math.round(x)), String(Math.round(y))]);
       await x11(xvfb, 'xdotool', ['click', '1']);
     };
-    await click(screen(BUTTON1));
-    // The terrain scene covers the menu's picture: most of the window changes.
-    const scene = await waitFor('scene_BASE1 on screen', async () => {
-      const file = await screenshotRoot(xvfb, 'desktop-demo-scene_BASE1');
-      const changed = await differingPixels(menu, file);
-      return changed > 1280 * 720 * 0.1 && !near(await pixel(file, face.x, face.y), MENU_BUTTON_RGB) ? { file, changed } : null;
-    }, { timeoutMs: 20000, intervalMs: 500 });
-    assert.ok(scene.changed > 0);
+    for (const button of BUTTONS) {
+      await click(screen(button));
+      // The demo scene covers the menu's picture: most of the window changes.
+      const scene = await waitFor(`${button.scene} on screen`, async () => {
+        const file = await screenshotRoot(xvfb, `desktop-demo-${button.scene}`);
+        const changed = await differingPixels(menu, file);
+        return changed > 1280 * 720 * 0.1 && !near(await pixel(file, face.x, face.y), MENU_BUTTON_RGB) ? { file, changed } : null;
+      }, { timeoutMs: 20000, intervalMs: 500 });
+      assert.ok(scene.changed > 0);
 
-    await sleep(1000);
-    await click(screen(BACK));
-    const back = await waitFor('the menu again', () => menuShown('desktop-demo-menu-again'), { timeoutMs: 20000, intervalMs: 500 });
-    assert.ok((await differingPixels(menu, back)) < 1280 * 720 * 0.02, 'the menu looks as before');
+      await sleep(1000);
+      await click(screen(BACK));
+      const back = await waitFor(`the menu after ${button.scene}`, () => menuShown('desktop-demo-menu-again'),
+        { timeoutMs: 20000, intervalMs: 500 });
+      assert.ok((await differingPixels(menu, back)) < 1280 * 720 * 0.02, `the menu looks as before after ${button.scene}`);
+    }
 
     const closed = await execFileP(bin('vorlane-x11-close'), [title], { env: xvfb.env, timeout: 10000 });
     assert.equal(closed.stdout.trim(), '1');
