@@ -191,6 +191,45 @@ test('terrain drag: a marker of a 30-point hill surface with a follower moved ev
   }
 });
 
+for (const scene of ['scene_CLOSEDAREA', 'scene_ROPE', 'scene_HILLCLIMB']) {
+  test(`CPU time per frame of ${scene} over 600 frames`, { timeout: 90000 }, async (t) => {
+    if (!engine) return t.skip(noEngine);
+    const { page, errors, close } = await openAtStart();
+    try {
+      await enterScene(page, scene);
+      await frames(page, 660);
+      const idle = summary(await page.evaluate(() => window.cc.debug.frameStats()));
+      assert.equal(idle.frames, 600);
+      const entry = { frameCpuMs: idle };
+      t.diagnostic(`${scene} CPU per frame over ${idle.frames} frames: median ${idle.median} ms, p99 ${idle.p99} ms, ` +
+        `max ${idle.max} ms (aim: median < 2 ms${scene === 'scene_HILLCLIMB' ? ', p99 < 4 ms' : ''})`);
+      if (scene === 'scene_HILLCLIMB') {
+        // A marker of the first surface moved every frame while the car drives: the surface, the
+        // fill that follows it and the surface's collider rebuild in each of the 600 frames.
+        const dragged = await page.evaluate(() => new Promise((done) => {
+          const marker = window.cc.find('Canvas/surface/gizmo_5');
+          const start = marker.position;
+          let frame = 0;
+          const tick = () => {
+            if (frame === 600) return done(window.cc.debug.frameStats());
+            marker.position = { x: start.x, y: start.y + 40 * Math.sin(frame / 10), z: 0 };
+            ++frame;
+            requestAnimationFrame(tick);
+          };
+          requestAnimationFrame(tick);
+        }));
+        entry.dragFrameCpuMs = summary(dragged);
+        t.diagnostic(`${scene} with a surface marker dragged every frame: median ${entry.dragFrameCpuMs.median} ms, ` +
+          `p99 ${entry.dragFrameCpuMs.p99} ms (aim: median < 4 ms)`);
+      }
+      metrics[scene] = entry;
+      assert.deepEqual(errors, [], 'console errors');
+    } finally {
+      await close();
+    }
+  });
+}
+
 // The splash background of the settings (0.0157, 0.0353, 0.0392) as 8-bit colour.
 const SPLASH_RGB = [4, 9, 10];
 
