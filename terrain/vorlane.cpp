@@ -59,9 +59,9 @@ void Vorlane::start() {
 
 PointList Vorlane::_generateSegmentVertex(int steps, bool silent) {
   SegmentSampling s = sampleSegmentPoints(_controlPoints, steps, _headTailCloseOnoff);
-  lastSkippedNonFinite_ = s.skippedNonFinite;
-  if (s.skippedNonFinite > 0)
-    warn(nodeName(), " Vorlane: ", s.skippedNonFinite, " control point(s) with NaN or infinite coordinates skipped");
+  lastSkippedUnusable_ = s.skippedUnusable;
+  if (s.skippedUnusable > 0)
+    warn(nodeName(), " Vorlane: ", s.skippedUnusable, " control point(s) with NaN, infinite or out-of-bound (beyond ±1e6 px) coordinates skipped");
   if (!silent) {
     if (steps <= 0)
       log(nodeName(), " Vorlane: no smoothing, ", _controlPoints.size(), " control points used as they are");

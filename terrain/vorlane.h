@@ -191,7 +191,7 @@ class Vorlane : public Component {
   void updateCap(bool head);
 
   std::vector<Vec2> _colliderPoints;
-  size_t lastSkippedNonFinite_ = 0;  ///< control points the last sampling had to drop
+  size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop
 };
 
 }  // namespace vl

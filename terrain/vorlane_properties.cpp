@@ -8,8 +8,23 @@
 #include "terrain/builders/marker_colour.h"
 #include "terrain/builders/ring_checks.h"
 #include "terrain/vorlane.h"
+#include "terrain/vorlane_rules.h"
 
 namespace vl {
+
+namespace {
+/// A direct setter call passes the same rule as a registry write: true with the value the rule
+/// made of it, false (with a message) when the rule refuses it and the old value stays.
+template <class T> bool passes(const std::string& who, const char* property, T& value, PropertyRule<T> rule) {
+  Checked<T> checked = rule(std::move(value));
+  if (!checked.accepted()) {
+    warn(who, " Vorlane: ", property, " refused (", checked.note, "); the previous value stays");
+    return false;
+  }
+  value = std::move(*checked.value);
+  return true;
+}
+}  // namespace
 
 void Vorlane::setSyncOnOff(bool on) {
   // Clearing goes through the target setter while following is still on, so none is stored.
@@ -43,11 +58,19 @@ void Vorlane::setSyncTarget(NodeRef target) {
 }
 
 void Vorlane::setRenderMode(TerrainRenderMode mode) {
+  if (!isKnownValue(mode)) {
+    warn(nodeName(), " Vorlane: renderMode ", static_cast<int>(mode), " is not a render mode; the previous one stays");
+    return;
+  }
   _renderMode = mode;
   _refreshAll();
 }
 
 void Vorlane::setRenderUVMode(TerrainUVRenderMode mode) {
+  if (!isKnownValue(mode)) {
+    warn(nodeName(), " Vorlane: renderUVMode ", static_cast<int>(mode), " is not a UV mode; the previous one stays");
+    return;
+  }
   _renderUVMode = mode;
   _refreshAll();
 }
@@ -88,19 +111,19 @@ void Vorlane::setUpdownFix(bool fix) {
 }
 
 void Vorlane::setThickness(float thickness) {
+  if (!passes(nodeName(), "thickness", thickness, vorlane_rules::thickness)) return;
   _thickness = thickness;
   _refreshAll();
 }
 
 void Vorlane::setOffset(Vec3 offset) {
+  if (!passes(nodeName(), "offset", offset, vorlane_rules::offset)) return;
   _offset = {offset.x, offset.y, 0};
   _refreshAll();
 }
 
 void Vorlane::setSmoothness(int smoothness) {
-  // Odd step counts are raised to the next even one (7 → 8); the range is 0 … 32.
-  if (smoothness % 2 != 0) smoothness += 1;
-  _smoothness = std::clamp(smoothness, 0, 32);
+  _smoothness = *vorlane_rules::smoothness(smoothness).value;  // a clamp: always a value
   _refreshAll();
 }
 
@@ -153,11 +176,13 @@ void Vorlane::setPhyscisOnOff(bool on) {
 }
 
 void Vorlane::setPhysicsThickness(float thickness) {
+  if (!passes(nodeName(), "physicsThickness", thickness, vorlane_rules::thickness)) return;
   _physicsThickness = thickness;
   _refreshAll();
 }
 
 void Vorlane::setOffsetCollider(Vec3 offset) {
+  if (!passes(nodeName(), "offsetCollider", offset, vorlane_rules::offset)) return;
   _offsetCollider = {offset.x, offset.y, 0};
   _refreshAll();
 }
@@ -173,7 +198,9 @@ void Vorlane::setGizmoColor(Color colour) {
 }
 
 void Vorlane::setControlPoints(const PointList& points) {
-  _controlPoints = points;
+  PointList checked = points;
+  if (!passes(nodeName(), "controlPoints", checked, vorlane_rules::controlPoints)) return;
+  _controlPoints = std::move(checked);
   _refreshAll();
 }
 

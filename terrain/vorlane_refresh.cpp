@@ -68,9 +68,9 @@ void Vorlane::_refreshAll() {
   const bool following = _syncOnOff && _syncTarget.lock();
   if (!following) {
     PointList segment = _generateSegmentVertex(_smoothness);
-    if (lastSkippedNonFinite_ > 0 || segment.size() < 2) {
+    if (lastSkippedUnusable_ > 0 || segment.size() < 2) {
       warn(who, " Vorlane: the control points give no usable curve (", _controlPoints.size(),
-           " points, ", lastSkippedNonFinite_, " not finite); the previous strip stays");
+           " points, ", lastSkippedUnusable_, " unusable); the previous strip stays");
       return;
     }
     _vertexesSegment = std::move(segment);

@@ -31,13 +31,17 @@ std::shared_ptr<Node> Director::buildScene(std::string_view nameOrUrl) {
 }
 
 bool Director::loadScene(std::string_view nameOrUrl) {
-  auto scene = buildScene(nameOrUrl);
-  if (!scene) return false;
-  if (inFrame_)
-    pendingScene_ = std::move(scene);
-  else
-    runSceneImmediate(std::move(scene));
-  return true;
+  bool accepted = false;
+  guarded("scene load", [&] {
+    auto scene = buildScene(nameOrUrl);
+    if (!scene) return;
+    accepted = true;
+    if (inFrame_)
+      pendingScene_ = std::move(scene);
+    else
+      runSceneImmediate(std::move(scene));
+  });
+  return accepted;
 }
 
 void Director::runSceneImmediate(std::shared_ptr<Node> scene) {
@@ -117,6 +121,14 @@ void forEachLiveComponent(Node& scene, const std::function<void(Component&)>& fn
 void Director::tick(float dt) {
   if (!(dt >= 0)) dt = 0;  // NaN or negative time from the platform clock
   inFrame_ = true;
+  guarded("frame", [&] { stepFrame(dt); });
+  inFrame_ = false;
+  if (pendingScene_) guarded("scene switch", [&] { runSceneImmediate(std::move(pendingScene_)); });
+  pendingScene_.reset();
+  guarded("clean-up", [] { runtime::flushDestroyed(); });
+}
+
+void Director::stepFrame(float dt) {
   Scheduler::instance().beginFrame();
   totalTime_ += dt;
   ++frames_;
@@ -135,10 +147,34 @@ void Director::tick(float dt) {
   if (systems_.stepPhysics) systems_.stepPhysics(dt);
   Scheduler::instance().tick(dt);
   if (scene_ && systems_.render) systems_.render(*scene_);
+}
 
-  inFrame_ = false;
-  if (pendingScene_) runSceneImmediate(std::move(pendingScene_));
-  runtime::flushDestroyed();
+void Director::guarded(std::string_view stage, const std::function<void()>& run) {
+  std::string what;
+  try {
+    run();
+    return;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "an unknown exception";
+  }
+  // A fault that repeats every frame is reported at its 1st, 10th, 100th, … time, not 60 times a second.
+  const std::string message = std::string(stage) + " " + what;
+  if (message == lastFault_) {
+    ++lastFaultCount_;
+  } else {
+    lastFault_ = message;
+    lastFaultCount_ = 1;
+  }
+  const bool report = lastFaultCount_ == 1 || [n = lastFaultCount_] {
+    uint64_t p = 1;
+    while (p < n) p *= 10;
+    return p == n;
+  }();
+  if (report)
+    error("frame ", frames_, ": the ", stage, " stopped early (", what, "); the engine goes on with the next frame",
+          lastFaultCount_ > 1 ? " (seen " + std::to_string(lastFaultCount_) + " times)" : std::string());
 }
 
 void Director::reset() {

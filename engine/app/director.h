@@ -50,7 +50,8 @@ class Director {
   void removePersistRootNode(Node* node);
   bool isPersistRootNode(const Node* node) const { return node && node->isPersistRoot(); }
 
-  /// Runs one frame of `dt` seconds.
+  /// Runs one frame of `dt` seconds. An exception out of any stage ends that stage for this frame
+  /// with a console error; the next frame runs as usual.
   void tick(float dt);
   float totalTime() const { return totalTime_; }
   uint64_t frameCount() const { return frames_; }
@@ -61,12 +62,17 @@ class Director {
 
  private:
   std::shared_ptr<Node> buildScene(std::string_view nameOrUrl);
+  void stepFrame(float dt);
+  /// Runs `run`, turning an exception into a console error.
+  void guarded(std::string_view stage, const std::function<void()>& run);
 
   std::shared_ptr<Node> scene_;
   std::shared_ptr<Node> pendingScene_;
   std::vector<std::weak_ptr<Node>> persistRoots_;
   FrameSystems systems_;
   bool inFrame_ = false;
+  std::string lastFault_;
+  uint64_t lastFaultCount_ = 0;
   float totalTime_ = 0;
   uint64_t frames_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/assets/scene_loader.h"
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,12 @@ namespace vl {
 namespace {
 
 using nlohmann::json;
+
+/// A JSON value as a message quotes it: numbers, booleans and short strings in full, the rest by kind.
+std::string shortText(const json& j) {
+  if (j.is_primitive() && !(j.is_string() && j.get_ref<const std::string&>().size() > 40)) return j.dump();
+  return std::string("a JSON ") + j.type_name();
+}
 
 struct PendingProps {
   std::weak_ptr<Component> component;
@@ -30,28 +37,48 @@ class Loader {
       return nullptr;
     }
     for (const auto& n : *nodes)
-      if (auto node = buildNode(n)) scene->addChild(node);
+      if (auto node = buildNode(n, 1)) scene->addChild(node);
     for (const auto& p : pending_) applyProps(p);
     return scene;
   }
 
  private:
-  std::shared_ptr<Node> buildNode(const json& j) {
+  std::shared_ptr<Node> buildNode(const json& j, int depth) {
     if (!j.is_object()) {
       warn(source_, ": a node entry is not an object; skipped");
       return nullptr;
     }
-    auto node = Node::create(j.value("name", std::string("New Node")));
+    auto node = Node::create(nodeName(j));
     if (auto it = j.find("id"); it != j.end() && it->is_string()) {
       node->setId(it->get<std::string>());
       nodes_[node->id()] = node;
     }
     if (auto it = j.find("active"); it != j.end() && it->is_boolean()) node->setActive(it->get<bool>());
-    if (auto it = j.find("layer"); it != j.end() && it->is_number()) node->setLayer(static_cast<uint32_t>(it->get<double>()));
+    if (auto it = j.find("layer"); it != j.end() && it->is_number()) {
+      if (auto layer = convertNumber<uint32_t>(it->get<double>()); layer.accepted() && layer.note.empty())
+        node->setLayer(*layer.value);
+      else
+        warn(source_, ": node '", node->name(), "': layer ", shortText(*it), " is not a layer mask (0 … 2^32 - 1); kept the default");
+    }
     Vec3 v;
-    if (auto it = j.find("position"); it != j.end() && readVec3(*it, v, 0)) node->setPosition(v);
-    if (auto it = j.find("angle"); it != j.end() && it->is_number()) node->setAngle(it->get<float>());
-    if (auto it = j.find("scale"); it != j.end() && readVec3(*it, v, 1)) node->setScale(v);
+    if (auto it = j.find("position"); it != j.end()) {
+      if (readVec3(*it, v, 0))
+        node->setPosition(v);
+      else
+        warn(source_, ": node '", node->name(), "': position is not a vector of 2 or 3 finite numbers; kept (0, 0, 0)");
+    }
+    if (auto it = j.find("angle"); it != j.end() && it->is_number()) {
+      if (auto angle = convertNumber<float>(it->get<double>()); angle.accepted() && std::isfinite(*angle.value))
+        node->setAngle(*angle.value);
+      else
+        warn(source_, ": node '", node->name(), "': angle ", shortText(*it), " is not a finite number; kept 0");
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+      if (readVec3(*it, v, 1))
+        node->setScale(v);
+      else
+        warn(source_, ": node '", node->name(), "': scale is not a vector of 2 or 3 finite numbers; kept (1, 1, 1)");
+    }
 
     if (auto comps = j.find("components"); comps != j.end() && comps->is_array())
       for (const auto& c : *comps) buildComponent(*node, c);
@@ -61,10 +88,24 @@ class Loader {
         for (const auto& req : info->required)
           if (!node->getComponentByName(req)) node->addComponentByName(req);
 
-    if (auto kids = j.find("children"); kids != j.end() && kids->is_array())
-      for (const auto& k : *kids)
-        if (auto child = buildNode(k)) node->addChild(child);
+    if (auto kids = j.find("children"); kids != j.end() && kids->is_array() && !kids->empty()) {
+      if (depth >= kMaxSceneDepth) {
+        warn(source_, ": node '", node->name(), "' is nested ", depth, " levels deep; its children are dropped (at most ",
+             kMaxSceneDepth, " levels)");
+      } else {
+        for (const auto& k : *kids)
+          if (auto child = buildNode(k, depth + 1)) node->addChild(child);
+      }
+    }
     return node;
+  }
+
+  std::string nodeName(const json& j) {
+    auto it = j.find("name");
+    if (it == j.end()) return "New Node";
+    if (it->is_string()) return it->get<std::string>();
+    warn(source_, ": a node's name is not a string but ", shortText(*it), "; named \"New Node\"");
+    return "New Node";
   }
 
   void buildComponent(Node& node, const json& c) {
@@ -102,16 +143,20 @@ class Loader {
         warn(source_, ": ", comp->className(), ".", key, " on '", comp->node()->name(), "': value of the wrong kind; skipped");
         continue;
       }
-      if (!prop->set(*comp, value))
-        warn(source_, ": ", comp->className(), ".", key, " on '", comp->node()->name(), "' refused its value");
+      ClassRegistry::write(*comp, *prop, value, source_);
     }
   }
 
   static bool readVec3(const json& j, Vec3& out, float defaultZ) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
-    for (const auto& e : j)
-      if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
+    float xyz[3] = {0, 0, defaultZ};
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_number()) return false;
+      Checked<float> c = convertNumber<float>(j[i].get<double>());
+      if (!c.accepted()) return false;
+      xyz[i] = *c.value;
+    }
+    out = {xyz[0], xyz[1], xyz[2]};
     return out.isFinite();
   }
 
@@ -205,12 +250,19 @@ class Loader {
 }  // namespace
 
 std::shared_ptr<Node> loadSceneDocument(std::string_view text, std::string_view sourceName) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    error(sourceName, ": the scene document is not valid JSON");
+  // nlohmann's parser and destructor do not recurse, so any depth parses; the loader caps it.
+  try {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+      error(sourceName, ": the scene document is not valid JSON");
+      return nullptr;
+    }
+    return Loader(sourceName).build(doc);
+  } catch (const std::exception& e) {
+    // Nothing in the loader throws by design; this keeps a fault in it from ending the program.
+    error(sourceName, ": the scene could not be built (", e.what(), ")");
     return nullptr;
   }
-  return Loader(sourceName).build(doc);
 }
 
 }  // namespace vl

@@ -13,7 +13,7 @@
 //   { "asset": "<uuid>" }; null for none.
 //
 // Problems (broken JSON, unknown classes or properties, wrong types, dangling references) are
-// reported on the console and skipped: what is valid is built.
+// reported on the console and skipped: what is valid is built. Nothing throws out of the loader.
 #pragma once
 
 #include <memory>
@@ -23,6 +23,10 @@
 #include "engine/core/node.h"
 
 namespace vl {
+
+/// Nesting a scene may have; deeper nodes are dropped with a message. Every walk of the node tree
+/// recurses once per level, and no real scene comes near this.
+inline constexpr int kMaxSceneDepth = 256;
 
 /// Parses `text` into a scene root node (not yet running). nullptr when the document as a whole
 /// is unusable; individual bad entries are skipped with a message.

@@ -1,6 +1,9 @@
 #include "engine/core/reflection.h"
 
+#include <sstream>
+
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 
 namespace vl {
 
@@ -31,6 +34,54 @@ Value ClassRegistry::get(const Component& c, std::string_view property) {
   return p ? p->get(c) : Value{};
 }
 
+namespace {
+
+/// A value as a message shows it: numbers in full (2e+09, 1e+25), vectors as (x, y, z).
+std::string describe(const Value& v) {
+  std::ostringstream out;
+  out.precision(9);
+  struct Visitor {
+    std::ostringstream& out;
+    void operator()(std::monostate) const { out << "none"; }
+    void operator()(bool b) const { out << (b ? "true" : "false"); }
+    void operator()(double d) const { out << d; }
+    void operator()(const std::string& s) const { out << '"' << s << '"'; }
+    void operator()(Vec3 p) const { out << '(' << p.x << ", " << p.y << ", " << p.z << ')'; }
+    void operator()(Color c) const { out << "rgba(" << +c.r << ", " << +c.g << ", " << +c.b << ", " << +c.a << ')'; }
+    void operator()(const std::vector<Vec3>& list) const { out << "a list of " << list.size() << " points"; }
+    void operator()(const NodeRef& r) const { out << (r.lock() ? "a node" : "no node"); }
+    void operator()(const ComponentRef& r) const { out << (r.lock() ? "a component" : "no component"); }
+    void operator()(const AssetRef& a) const { out << (a ? "an asset" : "no asset"); }
+  };
+  std::visit(Visitor{out}, v);
+  return out.str();
+}
+
+}  // namespace
+
+bool ClassRegistry::write(Component& c, const PropertyInfo& p, const Value& v, std::string_view source) {
+  const std::string where = std::string(source.empty() ? "" : std::string(source) + ": ") +
+                            std::string(c.className()) + " on '" + (c.node() ? c.node()->name() : std::string("?")) +
+                            "': " + p.name + " ";
+  if (!p.set) {
+    warn(where, "is read-only");
+    return false;
+  }
+  const WriteResult result = p.set(c, v);
+  const auto now = [&] { return p.get ? describe(p.get(c)) : std::string("?"); };
+  switch (result.outcome) {
+    case WriteOutcome::Stored:
+      return true;
+    case WriteOutcome::Adjusted:
+      warn(where, describe(v), " is ", result.note, "; stored ", now());
+      return true;
+    case WriteOutcome::Refused:
+      warn(where, "refused ", describe(v), " (", result.note, "); kept ", now());
+      return false;
+  }
+  return false;
+}
+
 bool ClassRegistry::set(Component& c, std::string_view property, const Value& v) {
   const ClassInfo* info = instance().find(c.className());
   const PropertyInfo* p = info ? info->find(property) : nullptr;
@@ -38,15 +89,7 @@ bool ClassRegistry::set(Component& c, std::string_view property, const Value& v)
     warn("unknown property ", c.className(), ".", property);
     return false;
   }
-  if (!p->set) {
-    warn("property ", c.className(), ".", property, " is read-only");
-    return false;
-  }
-  if (!p->set(c, v)) {
-    warn("property ", c.className(), ".", property, ": value of the wrong type");
-    return false;
-  }
-  return true;
+  return write(c, *p, v);
 }
 
 }  // namespace vl

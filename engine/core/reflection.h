@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/property_rule.h"
 #include "engine/core/value.h"
 
 namespace vl {
@@ -29,12 +30,21 @@ enum class PropertyKind { Field, Accessor };
 
 enum class ValueType { Bool, Int, Float, String, Vec3, Color, Vec3List, NodeRef, ComponentRef, AssetRef };
 
+/// What writing a property did. Refused leaves the previous value; Adjusted stored the value a
+/// conversion or the property's rule made of it (the note says which and why).
+enum class WriteOutcome { Stored, Adjusted, Refused };
+struct WriteResult {
+  WriteOutcome outcome = WriteOutcome::Stored;
+  std::string note;
+  bool stored() const { return outcome != WriteOutcome::Refused; }
+};
+
 struct PropertyInfo {
   std::string name;
   PropertyKind kind = PropertyKind::Field;
   ValueType type = ValueType::Float;
   std::function<Value(const Component&)> get;
-  std::function<bool(Component&, const Value&)> set;  // null for read-only; false when refused
+  std::function<WriteResult(Component&, const Value&)> set;  // null for read-only
 };
 
 struct ClassInfo {
@@ -48,66 +58,61 @@ struct ClassInfo {
 
 namespace reflect {
 
+// Traits<T>::from converts a Value to T without undefined behaviour (property_rule.h); a value
+// of another kind is refused with "of the wrong kind".
+inline std::string wrongKind() { return "of the wrong kind"; }
+
 template <class T> struct Traits;
 template <> struct Traits<bool> {
   static constexpr ValueType type = ValueType::Bool;
   static Value to(bool v) { return v; }
-  static bool from(const Value& v, bool& out) {
-    if (auto* b = std::get_if<bool>(&v)) { out = *b; return true; }
-    if (auto* d = std::get_if<double>(&v)) { out = *d != 0; return true; }
-    return false;
+  static Checked<bool> from(const Value& v) {
+    if (auto* b = std::get_if<bool>(&v)) return Checked<bool>::taken(*b);
+    if (auto* d = std::get_if<double>(&v)) return Checked<bool>::taken(*d != 0);
+    return Checked<bool>::refused(wrongKind());
   }
 };
 template <class T>
-  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>
+  requires std::is_arithmetic_v<T> && (!std::is_same_v<T, bool>)
 struct Traits<T> {
   static constexpr ValueType type = std::is_floating_point_v<T> ? ValueType::Float : ValueType::Int;
   static Value to(T v) { return static_cast<double>(v); }
-  static bool from(const Value& v, T& out) {
-    if (auto* d = std::get_if<double>(&v)) { out = static_cast<T>(*d); return true; }
-    if (auto* b = std::get_if<bool>(&v)) { out = static_cast<T>(*b ? 1 : 0); return true; }
-    return false;
+  static Checked<T> from(const Value& v) {
+    if (auto* d = std::get_if<double>(&v)) return convertNumber<T>(*d);
+    if (auto* b = std::get_if<bool>(&v)) return Checked<T>::taken(static_cast<T>(*b ? 1 : 0));
+    return Checked<T>::refused(wrongKind());
   }
 };
-template <> struct Traits<std::string> {
-  static constexpr ValueType type = ValueType::String;
-  static Value to(const std::string& v) { return v; }
-  static bool from(const Value& v, std::string& out) {
-    if (auto* s = std::get_if<std::string>(&v)) { out = *s; return true; }
-    return false;
+template <CheckedEnum E> struct Traits<E> {
+  static constexpr ValueType type = ValueType::Int;
+  static Value to(E v) { return static_cast<double>(static_cast<std::underlying_type_t<E>>(v)); }
+  static Checked<E> from(const Value& v) {
+    if (auto* d = std::get_if<double>(&v)) return convertEnum<E>(*d);
+    return Checked<E>::refused(wrongKind());
   }
 };
-template <> struct Traits<Vec3> {
-  static constexpr ValueType type = ValueType::Vec3;
-  static Value to(Vec3 v) { return v; }
-  static bool from(const Value& v, Vec3& out) {
-    if (auto* p = std::get_if<Vec3>(&v)) { out = *p; return true; }
-    return false;
+
+/// Types that cross as they are: the Value holds exactly a T.
+template <class T, ValueType kType> struct ExactTraits {
+  static constexpr ValueType type = kType;
+  static Value to(const T& v) { return v; }
+  static Checked<T> from(const Value& v) {
+    if (auto* p = std::get_if<T>(&v)) return Checked<T>::taken(*p);
+    return Checked<T>::refused(wrongKind());
   }
 };
-template <> struct Traits<Color> {
-  static constexpr ValueType type = ValueType::Color;
-  static Value to(Color v) { return v; }
-  static bool from(const Value& v, Color& out) {
-    if (auto* p = std::get_if<Color>(&v)) { out = *p; return true; }
-    return false;
-  }
-};
-template <> struct Traits<std::vector<Vec3>> {
-  static constexpr ValueType type = ValueType::Vec3List;
-  static Value to(const std::vector<Vec3>& v) { return v; }
-  static bool from(const Value& v, std::vector<Vec3>& out) {
-    if (auto* p = std::get_if<std::vector<Vec3>>(&v)) { out = *p; return true; }
-    return false;
-  }
-};
+template <> struct Traits<std::string> : ExactTraits<std::string, ValueType::String> {};
+template <> struct Traits<Vec3> : ExactTraits<Vec3, ValueType::Vec3> {};
+template <> struct Traits<Color> : ExactTraits<Color, ValueType::Color> {};
+template <> struct Traits<std::vector<Vec3>> : ExactTraits<std::vector<Vec3>, ValueType::Vec3List> {};
+
 template <> struct Traits<NodeRef> {
   static constexpr ValueType type = ValueType::NodeRef;
   static Value to(const NodeRef& v) { return v; }
-  static bool from(const Value& v, NodeRef& out) {
-    if (auto* p = std::get_if<NodeRef>(&v)) { out = *p; return true; }
-    if (isNone(v)) { out.reset(); return true; }
-    return false;
+  static Checked<NodeRef> from(const Value& v) {
+    if (auto* p = std::get_if<NodeRef>(&v)) return Checked<NodeRef>::taken(*p);
+    if (isNone(v)) return Checked<NodeRef>::taken(NodeRef{});
+    return Checked<NodeRef>::refused(wrongKind());
   }
 };
 /// References to a specific component class (weak) or asset class (shared).
@@ -116,16 +121,16 @@ template <class C>
 struct Traits<std::weak_ptr<C>> {
   static constexpr ValueType type = ValueType::ComponentRef;
   static Value to(const std::weak_ptr<C>& v) { return ComponentRef(v); }
-  static bool from(const Value& v, std::weak_ptr<C>& out) {
-    if (isNone(v)) { out.reset(); return true; }
+  static Checked<std::weak_ptr<C>> from(const Value& v) {
+    using R = Checked<std::weak_ptr<C>>;
+    if (isNone(v)) return R::taken({});
     auto* p = std::get_if<ComponentRef>(&v);
-    if (!p) return false;
+    if (!p) return R::refused(wrongKind());
     auto locked = p->lock();
-    if (!locked) { out.reset(); return true; }
+    if (!locked) return R::taken({});
     auto typed = std::dynamic_pointer_cast<C>(locked);
-    if (!typed) return false;
-    out = typed;
-    return true;
+    if (!typed) return R::refused(std::string("not a ") + C::kClassName);
+    return R::taken(typed);
   }
 };
 template <class A>
@@ -133,17 +138,31 @@ template <class A>
 struct Traits<std::shared_ptr<A>> {
   static constexpr ValueType type = ValueType::AssetRef;
   static Value to(const std::shared_ptr<A>& v) { return AssetRef(v); }
-  static bool from(const Value& v, std::shared_ptr<A>& out) {
-    if (isNone(v)) { out.reset(); return true; }
+  static Checked<std::shared_ptr<A>> from(const Value& v) {
+    using R = Checked<std::shared_ptr<A>>;
+    if (isNone(v)) return R::taken({});
     auto* p = std::get_if<AssetRef>(&v);
-    if (!p) return false;
-    if (!*p) { out.reset(); return true; }
+    if (!p) return R::refused(wrongKind());
+    if (!*p) return R::taken({});
     auto typed = std::dynamic_pointer_cast<A>(*p);
-    if (!typed) return false;
-    out = typed;
-    return true;
+    if (!typed) return R::refused("an asset of another type");
+    return R::taken(typed);
   }
 };
+
+/// Conversion, then the property's rule (when it has one); notes of both are kept.
+template <class T> Checked<T> accept(const Value& v, PropertyRule<T> rule) {
+  Checked<T> c = Traits<T>::from(v);
+  if (!c.accepted() || !rule) return c;
+  Checked<T> r = rule(std::move(*c.value));
+  if (!c.note.empty()) r.note = r.note.empty() ? c.note : c.note + ", then " + r.note;
+  return r;
+}
+
+inline WriteResult resultOf(bool accepted, std::string note) {
+  if (!accepted) return {WriteOutcome::Refused, std::move(note)};
+  return {note.empty() ? WriteOutcome::Stored : WriteOutcome::Adjusted, std::move(note)};
+}
 
 template <class T> using Bare = std::remove_cvref_t<T>;
 
@@ -158,22 +177,30 @@ template <class C> class ClassBuilder {
     return *this;
   }
 
-  /// A stored field, read and written directly.
-  template <class T> ClassBuilder& field(std::string name, T C::*member) {
+  /// A stored field, read and written directly, through `rule` when one is given (the same rule
+  /// the field's setter applies, so that no path skips it).
+  template <class T> ClassBuilder& field(std::string name, T C::*member, PropertyRule<T> rule = nullptr) {
     using Tr = reflect::Traits<T>;
     PropertyInfo p;
     p.name = std::move(name);
     p.kind = PropertyKind::Field;
     p.type = Tr::type;
     p.get = [member](const Component& c) { return Tr::to(static_cast<const C&>(c).*member); };
-    p.set = [member](Component& c, const Value& v) { return Tr::from(v, static_cast<C&>(c).*member); };
+    p.set = [member, rule](Component& c, const Value& v) {
+      Checked<T> checked = reflect::accept<T>(v, rule);
+      if (checked.accepted()) static_cast<C&>(c).*member = std::move(*checked.value);
+      return reflect::resultOf(checked.accepted(), std::move(checked.note));
+    };
     info_.properties.push_back(std::move(p));
     return *this;
   }
 
-  /// A computed property: getter and (optional) setter member functions.
+  /// A computed property: getter and (optional) setter member functions. The setter receives a
+  /// converted value and applies the property's rule itself; `rule`, when given, is that same
+  /// rule, run here first so that the registry can say what it changed or refused.
   template <class G, class S = std::nullptr_t>
-  ClassBuilder& accessor(std::string name, G getter, S setter = nullptr) {
+  ClassBuilder& accessor(std::string name, G getter, S setter = nullptr,
+                         PropertyRule<reflect::Bare<std::invoke_result_t<G, const C&>>> rule = nullptr) {
     using T = reflect::Bare<std::invoke_result_t<G, const C&>>;
     using Tr = reflect::Traits<T>;
     PropertyInfo p;
@@ -182,11 +209,10 @@ template <class C> class ClassBuilder {
     p.type = Tr::type;
     p.get = [getter](const Component& c) { return Tr::to(std::invoke(getter, static_cast<const C&>(c))); };
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-      p.set = [setter](Component& c, const Value& v) {
-        T value{};
-        if (!Tr::from(v, value)) return false;
-        std::invoke(setter, static_cast<C&>(c), value);
-        return true;
+      p.set = [setter, rule](Component& c, const Value& v) {
+        Checked<T> checked = reflect::accept<T>(v, rule);
+        if (checked.accepted()) std::invoke(setter, static_cast<C&>(c), std::move(*checked.value));
+        return reflect::resultOf(checked.accepted(), std::move(checked.note));
       };
     }
     info_.properties.push_back(std::move(p));
@@ -215,8 +241,11 @@ class ClassRegistry {
 
   /// Reads a property through the registry; none when the class or property is unknown.
   static Value get(const Component& c, std::string_view property);
-  /// Writes a property; false (with a console warning) when unknown, read-only or ill-typed.
+  /// Writes a property; false when unknown, read-only or refused. Every refusal and every
+  /// adjustment is reported on the console, naming the node, the property and the value.
   static bool set(Component& c, std::string_view property, const Value& v);
+  /// The same for a property already looked up; `source` (a scene file, "set") opens the message.
+  static bool write(Component& c, const PropertyInfo& p, const Value& v, std::string_view source = {});
 
  private:
   std::map<std::string, ClassInfo, std::less<>> classes_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/world_bound.h"
+
 namespace vl {
 namespace {
 
@@ -39,10 +41,10 @@ SegmentSampling sampleSegmentPoints(const PointList& controlPoints, int steps, b
   PointList cps;
   cps.reserve(controlPoints.size());
   for (const Vec3& p : controlPoints) {
-    if (p.isFinite())
+    if (withinWorldBound(Vec2{p.x, p.y}) && std::isfinite(p.z))
       cps.push_back(p);
     else
-      ++out.skippedNonFinite;
+      ++out.skippedUnusable;
   }
   if (steps < 0) steps = 0;
 

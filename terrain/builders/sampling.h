@@ -28,13 +28,15 @@ int segmentStepCount(double length, int steps);
 
 struct SegmentSampling {
   PointList points;
-  /// Control points dropped because a coordinate was NaN or infinite; the component warns.
-  std::size_t skippedNonFinite = 0;
+  /// Control points dropped because a coordinate was NaN, infinite or beyond the world bound
+  /// (world_bound.h); the component warns.
+  std::size_t skippedUnusable = 0;
 };
 
 /// The segment points of the curve. steps 0: the control points themselves (plus a copy of the
 /// first when closed). Fewer than 2 usable points: those points. Exactly 2: the two points, the
-/// closed flag has no effect. Negative steps count as 0. Never emits a non-finite point.
+/// closed flag has no effect. Negative steps count as 0. Never emits a non-finite point nor one
+/// beyond the world bound.
 SegmentSampling sampleSegmentPoints(const PointList& controlPoints, int steps, bool closed);
 
 }  // namespace vl

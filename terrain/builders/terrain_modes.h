@@ -23,6 +23,13 @@ enum class TerrainUVRenderMode : int32_t {
   UV_REPEAT_LENGTH = 1,  ///< u along the strip's length, v across the band
 };
 
+constexpr bool isKnownValue(TerrainRenderMode m) {
+  return m >= TerrainRenderMode::VERTICAL_MODE && m <= TerrainRenderMode::TANGENT_MODE_CENTER;
+}
+constexpr bool isKnownValue(TerrainUVRenderMode m) {
+  return m >= TerrainUVRenderMode::UV_REPEAT_GRID && m <= TerrainUVRenderMode::UV_REPEAT_LENGTH;
+}
+
 using PointList = std::vector<Vec3>;
 
 }  // namespace vl

@@ -22,6 +22,7 @@
 #include "engine/assets/asset_db.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/platform/web/guarded_call.h"
 #include "engine/render/render_device.h"
 
 namespace vl::web {
@@ -329,7 +330,7 @@ bool componentSet(int h, const std::string& property, const val& v) {
     warn("set: ", c->className(), ".", property, " cannot take that value");
     return false;
   }
-  return ClassRegistry::set(*c, property, value);
+  return ClassRegistry::write(*c, *p, value, "set");
 }
 
 val componentInfo(int h) {
@@ -382,19 +383,19 @@ val memoryStats() {
 
 EMSCRIPTEN_BINDINGS(vorlane_bridge) {
   using namespace vl::web;
-  emscripten::function("sceneHandle", &sceneHandle);
-  emscripten::function("loadScene", &loadScene);
-  emscripten::function("findNode", &findNode);
-  emscripten::function("nodeGet", &nodeGet);
-  emscripten::function("nodeSet", &nodeSet);
-  emscripten::function("nodeChildren", &nodeChildren);
-  emscripten::function("nodeParent", &nodeParent);
-  emscripten::function("nodeComponent", &nodeComponent);
-  emscripten::function("nodeComponentTypes", &nodeComponentTypes);
-  emscripten::function("componentGet", &componentGet);
-  emscripten::function("componentSet", &componentSet);
-  emscripten::function("componentInfo", &componentInfo);
-  emscripten::function("frameStats", &frameStats);
-  emscripten::function("startupTimes", &startupTimes);
-  emscripten::function("memoryStats", &memoryStats);
+  emscripten::function("sceneHandle", guarded<&sceneHandle>);
+  emscripten::function("loadScene", guarded<&loadScene>);
+  emscripten::function("findNode", guarded<&findNode>);
+  emscripten::function("nodeGet", guarded<&nodeGet>);
+  emscripten::function("nodeSet", guarded<&nodeSet>);
+  emscripten::function("nodeChildren", guarded<&nodeChildren>);
+  emscripten::function("nodeParent", guarded<&nodeParent>);
+  emscripten::function("nodeComponent", guarded<&nodeComponent>);
+  emscripten::function("nodeComponentTypes", guarded<&nodeComponentTypes>);
+  emscripten::function("componentGet", guarded<&componentGet>);
+  emscripten::function("componentSet", guarded<&componentSet>);
+  emscripten::function("componentInfo", guarded<&componentInfo>);
+  emscripten::function("frameStats", guarded<&frameStats>);
+  emscripten::function("startupTimes", guarded<&startupTimes>);
+  emscripten::function("memoryStats", guarded<&memoryStats>);
 }

@@ -16,6 +16,7 @@
 #include "engine/app/game.h"
 #include "engine/assets/asset_db.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/web/guarded_call.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/render/gl/webgl_device.h"
 
@@ -59,9 +60,9 @@ void pointer(int type, int id, double x, double y) {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(vorlane_start) {
-  emscripten::function("addFile", &addFile);
-  emscripten::function("gameInitBase", &gameInitBase);
-  emscripten::function("gameInitSubsystems", &gameInitSubsystems);
-  emscripten::function("gameRun", &gameRun);
-  emscripten::function("pointer", &pointer);
+  emscripten::function("addFile", vl::web::guarded<&addFile>);
+  emscripten::function("gameInitBase", vl::web::guarded<&gameInitBase>);
+  emscripten::function("gameInitSubsystems", vl::web::guarded<&gameInitSubsystems>);
+  emscripten::function("gameRun", vl::web::guarded<&gameRun>);
+  emscripten::function("pointer", vl::web::guarded<&pointer>);
 }

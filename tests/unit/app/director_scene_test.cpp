@@ -7,6 +7,7 @@
 #include "engine/app/director.h"
 #include "engine/app/node_path.h"
 #include "engine/assets/asset_db.h"
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
 
@@ -30,6 +31,21 @@ struct Probe : Component {
   void note(const char* what) { journal.push_back(_tag + ":" + what); }
 };
 
+/// Throws out of update() while `_failures` lasts, as a fault deep in a component would.
+struct Faulty : Component {
+  VL_COMPONENT("TestFaulty")
+ public:
+  int _failures = 0;
+  int updates = 0;
+  void update(float) override {
+    ++updates;
+    if (_failures > 0) {
+      --_failures;
+      throw std::bad_alloc();
+    }
+  }
+};
+
 constexpr const char* kScene = R"({
   "name": "scene_T",
   "nodes": [
@@ -44,6 +60,7 @@ class DirectorScene : public ::testing::Test {
  protected:
   void SetUp() override {
     ClassRegistry::instance().define<Probe>().field("_tag", &Probe::_tag);
+    ClassRegistry::instance().define<Faulty>().field("_failures", &Faulty::_failures);
     auto& db = AssetDatabase::instance();
     db.clear();
     db.addFile("assets/main/scenes/scene_T.json", std::vector<uint8_t>(kScene, kScene + std::strlen(kScene)));
@@ -155,4 +172,31 @@ TEST_F(DirectorScene, UnknownOrBrokenScenesLeaveTheRunningOne) {
   EXPECT_FALSE(d.loadScene("broken"));
   d.tick(1 / 60.f);
   EXPECT_EQ(d.getScene(), before);
+}
+
+TEST_F(DirectorScene, AFrameThatThrowsIsReportedAndTheNextFramesRun) {
+  auto& d = Director::instance();
+  ASSERT_TRUE(d.loadScene("scene_T"));
+  Node* canvas = d.getScene()->getChildByName("Canvas");
+  auto* faulty = canvas->addComponent<Faulty>();
+  faulty->_failures = 12;
+  std::vector<std::string> errors;
+  LogSink previous = setLogSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) errors.emplace_back(text);
+  });
+  for (int i = 0; i < 12; ++i) d.tick(1 / 60.f);
+  // A scene asked for inside a failed frame still replaces the running one at its end.
+  faulty->_failures = 1;
+  Scheduler::instance().scheduleOnce([&] { EXPECT_TRUE(d.loadScene("scene_T")); }, 0, nullptr);
+  Node* before = d.getScene();
+  d.tick(1 / 60.f);
+  d.tick(1 / 60.f);
+  setLogSink(previous);
+
+  EXPECT_EQ(d.frameCount(), 14u) << "every frame ran";
+  EXPECT_NE(d.getScene(), before) << "the scene switch asked for during the frames happened";
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("the frame stopped early (std::bad_alloc); the engine goes on"), std::string::npos)
+      << errors.front();
+  EXPECT_EQ(errors.size(), 2u) << "the same fault, 13 times, is reported at its 1st and 10th time";
 }

@@ -43,7 +43,7 @@ TEST(Sampling, OpenCurveLandsOnEveryControlPoint) {
   const auto s = sampleSegmentPoints(cps, 16, false);
   ASSERT_EQ(s.points.size(), 49u);
   for (std::size_t i = 0; i < cps.size(); ++i) expectNear(s.points[i * 16], cps[i], 1e-3f);
-  EXPECT_EQ(s.skippedNonFinite, 0u);
+  EXPECT_EQ(s.skippedUnusable, 0u);
 }
 
 TEST(Sampling, ClosedRingEndsOnItsFirstPoint) {
@@ -80,12 +80,13 @@ TEST(Sampling, DegenerateControlPointsNeverYieldNaN) {
       {"all points equal", {{7, 7}, {7, 7}, {7, 7}}, 0},
       {"NaN point", {{0, 0}, {nan, 3}, {200, 0}, {400, 0}}, 1},
       {"infinite point", {{0, 0}, {200, inf}, {400, 0}}, 1},
-      {"float-range extremes", {{-3e38f, 0}, {3e38f, 0}, {-3e38f, 1}}, 0},
+      {"beyond the world bound", {{-3e38f, 0}, {3e38f, 0}, {-3e38f, 1}, {0, 1e25f}}, 4},
+      {"at the world bound", {{-1e6f, 0}, {1e6f, 0}, {-1e6f, 1e6f}}, 0},
   };
   for (const auto& f : fixtures)
     for (bool closed : {false, true}) {
       const auto s = sampleSegmentPoints(f.cps, 16, closed);
-      EXPECT_EQ(s.skippedNonFinite, f.skipped) << f.name;
+      EXPECT_EQ(s.skippedUnusable, f.skipped) << f.name;
       test::expectAllFinite(s.points, f.name);
     }
 }

@@ -144,3 +144,81 @@ TEST_F(PropertyRules, TerrainFrameGivesALightenedMarkerColourKeepingTheCappedAlp
 
 }  // namespace
 }  // namespace vl::testing
+
+namespace vl::testing {
+namespace {
+
+// A value from a scene file, the bridge or code passes the same rule whether it is written to
+// the stored field, through the property or by calling the setter.
+TEST_F(PropertyRules, OutsideValuesPassTheSameRuleOnEveryPath) {
+  Vorlane* v = addTerrain("t", {{0, 0, 0}, {200, 50, 0}, {400, 0, 0}});
+  v->_editWhenRun = true;
+  v->_gizmotag = makeFrame(64, 64);
+  frame();
+  ASSERT_TRUE(meshOf(*v));
+
+  struct Case {
+    const char* property;
+    Value written;
+    const char* message;
+  };
+  const Case refused[] = {
+      {"renderMode", 3.0, "renderMode refused 3 (not one of the values it names); kept 0"},
+      {"_renderMode", -1.0, "_renderMode refused -1"},
+      {"_renderUVMode", 1e10, "_renderUVMode refused 1e+10"},
+      {"thickness", 1e25, "thickness refused 1e+25 (not finite or beyond the world bound of ±1e6 px); kept 0"},
+      {"_physicsThickness", std::numeric_limits<double>::quiet_NaN(), "_physicsThickness refused nan"},
+      {"offset", Vec3{3e6f, 0, 0}, "offset refused (3000000, 0, 0)"},
+      {"_offsetCollider", Vec3{0, -2e6f, 0}, "_offsetCollider refused (0, -2000000, 0)"},
+      {"controlPoints", PointList{{0, 0, 0}, {1e25f, 0, 0}}, "controlPoints refused a list of 2 points (point 1 is"},
+  };
+  for (const Case& c : refused) {
+    const auto mesh = meshOf(*v);
+    const Value before = ClassRegistry::get(*v, c.property);
+    EXPECT_FALSE(ClassRegistry::set(*v, c.property, c.written)) << c.property;
+    EXPECT_TRUE(logged(LogLevel::Warn, std::string("Vorlane on 't': ") + c.message)) << c.message;
+    EXPECT_EQ(meshOf(*v), mesh) << c.property << ": a refused value does not rebuild";
+    EXPECT_EQ(ClassRegistry::get(*v, c.property).index(), before.index());
+  }
+  EXPECT_EQ(v->renderMode(), TerrainRenderMode::VERTICAL_MODE);
+  EXPECT_EQ(v->thickness(), 0);
+  EXPECT_EQ(v->controlPoints().size(), 3u);
+
+  v->setThickness(1e25f);  // a direct call refuses the same value
+  EXPECT_EQ(v->thickness(), 0);
+  EXPECT_TRUE(logged(LogLevel::Warn, "t Vorlane: thickness refused"));
+
+  // A huge step count written to the field is clamped like the setter's, so the next rebuild
+  // (here a marker move) samples 32 steps per segment instead of asking for billions.
+  ASSERT_TRUE(ClassRegistry::set(*v, "_smoothness", 2e9));
+  EXPECT_EQ(v->_smoothness, 32);
+  EXPECT_TRUE(logged(LogLevel::Warn, "Vorlane on 't': _smoothness 2e+09 is above 32 steps; stored 32"));
+  const auto beforeMove = meshOf(*v);
+  v->node()->getChildByName("gizmo_2")->setPosition(200, 80);
+  frame();
+  EXPECT_NE(meshOf(*v), beforeMove);
+  EXPECT_GT(v->vertexesSegment().size(), 3u);
+  EXPECT_LE(v->vertexesSegment().size(), 1u + 2 * 32);
+}
+
+TEST_F(PropertyRules, AMarkerBeyondTheWorldBoundKeepsThePreviousStrip) {
+  Vorlane* v = addTerrain("t", {{0, 0, 0}, {200, 50, 0}, {400, 0, 0}});
+  v->_editWhenRun = true;
+  v->_gizmotag = makeFrame(64, 64);
+  frame();
+  const auto mesh = meshOf(*v);
+  const PointList segment = v->vertexesSegment();
+  for (Vec3 far : {Vec3{1e25f, 0, 0}, Vec3{0, -1.5e6f, 0}}) {
+    v->node()->getChildByName("gizmo_2")->setPosition(far);
+    frame();
+    EXPECT_EQ(meshOf(*v), mesh);
+    EXPECT_EQ(v->vertexesSegment(), segment);
+  }
+  EXPECT_TRUE(logged(LogLevel::Warn, "out-of-bound (beyond ±1e6 px) coordinates skipped"));
+  v->node()->getChildByName("gizmo_2")->setPosition(200, 80);
+  frame();
+  EXPECT_NE(meshOf(*v), mesh) << "back in bounds, the strip follows the marker again";
+}
+
+}  // namespace
+}  // namespace vl::testing

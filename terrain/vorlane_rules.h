@@ -1,0 +1,22 @@
+// vorlane_rules.h — the rules Vorlane's properties apply to incoming values.
+//
+// One definition each, used by the registry for field and accessor writes (scene files, the JS
+// bridge) and by the setters themselves, so that no path stores what another path would refuse.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/core/property_rule.h"
+#include "terrain/builders/terrain_modes.h"
+
+namespace vl::vorlane_rules {
+
+/// Even step counts 0 … 32: odd counts are raised to the next even one (7 → 8), the rest clamped.
+Checked<int> smoothness(int steps);
+/// A band or collider thickness: finite and within the world bound (0 means "the frame's height").
+Checked<float> thickness(float px);
+/// An offset of the band or of the collider: x and y finite and within the world bound.
+Checked<Vec3> offset(Vec3 px);
+/// Control points: every x and y finite and within the world bound.
+Checked<PointList> controlPoints(PointList points);
+
+}  // namespace vl::vorlane_rules
