@@ -1,9 +1,16 @@
 // vorlane-serve [--port N]: serves the embedded asset set over HTTP on 127.0.0.1 only, through the
 // same request handler as the desktop app, so the page can be opened in a browser and tested.
 // --port 0 takes a free port. The first line on standard output is the page's address.
+//
+// Slow clients: httplib gives each open connection a worker thread until it closes, and it has no
+// deadline for a whole request, only a timeout per read. Silent connections are therefore dropped
+// after kReadTimeout, and the pool is large enough that a few dozen clients trickling headers
+// (each keeps its worker) leave workers for everyone else.
 #include <httplib.h>
 
 #include <charconv>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +22,9 @@ namespace {
 
 constexpr int kDefaultPort = 8765;
 constexpr const char* kHost = "127.0.0.1";
+constexpr std::size_t kWorkerThreads = 64;
+constexpr std::chrono::seconds kReadTimeout{3};
+constexpr std::chrono::seconds kKeepAliveTimeout{3};
 
 int usage() {
   std::fprintf(stderr, "usage: vorlane-serve [--port N]   (N in 0..65535, 0 = any free port)\n");
@@ -39,6 +49,12 @@ int main(int argc, char** argv) {
   }
 
   httplib::Server server;
+  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  server.set_read_timeout(kReadTimeout);
+  server.set_keep_alive_timeout(kKeepAliveTimeout.count());
+  // Headers and body go out as two writes; without this the body waits for the client's delayed
+  // ACK of the headers (about 40 ms on loopback). Accepted sockets inherit it from the listener.
+  server.set_tcp_nodelay(true);
   if (port == 0) {
     port = server.bind_to_any_port(kHost);
   } else if (!server.bind_to_port(kHost, port)) {

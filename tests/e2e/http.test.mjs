@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { connect } from 'node:net';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
-import { startServer, releaseDir } from './lib.mjs';
+import { startServer, releaseDir, sleep } from './lib.mjs';
 
 let server;
 let page;
@@ -67,6 +67,7 @@ test('the page and its fallbacks', async () => {
     ['/style%2Ecss', style, 'text/css'],
     ['/style.css/', style, 'text/css'],
     ['/src/no-such-script.js', page, 'text/html'],
+    ['/no-such-image.svg', page, 'text/html'],
     ['/Style.css', page, 'text/html'],
     ['/src/import-map.json', Buffer.from('{"imports":{"cc":"./../cocos-js/cc.js"}}'), 'application/json'],
   ];
@@ -114,4 +115,31 @@ test('hostile addresses are answered from the table and the server survives', as
   const post = await fetch(`${server.origin}/index.html`, { method: 'POST', body: 'x' });
   assert.equal(post.status, 405);
   assert.equal((await get('/style.css')).status, 200, 'still serving afterwards');
+});
+
+test('clients that trickle their headers do not hold up other requests', async () => {
+  // More than httplib's default pool (hardware threads - 1, at least 8) on usual machines.
+  const slowClients = 20;
+  const sockets = [];
+  const timers = [];
+  try {
+    for (let i = 0; i < slowClients; ++i) {
+      const socket = connect(server.port, '127.0.0.1');
+      socket.on('error', () => {});
+      await new Promise((done, fail) => { socket.once('connect', done); socket.once('error', fail); });
+      socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+      // One header byte every 500 ms: never silent long enough for the read timeout.
+      timers.push(setInterval(() => socket.write('X'), 500));
+      sockets.push(socket);
+    }
+    await sleep(600);  // every slow client is now inside its headers on the server
+    const r = await get('/style.css');
+    assert.equal(r.status, 200);
+    assert.ok(r.body.equals(readFileSync(join(releaseDir, 'style.css'))));
+    assert.equal(sockets.filter((s) => !s.destroyed && s.readyState === 'open').length, slowClients,
+      'the slow clients are still connected while the request is answered');
+  } finally {
+    timers.forEach(clearInterval);
+    sockets.forEach((s) => s.destroy());
+  }
 });
