@@ -51,7 +51,8 @@ Response RequestHandler::handle(std::string_view uri) const {
     response.body = "asset damaged: " + std::string(entry->key);
     return response;
   }
-  response.headers.emplace_back("Content-Type", std::string(content_type(*body, path)));
+  // The type describes what is served: a fallback to the page is HTML whatever was asked for.
+  response.headers.emplace_back("Content-Type", std::string(content_type(*body, entry->key)));
   response.body = std::move(*body);
   return response;
 }

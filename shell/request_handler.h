@@ -8,7 +8,8 @@
 //   5. empty -> "index.html", otherwise drop the leading "/"
 //   6. first existing key of: path, path + ".html", path + "/index.html", "index.html"
 //   7. decompress that entry only
-//   8. content type from the body, then the path's extension (content_type.h)
+//   8. content type from the body, then the extension of the key found in 6 (content_type.h), so
+//      a fallback to the page is always labelled as the HTML it is
 //   9. 200 with Content-Type and Access-Control-Allow-Origin (the page origin); no CSP header
 // Nothing found at all -> 500 with "asset not found: " + path. The asset set is the only source:
 // no URI can reach the file system.

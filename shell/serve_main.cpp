@@ -1,9 +1,20 @@
 // vorlane-serve [--port N]: serves the embedded asset set over HTTP on 127.0.0.1 only, through the
 // same request handler as the desktop app, so the page can be opened in a browser and tested.
 // --port 0 takes a free port. The first line on standard output is the page's address.
+//
+// Slow clients: httplib gives each open connection a worker thread until it closes, and it has no
+// deadline for a whole request, only a timeout per read. Silent connections are therefore dropped
+// after kReadTimeout, and the pool is large enough that a few dozen clients trickling headers
+// (each keeps its worker) leave workers for everyone else.
+//
+// Range: every answer is the whole asset with 200 and "Accept-Ranges: none", as the desktop app's
+// scheme answers it; a server may ignore Range, and the assets are small enough to be loaded whole.
+// Replies go out exactly as the handler made them: httplib neither cuts nor compresses them.
 #include <httplib.h>
 
 #include <charconv>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +26,34 @@ namespace {
 
 constexpr int kDefaultPort = 8765;
 constexpr const char* kHost = "127.0.0.1";
+constexpr std::size_t kWorkerThreads = 64;
+constexpr std::chrono::seconds kReadTimeout{3};
+constexpr std::chrono::seconds kKeepAliveTimeout{3};
+
+// Fills `reply` with the handler's answer to a GET or HEAD (the whole asset, whatever Range
+// asked for, with its exact Content-Length), or with 405 for any other method.
+void answer(const vorlane::RequestHandler& handler, const httplib::Request& request,
+            httplib::Response& reply) {
+  if (request.method != "GET" && request.method != "HEAD") {
+    reply.status = 405;
+    reply.set_header("Allow", "GET, HEAD");
+    return;
+  }
+  // The raw target, not httplib's decoded path: decoding is the handler's job.
+  vorlane::Response response = handler.handle(request.target);
+  reply.status = response.status;
+  std::string type;
+  for (const auto& [name, value] : response.headers) {
+    if (name == "Content-Type") {
+      type = value;
+    } else {
+      reply.set_header(name.c_str(), value);
+    }
+  }
+  reply.set_header("Accept-Ranges", "none");
+  reply.set_header("Content-Length", std::to_string(response.body.size()));
+  reply.set_content(response.body, type);
+}
 
 int usage() {
   std::fprintf(stderr, "usage: vorlane-serve [--port N]   (N in 0..65535, 0 = any free port)\n");
@@ -39,6 +78,12 @@ int main(int argc, char** argv) {
   }
 
   httplib::Server server;
+  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  server.set_read_timeout(kReadTimeout);
+  server.set_keep_alive_timeout(kKeepAliveTimeout.count());
+  // Headers and body go out as two writes; without this the body waits for the client's delayed
+  // ACK of the headers (about 40 ms on loopback). Accepted sockets inherit it from the listener.
+  server.set_tcp_nodelay(true);
   if (port == 0) {
     port = server.bind_to_any_port(kHost);
   } else if (!server.bind_to_port(kHost, port)) {
@@ -52,29 +97,25 @@ int main(int argc, char** argv) {
   const std::string origin = "http://" + std::string(kHost) + ":" + std::to_string(port);
   const vorlane::RequestHandler handler(vorlane::embedded_assets(), origin);
 
-  // Every request is answered before httplib's regex routing, which needs no say here (and whose
-  // std::regex matching recurses per character of the path).
+  // Every request is answered in the pre-routing handler; no routes are registered, so httplib's
+  // regex routing (whose std::regex matching recurses per character of the path) never runs.
+  // Returning "Unhandled" with the reply filled in makes httplib write it as it stands: a handled
+  // reply would be cut to the request's Range while keeping our status (200 with part of the
+  // body). A 405 has no body to cut, and "Handled" keeps httplib from reading the request's body.
   server.set_pre_routing_handler([&handler](const httplib::Request& request,
                                             httplib::Response& reply) {
-    if (request.method != "GET" && request.method != "HEAD") {
-      reply.status = 405;
-      reply.set_header("Allow", "GET, HEAD");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    // The raw target, not httplib's decoded path: decoding is the handler's job.
-    vorlane::Response response = handler.handle(request.target);
-    reply.status = response.status;
-    std::string type;
-    for (const auto& [name, value] : response.headers) {
-      if (name == "Content-Type") {
-        type = value;
-      } else {
-        reply.set_header(name.c_str(), value);
-      }
-    }
-    reply.set_content(response.body, type);
-    return httplib::Server::HandlerResponse::Handled;
+    answer(handler, request, reply);
+    return reply.status == 405 ? httplib::Server::HandlerResponse::Handled
+                               : httplib::Server::HandlerResponse::Unhandled;
   });
+  // httplib refuses a Range header it cannot parse (another unit, a reversed span) with 416
+  // before routing; ignoring Range means ignoring those too. "Unhandled" again writes the reply
+  // as filled in. Every other error reply is left as it is.
+  server.set_error_handler(httplib::Server::HandlerWithResponse(
+      [&handler](const httplib::Request& request, httplib::Response& reply) {
+        if (reply.status == 416) answer(handler, request, reply);
+        return httplib::Server::HandlerResponse::Unhandled;
+      }));
 
   std::printf("%s/\n", origin.c_str());
   std::fflush(stdout);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { connect } from 'node:net';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
-import { startServer, releaseDir } from './lib.mjs';
+import { startServer, releaseDir, sleep } from './lib.mjs';
 
 let server;
 let page;
@@ -23,13 +23,14 @@ async function get(path) {
     body: Buffer.from(await response.arrayBuffer()) };
 }
 
-// Sends one request with the given request target as is (fetch always normalises it).
-function rawRequest(target) {
+// Sends one request with the given request target as is (fetch always normalises it), and any
+// extra header lines ("Name: value\r\n" each).
+function rawRequest(target, headers = '') {
   return new Promise((done, fail) => {
     const socket = connect(server.port, '127.0.0.1');
     let data = '';
     socket.setTimeout(5000, () => { socket.destroy(); fail(new Error('raw request timed out')); });
-    socket.on('connect', () => socket.write(`GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`));
+    socket.on('connect', () => socket.write(`GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\n${headers}Connection: close\r\n\r\n`));
     // Done at the end of the stream, or once the announced body is complete (the server may keep
     // a refused connection open).
     const complete = () => {
@@ -67,6 +68,7 @@ test('the page and its fallbacks', async () => {
     ['/style%2Ecss', style, 'text/css'],
     ['/style.css/', style, 'text/css'],
     ['/src/no-such-script.js', page, 'text/html'],
+    ['/no-such-image.svg', page, 'text/html'],
     ['/Style.css', page, 'text/html'],
     ['/src/import-map.json', Buffer.from('{"imports":{"cc":"./../cocos-js/cc.js"}}'), 'application/json'],
   ];
@@ -114,4 +116,61 @@ test('hostile addresses are answered from the table and the server survives', as
   const post = await fetch(`${server.origin}/index.html`, { method: 'POST', body: 'x' });
   assert.equal(post.status, 405);
   assert.equal((await get('/style.css')).status, 200, 'still serving afterwards');
+});
+
+// Splits a raw reply into status, headers (lower-case names) and body bytes (latin1).
+function parseReply(reply) {
+  const head = reply.indexOf('\r\n\r\n');
+  const [statusLine, ...lines] = reply.slice(0, head).split('\r\n');
+  const headers = Object.fromEntries(lines.map((line) => {
+    const colon = line.indexOf(':');
+    return [line.slice(0, colon).toLowerCase(), line.slice(colon + 1).trim()];
+  }));
+  return { status: Number(statusLine.split(' ')[1]), headers, body: reply.slice(head + 4) };
+}
+
+test('Range is ignored: the whole asset with 200, and the body is what Content-Length says', async () => {
+  const style = readFileSync(join(releaseDir, 'style.css')).toString('latin1');
+  const ranges = ['bytes=0-9', 'bytes=10-', 'bytes=-5', 'bytes=0-99999999', 'bytes=99999999-',
+    'bytes=0-1, 4-5', 'bytes=9-2', 'bytes=0-1, 9-2', 'bytes=x', 'items=0-1'];
+  for (const range of ranges) {
+    const reply = parseReply(await rawRequest('/style.css', `Range: ${range}\r\n`));
+    assert.equal(reply.status, 200, range);
+    assert.equal(reply.headers['accept-ranges'], 'none', range);
+    assert.equal(reply.headers['content-range'], undefined, range);
+    assert.equal(reply.headers['content-type'], 'text/css', range);
+    assert.equal(reply.headers['content-length'], String(style.length), range);
+    assert.ok(reply.body === style, `${range}: the whole file is served`);
+  }
+  const head = await fetch(`${server.origin}/style.css`, { method: 'HEAD', headers: { Range: 'bytes=0-9' } });
+  assert.equal(head.status, 200);
+  assert.equal(head.headers.get('content-length'), String(style.length));
+  assert.equal(head.headers.get('accept-ranges'), 'none');
+});
+
+test('clients that trickle their headers do not hold up other requests', async () => {
+  // More than httplib's default pool (hardware threads - 1, at least 8) on usual machines.
+  const slowClients = 20;
+  const sockets = [];
+  const timers = [];
+  try {
+    for (let i = 0; i < slowClients; ++i) {
+      const socket = connect(server.port, '127.0.0.1');
+      socket.on('error', () => {});
+      await new Promise((done, fail) => { socket.once('connect', done); socket.once('error', fail); });
+      socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+      // One header byte every 500 ms: never silent long enough for the read timeout.
+      timers.push(setInterval(() => socket.write('X'), 500));
+      sockets.push(socket);
+    }
+    await sleep(600);  // every slow client is now inside its headers on the server
+    const r = await get('/style.css');
+    assert.equal(r.status, 200);
+    assert.ok(r.body.equals(readFileSync(join(releaseDir, 'style.css'))));
+    assert.equal(sockets.filter((s) => !s.destroyed && s.readyState === 'open').length, slowClients,
+      'the slow clients are still connected while the request is answered');
+  } finally {
+    timers.forEach(clearInterval);
+    sockets.forEach((s) => s.destroy());
+  }
 });

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ServeCase{"EscapedSlashIsJustAKeyByte", kO + "/src%2Fsettings.json", "/src/settings.json",
                   "application/json"},
         ServeCase{"UnknownScriptGetsThePage", kO + "/src/missing.js", "/index.html", "text/html"},
+        ServeCase{"UnknownSvgGetsThePageAsHtml", kO + "/missing.svg", "/index.html", "text/html"},
         ServeCase{"KeysAreCaseSensitive", kO + "/Style.css", "/index.html", "text/html"},
         ServeCase{"HtmlAppended", kO + "/about", "/about.html", "text/html"},
         ServeCase{"FolderIndex", kO + "/docs", "/docs/index.html", "text/html"},
@@ -103,6 +104,32 @@ TEST(RequestHandler, RequestPathFollowsTheSteps) {
   EXPECT_EQ(request_path("vorlane://localhost/%E4%B8%AD.json", kOrigin), "\xE4\xB8\xAD.json");
   EXPECT_EQ(request_path("vorlane://localhost/%FF", kOrigin), "\xEF\xBF\xBD");
   EXPECT_EQ(request_path("/x.js", kOrigin), "x.js");
+}
+
+// The type comes from the entry served, not from the name asked for. The page here does not sniff
+// as HTML, so only its key can say what it is.
+TEST(RequestHandler, FallbacksAreLabelledByTheEntryServed) {
+  MemoryAssets assets({{"/guide.svg.html", "Guide"},
+                       {"/index.html", "Welcome"},
+                       {"/pic.svg", "<?xml version=\"1.0\"?><svg/>"}});
+  RequestHandler handler(assets.set(), kOrigin);
+  const struct {
+    std::string uri;
+    const char* body;
+    const char* type;
+  } cases[] = {
+      {kO + "/missing.svg", "Welcome", "text/html"},
+      {kO + "/missing.json", "Welcome", "text/html"},
+      {kO + "/missing.css?v=2", "Welcome", "text/html"},
+      {kO + "/guide.svg", "Guide", "text/html"},  // served as "/guide.svg.html"
+      {kO + "/pic.svg", "<?xml version=\"1.0\"?><svg/>", "image/svg+xml"},
+  };
+  for (const auto& c : cases) {
+    Response r = handler.handle(c.uri);
+    EXPECT_EQ(r.status, 200) << c.uri;
+    EXPECT_EQ(r.body, c.body) << c.uri;
+    EXPECT_EQ(r.header("Content-Type"), c.type) << c.uri;
+  }
 }
 
 TEST(RequestHandler, NothingFoundIs500WithThePath) {
