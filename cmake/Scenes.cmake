@@ -6,7 +6,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(VORLANE_SCENE_DIR ${CMAKE_BINARY_DIR}/scenes)
 set(VORLANE_DEMO_SCENES scene_START scene_BASE1 scene_BASE2 scene_HILLCLIMB scene_ROPE scene_CLOSEDAREA)
-set(VORLANE_ENGINE_SCENES engine_test engine_bench engine_drag)
+set(VORLANE_ENGINE_SCENES engine_test engine_bench engine_drag engine_hostile engine_deep)
 
 set(_demo_script ${VORLANE_ROOT}/demo/scenes/make_scenes.py)
 set(_engine_script ${VORLANE_ROOT}/tests/e2e/scenes/make_engine_scenes.py)

@@ -877,7 +877,9 @@ def write_scenes(scenes, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     for name, build in scenes.items():
         path = os.path.join(out_dir, name + ".json")
-        text = json.dumps(build(), ensure_ascii=False, indent=1) + "\n"
+        doc = build()
+        # A builder may hand over finished text, for documents json.dumps cannot write.
+        text = doc if isinstance(doc, str) else json.dumps(doc, ensure_ascii=False, indent=1) + "\n"
         try:
             with open(path, encoding="utf-8") as f:
                 if f.read() == text:

@@ -9,6 +9,9 @@ engine_test   one of each thing the 2D path draws, for a screenshot compared by 
 engine_bench  60 nodes, 12 meshes, 40 dynamic balls on a static polygon ground (CPU per frame)
 engine_drag   a long hill surface (30 control points over 6000 px) with a follower fill, whose
               markers the benchmark drags every frame
+engine_hostile  node entries and values a broken scene file may hold (a numeric name, layers and
+              angles out of range, a strip with a mode, step count and thickness it refuses)
+engine_deep   5000 nodes nested one in the other
 
 The scenes ship in the main bundle so the page tests can load them by name; the demo menu does
 not offer them. Node templates come from the demo's scene writer. Frames: design pixels, y up.
@@ -182,7 +185,38 @@ def engine_drag():
     return {"name": "engine_drag", "nodes": [canvas]}
 
 
-SCENES = {"engine_test": engine_test, "engine_bench": engine_bench, "engine_drag": engine_drag}
+# ---- engine_hostile, engine_deep --------------------------------------------------------------
+
+
+def engine_hostile():
+    """Entries a broken or hostile scene file may hold; the loader reports each and builds the rest."""
+    p = "ehostile"
+    cam_id, cam = camera(p + ".Camera", "Camera", 360, MAIN_MASK, 0, ms.CLEAR_SOLID_COLOUR)
+    bad = [
+        {"name": 42, "id": p + ".numeric", "children": [{"name": "kept", "id": p + ".kept"}]},
+        {"name": ["not", "a", "name"], "id": p + ".list", "layer": -1, "angle": 1e300},
+        {"name": "huge", "id": p + ".huge", "layer": 1e20, "position": [1e39, 0], "scale": ["x", 1]},
+        7,
+    ]
+    _, strip = ms.terrain(p, "strip", "strip", (0, 0, 0), {
+        "_renderMode": 7, "_smoothness": 2e9, "_thickness": 1e25,
+        "_spFrame": ms.frame("terrain-surface"), "_physcisOnOff": True, "_editWhenRun": True,
+    }, [("gizmo_1", (-300, 0)), ("gizmo_2", (0, 60)), ("gizmo_3", (300, 0))])
+    canvas = ms.scene_canvas(p, [cam, strip] + bad, cam_id)
+    return {"name": "engine_hostile", "nodes": [canvas]}
+
+
+DEEP_LEVELS = 5000
+
+
+def engine_deep():
+    """5000 nodes nested one in the other, written out flat (json.dumps would recurse per level)."""
+    opening = '{"name": "level", "children": ['
+    return ('{"name": "engine_deep", "nodes": [' + opening * DEEP_LEVELS + "]}" * DEEP_LEVELS + "]}\n")
+
+
+SCENES = {"engine_test": engine_test, "engine_bench": engine_bench, "engine_drag": engine_drag,
+          "engine_hostile": engine_hostile, "engine_deep": engine_deep}
 
 
 def main():
