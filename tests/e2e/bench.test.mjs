@@ -63,7 +63,7 @@ async function openAtStart() {
 }
 
 test('start-up: navigation start to the first engine frame and the first scene frame', { timeout: 60000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, errors, close } = await openAtStart();
   try {
     const times = await page.evaluate(() => window.cc.debug.startupTimes());
@@ -82,7 +82,7 @@ test('start-up: navigation start to the first engine frame and the first scene f
 });
 
 test('CPU time per frame of engine_bench over 600 frames', { timeout: 90000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, errors, close } = await openAtStart();
   try {
     await enterScene(page, 'engine_bench');
@@ -109,7 +109,7 @@ test('CPU time per frame of engine_bench over 600 frames', { timeout: 90000 }, a
 });
 
 test('ten switches between engine_bench and scene_START leave no growth in heap or GL objects', { timeout: 120000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, errors, close } = await openAtStart();
   try {
     const memory = () => page.evaluate(() => window.cc.debug.memoryStats());
@@ -146,7 +146,7 @@ test('ten switches between engine_bench and scene_START leave no growth in heap 
 });
 
 test('terrain drag: a marker of a 30-point hill surface with a follower moved every frame', { timeout: 90000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, errors, close } = await openAtStart();
   try {
     await enterScene(page, 'engine_drag');
@@ -193,7 +193,7 @@ test('terrain drag: a marker of a 30-point hill surface with a follower moved ev
 
 for (const scene of ['scene_CLOSEDAREA', 'scene_ROPE', 'scene_HILLCLIMB']) {
   test(`CPU time per frame of ${scene} over 600 frames`, { timeout: 90000 }, async (t) => {
-    if (!engine) return t.skip(noEngine);
+    assert.ok(engine, noEngine);
     const { page, errors, close } = await openAtStart();
     try {
       await enterScene(page, scene);
@@ -246,8 +246,8 @@ async function screenPixel(xvfb, x, y) {
 }
 
 test('desktop start-up: process start to the first engine frame on screen, under Xvfb', { timeout: 60000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
-  if (!existsSync(bin('vorlane'))) return t.skip('no desktop app built');
+  assert.ok(engine, noEngine);
+  assert.ok(existsSync(bin('vorlane')), 'no desktop app built');
   const xvfb = await startXvfb();
   let app;
   try {

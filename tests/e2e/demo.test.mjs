@@ -19,7 +19,7 @@ after(() => closeSuite({ server, browser }));
 const openDemo = () => openDemoPage(browser, server);
 
 test('the menu shows its five captioned buttons and the notice', { timeout: 90000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await openDemo();
   try {
     const menu = await page.evaluate((buttons) => {
@@ -47,7 +47,7 @@ test('the menu shows its five captioned buttons and the notice', { timeout: 9000
 });
 
 test('every menu button opens its scene and back returns to one menu with one overlay', { timeout: 180000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await openDemo();
   try {
     for (const { button, scene } of MENU) {
@@ -79,7 +79,7 @@ for (const { scene, balls, terrains } of [
   { scene: 'scene_BASE2', balls: ['gizmotagstar-001', 'gizmotagstar'], terrains: ['Canvas/地表'] },
 ]) {
   test(`in ${scene} the star balls fall and bounce off the terrain`, { timeout: 90000 }, async (t) => {
-    if (!engine) return t.skip(noEngine);
+    assert.ok(engine, noEngine);
     const { page, messages, close } = await openDemo();
     try {
       await enterThroughMenu(page, scene);
@@ -111,7 +111,7 @@ for (const { scene, balls, terrains } of [
 }
 
 test('dragging a marker changes its own terrain, and a follower of it, only', { timeout: 120000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await openDemo();
   try {
     for (const { scene, marker, changed, unchanged } of [
@@ -147,7 +147,7 @@ test('dragging a marker changes its own terrain, and a follower of it, only', { 
 });
 
 test('the debug switch draws the collider outlines and stays on across a scene change', { timeout: 120000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await openDemo();
   // Stops the balls (their nodes off) so that only the debug drawing can change the picture.
   const stillScene = (balls) => page.evaluate((names) => {
@@ -190,7 +190,7 @@ test('the debug switch draws the collider outlines and stays on across a scene c
 });
 
 test('frame time of scene_BASE1 while a marker is dragged every frame', { timeout: 120000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await openDemo();
   try {
     await enterThroughMenu(page, 'scene_BASE1');

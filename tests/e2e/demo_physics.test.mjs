@@ -40,7 +40,7 @@ function markerWorlds(page, path) {
 }
 
 test('scene_CLOSEDAREA: filled rings, bouncing balls, a fill dragged off its ring, a crossing loop', { timeout: 120000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await openDemo();
   try {
     await enterThroughMenu(page, 'scene_CLOSEDAREA');
@@ -110,7 +110,7 @@ test('scene_CLOSEDAREA: filled rings, bouncing balls, a fill dragged off its rin
 });
 
 test('scene_ROPE: the ropes hang from the ceiling with both caps and a dragged ball pushes one aside', { timeout: 120000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await openDemo();
   const CAMERA = 'Canvas/Camera';
   try {
@@ -162,7 +162,7 @@ test('scene_ROPE: the ropes hang from the ceiling with both caps and a dragged b
 });
 
 test('scene_HILLCLIMB: the car drives, the camera follows, the surface is reshaped while it drives', { timeout: 150000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await openDemo();
   const CAMERA = 'CamCar';
   try {

@@ -51,7 +51,7 @@ const waitForScene = (page, name, timeoutMs = 6000) =>
     { timeoutMs, intervalMs: 50 });
 
 test('splash first, then the launch scene, on a 1280 x 720 buffer with a quiet console', { timeout: 60000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, messages, close } = await open();
   try {
     // The splash: cc is up, no scene yet.
@@ -95,7 +95,7 @@ test('splash first, then the launch scene, on a 1280 x 720 buffer with a quiet c
 });
 
 test('window.cc inspects nodes and components, and dead handles answer null', { timeout: 60000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, close } = await open();
   try {
     await waitForScene(page, 'scene_START');
@@ -160,7 +160,7 @@ test('window.cc inspects nodes and components, and dead handles answer null', { 
 });
 
 test('the drawing buffer follows the window', { timeout: 60000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, close } = await open();
   try {
     await waitForScene(page, 'scene_START');

@@ -86,7 +86,7 @@ function boxOf(page, png, rgb) {
 }
 
 test('engine_test matches its reference image, twice over', { timeout: 90000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, errors, close } = await openPage(browser, server);
   try {
     mkdirSync(outputDir, { recursive: true });
@@ -123,7 +123,7 @@ test('engine_test matches its reference image, twice over', { timeout: 90000 }, 
 });
 
 test('the corner widget stays pinned to the top-right corner when the window widens', { timeout: 60000 }, async (t) => {
-  if (!engine) return t.skip(noEngine);
+  assert.ok(engine, noEngine);
   const { page, errors, close } = await openPage(browser, server);
   try {
     await enterScene(page, 'engine_test');

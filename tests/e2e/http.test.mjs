@@ -94,10 +94,7 @@ test('the bare origin, with and without "/"', async () => {
 test('a .wasm is application/wasm and a .png image/png, byte for byte', async (t) => {
   for (const [extension, type] of [['.wasm', 'application/wasm'], ['.png', 'image/png']]) {
     const path = releaseFile(extension);
-    if (!path) {
-      t.diagnostic(`no ${extension} file in the release folder yet; skipped`);
-      continue;
-    }
+    assert.ok(path, `no ${extension} file in the release folder: the build made no engine or no art`);
     const r = await get(path);
     assert.equal(r.type, type, path);
     assert.ok(r.body.equals(readFileSync(join(releaseDir, path))), path);

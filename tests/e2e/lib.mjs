@@ -75,7 +75,7 @@ export async function hasEngine(server) {
   return true;
 }
 
-/** Why a page test is skipped: the asset set was built without the wasm engine. */
+/** Why a page test fails at once: the asset set was built without the wasm engine. */
 export const noEngine = 'the asset set has no engine module (build the wasm target vorlane_engine first)';
 
 /**
@@ -181,19 +181,24 @@ export function startDesktop(xvfb, args = []) {
   return { process: child, exited, stderr: () => stderr, stop: () => stopProcess(child, 'SIGKILL') };
 }
 
-/** Runs a command on the Xvfb display; resolves with its trimmed stdout ('' on failure). */
-export async function x11(xvfb, command, args) {
+/**
+ * Runs a command on the Xvfb display and resolves with its trimmed stdout. A failing command
+ * rejects with its stderr, unless its exit code is in `allowedCodes` (then stdout, maybe '').
+ */
+export async function x11(xvfb, command, args, { allowedCodes = [] } = {}) {
   try {
     const { stdout } = await execFileP(command, args, { env: xvfb.env, timeout: 10000 });
     return stdout.trim();
-  } catch {
-    return '';
+  } catch (error) {
+    if (allowedCodes.includes(error.code)) return (error.stdout ?? '').trim();
+    throw new Error(`${command} ${args.join(' ')} failed (${error.code ?? error.signal}): ${(error.stderr ?? '').trim()}`);
   }
 }
 
-/** Ids of the X11 windows whose title is exactly `title`. */
+/** Ids of the X11 windows whose title is exactly `title` (none yet is not an error). */
 export async function windowsTitled(xvfb, title) {
   const escaped = title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-  const out = await x11(xvfb, 'xdotool', ['search', '--name', `^${escaped}$`]);
+  // xdotool search exits with 1 when no window matches.
+  const out = await x11(xvfb, 'xdotool', ['search', '--name', `^${escaped}$`], { allowedCodes: [1] });
   return out ? out.split('\n') : [];
 }

@@ -61,10 +61,7 @@ test('the module start-up imports the engine through the import map', { timeout:
   try {
     await waitFor('the start-up module', () => page.evaluate(() =>
       typeof System !== 'undefined' && System.has(new URL('./application.js', location.href).href)));
-    if (!engine) {
-      t.skip(noEngine);
-      return;
-    }
+    assert.ok(engine, noEngine);
     await waitFor('window.cc', () => page.evaluate(() => typeof window.cc === 'object'), { timeoutMs: 15000 });
     assert.deepEqual(errors, []);
   } finally {
@@ -73,10 +70,7 @@ test('the module start-up imports the engine through the import map', { timeout:
 });
 
 test('splash for 2000 ms, then the launch scene, with no console errors', { timeout: 60000 }, async (t) => {
-  if (!engine) {
-    t.skip(noEngine);
-    return;
-  }
+  assert.ok(engine, noEngine);
   const { page, errors, close } = await openPage(browser, server);
   try {
     const sceneName = () => page.evaluate(() => window.cc?.director?.getScene?.()?.name ?? null);
