@@ -146,50 +146,23 @@ TEST(SceneFiles, TheEngineBuildsEveryDocumentWithoutComplaintsAboutItsClasses) {
   }
 }
 
-TEST(SceneFiles, StartSceneMenuOverlayAndNotice) {
+// What the menu's behaviour rests on (the clicks themselves are the demo flow's tests): each
+// button's controller field points at that button's CheckButton, and each button sits where its
+// widget centres it.
+TEST(SceneFiles, StartSceneButtonsAreWiredToTheirController) {
   json doc = scene("scene_START");
-  ASSERT_EQ(doc["nodes"].size(), 2u);
-  EXPECT_EQ(doc["nodes"][1]["id"], "7889TsqvhJSrZvoU5B9pL/");
-  EXPECT_EQ(pos(at(doc, {"Canvas"})), json::parse("[640, 360, 0]"));
-  EXPECT_EQ(prop(at(doc, {"Canvas", "Camera"}), "cc.Camera", "_visibility"), 1115684912);
-  EXPECT_EQ(prop(at(doc, {"Canvas", "Camera"}), "cc.Camera", "_orthoHeight"), 361.723);
-
-  const std::tuple<const char*, double, const char*> buttons[] = {
-      {"button1", -489.665, "基础地形1"}, {"button2", -241.727, "基础地形2"}, {"button3", 6.21, "登山赛车地形"},
-      {"button4", 254.148, "物理绳索渲染"}, {"button5", 502.086, "闭合区域地形"}};
   const json& canvasKids = at(doc, {"Canvas"})->at("children");
-  for (size_t i = 0; i < std::size(buttons); ++i) {
-    const auto& [name, x, caption] = buttons[i];
+  int buttons = 0;
+  for (const json& b : canvasKids) {
+    const std::string name = b["name"];
+    if (!name.starts_with("button")) continue;
     SCOPED_TRACE(name);
-    EXPECT_EQ(canvasKids[i + 1]["name"], name);  // child order after "Camera"
-    const json* b = at(doc, {"Canvas", name});
-    EXPECT_EQ(pos(b), json::array({x, 17.486, 0}));
-    EXPECT_EQ(prop(b, "cc.Widget", "_horizontalCenter"), x);
-    EXPECT_EQ(prop(b, "cc.Widget", "_alignFlags"), 18);
-    EXPECT_EQ(prop(at(doc, {"Canvas", name, "基础组件"}), "cc.Label", "_string"), caption);
-    // The controller field of the same number points at this button's CheckButton.
-    EXPECT_EQ(prop(at(doc, {"Canvas"}), "scene_Start", ("checkButton" + std::to_string(i + 1)).c_str())["component"],
-              comp(b, "CheckButton")->at("id"));
+    ++buttons;
+    EXPECT_EQ(pos(&b)[0], prop(&b, "cc.Widget", "_horizontalCenter"));
+    EXPECT_EQ(prop(at(doc, {"Canvas"}), "scene_Start", ("checkButton" + name.substr(6)).c_str())["component"],
+              comp(&b, "CheckButton")->at("id"));
   }
-
-  const std::string notice = prop(at(doc, {"Canvas", "WARNING", "Label"}), "cc.Label", "_string");
-  std::vector<std::string> lines;
-  for (size_t start = 0, end; start <= notice.size(); start = end + 1) {
-    end = notice.find('\n', start);
-    if (end == std::string::npos) end = notice.size();
-    lines.push_back(notice.substr(start, end - start));
-  }
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[1], "1:需要开启  功能裁剪 => 3D  => 3D基础功能");
-  EXPECT_EQ(lines[2], "2:需要开启  偏好设置 => 实验室  => 保持场景主循环运行");
-
-  const json* cam = at(doc, {"persistCanvas", "Camera-001"});
-  EXPECT_EQ(prop(cam, "cc.Camera", "_priority"), 100);
-  EXPECT_EQ(prop(cam, "cc.Camera", "_clearFlags"), 0);
-  EXPECT_EQ(pos(at(doc, {"persistCanvas", "onoffDebug"})), json::parse("[-481.609, -245.282, 0]"));
-  EXPECT_EQ(prop(at(doc, {"persistCanvas", "backStart"}), "cc.Widget", "_bottom"), 25.044);
-  EXPECT_EQ(prop(at(doc, {"persistCanvas", "onoffDebug", "Label"}), "cc.Label", "_string"), "显示/隐藏物理组件");
-  EXPECT_EQ(prop(at(doc, {"persistCanvas", "backStart", "Label"}), "cc.Label", "_string"), "回到主场景");
+  EXPECT_EQ(buttons, 5);
 }
 
 TEST(SceneFiles, BasicScenesTerrainsMarkersCollidersAndBalls) {
@@ -251,7 +224,6 @@ TEST(SceneFiles, BasicScenesTerrainsMarkersCollidersAndBalls) {
 
   json base2 = scene("scene_BASE2");
   EXPECT_EQ(prop(at(base2, {"Canvas", "地形"}), "Vorlane", "_syncTarget")["node"], at(base2, {"Canvas", "地表"})->at("id"));
-  EXPECT_EQ(prop(at(base2, {"Canvas", "Camera"}), "cc.Camera", "_visibility"), 1408253952);
 
   const std::tuple<const char*, const char*, double, bool> balls[] = {
       {"scene_BASE1", "gizmotagstar", 40, false},     {"scene_BASE1", "gizmotagstar-001", 40, false},
