@@ -1,6 +1,7 @@
 // The per-frame update of a Vorlane: following another strip, or editing by marker nodes.
-// Change is detected by fingerprint (a text of the watched coordinates, hashed), so a frame in
-// which nothing moves costs one text and one hash.
+// Change is detected by comparing the watched points with those of the last rebuild
+// (sameEditFingerprint, sameSyncPoints), so a frame in which nothing moves costs one pass over
+// the points and no rebuild.
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"

@@ -98,8 +98,8 @@ void Game::enterLaunchScene() {
 void Game::frame(double nowMs) {
   if (phase_ != GamePhase::Splash && phase_ != GamePhase::Running) return;
   double dt = lastFrameMs_ < 0 ? 0 : (nowMs - lastFrameMs_) / 1000.0;
-  dt = std::clamp(dt, 0.0, kMaxFrameSeconds);  // NaN clamps to 0 as well
-  if (!(dt >= 0)) dt = 0;
+  if (!(dt >= 0)) dt = 0;  // NaN, or a clock that went back (std::clamp would pass NaN through)
+  dt = std::min(dt, kMaxFrameSeconds);
   lastFrameMs_ = nowMs;
 
   const double cpuStart = clockMs();

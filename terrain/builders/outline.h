@@ -1,6 +1,6 @@
 // outline.h — extruding the segment points into the band's outline vertices.
 //
-//   Vorlane::_calculateVertexes            → buildStripOutline (+ flattenOutline for the numbers)
+//   Vorlane::_calculateVertexes            → buildStripOutline (+ flattenPositions for the numbers)
 //   Vorlane::_calculateTangentPoints       → tangentOutline
 //   Vorlane::_calclateTangentCenterPoints  → tangentCenterOutline
 //   Vorlane::_lineIntersection             → lineIntersection

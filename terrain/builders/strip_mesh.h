@@ -1,10 +1,7 @@
 // strip_mesh.h — texture coordinates and triangle indices of the strip, and the whole mesh
-// data of one refresh.
-//
-//   Vorlane::_calculateUVs       → gridUVs
-//   Vorlane::_calculateLengthUVs → lengthUVs
-//   Vorlane::_calculateIndices   → stripIndices
-//   Vorlane::_updateMesh         → buildStripMesh (the arrays it hands to the mesh factory)
+// data of one refresh: Vorlane::_updateMesh calls buildStripMesh, which takes the outline
+// (outline.h), the UVs of the strip's UV mode (gridUVs or lengthUVs) and stripIndices, and hands
+// back the arrays for the mesh factory.
 //
 // Index pattern over m vertices, one triangle per i in 0 … m − 3:
 //   scale x·y > 0:  even i (i, i+1, i+2), odd i (i, i+2, i+1)  — counter-clockwise for a strip
