@@ -5,7 +5,6 @@
 #include "engine/app/game.h"
 #include "engine/input/input_system.h"
 #include "engine/physics2d/components/physics_system_2d.h"
-#include "engine/physics2d/physics_log.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/view.h"
@@ -25,11 +24,8 @@ void wireFrameSystems(Game& game, Director& director) {
 
   FrameSystems& systems = director.systems();
   systems.dispatchInput = [] { InputSystem::instance().dispatchInput(); };
-  // The 2D physics world, built from the settings' physics section. Its messages are the engine's
-  // (slivers dropped while splitting an outline, a shape Box2D would refuse): they obey the debug
-  // mode. Broken outlines themselves are reported by the component that made them.
-  setPhysicsLogSink([](std::string_view message) { engineWarn("physics: ", message); });
-  PhysicsSystem2D::instance().configureFromJson(game.settings().physicsSection);
+  // The 2D physics world, built from the settings' physics section.
+  PhysicsSystem2D::instance().configure(game.settings().physics);
   systems.stepPhysics = [](float dt) { PhysicsSystem2D::instance().stepPhysics(dt); };
   systems.sceneLaunched = [](Node& scene) { PhysicsSystem2D::instance().sceneLaunched(scene); };
   systems.render = renderScene;

@@ -8,6 +8,7 @@
 #include "engine/app/project_components.h"
 #include "engine/app/splash_logo.h"
 #include "engine/assets/asset_db.h"
+#include "engine/physics2d/physics_log.h"
 #include "engine/render/render_device.h"
 #include "engine/render/scene_renderer.h"
 
@@ -34,6 +35,10 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   }
   platform_ = std::move(platform);
   setDebugMode(options.debugMode);
+  // The physics layer's messages are the engine's (a settings value it cannot use, slivers dropped
+  // while splitting an outline, a shape Box2D would refuse): they obey the debug mode. Broken
+  // outlines themselves are reported by the component that made them.
+  setPhysicsLogSink([](std::string_view message) { engineWarn("physics: ", message); });
 
   SettingsResult parsed = parseSettings(options.settingsJson, options.overrideSettings);
   // A settings problem is the project's data, not a passing engine remark: always shown.

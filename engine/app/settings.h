@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/physics2d/physics_settings.h"
 
 namespace vl {
 
@@ -59,9 +60,9 @@ struct Settings {
   std::string launchScene;  // scene URL or name
   ScreenSettings screen;
   SplashSettings splash;
-  /// The "physics" section as JSON text, handed whole to the 2D physics layer's own parser
-  /// (parsePhysicsSettings); "{}" when the document has none.
-  std::string physicsSection = "{}";
+  /// The "physics" section as the 2D physics layer reads it (parsePhysicsSettings); the engine's
+  /// default world when the document has none.
+  PhysicsSettings physics;
 
   std::vector<std::string> projectBundles;
   std::vector<std::string> preloadBundles;
@@ -91,8 +92,5 @@ std::string mergeSettingsJson(std::string_view baseJson, std::string_view patchJ
 /// Makes the settings that configure shared engine tables take effect: registers the custom
 /// render layers.
 void applyEngineSettings(const Settings& settings);
-
-/// The bytes of a "data:<type>;base64,<payload>" URL; empty with `why` set when it is not one.
-std::vector<uint8_t> decodeDataUrl(std::string_view url, std::string& why);
 
 }  // namespace vl

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/runtime.h"
@@ -63,16 +61,6 @@ PhysicsSystem2D& PhysicsSystem2D::instance() {
 void PhysicsSystem2D::configure(const PhysicsSettings& settings) {
   settings_ = settings;
   rebuildWorld();
-}
-
-void PhysicsSystem2D::configureFromJson(std::string_view physicsSectionJson) {
-  auto section = nlohmann::json::parse(physicsSectionJson, nullptr, false);
-  if (section.is_discarded() || !section.is_object()) {
-    error("physics: the settings' physics section is not a JSON object; using the default world");
-    configure(PhysicsSettings{});
-    return;
-  }
-  configure(parsePhysicsSettings(section));
 }
 
 PhysicsWorld2D& PhysicsSystem2D::world() {

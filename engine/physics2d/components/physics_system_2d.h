@@ -51,8 +51,6 @@ class PhysicsSystem2D {
 
   /// New settings: a fresh world, every enabled component re-attached to it.
   void configure(const PhysicsSettings& settings);
-  /// The settings document's "physics" section as JSON text; broken text keeps the defaults.
-  void configureFromJson(std::string_view physicsSectionJson);
   const PhysicsSettings& settings() const { return settings_; }
 
   PhysicsWorld2D& world();

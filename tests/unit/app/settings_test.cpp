@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/data_url.h"
 #include "engine/app/settings.h"
 #include "engine/app/splash_logo.h"
 #include "engine/assets/texture.h"
@@ -42,9 +43,9 @@ TEST(Settings, ProjectDocumentGivesEveryValueTheEngineReads) {
   EXPECT_EQ(logo->height(), 2);
   EXPECT_EQ(logo->pixels()[0], 255);
 
-  auto physics = nlohmann::json::parse(s.physicsSection);
-  EXPECT_EQ(physics["fixedTimeStep"], 0.0166667);
-  EXPECT_EQ(physics["collisionMatrix"]["1"], 4);
+  EXPECT_EQ(s.physics.fixedTimeStep, 0.0166667);
+  EXPECT_EQ(s.physics.collisionMatrix[1], 4);
+  EXPECT_EQ(s.physics.groupIndex("GROUND"), 2);
 
   EXPECT_EQ(s.projectBundles, (std::vector<std::string>{"internal", "main"}));
   EXPECT_EQ(s.preloadBundles, (std::vector<std::string>{"main"}));
@@ -120,7 +121,8 @@ TEST(Settings, WrongTypesAreReportedPerValueAndTheRestIsRead) {
   EXPECT_EQ(s.screen.policy, ResolutionPolicy::FixedHeight);
   ASSERT_EQ(s.customLayers.size(), 1u);
   EXPECT_EQ(s.customLayers[0].name, "B");
-  EXPECT_EQ(s.physicsSection, "{}");
+  EXPECT_EQ(s.physics.collisionGroups.size(), 1u) << "the default world: DEFAULT only";
+  EXPECT_EQ(s.physics.fixedTimeStep, PhysicsSettings{}.fixedTimeStep);
   EXPECT_EQ(s.downloadMaxConcurrency, 15);
 }
 

@@ -40,7 +40,7 @@ class DemoScene : public ::testing::Test {
     const auto settingsText = readBytes("webapp/src/settings.json");
     auto parsed = parseSettings(std::string(settingsText.begin(), settingsText.end()));
     ASSERT_TRUE(parsed.documentOk && parsed.problems.empty());
-    PhysicsSystem2D::instance().configureFromJson(parsed.settings.physicsSection);
+    PhysicsSystem2D::instance().configure(parsed.settings.physics);
     View::instance().setCanvasSize(1280, 720);
     FrameSystems& systems = Director::instance().systems();
     systems.dispatchInput = [] { InputSystem::instance().dispatchInput(); };

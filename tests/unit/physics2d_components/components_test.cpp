@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/director.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/reflection.h"
@@ -358,7 +360,7 @@ TEST_F(PhysicsComponents, CollisionGroupsDecideWhichPlatformStopsAFallingBox) {
   for (const Case& k : cases) {
     Director::instance().reset();
     physics().reset();
-    physics().configureFromJson(kProjectPhysics);
+    physics().configure(parsePhysicsSettings(nlohmann::json::parse(kProjectPhysics)));
     Node* c = runScene();
     Node* objectPlatform = addBox(c, "objectPlatform", {0, 100}, {400, 20}, BodyType::Static);
     Node* groundPlatform = addBox(c, "groundPlatform", {0, -100}, {400, 20}, BodyType::Static);
@@ -370,7 +372,7 @@ TEST_F(PhysicsComponents, CollisionGroupsDecideWhichPlatformStopsAFallingBox) {
     collider->_group = k.colliderGroup;
     box->addComponent<RigidBody2D>()->_group = k.bodyGroup;
     // Groups are read when bodies and colliders are made: a fresh world makes them all again.
-    physics().configureFromJson(kProjectPhysics);
+    physics().configure(parsePhysicsSettings(nlohmann::json::parse(kProjectPhysics)));
     tick(180);
     const float bottom = box->worldPosition().y - 360 - 10;
     if (k.restsOn == kFellThrough)
