@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/physics2d/components/physics_system_2d.h"
+#include "engine/app/physics_debug_node.h"
 
 namespace vl {
 

@@ -41,7 +41,7 @@ void BM_DragFrame(benchmark::State& state) {
   // The page's frame systems without drawing: the physics step rebuilds the changed collider.
   vl::FrameSystems& systems = vl::Director::instance().systems();
   systems.stepPhysics = [](float dt) { vl::PhysicsSystem2D::instance().stepPhysics(dt); };
-  systems.sceneLaunched = [](vl::Node& scene) { vl::PhysicsSystem2D::instance().sceneLaunched(scene); };
+  systems.sceneLaunched = [](vl::Node&) { vl::PhysicsSystem2D::instance().sceneLaunched(); };
   vl::View::instance().setCanvasSize(1280, 720);
   if (!vl::testing::loadMainBundle(kRoot, VORLANE_SCENE_DIR) || !vl::Director::instance().loadScene("engine_drag")) {
     vl::setLogSink(previous);

@@ -3,6 +3,7 @@
 #include "engine/anim/animation.h"
 #include "engine/app/director.h"
 #include "engine/app/game.h"
+#include "engine/app/physics_debug_node.h"
 #include "engine/input/input_system.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/render/scene_renderer.h"
@@ -25,9 +26,19 @@ void wireFrameSystems(Game& game, Director& director) {
   FrameSystems& systems = director.systems();
   systems.dispatchInput = [] { InputSystem::instance().dispatchInput(); };
   // The 2D physics world, built from the settings' physics section.
-  PhysicsSystem2D::instance().configure(game.settings().physics);
-  systems.stepPhysics = [](float dt) { PhysicsSystem2D::instance().stepPhysics(dt); };
-  systems.sceneLaunched = [](Node& scene) { PhysicsSystem2D::instance().sceneLaunched(scene); };
+  PhysicsSystem2D& physics = PhysicsSystem2D::instance();
+  physics.configure(game.settings().physics);
+  // Its debug shapes are shown in the scene by the engine, after every step.
+  PhysicsDebugNode& debug = game.physicsDebugNode();
+  physics.onDebugDrawFlagsChanged([&debug, &director](uint32_t flags) { debug.flagsChanged(flags, director.getScene()); });
+  systems.stepPhysics = [&physics, &debug, &director](float dt) {
+    physics.stepPhysics(dt);
+    debug.draw(physics, director.getScene());
+  };
+  systems.sceneLaunched = [&physics, &debug](Node& scene) {
+    physics.sceneLaunched();
+    debug.sceneLaunched(physics.debugDrawFlags(), scene);
+  };
   systems.render = renderScene;
 }
 

@@ -149,6 +149,7 @@ void Game::reset() {
   SceneRenderer::instance().setDevice(nullptr);
   logo_.reset();
   device_.reset();
+  physicsDebugNode_ = {};
   settings_ = {};
   platform_ = {};
   resizeListeners_.clear();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/physics_debug_node.h"
 #include "engine/app/settings.h"
 #include "engine/core/log.h"
 
@@ -79,6 +80,7 @@ class Game {
   GamePhase phase() const { return phase_; }
   const Settings& settings() const { return settings_; }
   gfx::RenderDevice* device() { return device_.get(); }
+  PhysicsDebugNode& physicsDebugNode() { return physicsDebugNode_; }
 
   /// CPU time of the last frames (update + physics + render submission), oldest first, in ms.
   std::vector<double> frameStats() const;
@@ -98,6 +100,7 @@ class Game {
   GamePlatform platform_;
   std::unique_ptr<gfx::RenderDevice> device_;
   std::shared_ptr<Texture2D> logo_;
+  PhysicsDebugNode physicsDebugNode_;
   int viewWidth_ = 1280, viewHeight_ = 720;
   std::vector<std::function<void(int, int)>> resizeListeners_;
 

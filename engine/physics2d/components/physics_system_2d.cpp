@@ -5,11 +5,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/core/runtime.h"
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/components/joint_2d.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
-#include "engine/ui/debug_shapes.h"
 
 namespace vl {
 
@@ -92,8 +90,6 @@ void PhysicsSystem2D::reset() {
   joints_.clear();
   settings_ = {};
   debugFlags_ = kDebugDrawNone;
-  debugNode_.reset();
-  debugCleared_ = true;
 }
 
 // ---- Component hooks ---------------------------------------------------------------------------
@@ -272,98 +268,20 @@ void PhysicsSystem2D::stepPhysics(float dt) {
   compact();
   syncNodesToBodies();
   if (world().step(dt) > 0) writeBodiesToNodes();
-  drawDebug();
 }
 
-void PhysicsSystem2D::sceneLaunched(Node& scene) {
-  (void)scene;
-  debugNode_.reset();  // it went with the old scene's Canvas
-  rebuildWorld();
-  if (debugFlags_ != kDebugDrawNone) ensureDebugNode();
-}
+void PhysicsSystem2D::sceneLaunched() { rebuildWorld(); }
 
 // ---- Debug drawing -----------------------------------------------------------------------------
 
 void PhysicsSystem2D::setDebugDrawFlags(uint32_t flags) {
   debugFlags_ = flags;
   if (world_) world_->setDebugDrawFlags(flags);
-  if (flags != kDebugDrawNone) ensureDebugNode();
+  if (debugFlagsListener_) debugFlagsListener_(flags);
 }
 
-Node* PhysicsSystem2D::debugDrawNode() const {
-  auto node = debugNode_.lock();
-  return node && node->isValid() && node->attachedToRunningScene() ? node.get() : nullptr;
-}
-
-Node* PhysicsSystem2D::ensureDebugNode() {
-  if (Node* existing = debugDrawNode()) return existing;
-  Node* scene = runtime::runningScene();
-  if (!scene) return nullptr;
-  Node* canvas = scene->getChildByName("Canvas");
-  if (!canvas) {
-    static bool warned = false;
-    if (!warned) warn("physics: the scene has no node \"Canvas\"; debug shapes are not drawn");
-    warned = true;
-    return nullptr;
-  }
-  Node* node = canvas->getChildByName(kPhysicsDebugNodeName);
-  if (!node) {
-    auto created = Node::create(kPhysicsDebugNodeName);
-    created->setLayer(canvas->layer());
-    canvas->addChild(created);
-    node = created.get();
-  }
-  if (!node->getComponent<DebugShapes>()) node->addComponent<DebugShapes>();
-  debugNode_ = node->self();
-  debugCleared_ = false;
-  return node;
-}
-
-void PhysicsSystem2D::drawDebug() {
-  if (debugFlags_ == kDebugDrawNone) {
-    // Switched off: the node stays where it is and shows nothing.
-    if (!debugCleared_)
-      if (Node* node = debugDrawNode())
-        if (auto* shapes = node->getComponent<DebugShapes>()) shapes->clear();
-    debugCleared_ = true;
-    return;
-  }
-  Node* node = ensureDebugNode();
-  auto* shapes = node ? node->getComponent<DebugShapes>() : nullptr;
-  if (!shapes) return;
-  debugCleared_ = false;
-  shapes->clear();
-  const DebugDrawList& list = world().collectDebugDraw();
-  auto pointsOf = [&](const DebugPrimitive& p) {
-    const size_t first = std::min<size_t>(p.first, list.points.size());
-    const size_t last = std::min<size_t>(first + p.count, list.points.size());
-    return std::vector<Vec2>(list.points.begin() + static_cast<std::ptrdiff_t>(first),
-                             list.points.begin() + static_cast<std::ptrdiff_t>(last));
-  };
-  for (const DebugPrimitive& p : list.primitives) {
-    Color fill = p.color;
-    fill.a = 96;  // see-through, so the scene stays readable under the shapes
-    const Color none{0, 0, 0, 0};
-    switch (p.kind) {
-      case DebugPrimitive::Kind::LineLoop: shapes->addPolyline(pointsOf(p), p.color, true); break;
-      case DebugPrimitive::Kind::FilledPolygon: shapes->addPolygon(pointsOf(p), fill, p.color); break;
-      case DebugPrimitive::Kind::Circle: shapes->addCircle(p.center, p.radius, none, p.color); break;
-      case DebugPrimitive::Kind::FilledCircle:
-        shapes->addCircle(p.center, p.radius, fill, p.color);
-        shapes->addSegment(p.center, p.center + p.axis * p.radius, p.color);
-        break;
-      case DebugPrimitive::Kind::Segment: {
-        auto points = pointsOf(p);
-        if (points.size() >= 2) shapes->addSegment(points[0], points[1], p.color);
-        break;
-      }
-      case DebugPrimitive::Kind::Point: {
-        auto points = pointsOf(p);
-        if (!points.empty()) shapes->addCircle(points[0], std::max(1.0f, p.radius / 2), p.color, p.color, 8);
-        break;
-      }
-    }
-  }
+void PhysicsSystem2D::onDebugDrawFlagsChanged(std::function<void(uint32_t flags)> listener) {
+  debugFlagsListener_ = std::move(listener);
 }
 
 }  // namespace vl

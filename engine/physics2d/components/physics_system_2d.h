@@ -1,5 +1,5 @@
-// physics_system_2d.h — the running scene's 2D physics: owns the world, keeps bodies and nodes in
-// step, and draws debug shapes.
+// physics_system_2d.h — the running scene's 2D physics: owns the world and keeps bodies and nodes
+// in step.
 //
 // Each frame (the director's physics slot, after lateUpdate):
 //   1. node → body   static and kinematic bodies whose node moved follow it (kinematic through
@@ -9,15 +9,15 @@
 //   2. step          accumulator, at most one fixed step (PhysicsWorld2D::step)
 //   3. body → node   dynamic bodies write their world pose back (world → node-local through the
 //                    parent's inverse world matrix)
-//   4. debug draw    with flags set, the world's debug shapes go to the node
-//                    "PHYSICS_2D_DEBUG_DRAW", made once under the scene's "Canvas"
 //
 // A scene switch (sceneLaunched) starts a fresh world and re-creates the bodies, colliders and
-// joints of every enabled component (the new scene's and the persistent nodes'). The debug flags
-// belong to the system and survive scene switches.
+// joints of every enabled component (the new scene's and the persistent nodes'). The debug-draw
+// flags belong to the system and survive scene switches; showing the world's debug shapes in the
+// scene is the engine's (engine/app/physics_debug_node.h), which listens to the flags.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -28,7 +28,6 @@
 
 namespace vl {
 
-class Node;
 class RigidBody2D;
 class Collider2D;
 class Joint2D;
@@ -43,8 +42,6 @@ inline constexpr uint32_t Pair = kDebugDrawPairs;
 inline constexpr uint32_t CenterOfMass = kDebugDrawCenterOfMass;
 }  // namespace EPhysics2DDrawFlags
 
-inline constexpr const char* kPhysicsDebugNodeName = "PHYSICS_2D_DEBUG_DRAW";
-
 class PhysicsSystem2D {
  public:
   static PhysicsSystem2D& instance();
@@ -55,15 +52,15 @@ class PhysicsSystem2D {
 
   PhysicsWorld2D& world();
 
-  /// The director's physics slot: steps 1 to 4 above.
+  /// The director's physics slot: steps 1 to 3 above.
   void stepPhysics(float dt);
   /// The director's scene-switch hook: a fresh world for the new scene.
-  void sceneLaunched(Node& scene);
+  void sceneLaunched();
 
   void setDebugDrawFlags(uint32_t flags);
   uint32_t debugDrawFlags() const { return debugFlags_; }
-  /// The debug node in the running scene, or null before drawing was first switched on.
-  Node* debugDrawNode() const;
+  /// Called with the new flags whenever they are set (one listener: the engine's debug node).
+  void onDebugDrawFlagsChanged(std::function<void(uint32_t flags)> listener);
 
   /// Drops the world, the registered components and the flags (tests, page reload).
   void reset();
@@ -86,16 +83,13 @@ class PhysicsSystem2D {
   BodyId groundBody();
   void syncNodesToBodies();
   void writeBodiesToNodes();
-  void drawDebug();
-  Node* ensureDebugNode();
   void compact();
 
   PhysicsSettings settings_;
   std::unique_ptr<PhysicsWorld2D> world_;
   BodyId ground_{};
   uint32_t debugFlags_ = kDebugDrawNone;
-  std::weak_ptr<Node> debugNode_;
-  bool debugCleared_ = true;
+  std::function<void(uint32_t)> debugFlagsListener_;
   // Removal leaves a null slot (a hook may run while a list is walked); compact() drops them.
   std::vector<RigidBody2D*> bodies_;
   std::vector<Collider2D*> colliders_;

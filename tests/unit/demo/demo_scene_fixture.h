@@ -11,6 +11,8 @@
 #include "demo/register_demo.h"
 #include "engine/app/director.h"
 #include "engine/app/engine_systems.h"
+#include "engine/app/game.h"
+#include "engine/app/physics_debug_node.h"
 #include "engine/app/settings.h"
 #include "engine/assets/asset_db.h"
 #include "engine/core/layers.h"
@@ -40,17 +42,14 @@ class DemoScene : public ::testing::Test {
     const auto settingsText = readBytes("webapp/src/settings.json");
     auto parsed = parseSettings(std::string(settingsText.begin(), settingsText.end()));
     ASSERT_TRUE(parsed.documentOk && parsed.problems.empty());
+    wireFrameSystems(Game::instance(), Director::instance());
+    Director::instance().systems().render = nullptr;
     PhysicsSystem2D::instance().configure(parsed.settings.physics);
     View::instance().setCanvasSize(1280, 720);
-    FrameSystems& systems = Director::instance().systems();
-    systems.dispatchInput = [] { InputSystem::instance().dispatchInput(); };
-    systems.stepPhysics = [](float dt) { PhysicsSystem2D::instance().stepPhysics(dt); };
-    systems.sceneLaunched = [](Node& scene) { PhysicsSystem2D::instance().sceneLaunched(scene); };
     ASSERT_TRUE(loadMainBundle(".", VORLANE_SCENE_DIR));
   }
   void TearDown() override {
-    Director::instance().reset();
-    Director::instance().systems() = {};
+    Game::instance().reset();
     PhysicsSystem2D::instance().reset();
     InputSystem::instance().reset();
     AssetDatabase::instance().clear();

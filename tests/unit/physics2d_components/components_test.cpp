@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/director.h"
+#include "engine/app/engine_systems.h"
+#include "engine/app/game.h"
+#include "engine/app/physics_debug_node.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/reflection.h"
 #include "engine/physics2d/components/collider_2d.h"
@@ -32,13 +35,11 @@ class PhysicsComponents : public ::testing::Test {
     registerPhysicsComponents();
     Director::instance().reset();
     physics().reset();
-    auto& systems = Director::instance().systems();
-    systems.stepPhysics = [](float dt) { physics().stepPhysics(dt); };
-    systems.sceneLaunched = [](Node& scene) { physics().sceneLaunched(scene); };
+    wireFrameSystems(Game::instance(), Director::instance());
   }
   void TearDown() override {
     Director::instance().reset();
-    Director::instance().systems() = {};
+    Game::instance().reset();
     physics().reset();
   }
 
@@ -289,7 +290,7 @@ TEST_F(PhysicsComponents, SceneWithoutCanvasDrawsNothingAndGoesOn) {
   addBall(scene.get(), "ball", {0, 0}, 10, BodyType::Dynamic);
   physics().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
   tick(3);
-  EXPECT_EQ(physics().debugDrawNode(), nullptr);
+  EXPECT_EQ(Game::instance().physicsDebugNode().node(), nullptr);
   EXPECT_LT(scene->getChildByName("ball")->worldPosition().y, 0);
 }
 
