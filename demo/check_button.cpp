@@ -1,6 +1,7 @@
 #include "demo/check_button.h"
 
 #include "demo/hex_colour.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflection.h"
@@ -29,7 +30,7 @@ void CheckButton::bindProperty(Component* target, std::string_view key) {
     error("CheckButton bind error: target or propertyKey is null");
     return;
   }
-  const Value value = ClassRegistry::get(*target, key);
+  const Value value = UsefulTools::safeGetValue(*target, key);
   if (!UsefulTools::hasGetter(*target, key) && isNone(value)) {
     error("CheckButton bind error: target has no property ", key);
     return;
@@ -68,7 +69,8 @@ void CheckButton::onTouchEnd(EventTouch*) {
   _onoff = !_onoff;
   refreshByOnOff();
   if (bound())
-    if (auto target = _target.lock()) ClassRegistry::set(*target, _propertyKey, Value(_onoff));
+    if (auto target = _target.lock())
+      if (EngineContext* engine = target->engine()) engine->classes().set(*target, _propertyKey, Value(_onoff));
   if (_func) {
     // The callback may load a scene and so destroy this button: keep it and the callback alive
     // for the length of the call.
@@ -95,7 +97,7 @@ void CheckButton::onDisable() {
 void CheckButton::update(float) {
   if (!bound()) return;
   auto target = _target.lock();
-  const Value value = ClassRegistry::get(*target, _propertyKey);
+  const Value value = UsefulTools::safeGetValue(*target, _propertyKey);
   const bool* state = std::get_if<bool>(&value);
   if (!state || *state == _onoff) return;
   _onoff = *state;

@@ -1,7 +1,8 @@
 #include "demo/demo_main.h"
 
-#include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/app/director.h"
+#include "engine/core/engine_context.h"
+#include "engine/physics2d/components/physics_system_2d.h"
 #include "geometry/useful_tools.h"
 
 namespace vl {
@@ -20,14 +21,15 @@ void main::onLoad() {
 }
 
 void main::onEnable() {
-  Director& director = Director::instance();
+  Director& director = *engine()->find<Director>();
+  PhysicsSystem2D& physics = *engine()->find<PhysicsSystem2D>();
   if (!director.isPersistRootNode(node())) director.addPersistRootNode(node());
   if (auto debugSwitch = checkButton2.lock())
-    debugSwitch->bindFunction([](CheckButton& b) {
-      PhysicsSystem2D::instance().setDebugDrawFlags(b.onoff() ? EPhysics2DDrawFlags::Shape : EPhysics2DDrawFlags::None);
+    debugSwitch->bindFunction([&physics](CheckButton& b) {
+      physics.setDebugDrawFlags(b.onoff() ? EPhysics2DDrawFlags::Shape : EPhysics2DDrawFlags::None);
     });
   if (auto back = checkButton3.lock())
-    back->bindFunction([](CheckButton&) { Director::instance().loadScene(kStartScene); });
+    back->bindFunction([&director](CheckButton&) { director.loadScene(kStartScene); });
 }
 
 }  // namespace vl

@@ -9,9 +9,7 @@
 
 namespace vl {
 
-void registerDemoComponents() {
-  auto& r = ClassRegistry::instance();
-
+void registerDemoComponents(ClassRegistry& r) {
   r.define<CheckButton>()
       .field("node_desc", &CheckButton::node_desc)
       .accessor("onoff", &CheckButton::onoff);

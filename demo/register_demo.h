@@ -1,10 +1,13 @@
-// register_demo.h — the demo's component classes in the class registry: "CheckButton",
-// "MoveWithTouch", "scene_Start" and "main", with the fields the scene files store.
+// register_demo.h — the demo's component classes in a class registry: "CheckButton",
+// "MoveWithTouch", "scene_Start", "main" and "sceneHillClimb", with the fields the scene files store.
 #pragma once
 
 namespace vl {
 
-/// Defines the demo classes in ClassRegistry (idempotent).
-void registerDemoComponents();
+class ClassRegistry;
+
+/// Defines the demo classes in `classes` (idempotent). A program that links the demo lists this in
+/// the component table it hands its engine (engine/app/engine.h).
+void registerDemoComponents(ClassRegistry& classes);
 
 }  // namespace vl

@@ -1,6 +1,7 @@
 #include "demo/scene_start.h"
 
 #include "engine/app/director.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 
 namespace vl {
@@ -14,12 +15,13 @@ const scene_Start::Entry scene_Start::kMenu[5] = {
 };
 
 void scene_Start::onEnable() {
+  Director* director = engine()->find<Director>();
   for (const Entry& entry : kMenu) {
     auto button = (this->*entry.button).lock();
     if (!button) continue;
-    button->bindFunction([label = entry.logLabel, scene = entry.sceneName](CheckButton& b) {
+    button->bindFunction([director, label = entry.logLabel, scene = entry.sceneName](CheckButton& b) {
       log(label, " ", b.onoff() ? "true" : "false");
-      Director::instance().loadScene(scene);
+      director->loadScene(scene);
     });
   }
 }

@@ -3,7 +3,6 @@
 #include "engine/assets/mesh.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/core/reflection.h"
 #include "engine/ui/mesh_renderer.h"
 #include "geometry/mesh_sprite_builder.h"
 
@@ -101,17 +100,4 @@ void MeshSprite::_refreshAll() {
   if (auto old = _meshRenderer->mesh()) old->destroy();
   _meshRenderer->setMesh(std::move(mesh));
 }
-
-void MeshSprite::registerClass() {
-  ClassRegistry::instance()
-      .define<MeshSprite>()
-      .field("_effectAsset", &MeshSprite::_effectAsset)
-      .field("_spriteFrame", &MeshSprite::_spriteFrame)
-      .field("_updownFix", &MeshSprite::_updownFix)
-      .accessor("effectAsset", &MeshSprite::effectAsset, &MeshSprite::setEffectAsset)
-      .accessor("spriteFrame", &MeshSprite::spriteFrame, &MeshSprite::setSpriteFrame)
-      .accessor("updownFix", &MeshSprite::updownFix, &MeshSprite::setUpdownFix)
-      .accessor("vertexes", &MeshSprite::vertexes, &MeshSprite::setVertexes);
-}
-
 }  // namespace vl

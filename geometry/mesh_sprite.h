@@ -63,9 +63,6 @@ class MeshSprite : public Component {
   void _refreshAll();
   std::vector<float> _calculateUVs() const;
 
-  /// Registers "MeshSprite" with the class registry.
-  static void registerClass();
-
  protected:
   void onEnable() override { _refreshAll(); }
 };

@@ -69,7 +69,8 @@ class UsefulTools {
 
   static constexpr std::string_view kIdAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-  // Property access by name (useful_tools_properties.cpp, on the engine's class registry).
+  // Property access by name (useful_tools_properties.cpp, on the class registry of the engine
+  // whose running scene the object is in).
   /// True when `key` names a computed property (getter-backed accessor) of the component's own
   /// class, false for stored fields and unknown names.
   static bool hasGetter(const Component& object, std::string_view key);

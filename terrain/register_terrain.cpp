@@ -1,18 +1,14 @@
 #include "terrain/register_terrain.h"
 
 #include "engine/core/reflection.h"
-#include "engine/ui/mesh_renderer.h"
 #include "geometry/mesh_sprite.h"
 #include "terrain/vorlane.h"
 #include "terrain/vorlane_rules.h"
 
 namespace vl {
 
-void registerTerrainComponents() {
-  MeshSprite::registerClass();
-  ClassRegistry::instance()
-      .define<Vorlane>()
-      .require<MeshRenderer>()
+void registerTerrainComponents(ClassRegistry& classes) {
+  classes.define<Vorlane>()
       // Serialized fields, in declaration order: what scene files store.
       .field("_syncOnOff", &Vorlane::_syncOnOff)
       .field("_syncTarget", &Vorlane::_syncTarget)

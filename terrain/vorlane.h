@@ -25,17 +25,19 @@
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "engine/core/value.h"
+#include "engine/ui/mesh_renderer.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
 
-class MeshRenderer;
 class MeshSprite;
 
 class Vorlane : public Component {
   VL_COMPONENT("Vorlane")
 
  public:
+  using RequiredComponents = Requires<MeshRenderer>;
+
   /// Prefix of the marker children's names.
   static constexpr const char* kGizmoPrefix = "gizmo_";
   static constexpr const char* kHeadNodeName = "_headNode_";

@@ -1,5 +1,6 @@
 #include "terrain/vorlane_collider_binding.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflection.h"
@@ -16,15 +17,16 @@ void warnUnavailableOnce() {
 }  // namespace
 
 Component* ensureStaticPolygonCollider(Node& holder) {
+  const ClassRegistry& classes = holder.engine()->classes();
   Component* collider = holder.getComponentByName(kPolygonColliderClass);
-  if (!collider) collider = holder.addComponentByName(kPolygonColliderClass);
+  if (!collider) collider = classes.addComponent(holder, kPolygonColliderClass);
   if (!collider) {
     warnUnavailableOnce();
     return nullptr;
   }
   if (!holder.getComponentByName(kRigidBodyClass)) {
-    if (Component* body = holder.addComponentByName(kRigidBodyClass))
-      ClassRegistry::set(*body, "type", Value{0.0});  // static
+    if (Component* body = classes.addComponent(holder, kRigidBodyClass))
+      classes.set(*body, "type", Value{0.0});  // static
     else
       warnUnavailableOnce();
   }
@@ -35,7 +37,7 @@ void setColliderPoints(Component& collider, const std::vector<Vec2>& points) {
   std::vector<Vec3> asVec3;
   asVec3.reserve(points.size());
   for (Vec2 p : points) asVec3.push_back(toVec3(p));
-  ClassRegistry::set(collider, "points", Value{std::move(asVec3)});
+  collider.engine()->classes().set(collider, "points", Value{std::move(asVec3)});
 }
 
 }  // namespace vl

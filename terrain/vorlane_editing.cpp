@@ -2,6 +2,7 @@
 // Change is detected by comparing the watched points with those of the last rebuild
 // (sameEditFingerprint, sameSyncPoints), so a frame in which nothing moves costs one pass over
 // the points and no rebuild.
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
@@ -49,7 +50,7 @@ void styleMarker(Node& marker, const std::shared_ptr<SpriteFrame>& image, Color 
 void setDraggable(Node& marker, bool draggable) {
   Component* drag = marker.getComponentByName(kMoveWithTouch);
   if (draggable && !drag) {
-    if (!marker.addComponentByName(kMoveWithTouch)) warnNoMoveWithTouchOnce();
+    if (!marker.engine()->classes().addComponent(marker, kMoveWithTouch)) warnNoMoveWithTouchOnce();
   } else if (!draggable && drag) {
     marker.destroyComponent(drag);
   }
@@ -119,7 +120,7 @@ void Vorlane::updateEditing() {
     _createEditNodes();
   } else if (markers.size() == 1) {
     // One marker cannot make a curve: next frame, start over from a two-point default.
-    Scheduler::instance().scheduleOnce(
+    engine()->scheduler().scheduleOnce(
         [this] {
           _editNodes.clear();
           _controlPoints = {{200, 200, 0}, {400, 300, 0}};
@@ -165,7 +166,7 @@ void Vorlane::_createEditNodes() {
     box->setContentSize(kGizmoSize, kGizmoSize);
     opacity->setOpacity(255);
     sprite->setColor(_gizmoColor);
-    if (_editWhenRun && !marker->addComponentByName(kMoveWithTouch)) warnNoMoveWithTouchOnce();
+    if (_editWhenRun && !engine()->classes().addComponent(*marker, kMoveWithTouch)) warnNoMoveWithTouchOnce();
   }
 }
 

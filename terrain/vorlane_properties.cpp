@@ -2,6 +2,7 @@
 // value and runs the full refresh, also when the value is unchanged.
 #include <algorithm>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "geometry/mesh_sprite.h"
@@ -139,11 +140,12 @@ void Vorlane::setHeadTailCloseOnoff(bool on) {
           if (i < 0 || i >= static_cast<int>(_editNodes.size())) continue;
           std::weak_ptr<Node> marker = _editNodes[static_cast<size_t>(i)];
           if (auto m = marker.lock()) m->setScale(1.2f, 1.2f, 1);
-          Scheduler::instance().scheduleOnce(
-              [marker] {
-                if (auto m = marker.lock()) m->setScale(1, 1, 1);
-              },
-              0.25f, this);
+          if (EngineContext* engine = this->engine())
+            engine->scheduler().scheduleOnce(
+                [marker] {
+                  if (auto m = marker.lock()) m->setScale(1, 1, 1);
+                },
+                0.25f, this);
         }
         warn(nodeName(), " Vorlane: the control points cross themselves (segment ", check.index,
              "); the ring cannot be closed");

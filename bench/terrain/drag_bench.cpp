@@ -1,70 +1,77 @@
-// One frame of the page's terrain drag: the engine_drag scene (a 30-point hill surface over
-// ~6000 px with its collider, and a follower fill) loaded through the asset database, one
-// surface marker moved before every director frame. Aim: well under 1 ms per frame.
+// One frame of the page's terrain drag: the engine made as the page makes it (every component class
+// of the product, the page's frame wiring: input, updates, the 2D physics step with its debug
+// shapes, drawing into a recording device), started through Game with the page's settings and
+// bundles, then the engine_drag scene (a 30-point hill surface over ~6000 px with its collider,
+// and a follower fill); one surface marker moved before every Game::frame, which is what the
+// page's requestAnimationFrame calls. Aim: well under 1 ms per frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 
-#include "demo/register_demo.h"
-#include "engine/app/director.h"
-#include "engine/assets/asset_db.h"
-#include "tests/support/main_bundle.h"
+#include "engine/app/engine.h"
 #include "engine/core/log.h"
-#include "engine/physics2d/components/physics_system_2d.h"
-#include "engine/ui/ui.h"
-#include "engine/ui/view.h"
-#include "terrain/register_terrain.h"
+#include "engine/render/render_device.h"
+#include "tests/support/main_bundle.h"
+#include "tests/support/product_components.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kRoot = VORLANE_SOURCE_DIR;
+constexpr double kFrameMs = 1000.0 / 60;
 
-
-vl::Node* findPath(std::initializer_list<const char*> path) {
+vl::Node* findPath(vl::Node& scene, std::initializer_list<const char*> path) {
   vl::Node* n = nullptr;
   auto it = path.begin();
-  for (auto& r : vl::Director::instance().getScene()->children())
+  for (auto& r : scene.children())
     if (r->name() == *it) n = r.get();
   for (++it; n && it != path.end(); ++it) n = n->getChildByName(*it);
   return n;
 }
 
+/// The page's start-up (settings, bundles, splash, launch scene), then `scene`; false when any
+/// step fails.
+bool startLikeThePage(vl::Engine& engine, const char* scene, double& clockMs) {
+  const auto settings = vl::testing::readBytes(kRoot / "webapp/src/settings.json");
+  vl::GamePlatform platform;
+  platform.createDevice = [] { return vl::gfx::createRecordingDevice(); };
+  vl::Game& game = engine.game();
+  if (!game.initBase({std::string(settings.begin(), settings.end()), "", vl::DebugMode::ERROR}, platform)) return false;
+  if (!vl::testing::loadMainBundle(engine.assets(), kRoot, VORLANE_SCENE_DIR)) return false;
+  engine.assets().addFile("assets/internal/config.json",
+                          vl::testing::readBytes(kRoot / "webapp/assets/internal/config.json"));
+  if (!game.initSubsystems()) return false;
+  game.run(clockMs);
+  while (game.phase() != vl::GamePhase::Running) game.frame(clockMs += kFrameMs);
+  return engine.director().loadScene(scene);
+}
+
 void BM_DragFrame(benchmark::State& state) {
   auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
-  vl::registerUiComponents();
-  vl::registerTerrainComponents();
-  vl::registerPhysicsComponents();
-  vl::registerDemoComponents();
-  vl::Director::instance().reset();
-  // The page's frame systems without drawing: the physics step rebuilds the changed collider.
-  vl::FrameSystems& systems = vl::Director::instance().systems();
-  systems.stepPhysics = [](float dt) { vl::PhysicsSystem2D::instance().stepPhysics(dt); };
-  systems.sceneLaunched = [](vl::Node&) { vl::PhysicsSystem2D::instance().sceneLaunched(); };
-  vl::View::instance().setCanvasSize(1280, 720);
-  if (!vl::testing::loadMainBundle(kRoot, VORLANE_SCENE_DIR) || !vl::Director::instance().loadScene("engine_drag")) {
-    vl::setLogSink(previous);
-    state.SkipWithError("engine_drag could not be loaded");
-    return;
+  {
+    vl::Engine engine{vl::testing::productComponents()};
+    double clockMs = 0;
+    if (!startLikeThePage(engine, "engine_drag", clockMs)) {
+      vl::setLogSink(previous);
+      state.SkipWithError("the page's start-up or engine_drag did not load");
+      return;
+    }
+    vl::Game& game = engine.game();
+    for (int i = 0; i < 10; ++i) game.frame(clockMs += kFrameMs);
+    vl::Node* marker = findPath(*engine.director().getScene(), {"Canvas", "surface", "gizmo_15"});
+    if (!marker) {
+      vl::setLogSink(previous);
+      state.SkipWithError("no marker gizmo_15");
+      return;
+    }
+    const vl::Vec3 start = marker->position();
+    int frame = 0;
+    for (auto _ : state) {
+      marker->setPosition({start.x, start.y + 40 * std::sin(static_cast<float>(frame++) / 10), 0});
+      game.frame(clockMs += kFrameMs);
+    }
   }
-  for (int i = 0; i < 10; ++i) vl::Director::instance().tick(1 / 60.f);
-  vl::Node* marker = findPath({"Canvas", "surface", "gizmo_15"});
-  if (!marker) {
-    vl::setLogSink(previous);
-    state.SkipWithError("no marker gizmo_15");
-    return;
-  }
-  const vl::Vec3 start = marker->position();
-  int frame = 0;
-  for (auto _ : state) {
-    marker->setPosition({start.x, start.y + 40 * std::sin(static_cast<float>(frame++) / 10), 0});
-    vl::Director::instance().tick(1 / 60.f);
-  }
-  systems.stepPhysics = nullptr;
-  systems.sceneLaunched = nullptr;
-  vl::Director::instance().reset();
-  vl::AssetDatabase::instance().clear();
   vl::setLogSink(previous);
 }
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,10 @@
 // The full refresh of one strip: 8 control points, smoothness 16, collider on, per render mode.
 #include <benchmark/benchmark.h>
 
-#include "engine/app/director.h"
+#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/mesh_renderer.h"
-#include "engine/ui/ui.h"
+#include "geometry/register_geometry.h"
 #include "terrain/register_terrain.h"
 #include "terrain/vorlane.h"
 
@@ -21,11 +21,10 @@ std::shared_ptr<vl::SpriteFrame> frame512x32() {
 }
 
 void BM_RefreshAll(benchmark::State& state) {
-  vl::registerUiComponents();
-  vl::registerTerrainComponents();
   auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
+  vl::Engine engine{vl::ComponentTable{vl::registerGeometryComponents, vl::registerTerrainComponents}};
   auto scene = vl::Node::create("scene");
-  vl::Director::instance().runSceneImmediate(scene);
+  engine.director().runSceneImmediate(scene);
   auto n = vl::Node::create("terrain");
   auto* v = n->addComponent<vl::Vorlane>();
   v->_spFrame = frame512x32();
@@ -40,7 +39,7 @@ void BM_RefreshAll(benchmark::State& state) {
     v->_refreshAll();
     benchmark::DoNotOptimize(v->node()->getComponent<vl::MeshRenderer>()->mesh());
   }
-  vl::Director::instance().reset();
+  engine.director().reset();
   vl::setLogSink(previous);
 }
 BENCHMARK(BM_RefreshAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

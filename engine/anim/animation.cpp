@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflection.h"
@@ -85,7 +86,8 @@ void Animation::update(float dt) {
 }
 
 void Animation::apply() {
-  if (!current_ || !node()) return;
+  // Keys are written through the engine's class registry: outside a running scene, nothing is.
+  if (!current_ || !node() || !engine()) return;
   const double t = current_->wrapTime(elapsed_);
   for (size_t i = 0; i < current_->tracks.size(); ++i) {
     TrackState& state = tracks_[i];
@@ -110,23 +112,21 @@ bool Animation::applyTrack(const AnimationTrack& track, size_t key) {
     warn(where, ": node '", target->name(), "' has no ", track.component, "; track skipped");
     return false;
   }
-  if (!ClassRegistry::set(*comp, track.property, track.keys[key].value)) {
+  if (!engine()->classes().set(*comp, track.property, track.keys[key].value)) {
     warn(where, ": ", track.component, ".", track.property, " refused the key value; track skipped");
     return false;
   }
   return true;
 }
 
-void registerAnimationComponents() {
-  ClassRegistry::instance()
-      .define<Animation>()
+void registerAnimationComponents(ClassRegistry& classes) {
+  classes.define<Animation>()
       .field("_defaultClip", &Animation::_defaultClip)
       .field("_playOnLoad", &Animation::_playOnLoad)
       .accessor("defaultClip", &Animation::defaultClip, &Animation::setDefaultClip)
       .accessor("playOnLoad", &Animation::playOnLoad, &Animation::setPlayOnLoad)
       .accessor("isPlaying", &Animation::isPlaying)
       .accessor("currentTime", &Animation::currentTime);
-  registerAnimationClipLoader();
 }
 
 }  // namespace vl

@@ -22,6 +22,8 @@
 
 namespace vl {
 
+class ClassRegistry;
+
 class Animation : public Component {
   VL_COMPONENT("cc.Animation")
 
@@ -73,8 +75,8 @@ class Animation : public Component {
   bool paused_ = false;
 };
 
-/// Defines "cc.Animation" in the ClassRegistry and registers the "animation" bundle file loader
-/// (idempotent).
-void registerAnimationComponents();
+/// Defines "cc.Animation" in `classes` (idempotent). Its clips load through
+/// registerAnimationClipLoader (animation_clip.h).
+void registerAnimationComponents(ClassRegistry& classes);
 
 }  // namespace vl

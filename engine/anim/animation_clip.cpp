@@ -38,13 +38,13 @@ bool readWrapMode(const json& doc, ClipWrapMode& out) {
 
 /// A key's value; false when it is of no kind a key can hold. Sets `missingAsset` for a reference
 /// to an asset that is not loaded.
-bool readValue(const json& j, Value& out, std::string& missingAsset) {
+bool readValue(const json& j, const AssetDatabase& assets, Value& out, std::string& missingAsset) {
   if (j.is_boolean()) out = j.get<bool>();
   else if (j.is_number()) out = j.get<double>();
   else if (j.is_string()) out = j.get<std::string>();
   else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
     const auto uuid = j["asset"].get<std::string>();
-    auto asset = AssetDatabase::instance().find(uuid);
+    auto asset = assets.find(uuid);
     if (!asset) missingAsset = uuid;
     out = AssetRef(asset);
   } else {
@@ -63,7 +63,7 @@ bool readString(const json& j, const char* key, std::string& out, bool required)
 
 class ClipReader {
  public:
-  explicit ClipReader(std::string_view source) : source_(source) {}
+  ClipReader(std::string_view source, const AssetDatabase& assets) : source_(source), assets_(assets) {}
 
   std::shared_ptr<AnimationClip> read(std::string_view text) {
     json doc = json::parse(text, nullptr, false);
@@ -109,7 +109,7 @@ class ClipReader {
       previous = out.time;
       auto value = key.find("value");
       std::string missing;
-      if (value == key.end() || !readValue(*value, out.value, missing)) return failed(at + ": \"value\" is missing or of no usable kind");
+      if (value == key.end() || !readValue(*value, assets_, out.value, missing)) return failed(at + ": \"value\" is missing or of no usable kind");
       if (!missing.empty()) {
         error(source_, ": ", at, ": asset ", missing, " is not loaded; key dropped");
         continue;
@@ -129,6 +129,7 @@ class ClipReader {
   }
 
   std::string source_;
+  const AssetDatabase& assets_;
 };
 
 }  // namespace
@@ -159,13 +160,15 @@ double AnimationClip::wrapTime(double elapsed) const {
   return 0;
 }
 
-std::shared_ptr<AnimationClip> parseAnimationClip(std::string_view text, std::string_view source) {
-  return ClipReader(source).read(text);
+std::shared_ptr<AnimationClip> parseAnimationClip(std::string_view text, std::string_view source,
+                                                  const AssetDatabase& assets) {
+  return ClipReader(source, assets).read(text);
 }
 
-void registerAnimationClipLoader() {
-  AssetDatabase::instance().setLoader("animation", [](const std::vector<uint8_t>& bytes, std::string_view path) {
-    auto clip = parseAnimationClip(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+void registerAnimationClipLoader(AssetDatabase& assets) {
+  assets.setLoader("animation", [&assets](const std::vector<uint8_t>& bytes, std::string_view path) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    auto clip = parseAnimationClip(text, path, assets);
     return std::static_pointer_cast<Asset>(clip);
   });
 }

@@ -35,6 +35,8 @@
 
 namespace vl {
 
+class AssetDatabase;
+
 enum class ClipWrapMode { Normal = 0, Loop = 1, PingPong = 2 };
 
 struct AnimationKey {
@@ -71,11 +73,12 @@ class AnimationClip : public Asset {
   bool finishedAt(double elapsed) const { return wrapMode == ClipWrapMode::Normal && (elapsed >= duration || elapsed < 0); }
 };
 
-/// Reads a clip document. `source` names it in messages. Asset references are resolved through
-/// the AssetDatabase; a key whose asset is not loaded is reported and dropped.
-std::shared_ptr<AnimationClip> parseAnimationClip(std::string_view text, std::string_view source);
+/// Reads a clip document. `source` names it in messages. Asset references are resolved in
+/// `assets`; a key whose asset is not loaded is reported and dropped.
+std::shared_ptr<AnimationClip> parseAnimationClip(std::string_view text, std::string_view source,
+                                                  const AssetDatabase& assets);
 
-/// Registers the "animation" file loader with the AssetDatabase.
-void registerAnimationClipLoader();
+/// Registers the "animation" file loader with `assets`.
+void registerAnimationClipLoader(AssetDatabase& assets);
 
 }  // namespace vl

@@ -5,18 +5,13 @@
 #include "engine/assets/asset_db.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/scheduler.h"
 
 namespace vl {
 
-Director& Director::instance() {
-  static Director d;
-  return d;
-}
-
 std::shared_ptr<Node> Director::buildScene(std::string_view nameOrUrl) {
-  auto& db = AssetDatabase::instance();
+  const AssetDatabase& db = assets_;
   auto path = db.scenePath(nameOrUrl);
   if (!path) {
     error("loadScene: no scene named '", nameOrUrl, "' in the bundle's scene table");
@@ -27,7 +22,7 @@ std::shared_ptr<Node> Director::buildScene(std::string_view nameOrUrl) {
     error("loadScene: scene file ", *path, " was not loaded");
     return nullptr;
   }
-  return loadSceneDocument(*text, *path);
+  return loadSceneDocument(*text, *path, engine_.classes(), assets_);
 }
 
 bool Director::loadScene(std::string_view nameOrUrl) {
@@ -49,7 +44,7 @@ void Director::runSceneImmediate(std::shared_ptr<Node> scene) {
   scene->markSceneRoot();
 
   // Take the persistent roots out without lifecycle calls: they stay loaded and enabled.
-  runtime::setRunningScene(nullptr);
+  engine_.setRunningScene(nullptr);
   std::vector<std::shared_ptr<Node>> persistent;
   for (auto& w : persistRoots_)
     if (auto n = w.lock(); n && n->isValid() && n->isPersistRoot()) {
@@ -62,8 +57,8 @@ void Director::runSceneImmediate(std::shared_ptr<Node> scene) {
     auto old = std::move(scene_);
     old->destroyImmediate();  // onDisable + onDestroy for everything left in it
   }
-  runtime::flushDestroyed();
-  Scheduler::instance().clear();
+  engine_.flushDestroyed();
+  engine_.scheduler().clear();
 
   for (auto& p : persistent) {
     const auto& roots = scene->children();
@@ -79,7 +74,7 @@ void Director::runSceneImmediate(std::shared_ptr<Node> scene) {
   }
 
   scene_ = std::move(scene);
-  runtime::setRunningScene(scene_.get());
+  engine_.setRunningScene(scene_.get());
   // Load and enable everything, persistent roots included (for them these are no-ops).
   scene_->walk([](Node& n) {
     if (!n.activeInHierarchy()) return;
@@ -125,11 +120,11 @@ void Director::tick(float dt) {
   inFrame_ = false;
   if (pendingScene_) guarded("scene switch", [&] { runSceneImmediate(std::move(pendingScene_)); });
   pendingScene_.reset();
-  guarded("clean-up", [] { runtime::flushDestroyed(); });
+  guarded("clean-up", [this] { engine_.flushDestroyed(); });
 }
 
 void Director::stepFrame(float dt) {
-  Scheduler::instance().beginFrame();
+  engine_.scheduler().beginFrame();
   totalTime_ += dt;
   ++frames_;
 
@@ -145,7 +140,7 @@ void Director::stepFrame(float dt) {
     });
   }
   if (systems_.stepPhysics) systems_.stepPhysics(dt);
-  Scheduler::instance().tick(dt);
+  engine_.scheduler().tick(dt);
   if (scene_ && systems_.render) systems_.render(*scene_);
 }
 
@@ -178,13 +173,13 @@ void Director::guarded(std::string_view stage, const std::function<void()>& run)
 }
 
 void Director::reset() {
-  runtime::setRunningScene(nullptr);
+  engine_.setRunningScene(nullptr);
   if (scene_) scene_->destroyImmediate();
   scene_.reset();
   pendingScene_.reset();
   persistRoots_.clear();
-  runtime::flushDestroyed();
-  Scheduler::instance().clear();
+  engine_.flushDestroyed();
+  engine_.scheduler().clear();
   totalTime_ = 0;
   frames_ = 0;
 }

@@ -25,8 +25,11 @@
 
 namespace vl {
 
-/// The subsystems' per-frame entry points, wired by `game` at start-up (natively, tests wire
-/// what they need). Any may be empty.
+class AssetDatabase;
+class EngineContext;
+
+/// The subsystems' per-frame entry points, wired by the engine at its start (engine.h). Any may
+/// be empty.
 struct FrameSystems {
   std::function<void()> dispatchInput;
   std::function<void(float)> stepPhysics;
@@ -37,7 +40,10 @@ struct FrameSystems {
 
 class Director {
  public:
-  static Director& instance();
+  /// Runs scenes for `engine` (its nodes then reach it), loading them from `assets`.
+  Director(EngineContext& engine, AssetDatabase& assets) : engine_(engine), assets_(assets) {}
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
 
   Node* getScene() const { return scene_.get(); }
   /// Asks for the named scene; it replaces the running one at the end of the frame (at once when
@@ -57,7 +63,7 @@ class Director {
   uint64_t frameCount() const { return frames_; }
 
   FrameSystems& systems() { return systems_; }
-  /// Drops the running scene and everything pending (tests, page reload).
+  /// Drops the running scene and everything pending (the engine's end; a script may call it).
   void reset();
 
  private:
@@ -66,6 +72,8 @@ class Director {
   /// Runs `run`, turning an exception into a console error.
   void guarded(std::string_view stage, const std::function<void()>& run);
 
+  EngineContext& engine_;
+  AssetDatabase& assets_;
   std::shared_ptr<Node> scene_;
   std::shared_ptr<Node> pendingScene_;
   std::vector<std::weak_ptr<Node>> persistRoots_;

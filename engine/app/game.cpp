@@ -4,22 +4,17 @@
 #include <chrono>
 
 #include "engine/app/director.h"
-#include "engine/app/engine_systems.h"
-#include "engine/app/project_components.h"
 #include "engine/app/splash_logo.h"
 #include "engine/assets/asset_db.h"
-#include "engine/physics2d/physics_log.h"
+#include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/render/render_device.h"
 #include "engine/render/scene_renderer.h"
 
 namespace vl {
 
-Game& Game::instance() {
-  static Game g;
-  return g;
-}
+Game::Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics)
+    : director_(director), renderer_(renderer), assets_(assets), physics_(physics) {}
 
-Game::Game() = default;
 Game::~Game() = default;
 
 double Game::clockMs() const {
@@ -35,10 +30,6 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   }
   platform_ = std::move(platform);
   setDebugMode(options.debugMode);
-  // The physics layer's messages are the engine's (a settings value it cannot use, slivers dropped
-  // while splitting an outline, a shape Box2D would refuse): they obey the debug mode. Broken
-  // outlines themselves are reported by the component that made them.
-  setPhysicsLogSink([](std::string_view message) { engineWarn("physics: ", message); });
 
   SettingsResult parsed = parseSettings(options.settingsJson, options.overrideSettings);
   // A settings problem is the project's data, not a passing engine remark: always shown.
@@ -48,7 +39,7 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
 
   device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
   if (!device_) device_ = gfx::createRecordingDevice();
-  SceneRenderer::instance().setDevice(device_.get());
+  renderer_.setDevice(device_.get());
   if (!settings_.splash.logoImage.empty()) {
     std::string why;
     logo_ = decodeSplashLogo(settings_.splash.logoImage, why);
@@ -63,19 +54,16 @@ bool Game::initSubsystems() {
     engineError("game.init: subsystems need the base start-up first");
     return false;
   }
-  registerEngineComponents();
-  registerProjectComponents();
-
   // Built-in resources first ("internal"), then the project bundles the settings list.
   std::vector<std::string> bundles = settings_.projectBundles;
   for (const auto& b : settings_.preloadBundles)
     if (std::find(bundles.begin(), bundles.end(), b) == bundles.end()) bundles.push_back(b);
   bool ok = true;
   for (const auto& b : bundles) {
-    ok = AssetDatabase::instance().loadBundle(b) && ok;
+    ok = assets_.loadBundle(b) && ok;
   }
 
-  wireFrameSystems(*this, Director::instance());
+  physics_.configure(settings_.physics);
   phase_ = GamePhase::Ready;
   return ok;
 }
@@ -97,7 +85,7 @@ void Game::enterLaunchScene() {
     error("game: the settings name no launch scene");
     return;
   }
-  Director::instance().loadScene(settings_.launchScene);
+  director_.loadScene(settings_.launchScene);
 }
 
 void Game::frame(double nowMs) {
@@ -110,14 +98,14 @@ void Game::frame(double nowMs) {
   const double cpuStart = clockMs();
   if (phase_ == GamePhase::Splash) {
     if (nowMs - splashStartMs_ < settings_.splash.totalTimeMs) {
-      renderSplash(settings_.splash.background, logo_, static_cast<float>((nowMs - splashStartMs_) / 1000.0),
-                   settings_.splash.displayRatio);
+      renderer_.renderSplash(settings_.splash.background, logo_,
+                             static_cast<float>((nowMs - splashStartMs_) / 1000.0), settings_.splash.displayRatio);
     } else {
       enterLaunchScene();
       firstSceneFrameMs_ = nowMs;
     }
   }
-  if (phase_ == GamePhase::Running) Director::instance().tick(static_cast<float>(dt));
+  if (phase_ == GamePhase::Running) director_.tick(static_cast<float>(dt));
 
   const double cpu = clockMs() - cpuStart;
   if (stats_.size() < kFrameStatsCapacity) {
@@ -140,25 +128,6 @@ void Game::resize(int widthPx, int heightPx) {
   viewWidth_ = widthPx;
   viewHeight_ = heightPx;
   for (auto& fn : resizeListeners_) fn(widthPx, heightPx);
-}
-
-void Game::reset() {
-  Director::instance().reset();
-  Director::instance().systems() = {};
-  SceneRenderer::instance().releaseResources();
-  SceneRenderer::instance().setDevice(nullptr);
-  logo_.reset();
-  device_.reset();
-  physicsDebugNode_ = {};
-  settings_ = {};
-  platform_ = {};
-  resizeListeners_.clear();
-  stats_.clear();
-  statsNext_ = 0;
-  lastFrameMs_ = splashStartMs_ = firstSceneFrameMs_ = -1;
-  viewWidth_ = 1280;
-  viewHeight_ = 720;
-  phase_ = GamePhase::Created;
 }
 
 }  // namespace vl

@@ -5,9 +5,10 @@
 //                                   the debug mode, registers the custom render layers and creates
 //                                   the graphics device on the canvas;
 //   2. the page fetches every file the bundles list and hands them to the AssetDatabase;
-//   3. initSubsystems()             registers every component class (engine, physics, project),
-//                                   loads the bundles "internal" and "main" and wires the frame
-//                                   systems (input, physics, render) into the director;
+//   3. initSubsystems()             loads the bundles "internal" and "main" and configures the 2D
+//                                   physics world from the settings (the component classes were
+//                                   registered and the frame systems wired when the engine was
+//                                   made, engine.h);
 //   4. run(now)                     shows the splash for its configured time; the first frame after
 //                                   it loads the launch scene, and from then on every frame is a
 //                                   director tick.
@@ -22,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/physics_debug_node.h"
 #include "engine/app/settings.h"
 #include "engine/core/log.h"
 
@@ -31,6 +31,10 @@ namespace vl {
 namespace gfx {
 class RenderDevice;
 }
+class AssetDatabase;
+class Director;
+class PhysicsSystem2D;
+class SceneRenderer;
 class Texture2D;
 
 struct GameOptions {
@@ -57,9 +61,12 @@ class Game {
   /// must not fast-forward animations or the physics accumulator by minutes.
   static constexpr double kMaxFrameSeconds = 0.1;
 
-  static Game& instance();
-  Game();
+  /// The game starts `director`'s frames, draws the splash through `renderer`, loads the bundles
+  /// into `assets` and configures `physics` (the engine's own, engine.h).
+  Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics);
   ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
 
   /// Step 1. False (with an engine error) only when the game was already initialised.
   bool initBase(const GameOptions& options, GamePlatform platform = {});
@@ -80,7 +87,6 @@ class Game {
   GamePhase phase() const { return phase_; }
   const Settings& settings() const { return settings_; }
   gfx::RenderDevice* device() { return device_.get(); }
-  PhysicsDebugNode& physicsDebugNode() { return physicsDebugNode_; }
 
   /// CPU time of the last frames (update + physics + render submission), oldest first, in ms.
   std::vector<double> frameStats() const;
@@ -88,19 +94,19 @@ class Game {
   double firstSceneFrameMs() const { return firstSceneFrameMs_; }
   double splashStartMs() const { return splashStartMs_; }
 
-  /// Back to Created: drops the scene, the device and the settings (tests, page reload).
-  void reset();
-
  private:
   double clockMs() const;
   void enterLaunchScene();
 
+  Director& director_;
+  SceneRenderer& renderer_;
+  AssetDatabase& assets_;
+  PhysicsSystem2D& physics_;
   GamePhase phase_ = GamePhase::Created;
   Settings settings_;
   GamePlatform platform_;
   std::unique_ptr<gfx::RenderDevice> device_;
   std::shared_ptr<Texture2D> logo_;
-  PhysicsDebugNode physicsDebugNode_;
   int viewWidth_ = 1280, viewHeight_ = 720;
   std::vector<std::function<void(int, int)>> resizeListeners_;
 

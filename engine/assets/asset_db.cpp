@@ -46,11 +46,6 @@ WrapMode parseWrap(const std::string& s) {
 
 }  // namespace
 
-AssetDatabase& AssetDatabase::instance() {
-  static AssetDatabase db;
-  return db;
-}
-
 void AssetDatabase::addFile(std::string path, std::vector<uint8_t> bytes) {
   while (!path.empty() && path.front() == '/') path.erase(path.begin());
   files_[std::move(path)] = std::move(bytes);

@@ -1,7 +1,8 @@
 // asset_db.h — where assets and the files they come from live at run time.
 //
 // The page fetches every file a bundle lists and hands the bytes over (addFile); natively, tests
-// add the same files from the source tree. Nothing here touches the network or the disk.
+// add the same files from the source tree. Nothing here touches the network or the disk. The
+// database is the engine's (engine/app/engine.h).
 //
 // Assets are found by uuid — the way scene files refer to them — or by name. Sprite frames are
 // registered under "<texture uuid>@f9941", their textures under the bare uuid.
@@ -22,7 +23,9 @@ namespace vl {
 
 class AssetDatabase {
  public:
-  static AssetDatabase& instance();
+  AssetDatabase() = default;
+  AssetDatabase(const AssetDatabase&) = delete;
+  AssetDatabase& operator=(const AssetDatabase&) = delete;
 
   // --- files (bundle-relative paths as the page requested them, no leading "/") ----------
   void addFile(std::string path, std::vector<uint8_t> bytes);

@@ -26,7 +26,8 @@ struct PendingProps {
 
 class Loader {
  public:
-  explicit Loader(std::string_view source) : source_(source) {}
+  Loader(std::string_view source, const ClassRegistry& classes, const AssetDatabase& assets)
+      : source_(source), classes_(classes), assets_(assets) {}
 
   std::shared_ptr<Node> build(const json& doc) {
     auto scene = Node::create(doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : "scene");
@@ -84,9 +85,9 @@ class Loader {
       for (const auto& c : *comps) buildComponent(*node, c);
     // Classes that require others get them even when the document forgot them.
     for (const auto& c : std::vector(node->components()))
-      if (const ClassInfo* info = ClassRegistry::instance().find(c->className()))
+      if (const ClassInfo* info = classes_.find(c->className()))
         for (const auto& req : info->required)
-          if (!node->getComponentByName(req)) node->addComponentByName(req);
+          if (!node->getComponentByName(req)) classes_.addComponent(*node, req);
 
     if (auto kids = j.find("children"); kids != j.end() && kids->is_array() && !kids->empty()) {
       if (depth >= kMaxSceneDepth) {
@@ -114,7 +115,7 @@ class Loader {
       return;
     }
     const std::string type = c["type"].get<std::string>();
-    auto comp = ClassRegistry::instance().create(type);
+    auto comp = classes_.create(type);
     if (!comp) {
       warn(source_, ": node '", node.name(), "': unknown component class '", type, "'; skipped");
       return;
@@ -131,7 +132,7 @@ class Loader {
   void applyProps(const PendingProps& p) {
     auto comp = p.component.lock();
     if (!comp) return;
-    const ClassInfo* info = ClassRegistry::instance().find(comp->className());
+    const ClassInfo* info = classes_.find(comp->className());
     for (const auto& [key, raw] : p.props->items()) {
       const PropertyInfo* prop = info ? info->find(key) : nullptr;
       if (!prop || !prop->set) {
@@ -232,7 +233,7 @@ class Loader {
         if (j.is_null()) { out = AssetRef{}; return true; }
         if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) return false;
         const auto uuid = j["asset"].get<std::string>();
-        auto asset = AssetDatabase::instance().find(uuid);
+        auto asset = assets_.find(uuid);
         if (!asset) warn(source_, ": asset ", uuid, " is not loaded");
         out = asset;
         return true;
@@ -242,6 +243,8 @@ class Loader {
   }
 
   std::string source_;
+  const ClassRegistry& classes_;
+  const AssetDatabase& assets_;
   std::map<std::string, std::shared_ptr<Node>> nodes_;
   std::map<std::string, std::shared_ptr<Component>> components_;
   std::vector<PendingProps> pending_;
@@ -249,7 +252,8 @@ class Loader {
 
 }  // namespace
 
-std::shared_ptr<Node> loadSceneDocument(std::string_view text, std::string_view sourceName) {
+std::shared_ptr<Node> loadSceneDocument(std::string_view text, std::string_view sourceName, const ClassRegistry& classes,
+                                        const AssetDatabase& assets) {
   // nlohmann's parser and destructor do not recurse, so any depth parses; the loader caps it.
   try {
     json doc = json::parse(text, nullptr, false);
@@ -257,7 +261,7 @@ std::shared_ptr<Node> loadSceneDocument(std::string_view text, std::string_view 
       error(sourceName, ": the scene document is not valid JSON");
       return nullptr;
     }
-    return Loader(sourceName).build(doc);
+    return Loader(sourceName, classes, assets).build(doc);
   } catch (const std::exception& e) {
     // Nothing in the loader throws by design; this keeps a fault in it from ending the program.
     error(sourceName, ": the scene could not be built (", e.what(), ")");

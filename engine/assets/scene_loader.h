@@ -24,12 +24,17 @@
 
 namespace vl {
 
+class AssetDatabase;
+class ClassRegistry;
+
 /// Nesting a scene may have; deeper nodes are dropped with a message. Every walk of the node tree
 /// recurses once per level, and no real scene comes near this.
 inline constexpr int kMaxSceneDepth = 256;
 
-/// Parses `text` into a scene root node (not yet running). nullptr when the document as a whole
-/// is unusable; individual bad entries are skipped with a message.
-std::shared_ptr<Node> loadSceneDocument(std::string_view text, std::string_view sourceName);
+/// Parses `text` into a scene root node (not yet running): components are made by `classes`,
+/// asset references found in `assets`. nullptr when the document as a whole is unusable;
+/// individual bad entries are skipped with a message.
+std::shared_ptr<Node> loadSceneDocument(std::string_view text, std::string_view sourceName, const ClassRegistry& classes,
+                                        const AssetDatabase& assets);
 
 }  // namespace vl

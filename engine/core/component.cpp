@@ -6,6 +6,8 @@
 
 namespace vl {
 
+EngineContext* Component::engine() const { return node_ ? node_->engine() : nullptr; }
+
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

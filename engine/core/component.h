@@ -10,7 +10,9 @@
 // Handlers are registered in onEnable and removed in onDisable by convention.
 //
 // Every component class declares `static constexpr const char* kClassName` — the name the
-// reflection registry, scene files and the JS bridge use ("cc.Sprite", "Vorlane", …).
+// reflection registry, scene files and the JS bridge use ("cc.Sprite", "Vorlane", …). A class
+// that needs others on its node names them in `using RequiredComponents = Requires<…>;`: they are
+// added before it, however it is added (Node::addComponent, a scene file, the page).
 #pragma once
 
 #include <memory>
@@ -18,13 +20,19 @@
 
 namespace vl {
 
+class EngineContext;
 class Node;
+
+/// The component classes a class needs on its node (see the top of this file).
+template <class... C> struct Requires {};
 
 class Component : public std::enable_shared_from_this<Component> {
  public:
   virtual ~Component() = default;
 
   Node* node() const { return node_; }
+  /// The engine whose running scene the node is in; null outside it.
+  EngineContext* engine() const;
   /// Registered class name; "" for unregistered helper classes.
   virtual const char* className() const { return ""; }
 

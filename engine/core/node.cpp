@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/core/reflection.h"
-#include "engine/core/runtime.h"
+#include "engine/core/engine_context.h"
 
 namespace vl {
 
@@ -92,11 +91,13 @@ Node* Node::root() {
   return n;
 }
 
-bool Node::attachedToRunningScene() const {
+const Node* Node::root() const {
   const Node* n = this;
   while (n->parent_) n = n->parent_;
-  return n == runtime::runningScene() && n != nullptr;
+  return n;
 }
+
+EngineContext* Node::engine() const { return root()->engine_; }
 
 // --- state ----------------------------------------------------------------------------------
 
@@ -193,14 +194,6 @@ Component* Node::getComponentByName(std::string_view className) const {
   return nullptr;
 }
 
-Component* Node::addComponentByName(std::string_view className) {
-  const ClassInfo* info = ClassRegistry::instance().find(className);
-  if (!info) return nullptr;
-  for (const auto& req : info->required)
-    if (!getComponentByName(req)) addComponentByName(req);
-  return attachComponent(info->factory());
-}
-
 Component* Node::attachComponent(std::shared_ptr<Component> c) {
   if (!c) return nullptr;
   c->node_ = this;
@@ -217,8 +210,8 @@ void Node::destroyComponent(Component* c) {
   c->destroyRequested_ = true;
   for (auto& owned : components_)
     if (owned.get() == c) {
-      if (runtime::runningScene()) {
-        runtime::queueDestroy(owned);
+      if (EngineContext* running = engine()) {
+        running->queueDestroy(owned);
       } else {
         auto keep = owned;
         ComponentLifecycle::destroy(*keep);
@@ -266,8 +259,8 @@ void Node::emit(NodeEvent type, const NodeEventArgs& args) {
 void Node::destroy() {
   if (destroyRequested_) return;
   destroyRequested_ = true;
-  if (runtime::runningScene())
-    runtime::queueDestroy(shared_from_this());
+  if (EngineContext* running = engine())
+    running->queueDestroy(shared_from_this());
   else
     destroyImmediate();
 }

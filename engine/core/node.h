@@ -8,6 +8,7 @@
 //
 // Components hang on nodes (component.h). Their lifecycle is driven by the director: a node
 // that enters the running scene loads and enables its components; see Node::attachedToRunningScene.
+// A node in the running scene knows the engine it runs in (engine(), engine_context.h).
 //
 // Usage:
 //   auto n = Node::create("terrain");
@@ -29,8 +30,10 @@
 namespace vl {
 
 class Component;
+class EngineContext;
 class Node;
 struct EventTouch;
+template <class... C> struct Requires;
 
 /// Which parts of a local transform changed (bit set, as TRANSFORM_CHANGED delivers it).
 namespace TransformBit {
@@ -85,6 +88,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void walk(const std::function<void(Node&)>& visit);
   /// The topmost ancestor (the scene, for nodes in one).
   Node* root();
+  const Node* root() const;
   std::shared_ptr<Node> self() { return shared_from_this(); }
 
   // --- state --------------------------------------------------------------------------------
@@ -115,11 +119,11 @@ class Node : public std::enable_shared_from_this<Node> {
   // --- components ---------------------------------------------------------------------------
   template <class T> T* getComponent() const;
   template <class T> std::vector<T*> getComponents() const;
+  /// Adds a T, after the components its class requires (T::RequiredComponents) when the node
+  /// lacks them. By name, from scene files and the page, see ClassRegistry::addComponent.
   template <class T> T* addComponent();
   /// Finds a component by registered class name ("Vorlane", "cc.Sprite", …).
   Component* getComponentByName(std::string_view className) const;
-  /// Adds a component created by the registry (and its required components first).
-  Component* addComponentByName(std::string_view className);
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
   /// Adds an already built component (used by the scene loader and addComponent).
   Component* attachComponent(std::shared_ptr<Component> c);
@@ -147,7 +151,9 @@ class Node : public std::enable_shared_from_this<Node> {
   bool isSceneRoot() const { return sceneRoot_; }
   void markSceneRoot() { sceneRoot_ = true; }
   /// True when the root of this node's tree is the director's running scene.
-  bool attachedToRunningScene() const;
+  bool attachedToRunningScene() const { return engine() != nullptr; }
+  /// The engine whose running scene this node is in; null outside it.
+  EngineContext* engine() const;
   void destroyImmediate();
 
  protected:
@@ -155,6 +161,8 @@ class Node : public std::enable_shared_from_this<Node> {
 
  private:
   friend class Director;
+  friend class EngineContext;
+  template <class... R> void addRequired(Requires<R...>);
   void invalidateWorld() const;
   void onHierarchyActiveChanged(bool nowActive);
 
@@ -169,6 +177,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool destroyed_ = false;
   bool persistRoot_ = false;
   bool sceneRoot_ = false;
+  EngineContext* engine_ = nullptr;  // set on the running scene's root only
   uint32_t layer_ = 1u << 30;  // DEFAULT
 
   Vec3 position_{};
@@ -207,11 +216,13 @@ template <class T> std::vector<T*> Node::getComponents() const {
 }
 
 template <class T> T* Node::addComponent() {
-  // Registered classes go through the registry so that required components come along.
-  if constexpr (requires { T::kClassName; }) {
-    if (auto* c = addComponentByName(T::kClassName)) return static_cast<T*>(c);
-  }
+  if constexpr (requires { typename T::RequiredComponents; }) addRequired(typename T::RequiredComponents{});
   return static_cast<T*>(attachComponent(std::make_shared<T>()));
+}
+
+template <class... R> void Node::addRequired(Requires<R...>) {
+  // By class name, as the registry checks: a subclass of R does not stand in for it.
+  ((getComponentByName(R::kClassName) ? void() : void(addComponent<R>())), ...);
 }
 
 }  // namespace vl

@@ -13,11 +13,6 @@ const PropertyInfo* ClassInfo::find(std::string_view property) const {
   return nullptr;
 }
 
-ClassRegistry& ClassRegistry::instance() {
-  static ClassRegistry registry;
-  return registry;
-}
-
 const ClassInfo* ClassRegistry::find(std::string_view name) const {
   auto it = classes_.find(name);
   return it == classes_.end() ? nullptr : &it->second;
@@ -28,8 +23,16 @@ std::shared_ptr<Component> ClassRegistry::create(std::string_view name) const {
   return info ? info->factory() : nullptr;
 }
 
-Value ClassRegistry::get(const Component& c, std::string_view property) {
-  const ClassInfo* info = instance().find(c.className());
+Component* ClassRegistry::addComponent(Node& node, std::string_view className) const {
+  const ClassInfo* info = find(className);
+  if (!info) return nullptr;
+  for (const auto& req : info->required)
+    if (!node.getComponentByName(req)) addComponent(node, req);
+  return node.attachComponent(info->factory());
+}
+
+Value ClassRegistry::get(const Component& c, std::string_view property) const {
+  const ClassInfo* info = find(c.className());
   const PropertyInfo* p = info ? info->find(property) : nullptr;
   return p ? p->get(c) : Value{};
 }
@@ -82,8 +85,8 @@ bool ClassRegistry::write(Component& c, const PropertyInfo& p, const Value& v, s
   return false;
 }
 
-bool ClassRegistry::set(Component& c, std::string_view property, const Value& v) {
-  const ClassInfo* info = instance().find(c.className());
+bool ClassRegistry::set(Component& c, std::string_view property, const Value& v) const {
+  const ClassInfo* info = find(c.className());
   const PropertyInfo* p = info ? info->find(property) : nullptr;
   if (!p) {
     warn("unknown property ", c.className(), ".", property);

@@ -5,11 +5,12 @@
 // rebuild). The scene loader writes fields, the JS bridge reads and writes either, and
 // UsefulTools::hasGetter asks whether a name is an accessor.
 //
-// Registration is explicit (no static initialisers that a linker may drop):
-//   ClassRegistry::instance().define<Vorlane>()
-//       .require<MeshRenderer>()
+// The registry is the engine's (engine/app/engine.h); registration is explicit, by functions the
+// engine calls at its start (no static initialisers that a linker may drop):
+//   classes.define<Vorlane>()
 //       .field("_thickness", &Vorlane::_thickness)
 //       .accessor("thickness", &Vorlane::thickness, &Vorlane::setThickness);
+// The classes a class requires come from its own declaration (Requires, component.h).
 #pragma once
 
 #include <functional>
@@ -25,6 +26,8 @@
 #include "engine/core/value.h"
 
 namespace vl {
+
+class Node;
 
 enum class PropertyKind { Field, Accessor };
 
@@ -166,16 +169,13 @@ inline WriteResult resultOf(bool accepted, std::string note) {
 
 template <class T> using Bare = std::remove_cvref_t<T>;
 
+template <class... R> std::vector<std::string> classNames(Requires<R...>) { return {R::kClassName...}; }
+
 }  // namespace reflect
 
 template <class C> class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
-
-  template <class R> ClassBuilder& require() {
-    info_.required.push_back(R::kClassName);
-    return *this;
-  }
 
   /// A stored field, read and written directly, through `rule` when one is given (the same rule
   /// the field's setter applies, so that no path skips it).
@@ -225,7 +225,9 @@ template <class C> class ClassBuilder {
 
 class ClassRegistry {
  public:
-  static ClassRegistry& instance();
+  ClassRegistry() = default;
+  ClassRegistry(const ClassRegistry&) = delete;
+  ClassRegistry& operator=(const ClassRegistry&) = delete;
 
   template <class C> ClassBuilder<C> define() {
     ClassInfo& info = classes_[C::kClassName];
@@ -233,17 +235,22 @@ class ClassRegistry {
     info.factory = [] { return std::static_pointer_cast<Component>(std::make_shared<C>()); };
     info.properties.clear();
     info.required.clear();
+    if constexpr (requires { typename C::RequiredComponents; })
+      info.required = reflect::classNames(typename C::RequiredComponents{});
     return ClassBuilder<C>(info);
   }
 
   const ClassInfo* find(std::string_view name) const;
   std::shared_ptr<Component> create(std::string_view name) const;
+  /// Adds the named class to `node`, after the classes it requires when the node lacks them;
+  /// null when the class is not registered.
+  Component* addComponent(Node& node, std::string_view className) const;
 
   /// Reads a property through the registry; none when the class or property is unknown.
-  static Value get(const Component& c, std::string_view property);
+  Value get(const Component& c, std::string_view property) const;
   /// Writes a property; false when unknown, read-only or refused. Every refusal and every
   /// adjustment is reported on the console, naming the node, the property and the value.
-  static bool set(Component& c, std::string_view property, const Value& v);
+  bool set(Component& c, std::string_view property, const Value& v) const;
   /// The same for a property already looked up; `source` (a scene file, "set") opens the message.
   static bool write(Component& c, const PropertyInfo& p, const Value& v, std::string_view source = {});
 

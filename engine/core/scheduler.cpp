@@ -4,11 +4,6 @@
 
 namespace vl {
 
-Scheduler& Scheduler::instance() {
-  static Scheduler s;
-  return s;
-}
-
 void Scheduler::scheduleOnce(std::function<void()> fn, float delaySeconds, const Component* owner) {
   Item item{std::move(fn), delaySeconds, frame_, owner != nullptr, {}};
   if (owner) item.owner = owner->weak_from_this();

@@ -1,7 +1,8 @@
 // scheduler.h — deferred callbacks: "on the next frame" and "after a delay".
 //
 // Callbacks run in the frame's scheduled-callbacks phase (after physics, before rendering). A
-// callback tied to a component does not run once that component is destroyed.
+// callback tied to a component does not run once that component is destroyed. The scheduler is
+// the engine's; components reach it through their node (EngineContext::scheduler).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,6 @@ class Component;
 
 class Scheduler {
  public:
-  static Scheduler& instance();
-
   /// Runs `fn` after `delaySeconds` (0: on the next frame's callback phase).
   void scheduleOnce(std::function<void()> fn, float delaySeconds = 0, const Component* owner = nullptr);
   /// Marks the start of a frame (the director calls it first thing in every frame).

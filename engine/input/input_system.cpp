@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/runtime.h"
 #include "engine/input/event_touch.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/render_order.h"
@@ -30,11 +29,6 @@ bool stillThere(const Node& n, const Node& scene) {
 
 }  // namespace
 
-InputSystem& InputSystem::instance() {
-  static InputSystem input;
-  return input;
-}
-
 void InputSystem::reset() {
   queue_.clear();
   touches_.clear();
@@ -50,7 +44,7 @@ Node* InputSystem::pick(Node& scene, Vec2 pixel, Camera** cameraOut) const {
   for (auto c = cams.rbegin(); c != cams.rend(); ++c) {
     Camera* cam = *c;
     if (cam->visibility() == 0) continue;
-    const Vec2 world = cam->screenToWorld(pixel);
+    const Vec2 world = cam->screenToWorld(pixel, view_);
     Node* hit = nullptr;
     // The last node drawn that contains the point is the topmost.
     forEachDrawnNode(scene, cam->visibility(), [&](Node& n, float) {
@@ -64,8 +58,8 @@ Node* InputSystem::pick(Node& scene, Vec2 pixel, Camera** cameraOut) const {
   return nullptr;
 }
 
-void InputSystem::dispatchInput() {
-  if (Node* scene = runtime::runningScene()) dispatch(*scene);
+void InputSystem::dispatchInput(Node* runningScene) {
+  if (runningScene) dispatch(*runningScene);
   else queue_.clear();
 }
 
@@ -94,7 +88,7 @@ void InputSystem::begin(Node& scene, const PointerEvent& e) {
   t.target = hit->self();
   t.camera = cam->self();
   t.lastPixel = e.pixel;
-  t.lastLocation = t.startLocation = cam->screenToWorld(e.pixel);
+  t.lastLocation = t.startLocation = cam->screenToWorld(e.pixel, view_);
   touches_.push_back(t);
 
   EventTouch ev;
@@ -118,8 +112,8 @@ void InputSystem::continueTouch(Node& scene, const PointerEvent& e) {
   if (ends || gone) std::erase_if(touches_, [&](const Touch& x) { return x.id == e.id; });
 
   // Units: the camera that found the node; without it, plain design units.
-  const float k = camComp ? camComp->worldUnitsPerPixel() : View::instance().unitsPerPixel();
-  const Vec2 location = camComp ? camComp->screenToWorld(e.pixel) : touch.lastLocation;
+  const float k = camComp ? camComp->worldUnitsPerPixel(view_) : view_.unitsPerPixel();
+  const Vec2 location = camComp ? camComp->screenToWorld(e.pixel, view_) : touch.lastLocation;
   EventTouch ev;
   ev.touchId = e.id;
   ev.location = location;

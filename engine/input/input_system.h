@@ -2,8 +2,8 @@
 //
 // The platform pushes pointer events as they arrive (canvas pixels, x right, y down from the
 // canvas's top-left; `id` tells simultaneous pointers apart, the mouse is one pointer). Once per
-// frame, first thing, the director calls dispatchInput(), which turns the queue into touch events
-// on the running scene's nodes:
+// frame, first thing, the director calls dispatchInput(scene), which turns the queue into touch
+// events on the running scene's nodes:
 //
 //   down    touch-start on the topmost touchable node under the pointer. Cameras are tried from
 //           the highest priority down and, within a camera, nodes in reverse draw order; a node
@@ -28,6 +28,7 @@
 namespace vl {
 
 class Camera;
+class View;
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
@@ -39,7 +40,10 @@ struct PointerEvent {
 
 class InputSystem {
  public:
-  static InputSystem& instance();
+  /// Pixels become design units through `view` (the engine's canvas size).
+  explicit InputSystem(const View& view) : view_(view) {}
+  InputSystem(const InputSystem&) = delete;
+  InputSystem& operator=(const InputSystem&) = delete;
 
   void push(const PointerEvent& e) { queue_.push_back(e); }
   void pointerDown(int id, float xPx, float yPx) { push({PointerPhase::Down, id, {xPx, yPx}}); }
@@ -47,8 +51,9 @@ class InputSystem {
   void pointerUp(int id, float xPx, float yPx) { push({PointerPhase::Up, id, {xPx, yPx}}); }
   void pointerCancel(int id, float xPx, float yPx) { push({PointerPhase::Cancel, id, {xPx, yPx}}); }
 
-  /// Delivers the queued events to the running scene (FrameSystems::dispatchInput).
-  void dispatchInput();
+  /// Delivers the queued events to the running scene (FrameSystems::dispatchInput); without
+  /// one they are dropped.
+  void dispatchInput(Node* runningScene);
   /// Same, against a given scene root.
   void dispatch(Node& scene);
   /// Forgets queued events and touches in progress (scene reset, tests).
@@ -71,6 +76,7 @@ class InputSystem {
   void continueTouch(Node& scene, const PointerEvent& e);
   Touch* find(int id);
 
+  const View& view_;
   std::vector<PointerEvent> queue_;
   std::vector<Touch> touches_;
 };

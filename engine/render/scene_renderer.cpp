@@ -96,10 +96,7 @@ void drawDynamic(gfx::RenderDevice& device, std::span<const gfx::SpriteVertex> v
 
 }  // namespace
 
-SceneRenderer& SceneRenderer::instance() {
-  static SceneRenderer renderer;
-  return renderer;
-}
+SceneRenderer::SceneRenderer(const View& view) : view_(view) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -260,7 +257,7 @@ void SceneRenderer::drawNode(Node& node, float opacity) {
 void SceneRenderer::renderScene(Node& scene) {
   stats_ = {};
   if (!device_) return;
-  const View& view = View::instance();
+  const View& view = view_;
   const float aspect = float(view.canvasWidth()) / float(view.canvasHeight());
   device_->beginFrame(view.canvasWidth(), view.canvasHeight());
   for (Camera* cam : camerasByPriority(scene)) {
@@ -281,7 +278,7 @@ void SceneRenderer::renderScene(Node& scene) {
 void SceneRenderer::renderSplash(Color background, const std::shared_ptr<Texture2D>& logo, float elapsedSeconds,
                                  float displayRatio) {
   if (!device_) return;
-  const View& view = View::instance();
+  const View& view = view_;
   const float w = float(view.canvasWidth()), h = float(view.canvasHeight());
   device_->beginFrame(view.canvasWidth(), view.canvasHeight());
   gfx::CameraPass pass;
@@ -302,12 +299,6 @@ void SceneRenderer::renderSplash(Color background, const std::shared_ptr<Texture
     drawDynamic(*device_, v, gfx::kQuadIndices, textureId(logo));
   }
   device_->endFrame();
-}
-
-void renderScene(Node& scene) { SceneRenderer::instance().renderScene(scene); }
-
-void renderSplash(Color background, const std::shared_ptr<Texture2D>& logo, float elapsedSeconds, float displayRatio) {
-  SceneRenderer::instance().renderSplash(background, logo, elapsedSeconds, displayRatio);
 }
 
 }  // namespace vl

@@ -15,8 +15,9 @@
 // Textures and meshes are uploaded on first use and kept in step with their assets (pixels,
 // sampler state); GPU copies of assets that died or of destroyed meshes are released.
 //
-// Wiring: SceneRenderer::instance().setDevice(device) once, then
-// director.systems().render = vl::renderScene. The platform keeps View's canvas size current.
+// Wiring (the engine's, engine/app/engine.cpp): the game hands it its device once (setDevice),
+// and the director's render slot calls renderScene for the running scene. The canvas size comes
+// from the engine's View, which the platform keeps current.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ class Sprite;
 class Label;
 class MeshRenderer;
 class DebugShapes;
+class View;
 
 class SceneRenderer {
  public:
@@ -45,8 +47,11 @@ class SceneRenderer {
     int cameras = 0, sprites = 0, labels = 0, meshes = 0, debugShapes = 0;
   };
 
-  static SceneRenderer& instance();
+  /// Draws on the canvas `view` describes.
+  explicit SceneRenderer(const View& view);
   ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   /// Draws with `device` from now on (not owned; nullptr stops drawing). Cached GPU copies made on
   /// an earlier device are forgotten. Also installs the platform text service for labels.
@@ -87,16 +92,11 @@ class SceneRenderer {
   void drawDebug(DebugShapes& shapes, float opacity);
   void releaseDead();
 
+  const View& view_;
   gfx::RenderDevice* device_ = nullptr;  // not owned
   std::unordered_map<const Texture2D*, TextureEntry> textures_;
   std::unordered_map<uint64_t, MeshEntry> meshes_;
   FrameStats stats_;
 };
-
-/// FrameSystems::render entry point: SceneRenderer::instance().renderScene(scene).
-void renderScene(Node& scene);
-/// The splash frame (see SceneRenderer::renderSplash).
-void renderSplash(Color background, const std::shared_ptr<Texture2D>& logo, float elapsedSeconds,
-                  float displayRatio = 1);
 
 }  // namespace vl

@@ -16,23 +16,21 @@ Mat4 Camera::cameraToWorld() const {
   return Mat4::fromTRS(node()->worldPosition(), node()->worldAngle(), {1, 1, 1});
 }
 
-float Camera::worldUnitsPerPixel() const {
-  return 2 * effectiveOrthoHeight() / float(View::instance().canvasHeight());
+float Camera::worldUnitsPerPixel(const View& view) const {
+  return 2 * effectiveOrthoHeight() / float(view.canvasHeight());
 }
 
-Vec2 Camera::screenToWorld(Vec2 pixel) const {
-  const View& view = View::instance();
+Vec2 Camera::screenToWorld(Vec2 pixel, const View& view) const {
   const float w = float(view.canvasWidth()), h = float(view.canvasHeight());
-  const float k = worldUnitsPerPixel();
+  const float k = worldUnitsPerPixel(view);
   const Vec3 local{(pixel.x - w / 2) * k, (h / 2 - pixel.y) * k, 0};
   const Vec3 world = cameraToWorld().transformPoint(local);
   return {world.x, world.y};
 }
 
-Vec2 Camera::worldToScreen(Vec2 world) const {
-  const View& view = View::instance();
+Vec2 Camera::worldToScreen(Vec2 world, const View& view) const {
   const float w = float(view.canvasWidth()), h = float(view.canvasHeight());
-  const float k = worldUnitsPerPixel();
+  const float k = worldUnitsPerPixel(view);
   const Vec3 local = cameraToWorld().affineInverse().transformPoint(toVec3(world));
   return {local.x / k + w / 2, h / 2 - local.y / k};
 }

@@ -14,6 +14,8 @@
 
 namespace vl {
 
+class View;
+
 class Camera : public Component {
   VL_COMPONENT("cc.Camera")
 
@@ -50,12 +52,13 @@ class Camera : public Component {
   float effectiveOrthoHeight() const;
   /// World frame ← camera frame (the node's world matrix without its scale).
   Mat4 cameraToWorld() const;
-  /// Canvas pixel (x right, y down from the top) → world point (design units, z = 0).
-  Vec2 screenToWorld(Vec2 pixel) const;
+  /// Canvas pixel (x right, y down from the top) → world point (design units, z = 0), on the
+  /// canvas `view` describes.
+  Vec2 screenToWorld(Vec2 pixel, const View& view) const;
   /// World point → canvas pixel (x right, y down from the top).
-  Vec2 worldToScreen(Vec2 world) const;
+  Vec2 worldToScreen(Vec2 world, const View& view) const;
   /// World units per canvas pixel: 2 · orthoHeight ÷ canvas height.
-  float worldUnitsPerPixel() const;
+  float worldUnitsPerPixel(const View& view) const;
 };
 
 }  // namespace vl

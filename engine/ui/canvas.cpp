@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/core/node.h"
 #include "engine/ui/ui_transform.h"
 #include "engine/ui/view.h"
@@ -18,7 +19,9 @@ void Canvas::alignWithScreen() {
   Node* n = node();
   if (!n || !_alignCanvasWithScreen) return;
   if (n->parent() && !n->parent()->isSceneRoot()) return;
-  const Size visible = View::instance().visibleSize();
+  const View* view = engine() ? engine()->find<View>() : nullptr;
+  if (!view) return;  // not in a running scene: no screen to align with
+  const Size visible = view->visibleSize();
   if (auto* t = n->getComponent<UITransform>()) t->setContentSize(visible);
   const Vec3 centre{visible.width / 2, visible.height / 2, n->position().z};
   if (!(centre == n->position())) n->setPosition(centre);

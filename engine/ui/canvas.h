@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/ui_transform.h"
 
 namespace vl {
 
@@ -17,6 +18,7 @@ class Canvas : public Component {
   VL_COMPONENT("cc.Canvas")
 
  public:
+  using RequiredComponents = Requires<UITransform>;
   std::weak_ptr<Camera> _cameraComponent;
   bool _alignCanvasWithScreen = true;
 

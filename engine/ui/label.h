@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/label_raster.h"
+#include "engine/ui/ui_transform.h"
 
 namespace vl {
 
@@ -22,6 +23,7 @@ class Label : public Component {
   VL_COMPONENT("cc.Label")
 
  public:
+  using RequiredComponents = Requires<UITransform>;
   enum Overflow { NONE = 0, CLAMP = 1, SHRINK = 2, RESIZE_HEIGHT = 3 };
 
   std::string _string = "label";

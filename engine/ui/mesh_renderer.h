@@ -13,6 +13,7 @@
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
 #include "engine/core/component.h"
+#include "engine/ui/ui_transform.h"
 
 namespace vl {
 
@@ -38,6 +39,9 @@ class MeshRenderer : public Component {
 
 class UIMeshRenderer : public Component {
   VL_COMPONENT("cc.UIMeshRenderer")
+
+ public:
+  using RequiredComponents = Requires<UITransform>;
 };
 
 }  // namespace vl

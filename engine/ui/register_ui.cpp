@@ -12,9 +12,7 @@
 
 namespace vl {
 
-void registerUiComponents() {
-  auto& r = ClassRegistry::instance();
-
+void registerUiComponents(ClassRegistry& r) {
   r.define<UITransform>()
       .field("_contentSize", &UITransform::_contentSize)
       .field("_anchorPoint", &UITransform::_anchorPoint)
@@ -24,7 +22,6 @@ void registerUiComponents() {
       .accessor("height", &UITransform::height);
 
   r.define<Sprite>()
-      .require<UITransform>()
       .field("_spriteFrame", &Sprite::_spriteFrame)
       .field("_sizeMode", &Sprite::_sizeMode)
       .field("_type", &Sprite::_type)
@@ -35,7 +32,6 @@ void registerUiComponents() {
       .accessor("color", &Sprite::color, &Sprite::setColor);
 
   r.define<Label>()
-      .require<UITransform>()
       .field("_string", &Label::_string)
       .field("_fontSize", &Label::_fontSize)
       .field("_lineHeight", &Label::_lineHeight)
@@ -57,7 +53,6 @@ void registerUiComponents() {
       .accessor("opacity", &UIOpacity::opacity, &UIOpacity::setOpacity);
 
   r.define<Widget>()
-      .require<UITransform>()
       .field("_alignFlags", &Widget::_alignFlags)
       .field("_top", &Widget::_top)
       .field("_bottom", &Widget::_bottom)
@@ -87,7 +82,6 @@ void registerUiComponents() {
       .accessor("clearColor", &Camera::clearColor, &Camera::setClearColor);
 
   r.define<Canvas>()
-      .require<UITransform>()
       .field("_cameraComponent", &Canvas::_cameraComponent)
       .field("_alignCanvasWithScreen", &Canvas::_alignCanvasWithScreen);
 
@@ -95,7 +89,7 @@ void registerUiComponents() {
       .field("_sortingLayer", &MeshRenderer::_sortingLayer)
       .field("_sortingOrder", &MeshRenderer::_sortingOrder);
 
-  r.define<UIMeshRenderer>().require<UITransform>();
+  r.define<UIMeshRenderer>();
 
   r.define<DebugShapes>().field("lineWidth", &DebugShapes::lineWidth);
 }

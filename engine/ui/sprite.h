@@ -11,6 +11,7 @@
 #include "engine/assets/sprite_frame.h"
 #include "engine/core/component.h"
 #include "engine/ui/sprite_geometry.h"
+#include "engine/ui/ui_transform.h"
 
 namespace vl {
 
@@ -18,6 +19,7 @@ class Sprite : public Component {
   VL_COMPONENT("cc.Sprite")
 
  public:
+  using RequiredComponents = Requires<UITransform>;
   enum SizeMode { CUSTOM = 0, TRIMMED = 1, RAW = 2 };
   enum Type { SIMPLE = 0, SLICED = 1 };
 

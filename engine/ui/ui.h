@@ -16,7 +16,9 @@
 
 namespace vl {
 
-/// Defines every class above in the ClassRegistry (idempotent).
-void registerUiComponents();
+class ClassRegistry;
+
+/// Defines every class above in `classes` (idempotent).
+void registerUiComponents(ClassRegistry& classes);
 
 }  // namespace vl

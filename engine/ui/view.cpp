@@ -3,15 +3,10 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
+#include "engine/core/engine_context.h"
 #include "engine/ui/widget.h"
 
 namespace vl {
-
-View& View::instance() {
-  static View view;
-  return view;
-}
 
 Size View::visibleSize() const {
   return {kDesignHeightUnits * float(widthPx_) / float(heightPx_), kDesignHeightUnits};
@@ -28,7 +23,7 @@ void View::setCanvasSize(int widthPx, int heightPx) {
   heightPx_ = heightPx;
   const Size after = visibleSize();
   if (before == after) return;  // same aspect: design units are unchanged
-  if (Node* scene = runtime::runningScene()) realignScene(*scene);
+  if (Node* scene = engine_.runningScene()) realignScene(*scene);
   for (auto entries = listeners_; auto& e : entries) e.fn(after);
 }
 

@@ -6,7 +6,8 @@
 //
 // The platform calls setCanvasSize() at start-up and whenever the canvas is resized. When the
 // visible size changes, the running scene's root canvases are re-sized and every enabled Widget
-// re-aligns (in node-tree order, parents first), then the resize listeners run.
+// re-aligns (in node-tree order, parents first), then the resize listeners run. The view is the
+// engine's; components reach it through their node (EngineContext::find<View>).
 #pragma once
 
 #include <cstdint>
@@ -17,11 +18,16 @@
 
 namespace vl {
 
+class EngineContext;
+
 inline constexpr float kDesignHeightUnits = 720.0f;
 
 class View {
  public:
-  static View& instance();
+  /// `engine` tells which scene is running (the one that re-aligns on a resize).
+  explicit View(const EngineContext& engine) : engine_(engine) {}
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
 
   /// Drawable size in device pixels. Non-positive or non-finite sizes are ignored with a warning.
   void setCanvasSize(int widthPx, int heightPx);
@@ -38,6 +44,7 @@ class View {
   void offResize(uint64_t id);
 
  private:
+  const EngineContext& engine_;
   int widthPx_ = 1280, heightPx_ = 720;
   struct Entry {
     uint64_t id;

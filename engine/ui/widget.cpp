@@ -1,5 +1,6 @@
 #include "engine/ui/widget.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_transform.h"
 #include "engine/ui/view.h"
@@ -18,7 +19,9 @@ void Widget::updateAlignment() {
     target = parentTransform->localRect();
   } else {
     // A root node: the visible screen, origin at its bottom-left corner (the scene's frame).
-    const Size visible = View::instance().visibleSize();
+    const View* view = engine() ? engine()->find<View>() : nullptr;
+    if (!view) return;  // not in a running scene: no screen to align with
+    const Size visible = view->visibleSize();
     target = {0, 0, visible.width, visible.height};
   }
   AlignMargins m{_top, _bottom, _left, _right, _horizontalCenter, _verticalCenter};

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
+#include "engine/ui/ui_transform.h"
 #include "engine/ui/widget_align.h"
 
 namespace vl {
@@ -19,6 +20,7 @@ class Widget : public Component {
   VL_COMPONENT("cc.Widget")
 
  public:
+  using RequiredComponents = Requires<UITransform>;
   int _alignFlags = 0;
   float _top = 0, _bottom = 0, _left = 0, _right = 0;
   float _horizontalCenter = 0, _verticalCenter = 0;

@@ -17,11 +17,11 @@ inline std::vector<uint8_t> readBytes(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-/// Clears the asset database, adds the main bundle's files under the paths the page uses and
-/// loads the bundle. `root` is the repository, `sceneDir` the folder the build writes scenes to.
-inline bool loadMainBundle(const std::filesystem::path& root, const std::filesystem::path& sceneDir) {
+/// Clears the asset database `db` (an engine's), adds the main bundle's files under the paths the
+/// page uses and loads the bundle. `root` is the repository, `sceneDir` the folder the build writes
+/// scenes to.
+inline bool loadMainBundle(AssetDatabase& db, const std::filesystem::path& root, const std::filesystem::path& sceneDir) {
   namespace fs = std::filesystem;
-  auto& db = AssetDatabase::instance();
   db.clear();
   db.addFile("assets/main/config.json", readBytes(root / "webapp/assets/main/config.json"));
   for (const auto& e : fs::directory_iterator(sceneDir))

@@ -11,12 +11,23 @@ namespace {
 Vec2 scaled(Vec3 v, Vec2 scale) { return {v.x * scale.x, v.y * scale.y}; }
 }  // namespace
 
-Collider2D::~Collider2D() { PhysicsSystem2D::instance().removeCollider(*this); }
+Collider2D::~Collider2D() {
+  if (system_) system_->removeCollider(*this);
+}
 
-void Collider2D::apply() { PhysicsSystem2D::instance().applyCollider(*this); }
+void Collider2D::apply() {
+  if (system_) system_->applyCollider(*this);
+}
 
-void Collider2D::onEnable() { PhysicsSystem2D::instance().addCollider(*this); }
-void Collider2D::onDisable() { PhysicsSystem2D::instance().removeCollider(*this); }
+void Collider2D::onEnable() {
+  system_ = physicsOf(*this);
+  if (system_) system_->addCollider(*this);
+}
+
+void Collider2D::onDisable() {
+  if (system_) system_->removeCollider(*this);
+  system_ = nullptr;
+}
 
 ColliderShape BoxCollider2D::shape(Vec2 scale) const {
   return ColliderShape::box({std::abs(_size.x * scale.x), std::abs(_size.y * scale.y)}, scaled(_offset, scale));

@@ -17,6 +17,8 @@
 
 namespace vl {
 
+class PhysicsSystem2D;
+
 class Collider2D : public Component {
  public:
   ~Collider2D() override;
@@ -41,6 +43,7 @@ class Collider2D : public Component {
 
  private:
   friend class PhysicsSystem2D;
+  PhysicsSystem2D* system_ = nullptr;  // the one it joined on enable, until disable
   ColliderId collider_{};
   Vec2 builtScale_{1, 1};
 };

@@ -4,31 +4,40 @@
 
 namespace vl {
 
-Joint2D::~Joint2D() { PhysicsSystem2D::instance().removeJoint(*this); }
+Joint2D::~Joint2D() {
+  if (system_) system_->removeJoint(*this);
+}
 
 bool Joint2D::hasJoint() const {
-  return joint_.generation != 0 && PhysicsSystem2D::instance().world().isAlive(joint_);
+  return system_ && joint_.generation != 0 && system_->world().isAlive(joint_);
 }
 
 void Joint2D::setEnableMotor(bool on) {
   _enableMotor = on;
-  if (hasJoint()) PhysicsSystem2D::instance().world().setMotorEnabled(joint_, on);
+  if (hasJoint()) system_->world().setMotorEnabled(joint_, on);
 }
 
 void Joint2D::setMotorSpeed(float degreesPerSecond) {
   _motorSpeed = degreesPerSecond;
-  if (hasJoint()) PhysicsSystem2D::instance().world().setMotorSpeedDeg(joint_, degreesPerSecond);
+  if (hasJoint()) system_->world().setMotorSpeedDeg(joint_, degreesPerSecond);
 }
 
 void Joint2D::setMaxMotorTorque(float torque) {
   _maxMotorTorque = torque;
-  if (hasJoint()) PhysicsSystem2D::instance().world().setMaxMotorTorque(joint_, torque);
+  if (hasJoint()) system_->world().setMaxMotorTorque(joint_, torque);
 }
 
-void Joint2D::onEnable() { PhysicsSystem2D::instance().addJoint(*this); }
-void Joint2D::onDisable() { PhysicsSystem2D::instance().removeJoint(*this); }
+void Joint2D::onEnable() {
+  system_ = physicsOf(*this);
+  if (system_) system_->addJoint(*this);
+}
 
-JointId HingeJoint2D::create(BodyId a, BodyId b) const {
+void Joint2D::onDisable() {
+  if (system_) system_->removeJoint(*this);
+  system_ = nullptr;
+}
+
+JointId HingeJoint2D::create(PhysicsWorld2D& world, BodyId a, BodyId b) const {
   HingeJointDef def;
   def.bodyA = a;
   def.bodyB = b;
@@ -41,20 +50,20 @@ JointId HingeJoint2D::create(BodyId a, BodyId b) const {
   def.enableLimit = _enableLimit;
   def.lowerAngleDeg = _lowerAngle;
   def.upperAngleDeg = _upperAngle;
-  return PhysicsSystem2D::instance().world().createHingeJoint(def);
+  return world.createHingeJoint(def);
 }
 
 void WheelJoint2D::setFrequency(float hz) {
   _frequency = hz;
-  if (hasJoint()) PhysicsSystem2D::instance().world().setSpring(jointId(), _frequency, _dampingRatio);
+  if (hasJoint()) system()->world().setSpring(jointId(), _frequency, _dampingRatio);
 }
 
 void WheelJoint2D::setDampingRatio(float ratio) {
   _dampingRatio = ratio;
-  if (hasJoint()) PhysicsSystem2D::instance().world().setSpring(jointId(), _frequency, _dampingRatio);
+  if (hasJoint()) system()->world().setSpring(jointId(), _frequency, _dampingRatio);
 }
 
-JointId WheelJoint2D::create(BodyId a, BodyId b) const {
+JointId WheelJoint2D::create(PhysicsWorld2D& world, BodyId a, BodyId b) const {
   WheelJointDef def;
   def.bodyA = a;
   def.bodyB = b;
@@ -67,7 +76,7 @@ JointId WheelJoint2D::create(BodyId a, BodyId b) const {
   def.motorSpeedDeg = _motorSpeed;
   def.frequencyHz = _frequency;
   def.dampingRatio = _dampingRatio;
-  return PhysicsSystem2D::instance().world().createWheelJoint(def);
+  return world.createWheelJoint(def);
 }
 
 }  // namespace vl

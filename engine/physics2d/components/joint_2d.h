@@ -17,6 +17,8 @@
 
 namespace vl {
 
+class PhysicsSystem2D;
+class PhysicsWorld2D;
 class RigidBody2D;
 
 class Joint2D : public Component {
@@ -44,11 +46,14 @@ class Joint2D : public Component {
  protected:
   void onEnable() override;
   void onDisable() override;
-  /// Creates the world joint between two live bodies.
-  virtual JointId create(BodyId a, BodyId b) const = 0;
+  /// The physics system this joint joined (null while it is not enabled in a running scene).
+  PhysicsSystem2D* system() const { return system_; }
+  /// Creates the joint between two live bodies of `world`.
+  virtual JointId create(PhysicsWorld2D& world, BodyId a, BodyId b) const = 0;
 
  private:
   friend class PhysicsSystem2D;
+  PhysicsSystem2D* system_ = nullptr;  // the one it joined on enable, until disable
   JointId joint_{};
   bool refused_ = false;  // the world rejected these bodies: no retry until re-enabled
 };
@@ -62,7 +67,7 @@ class HingeJoint2D : public Joint2D {
   float _upperAngle = 0;
 
  protected:
-  JointId create(BodyId a, BodyId b) const override;
+  JointId create(PhysicsWorld2D& world, BodyId a, BodyId b) const override;
 };
 
 class WheelJoint2D : public Joint2D {
@@ -79,7 +84,7 @@ class WheelJoint2D : public Joint2D {
   void setDampingRatio(float ratio);
 
  protected:
-  JointId create(BodyId a, BodyId b) const override;
+  JointId create(PhysicsWorld2D& world, BodyId a, BodyId b) const override;
 };
 
 }  // namespace vl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/physics2d/components/collider_2d.h"
@@ -50,10 +51,20 @@ bool differs(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) > kMoveTolerance || st
 
 }  // namespace
 
-PhysicsSystem2D& PhysicsSystem2D::instance() {
-  // Never destroyed: components held by other singletons unregister from it during exit.
-  static auto* system = new PhysicsSystem2D();
-  return *system;
+PhysicsSystem2D::~PhysicsSystem2D() {
+  // Components leave on disable, which the running scene's end brings; any still here outlived
+  // their scene and must not call back into a gone system.
+  for (RigidBody2D* body : bodies_)
+    if (body) body->system_ = nullptr;
+  for (Collider2D* collider : colliders_)
+    if (collider) collider->system_ = nullptr;
+  for (Joint2D* joint : joints_)
+    if (joint) joint->system_ = nullptr;
+}
+
+PhysicsSystem2D* physicsOf(const Component& component) {
+  EngineContext* engine = component.engine();
+  return engine ? engine->find<PhysicsSystem2D>() : nullptr;
 }
 
 void PhysicsSystem2D::configure(const PhysicsSettings& settings) {
@@ -200,7 +211,7 @@ void PhysicsSystem2D::tryCreateJoint(Joint2D& joint) {
   } else {
     return;  // the connected body is gone: the joint stays inactive
   }
-  joint.joint_ = joint.create(own->body_, other);
+  joint.joint_ = joint.create(w, own->body_, other);
   if (!w.isAlive(joint.joint_)) {
     warn("physics: the joint on '", node->name(), "' could not be made; it stays inactive");
     joint.refused_ = true;

@@ -28,6 +28,8 @@
 
 namespace vl {
 
+class ClassRegistry;
+class Component;
 class RigidBody2D;
 class Collider2D;
 class Joint2D;
@@ -44,7 +46,11 @@ inline constexpr uint32_t CenterOfMass = kDebugDrawCenterOfMass;
 
 class PhysicsSystem2D {
  public:
-  static PhysicsSystem2D& instance();
+  PhysicsSystem2D() = default;
+  /// Components still joined (held beyond the scene) forget it.
+  ~PhysicsSystem2D();
+  PhysicsSystem2D(const PhysicsSystem2D&) = delete;
+  PhysicsSystem2D& operator=(const PhysicsSystem2D&) = delete;
 
   /// New settings: a fresh world, every enabled component re-attached to it.
   void configure(const PhysicsSettings& settings);
@@ -96,7 +102,10 @@ class PhysicsSystem2D {
   std::vector<Joint2D*> joints_;
 };
 
-/// Registers the physics component classes with ClassRegistry.
-void registerPhysicsComponents();
+/// The physics system of the engine whose running scene `component` is in; null outside one.
+PhysicsSystem2D* physicsOf(const Component& component);
+
+/// Registers the physics component classes in `classes`.
+void registerPhysicsComponents(ClassRegistry& classes);
 
 }  // namespace vl

@@ -34,9 +34,7 @@ template <class C> ClassBuilder<C>& jointFields(ClassBuilder<C>& b) {
 
 }  // namespace
 
-void registerPhysicsComponents() {
-  auto& registry = ClassRegistry::instance();
-  registry.define<RigidBody2D>()
+void registerPhysicsComponents(ClassRegistry& registry) {  registry.define<RigidBody2D>()
       .field("_type", &RigidBody2D::_type)
       .field("_gravityScale", &RigidBody2D::_gravityScale)
       .field("_linearDamping", &RigidBody2D::_linearDamping)

@@ -5,7 +5,9 @@
 
 namespace vl {
 
-RigidBody2D::~RigidBody2D() { PhysicsSystem2D::instance().removeBody(*this); }
+RigidBody2D::~RigidBody2D() {
+  if (system_) system_->removeBody(*this);
+}
 
 BodyType RigidBody2D::bodyType() const {
   if (_type == 0) return BodyType::Static;
@@ -19,45 +21,52 @@ void RigidBody2D::setType(int type) {
     return;
   }
   _type = type;
-  if (hasBody()) PhysicsSystem2D::instance().world().setBodyType(body_, bodyType());
+  if (hasBody()) system_->world().setBodyType(body_, bodyType());
 }
 
 void RigidBody2D::setGravityScale(float scale) {
   _gravityScale = scale;
-  if (hasBody()) PhysicsSystem2D::instance().world().setGravityScale(body_, scale);
+  if (hasBody()) system_->world().setGravityScale(body_, scale);
 }
 
 void RigidBody2D::setLinearDamping(float damping) {
   _linearDamping = damping;
-  if (hasBody()) PhysicsSystem2D::instance().world().setLinearDamping(body_, damping);
+  if (hasBody()) system_->world().setLinearDamping(body_, damping);
 }
 
 void RigidBody2D::setAngularDamping(float damping) {
   _angularDamping = damping;
-  if (hasBody()) PhysicsSystem2D::instance().world().setAngularDamping(body_, damping);
+  if (hasBody()) system_->world().setAngularDamping(body_, damping);
 }
 
 Vec2 RigidBody2D::linearVelocity() const {
-  return hasBody() ? PhysicsSystem2D::instance().world().linearVelocity(body_) : Vec2{};
+  return hasBody() ? system_->world().linearVelocity(body_) : Vec2{};
 }
 
 void RigidBody2D::setLinearVelocity(Vec2 pixelsPerSecond) {
-  if (hasBody()) PhysicsSystem2D::instance().world().setLinearVelocity(body_, pixelsPerSecond);
+  if (hasBody()) system_->world().setLinearVelocity(body_, pixelsPerSecond);
 }
 
 float RigidBody2D::angularVelocity() const {
-  return hasBody() ? PhysicsSystem2D::instance().world().angularVelocityDeg(body_) : 0.0f;
+  return hasBody() ? system_->world().angularVelocityDeg(body_) : 0.0f;
 }
 
 void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
-  if (hasBody()) PhysicsSystem2D::instance().world().setAngularVelocityDeg(body_, degreesPerSecond);
+  if (hasBody()) system_->world().setAngularVelocityDeg(body_, degreesPerSecond);
 }
 
 bool RigidBody2D::hasBody() const {
-  return body_.generation != 0 && PhysicsSystem2D::instance().world().isAlive(body_);
+  return system_ && body_.generation != 0 && system_->world().isAlive(body_);
 }
 
-void RigidBody2D::onEnable() { PhysicsSystem2D::instance().addBody(*this); }
-void RigidBody2D::onDisable() { PhysicsSystem2D::instance().removeBody(*this); }
+void RigidBody2D::onEnable() {
+  system_ = physicsOf(*this);
+  if (system_) system_->addBody(*this);
+}
+
+void RigidBody2D::onDisable() {
+  if (system_) system_->removeBody(*this);
+  system_ = nullptr;
+}
 
 }  // namespace vl

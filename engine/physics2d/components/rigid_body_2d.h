@@ -15,6 +15,8 @@
 
 namespace vl {
 
+class PhysicsSystem2D;
+
 class RigidBody2D : public Component {
   VL_COMPONENT("cc.RigidBody2D")
 
@@ -57,6 +59,7 @@ class RigidBody2D : public Component {
 
  private:
   friend class PhysicsSystem2D;
+  PhysicsSystem2D* system_ = nullptr;  // the one it joined on enable, until disable
   BodyId body_{};
   Vec2 syncedPosition_{};  // world px the body and the node last agreed on
   float syncedAngle_ = 0;  // degrees

@@ -16,13 +16,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/app/director.h"
-#include "engine/app/game.h"
+#include "engine/app/engine.h"
 #include "engine/app/node_path.h"
-#include "engine/assets/asset_db.h"
 #include "engine/core/log.h"
-#include "engine/core/reflection.h"
 #include "engine/platform/web/guarded_call.h"
+#include "engine/platform/web/page_engine.h"
 #include "engine/render/render_device.h"
 
 namespace vl::web {
@@ -158,7 +156,7 @@ bool toVec3(const val& v, Vec3& out) {
   return true;
 }
 
-Node* scene() { return Director::instance().getScene(); }
+Node* scene() { return pageEngine().director().getScene(); }
 
 /// JS data → Value of the property's type; false when it cannot be one.
 bool fromJs(const val& v, ValueType type, Value& out) {
@@ -221,7 +219,7 @@ bool fromJs(const val& v, ValueType type, Value& out) {
     }
     case ValueType::AssetRef: {
       std::string uuid = isString(v) ? v.as<std::string>() : isObject(v) && isString(v["uuid"]) ? v["uuid"].as<std::string>() : "";
-      auto asset = AssetDatabase::instance().find(uuid);
+      auto asset = pageEngine().assets().find(uuid);
       if (!asset) return false;
       out = asset;
       return true;
@@ -234,7 +232,7 @@ bool fromJs(const val& v, ValueType type, Value& out) {
 
 int sceneHandle() { return nodes().handleOf(scene()); }
 
-bool loadScene(const std::string& name) { return Director::instance().loadScene(name); }
+bool loadScene(const std::string& name) { return pageEngine().director().loadScene(name); }
 
 int findNode(const std::string& path) {
   if (path.empty()) return 0;
@@ -307,9 +305,10 @@ val componentGet(int h, const std::string& property) {
   auto c = liveComponent(h);
   if (!c) return val::null();
   if (property == "enabled") return val(c->enabled());
-  const ClassInfo* info = ClassRegistry::instance().find(c->className());
+  const ClassRegistry& classes = pageEngine().classes();
+  const ClassInfo* info = classes.find(c->className());
   if (!info || !info->find(property)) return val::undefined();
-  return toJs(ClassRegistry::get(*c, property));
+  return toJs(classes.get(*c, property));
 }
 
 bool componentSet(int h, const std::string& property, const val& v) {
@@ -319,7 +318,7 @@ bool componentSet(int h, const std::string& property, const val& v) {
     c->setEnabled(v.as<bool>());
     return true;
   }
-  const ClassInfo* info = ClassRegistry::instance().find(c->className());
+  const ClassInfo* info = pageEngine().classes().find(c->className());
   const PropertyInfo* p = info ? info->find(property) : nullptr;
   if (!p) {
     warn("set: ", c->className(), " has no property '", property, "'");
@@ -340,7 +339,7 @@ val componentInfo(int h) {
   o.set("type", val(std::string(c->className())));
   o.set("node", nodes().handleOf(c->node()));
   val props = val::array();
-  if (const ClassInfo* info = ClassRegistry::instance().find(c->className()))
+  if (const ClassInfo* info = pageEngine().classes().find(c->className()))
     for (const auto& p : info->properties) props.call<void>("push", val(p.name));
   o.set("properties", props);
   return o;
@@ -350,12 +349,12 @@ val componentInfo(int h) {
 
 val frameStats() {
   val a = val::array();
-  for (double ms : Game::instance().frameStats()) a.call<void>("push", ms);
+  for (double ms : pageEngine().game().frameStats()) a.call<void>("push", ms);
   return a;
 }
 
 val startupTimes() {
-  const Game& g = Game::instance();
+  const Game& g = pageEngine().game();
   val o = val::object();
   o.set("splashStart", g.splashStartMs());
   o.set("firstSceneFrame", g.firstSceneFrameMs());
@@ -372,7 +371,7 @@ val memoryStats() {
   val o = val::object();
   o.set("heapBytes", double(emscripten_get_heap_size()));
   o.set("allocatedBytes", double(info.uordblks));
-  auto* device = Game::instance().device();
+  auto* device = pageEngine().game().device();
   o.set("textures", device ? double(device->liveTextureCount()) : 0.0);
   o.set("meshes", device ? double(device->liveMeshCount()) : 0.0);
   return o;

@@ -2,7 +2,7 @@
 //
 //   Module.addFile(path, bytes)                       every file of the bundles, before initSubsystems
 //   Module.gameInitBase(settings, override, debugMode) settings, debug mode, layers, WebGL 2 device
-//   Module.gameInitSubsystems()                       component classes, bundles, frame systems
+//   Module.gameInitSubsystems()                       bundles, the physics world
 //   Module.gameRun()                                  splash, then the launch scene
 //   Module.pointer(type, id, x, y)                    pointer events, canvas pixels (y down)
 #include <emscripten.h>
@@ -13,16 +13,29 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/game.h"
-#include "engine/assets/asset_db.h"
-#include "engine/input/input_system.h"
+#include "demo/register_demo.h"
+#include "engine/app/engine.h"
 #include "engine/platform/web/guarded_call.h"
+#include "engine/platform/web/page_engine.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/render/gl/webgl_device.h"
+#include "geometry/register_geometry.h"
+#include "terrain/register_terrain.h"
+
+namespace vl::web {
+
+Engine& pageEngine() {
+  // The page's component classes besides the engine's own: the project's, part by part.
+  static Engine engine({registerGeometryComponents, registerTerrainComponents, registerDemoComponents});
+  return engine;
+}
+
+}  // namespace vl::web
 
 namespace {
 
 using emscripten::val;
+using vl::web::pageEngine;
 
 void addFile(const std::string& path, const val& bytes) {
   const size_t n = bytes["length"].as<size_t>();
@@ -30,7 +43,7 @@ void addFile(const std::string& path, const val& bytes) {
   // Copy straight from the JS array into the vector's memory (allocated first, so no heap growth
   // can move it during the copy).
   val(emscripten::typed_memory_view(n, data.data())).call<void>("set", bytes);
-  vl::AssetDatabase::instance().addFile(path, std::move(data));
+  pageEngine().assets().addFile(path, std::move(data));
 }
 
 bool gameInitBase(const std::string& settings, const std::string& overrideSettings, int debugMode) {
@@ -39,22 +52,23 @@ bool gameInitBase(const std::string& settings, const std::string& overrideSettin
   vl::GamePlatform platform;
   platform.createDevice = [] { return vl::gfx::createWebGLDevice(vl::web::kCanvasSelector); };
   platform.nowMs = [] { return emscripten_get_now(); };
-  if (!vl::Game::instance().initBase(options, std::move(platform))) return false;
-  vl::web::attachCanvas(vl::Game::instance().settings().screen.exactFitScreen);
+  vl::Game& game = pageEngine().game();
+  if (!game.initBase(options, std::move(platform))) return false;
+  vl::web::attachCanvas(game, game.settings().screen.exactFitScreen);
   return true;
 }
 
-bool gameInitSubsystems() { return vl::Game::instance().initSubsystems(); }
+bool gameInitSubsystems() { return pageEngine().game().initSubsystems(); }
 
 void gameRun() {
-  vl::Game::instance().run(emscripten_get_now());
-  vl::web::startFrameLoop();
+  pageEngine().game().run(emscripten_get_now());
+  vl::web::startFrameLoop(pageEngine().game());
 }
 
 /// type: 0 down, 1 move, 2 up, 3 cancel.
 void pointer(int type, int id, double x, double y) {
   if (type < 0 || type > 3) return;
-  vl::InputSystem::instance().push({static_cast<vl::PointerPhase>(type), id, {static_cast<float>(x), static_cast<float>(y)}});
+  pageEngine().input().push({static_cast<vl::PointerPhase>(type), id, {static_cast<float>(x), static_cast<float>(y)}});
 }
 
 }  // namespace

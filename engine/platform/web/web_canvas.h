@@ -6,15 +6,19 @@
 // size, resizes the buffer and tells the game.
 #pragma once
 
+namespace vl {
+class Game;
+}
+
 namespace vl::web {
 
 inline constexpr const char* kCanvasSelector = "#GameCanvas";
 
-/// Reads the current drawing-buffer size into the game and, with `followWindow`, keeps it in step
+/// Reads the current drawing-buffer size into `game` and, with `followWindow`, keeps it in step
 /// with the element's CSS size on every window resize.
-void attachCanvas(bool followWindow);
+void attachCanvas(Game& game, bool followWindow);
 
-/// Starts the requestAnimationFrame loop that drives Game::frame.
-void startFrameLoop();
+/// Starts the requestAnimationFrame loop that drives game.frame().
+void startFrameLoop(Game& game);
 
 }  // namespace vl::web

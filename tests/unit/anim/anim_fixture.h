@@ -1,5 +1,6 @@
-// The driver clip's nine sprite frames registered in the asset database (no images: the frames
-// are only compared by identity), a captured console, and helpers to play a clip on a sprite.
+// An engine running an empty scene, the driver clip's nine sprite frames registered in its asset
+// database (no images: the frames are only compared by identity), a captured console, and
+// helpers to play a clip on a sprite in that scene.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,13 +12,11 @@
 #include <vector>
 
 #include "engine/anim/animation.h"
-#include "engine/app/director.h"
-#include "engine/assets/asset_db.h"
+#include "engine/app/engine.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/ui.h"
 
 namespace vl::testing {
 
@@ -41,43 +40,42 @@ inline std::string readText(const std::string& path) {
 class AnimScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerUiComponents();
-    registerAnimationComponents();
-    AssetDatabase::instance().clear();
     for (size_t i = 0; i < kDriverFrames.size(); ++i) {
       auto f = std::make_shared<SpriteFrame>();
       f->uuid = kDriverFrames[i] + "@f9941";
       f->name = "together_0" + std::to_string(i + 1);
       f->rect = {0, 0, 80, 80};
       f->originalSize = {80, 80};
-      AssetDatabase::instance().add(f);
+      engine.assets().add(f);
     }
     previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
       if (level != LogLevel::Log) messages.emplace_back(text);
     });
     scene = Node::create("scene");
+    engine.director().runSceneImmediate(scene);
   }
-  void TearDown() override {
-    Director::instance().reset();
-    setLogSink(previousSink_);
-    AssetDatabase::instance().clear();
-  }
+  void TearDown() override { setLogSink(previousSink_); }
 
+  /// A clip document read against the engine's assets.
+  std::shared_ptr<AnimationClip> parse(std::string_view text, std::string_view source) {
+    return parseAnimationClip(text, source, engine.assets());
+  }
   /// The shipped driver clip, read from its source file.
   std::shared_ptr<AnimationClip> driverClip() {
-    auto clip = parseAnimationClip(readText("resources/animations/animation.json"), "animation.json");
+    auto clip = parse(readText("resources/animations/animation.json"), "animation.json");
     EXPECT_TRUE(clip) << "the driver clip does not parse";
     return clip;
   }
 
-  /// A node with a Sprite and an Animation holding `clip` (not yet playing).
+  /// A node with a Sprite and an Animation holding `clip` as its default clip, added to the running
+  /// scene (not playing: it does not play on load).
   Animation* animatedSprite(const std::shared_ptr<AnimationClip>& clip, std::string name = "together_01") {
     auto n = Node::create(std::move(name));
-    scene->addChild(n);
     n->addComponent<Sprite>();
     auto* a = n->addComponent<Animation>();
     a->addClip(clip);
     a->setDefaultClip(clip);
+    scene->addChild(n);
     return a;
   }
 
@@ -94,6 +92,7 @@ class AnimScene : public ::testing::Test {
     return n;
   }
 
+  Engine engine{ComponentTable{}};
   std::shared_ptr<Node> scene;
   std::vector<std::string> messages;  // warnings and errors
 

@@ -57,7 +57,7 @@ TEST_F(AnimationClips, BrokenDocumentsAreReportedAndGiveNoClip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     messages.clear();
-    EXPECT_FALSE(parseAnimationClip(c.text, "broken.json"));
+    EXPECT_FALSE(parse(c.text, "broken.json"));
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().find("broken.json"), std::string::npos) << messages.back();
     EXPECT_NE(messages.back().find(c.message), std::string::npos) << messages.back();
@@ -65,9 +65,9 @@ TEST_F(AnimationClips, BrokenDocumentsAreReportedAndGiveNoClip) {
 }
 
 TEST_F(AnimationClips, AKeyOfAFrameNotLoadedIsDroppedWithAMessage) {
-  auto clip = parseAnimationClip(clipDoc(R"([{"time": 0, "value": {"asset": ")" + kFrame1 +
-                                         R"("}}, {"time": 0.5, "value": {"asset": "lost@f9941"}}])"),
-                                 "partial.json");
+  auto clip = parse(clipDoc(R"([{"time": 0, "value": {"asset": ")" + kFrame1 +
+                            R"("}}, {"time": 0.5, "value": {"asset": "lost@f9941"}}])"),
+                    "partial.json");
   ASSERT_TRUE(clip);
   ASSERT_EQ(clip->tracks.size(), 1u);
   EXPECT_EQ(clip->tracks[0].keys.size(), 1u);
@@ -75,7 +75,7 @@ TEST_F(AnimationClips, AKeyOfAFrameNotLoadedIsDroppedWithAMessage) {
 }
 
 TEST_F(AnimationClips, ClipsLoadFromTheBundleFileListAfterItsFrames) {
-  auto& db = AssetDatabase::instance();
+  auto& db = engine.assets();
   auto add = [&](const std::string& path, const std::string& text) {
     db.addFile(path, std::vector<uint8_t>(text.begin(), text.end()));
   };
@@ -111,7 +111,7 @@ TEST_F(AnimationClips, AMissingTargetIsReportedOnceAndTheOtherTracksGoOn) {
       {"path": "bare", )" + track + R"(},
       {"path": "", "component": "cc.Sprite", "property": "noSuchProperty", "keys": )" + frameKeys + R"(},
       {"path": "", )" + track + R"(}]})";
-  auto clip = parseAnimationClip(doc, "mixed.json");
+  auto clip = parse(doc, "mixed.json");
   ASSERT_TRUE(clip);
   Animation* a = animatedSprite(clip);
   a->node()->addChild(Node::create("bare"));  // a child without a Sprite

@@ -119,15 +119,15 @@ TEST_F(AnimationTiming, PlayOnLoadFromASceneDocumentStartsWithTheFirstKey) {
   auto clip = driverClip();
   ASSERT_TRUE(clip);
   clip->uuid = vl::testing::kDriverClipUuid;
-  AssetDatabase::instance().add(clip);
+  engine.assets().add(clip);
   const std::string doc = R"({"name": "anim_test", "nodes": [{"name": "together_01", "id": "n1", "components": [
       {"type": "cc.Sprite", "id": "n1/sprite", "props": {"_spriteFrame": {"asset": ")" +
                           vl::testing::kDriverFrames[4] + R"(@f9941"}}},
       {"type": "cc.Animation", "id": "n1/anim", "props": {"_defaultClip": {"asset": ")" +
                           vl::testing::kDriverClipUuid + R"("}, "_playOnLoad": true}}]}]})";
-  auto loaded = loadSceneDocument(doc, "anim_test");
+  auto loaded = loadSceneDocument(doc, "anim_test", engine.classes(), engine.assets());
   ASSERT_TRUE(loaded);
-  Director::instance().runSceneImmediate(loaded);
+  engine.director().runSceneImmediate(loaded);
   Node* n = loaded->getChildByName("together_01");
   ASSERT_TRUE(n);
   auto* a = n->getComponent<Animation>();
@@ -135,7 +135,7 @@ TEST_F(AnimationTiming, PlayOnLoadFromASceneDocumentStartsWithTheFirstKey) {
   EXPECT_TRUE(a->isPlaying());
   EXPECT_EQ(a->clips().size(), 1u);
   EXPECT_EQ(frameName(*a), together(1));
-  for (int i = 0; i < 6; ++i) Director::instance().tick(1 / 60.0f);
+  for (int i = 0; i < 6; ++i) engine.director().tick(1 / 60.0f);
   EXPECT_EQ(frameName(*a), together(2));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
@@ -144,7 +144,6 @@ TEST_F(AnimationTiming, WithoutPlayOnLoadNothingPlaysAndAnUnknownClipIsRefused) 
   auto clip = driverClip();
   ASSERT_TRUE(clip);
   Animation* a = animatedSprite(clip);
-  Director::instance().runSceneImmediate(scene);
   EXPECT_FALSE(a->isPlaying());
   EXPECT_EQ(frameName(*a), "(none)");
   EXPECT_FALSE(a->play("no-such-clip"));

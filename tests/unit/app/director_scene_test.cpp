@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-#include "engine/app/director.h"
+#include "engine/app/engine.h"
 #include "engine/app/node_path.h"
-#include "engine/assets/asset_db.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
@@ -59,26 +58,22 @@ constexpr const char* kScene = R"({
 class DirectorScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClassRegistry::instance().define<Probe>().field("_tag", &Probe::_tag);
-    ClassRegistry::instance().define<Faulty>().field("_failures", &Faulty::_failures);
-    auto& db = AssetDatabase::instance();
-    db.clear();
+    engine.classes().define<Probe>().field("_tag", &Probe::_tag);
+    engine.classes().define<Faulty>().field("_failures", &Faulty::_failures);
+    auto& db = engine.assets();
     db.addFile("assets/main/scenes/scene_T.json", std::vector<uint8_t>(kScene, kScene + std::strlen(kScene)));
     db.addScene("scene_T", "assets/main/scenes/scene_T.json");
-    Director::instance().reset();
     journal.clear();
   }
-  void TearDown() override {
-    Director::instance().reset();
-    AssetDatabase::instance().clear();
-  }
   static size_t count(const std::string& entry) { return std::count(journal.begin(), journal.end(), entry); }
+
+  Engine engine{ComponentTable{}};
 };
 
 }  // namespace
 
 TEST_F(DirectorScene, LifecycleRunsLoadEnableStartUpdateLateUpdateThenDisableDestroy) {
-  auto& d = Director::instance();
+  auto& d = engine.director();
   ASSERT_TRUE(d.loadScene("db://assets/vorlane-sample/scene_T.scene"));
   EXPECT_EQ(d.getScene()->name(), "scene_T");
   d.tick(1 / 60.f);
@@ -96,7 +91,7 @@ TEST_F(DirectorScene, LifecycleRunsLoadEnableStartUpdateLateUpdateThenDisableDes
 }
 
 TEST_F(DirectorScene, PersistentRootIsKeptOnceAcrossTwoReloadsInItsPlace) {
-  auto& d = Director::instance();
+  auto& d = engine.director();
   ASSERT_TRUE(d.loadScene("scene_T"));
   Node* persist = findNodeByPath(d.getScene(), "persist");
   ASSERT_NE(persist, nullptr);
@@ -123,13 +118,13 @@ TEST_F(DirectorScene, PersistentRootIsKeptOnceAcrossTwoReloadsInItsPlace) {
 }
 
 TEST_F(DirectorScene, DestructionWaitsForTheEndOfTheFrame) {
-  auto& d = Director::instance();
+  auto& d = engine.director();
   ASSERT_TRUE(d.loadScene("scene_T"));
   d.tick(1 / 60.f);
   Node* canvas = findNodeByPath(d.getScene(), "Canvas");
   std::weak_ptr<Node> weak = canvas->self();
   bool seenDuringFrame = false;
-  Scheduler::instance().scheduleOnce([&] {
+  engine.scheduler().scheduleOnce([&] {
     weak.lock()->destroy();
     seenDuringFrame = weak.lock() && weak.lock()->parent() != nullptr && count("canvas:destroy") == 0;
   });
@@ -141,17 +136,17 @@ TEST_F(DirectorScene, DestructionWaitsForTheEndOfTheFrame) {
 }
 
 TEST_F(DirectorScene, ScheduledCallbacksRunOnTheNextFrameAndAfterTheirDelay) {
-  auto& d = Director::instance();
+  auto& d = engine.director();
   ASSERT_TRUE(d.loadScene("scene_T"));
   d.tick(1 / 60.f);
 
   uint64_t scheduledIn = d.frameCount(), ranIn = 0;
-  Scheduler::instance().scheduleOnce([&] { ranIn = d.frameCount(); });
+  engine.scheduler().scheduleOnce([&] { ranIn = d.frameCount(); });
   d.tick(1 / 60.f);
   EXPECT_EQ(ranIn, scheduledIn + 1);
 
   int flashes = 0;
-  Scheduler::instance().scheduleOnce([&] { ++flashes; }, 0.25f);
+  engine.scheduler().scheduleOnce([&] { ++flashes; }, 0.25f);
   d.tick(0.1f);
   d.tick(0.1f);
   EXPECT_EQ(flashes, 0);
@@ -162,12 +157,12 @@ TEST_F(DirectorScene, ScheduledCallbacksRunOnTheNextFrameAndAfterTheirDelay) {
 }
 
 TEST_F(DirectorScene, UnknownOrBrokenScenesLeaveTheRunningOne) {
-  auto& d = Director::instance();
+  auto& d = engine.director();
   ASSERT_TRUE(d.loadScene("scene_T"));
   Node* before = d.getScene();
   const char broken[] = "{ \"nodes\": [";
-  AssetDatabase::instance().addFile("assets/main/scenes/broken.json", std::vector<uint8_t>(broken, broken + sizeof broken - 1));
-  AssetDatabase::instance().addScene("broken", "assets/main/scenes/broken.json");
+  engine.assets().addFile("assets/main/scenes/broken.json", std::vector<uint8_t>(broken, broken + sizeof broken - 1));
+  engine.assets().addScene("broken", "assets/main/scenes/broken.json");
   EXPECT_FALSE(d.loadScene("scene_NOPE"));
   EXPECT_FALSE(d.loadScene("broken"));
   d.tick(1 / 60.f);
@@ -175,7 +170,7 @@ TEST_F(DirectorScene, UnknownOrBrokenScenesLeaveTheRunningOne) {
 }
 
 TEST_F(DirectorScene, AFrameThatThrowsIsReportedAndTheNextFramesRun) {
-  auto& d = Director::instance();
+  auto& d = engine.director();
   ASSERT_TRUE(d.loadScene("scene_T"));
   Node* canvas = d.getScene()->getChildByName("Canvas");
   auto* faulty = canvas->addComponent<Faulty>();
@@ -187,7 +182,7 @@ TEST_F(DirectorScene, AFrameThatThrowsIsReportedAndTheNextFramesRun) {
   for (int i = 0; i < 12; ++i) d.tick(1 / 60.f);
   // A scene asked for inside a failed frame still replaces the running one at its end.
   faulty->_failures = 1;
-  Scheduler::instance().scheduleOnce([&] { EXPECT_TRUE(d.loadScene("scene_T")); }, 0, nullptr);
+  engine.scheduler().scheduleOnce([&] { EXPECT_TRUE(d.loadScene("scene_T")); }, 0, nullptr);
   Node* before = d.getScene();
   d.tick(1 / 60.f);
   d.tick(1 / 60.f);

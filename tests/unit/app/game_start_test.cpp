@@ -4,9 +4,7 @@
 
 #include <cstring>
 
-#include "engine/app/director.h"
-#include "engine/app/game.h"
-#include "engine/assets/asset_db.h"
+#include "engine/app/engine.h"
 #include "engine/core/layers.h"
 #include "engine/render/recording_backend.h"
 #include "engine/render/render_device.h"
@@ -16,15 +14,9 @@ using namespace vl;
 
 namespace {
 
-void addText(const std::string& path, const std::string& text) {
-  AssetDatabase::instance().addFile(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 class GameStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    Game::instance().reset();
-    AssetDatabase::instance().clear();
     Layers::resetToBuiltins();
     addText("assets/internal/config.json", R"({"name":"internal"})");
     addText("assets/main/config.json",
@@ -38,9 +30,11 @@ class GameStart : public ::testing::Test {
   }
   void TearDown() override {
     setLogSink(previousSink_);
-    Game::instance().reset();
-    AssetDatabase::instance().clear();
     Layers::resetToBuiltins();
+  }
+
+  void addText(const std::string& path, const std::string& text) {
+    engine.assets().addFile(path, std::vector<uint8_t>(text.begin(), text.end()));
   }
 
   /// Starts the game with a recording device and returns that device's back end.
@@ -48,10 +42,11 @@ class GameStart : public ::testing::Test {
     GamePlatform platform;
     platform.createDevice = [] { return gfx::createRecordingDevice(); };
     GameOptions options{settings, R"({"profiling":{"showFPS":false}})", DebugMode::ERROR};
-    EXPECT_TRUE(Game::instance().initBase(options, platform));
-    return dynamic_cast<gfx::RecordingBackend&>(Game::instance().device()->backend());
+    EXPECT_TRUE(engine.game().initBase(options, platform));
+    return dynamic_cast<gfx::RecordingBackend&>(engine.game().device()->backend());
   }
 
+  Engine engine{ComponentTable{}};
   std::vector<std::string> errors_;
   LogSink previousSink_;
 };
@@ -59,7 +54,7 @@ class GameStart : public ::testing::Test {
 }  // namespace
 
 TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
-  Game& game = Game::instance();
+  Game& game = engine.game();
   gfx::RecordingBackend& rec = start(kProjectSettings);
   EXPECT_EQ(debugMode(), DebugMode::ERROR);
   EXPECT_EQ(Layers::nameToLayer("OBJECTS"), 14);
@@ -68,7 +63,7 @@ TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
 
   game.frame(1016);
   ASSERT_EQ(game.phase(), GamePhase::Splash);
-  EXPECT_EQ(Director::instance().getScene(), nullptr);
+  EXPECT_EQ(engine.director().getScene(), nullptr);
   const auto& commands = rec.commands();
   ASSERT_GE(commands.size(), 3u);
   EXPECT_EQ(commands[0].frameWidth, 1280);
@@ -90,8 +85,8 @@ TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   EXPECT_EQ(game.phase(), GamePhase::Splash);
   game.frame(3000);
   EXPECT_EQ(game.phase(), GamePhase::Running);
-  ASSERT_NE(Director::instance().getScene(), nullptr);
-  EXPECT_EQ(Director::instance().getScene()->name(), "scene_START");
+  ASSERT_NE(engine.director().getScene(), nullptr);
+  EXPECT_EQ(engine.director().getScene()->name(), "scene_START");
   EXPECT_EQ(game.firstSceneFrameMs(), 3000);
   ASSERT_GE(rec.commands().size(), 2u);
   EXPECT_EQ(rec.commands()[1].camera, "Camera");
@@ -100,23 +95,23 @@ TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
 }
 
 TEST_F(GameStart, FrameStepsFollowTheClockAndLongGapsAreClamped) {
-  Game& game = Game::instance();
+  Game& game = engine.game();
   start(kProjectSettings);
   game.initSubsystems();
   game.run(0);
   game.frame(2000);  // enters the scene
-  const float t0 = Director::instance().totalTime();
+  const float t0 = engine.director().totalTime();
   game.frame(2016);
-  EXPECT_NEAR(Director::instance().totalTime() - t0, 0.016f, 1e-5f);
+  EXPECT_NEAR(engine.director().totalTime() - t0, 0.016f, 1e-5f);
   game.frame(62016);  // a minute in a background tab
-  EXPECT_NEAR(Director::instance().totalTime() - t0, 0.016f + Game::kMaxFrameSeconds, 1e-5f);
+  EXPECT_NEAR(engine.director().totalTime() - t0, 0.016f + Game::kMaxFrameSeconds, 1e-5f);
   game.frame(62000);  // a clock that runs backwards gives a zero step
-  EXPECT_NEAR(Director::instance().totalTime() - t0, 0.016f + Game::kMaxFrameSeconds, 1e-5f);
+  EXPECT_NEAR(engine.director().totalTime() - t0, 0.016f + Game::kMaxFrameSeconds, 1e-5f);
   EXPECT_EQ(game.frameStats().size(), 4u);
 }
 
 TEST_F(GameStart, BrokenSettingsStillStartAndSayWhy) {
-  Game& game = Game::instance();
+  Game& game = engine.game();
   start("{ this is not json");
   EXPECT_FALSE(errors_.empty());
   EXPECT_EQ(game.settings().splash.totalTimeMs, 3000);  // the engine's default
@@ -124,12 +119,12 @@ TEST_F(GameStart, BrokenSettingsStillStartAndSayWhy) {
   game.run(0);
   game.frame(3000);
   EXPECT_EQ(game.phase(), GamePhase::Running);
-  EXPECT_EQ(Director::instance().getScene(), nullptr);  // no launch scene named
+  EXPECT_EQ(engine.director().getScene(), nullptr);  // no launch scene named
   EXPECT_FALSE(game.initBase({}, {}));  // a second init is refused
 }
 
 TEST_F(GameStart, ResizeReachesListenersAndCollapsedCanvasesAreIgnored) {
-  Game& game = Game::instance();
+  Game& game = engine.game();
   start(kProjectSettings);
   int w = 0, h = 0;
   game.onResize([&](int width, int height) { w = width, h = height; });

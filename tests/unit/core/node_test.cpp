@@ -1,9 +1,8 @@
 // Scene graph: hierarchy maths, sibling order, lifecycle order, deferred destruction, events.
 #include <gtest/gtest.h>
 
-#include "engine/app/director.h"
+#include "engine/app/engine.h"
 #include "engine/core/node.h"
-#include "engine/core/runtime.h"
 #include "engine/core/scheduler.h"
 
 using namespace vl;
@@ -36,8 +35,8 @@ struct Recorder : Component {
 
 class SceneFixture : public ::testing::Test {
  protected:
-  void TearDown() override { Director::instance().reset(); }
-  std::vector<std::string> log;  // outlives the scene the fixture tears down
+  std::vector<std::string> log;  // outlives the scene, which ends with the engine
+  Engine engine{ComponentTable{}};
 };
 
 }  // namespace
@@ -108,10 +107,10 @@ TEST_F(SceneFixture, LifecycleRunsInOrderAndDestructionWaitsForTheFrameEnd) {
   auto* r = static_cast<Recorder*>(n->attachComponent(std::make_shared<Recorder>()));
   r->log = &log;
   r->tag = "r";
-  Director::instance().runSceneImmediate(scene);
+  engine.director().runSceneImmediate(scene);
   EXPECT_EQ(log, (std::vector<std::string>{"r.load", "r.enable"}));
 
-  Director::instance().tick(0.016f);
+  engine.director().tick(0.016f);
   EXPECT_EQ(log, (std::vector<std::string>{"r.load", "r.enable", "r.start", "r.update", "r.late"}));
 
   log.clear();
@@ -123,14 +122,14 @@ TEST_F(SceneFixture, LifecycleRunsInOrderAndDestructionWaitsForTheFrameEnd) {
   n->destroy();
   EXPECT_TRUE(log.empty()) << "destruction is deferred";
   EXPECT_EQ(scene->children().size(), 1u);
-  Director::instance().tick(0.016f);
+  engine.director().tick(0.016f);
   EXPECT_EQ(log, (std::vector<std::string>{"r.disable", "r.destroy"})) << "a node waiting for destruction is not updated";
   EXPECT_TRUE(scene->children().empty());
 }
 
 TEST_F(SceneFixture, ComponentAddedToARunningNodeLoadsAtOnceAndStartsNextFrame) {
   auto scene = Node::create("scene");
-  Director::instance().runSceneImmediate(scene);
+  engine.director().runSceneImmediate(scene);
   auto n = Node::create("late");
   scene->addChild(n);
   auto rec = std::make_shared<Recorder>();
@@ -138,7 +137,7 @@ TEST_F(SceneFixture, ComponentAddedToARunningNodeLoadsAtOnceAndStartsNextFrame) 
   rec->tag = "x";
   n->attachComponent(rec);
   EXPECT_EQ(log, (std::vector<std::string>{"x.load", "x.enable"}));
-  Director::instance().tick(0.01f);
+  engine.director().tick(0.01f);
   EXPECT_EQ(log.back(), "x.late");
 }
 
@@ -148,16 +147,17 @@ TEST_F(SceneFixture, NextFrameCallbacksScheduledDuringUpdateWaitForTheNextFrame)
     int frame = 0;
     void update(float) override {
       ++frame;
-      if (frame == 1) Scheduler::instance().scheduleOnce([this] { log->push_back("ran in frame " + std::to_string(frame)); }, 0, this);
+      if (frame == 1)
+        engine()->scheduler().scheduleOnce([this] { log->push_back("ran in frame " + std::to_string(frame)); }, 0, this);
     }
   };
   auto scene = Node::create("scene");
   auto c = std::make_shared<Scheduling>();
   c->log = &log;
   scene->attachComponent(c);
-  Director::instance().runSceneImmediate(scene);
-  Director::instance().tick(0.016f);
+  engine.director().runSceneImmediate(scene);
+  engine.director().tick(0.016f);
   EXPECT_TRUE(log.empty());
-  Director::instance().tick(0.016f);
+  engine.director().tick(0.016f);
   EXPECT_EQ(log, (std::vector<std::string>{"ran in frame 2"}));
 }

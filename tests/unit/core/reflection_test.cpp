@@ -15,6 +15,7 @@ struct Helper : Component {
 struct Thing : Component {
   VL_COMPONENT("TestThing")
  public:
+  using RequiredComponents = Requires<Helper>;
   float _thickness = 0;
   int refreshes = 0;
   Vec3 _offset{};
@@ -26,41 +27,42 @@ struct Thing : Component {
   }
 };
 
-void registerTestClasses() {
-  auto& reg = ClassRegistry::instance();
-  reg.define<Helper>();
-  reg.define<Thing>()
-      .require<Helper>()
-      .field("_thickness", &Thing::_thickness)
-      .field("_offset", &Thing::_offset)
-      .field("_helper", &Thing::_helper)
-      .accessor("thickness", &Thing::thickness, &Thing::setThickness);
-}
+class Reflection : public ::testing::Test {
+ protected:
+  Reflection() {
+    classes.define<Helper>();
+    classes.define<Thing>()
+        .field("_thickness", &Thing::_thickness)
+        .field("_offset", &Thing::_offset)
+        .field("_helper", &Thing::_helper)
+        .accessor("thickness", &Thing::thickness, &Thing::setThickness);
+  }
+
+  ClassRegistry classes;
+};
 
 }  // namespace
 
-TEST(Reflection, FieldsAndAccessorsAreTellable) {
-  registerTestClasses();
-  const ClassInfo* info = ClassRegistry::instance().find("TestThing");
+TEST_F(Reflection, FieldsAndAccessorsAreTellable) {
+  const ClassInfo* info = classes.find("TestThing");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->find("_thickness")->kind, PropertyKind::Field);
   EXPECT_EQ(info->find("thickness")->kind, PropertyKind::Accessor);
   EXPECT_EQ(info->find("nothing"), nullptr);
 }
 
-TEST(Reflection, WritesGoThroughSettersAndRejectWrongTypes) {
-  registerTestClasses();
+TEST_F(Reflection, WritesGoThroughSettersAndRejectWrongTypes) {
   auto n = Node::create("n");
-  auto* t = static_cast<Thing*>(n->addComponentByName("TestThing"));
+  auto* t = static_cast<Thing*>(classes.addComponent(*n, "TestThing"));
   ASSERT_NE(t, nullptr);
   ASSERT_NE(n->getComponent<Helper>(), nullptr) << "required component added first";
   EXPECT_LT(n->components()[0].get() == static_cast<Component*>(n->getComponent<Helper>()) ? 0 : 1, 1);
 
-  EXPECT_TRUE(ClassRegistry::set(*t, "thickness", Value(12.5)));
+  EXPECT_TRUE(classes.set(*t, "thickness", Value(12.5)));
   EXPECT_EQ(t->refreshes, 1);
-  EXPECT_TRUE(ClassRegistry::set(*t, "_thickness", Value(3.0)));
+  EXPECT_TRUE(classes.set(*t, "_thickness", Value(3.0)));
   EXPECT_EQ(t->refreshes, 1) << "a field write runs no setter";
-  EXPECT_EQ(std::get<double>(ClassRegistry::get(*t, "thickness")), 3.0);
+  EXPECT_EQ(std::get<double>(classes.get(*t, "thickness")), 3.0);
 
   struct Bad {
     const char* property;
@@ -68,18 +70,17 @@ TEST(Reflection, WritesGoThroughSettersAndRejectWrongTypes) {
   };
   for (const Bad& bad : {Bad{"thickness", Value(std::string("thick"))}, Bad{"_offset", Value(1.0)},
                          Bad{"missing", Value(1.0)}, Bad{"_helper", Value(Vec3{})}}) {
-    EXPECT_FALSE(ClassRegistry::set(*t, bad.property, bad.value)) << bad.property;
+    EXPECT_FALSE(classes.set(*t, bad.property, bad.value)) << bad.property;
   }
   EXPECT_EQ(t->_thickness, 3.0f);
   EXPECT_EQ(t->refreshes, 1);
 }
 
-TEST(Reflection, ComponentReferencesAreWeak) {
-  registerTestClasses();
+TEST_F(Reflection, ComponentReferencesAreWeak) {
   auto n = Node::create("n");
-  auto* t = static_cast<Thing*>(n->addComponentByName("TestThing"));
+  auto* t = static_cast<Thing*>(classes.addComponent(*n, "TestThing"));
   auto* h = n->getComponent<Helper>();
-  ASSERT_TRUE(ClassRegistry::set(*t, "_helper", Value(ComponentRef(h->self()))));
+  ASSERT_TRUE(classes.set(*t, "_helper", Value(ComponentRef(h->self()))));
   EXPECT_EQ(t->_helper.lock().get(), h);
   h->destroy();  // no running scene: destroyed at once
   EXPECT_TRUE(t->_helper.expired());

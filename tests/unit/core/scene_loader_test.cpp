@@ -1,6 +1,7 @@
 // Scene documents: values, references, and broken input that must not take the scene down.
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_db.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
@@ -46,9 +47,8 @@ struct CapturedLog {
   }
 };
 
-void registerHolder() {
-  ClassRegistry::instance()
-      .define<Holder>()
+void registerHolder(ClassRegistry& classes) {
+  classes.define<Holder>()
       .field("_size", &Holder::_size)
       .field("_flag", &Holder::_flag)
       .field("_color", &Holder::_color)
@@ -60,11 +60,22 @@ void registerHolder() {
       .field("_shade", &Holder::_shade);
 }
 
+/// A registry knowing TestHolder and an empty asset database, as the loader is handed them.
+class SceneLoader : public ::testing::Test {
+ protected:
+  SceneLoader() { registerHolder(classes); }
+  std::shared_ptr<Node> load(std::string_view text, std::string_view source) {
+    return loadSceneDocument(text, source, classes, assets);
+  }
+
+  ClassRegistry classes;
+  AssetDatabase assets;
+};
+
 }  // namespace
 
-TEST(SceneLoader, BuildsNodesComponentsAndResolvesReferences) {
-  registerHolder();
-  auto scene = loadSceneDocument(R"({
+TEST_F(SceneLoader, BuildsNodesComponentsAndResolvesReferences) {
+  auto scene = load(R"({
     "name": "s",
     "nodes": [
       { "name": "Canvas", "id": "c1", "layer": 33554432, "position": [640, 360, 0], "angle": 15,
@@ -74,7 +85,7 @@ TEST(SceneLoader, BuildsNodesComponentsAndResolvesReferences) {
         "children": [ { "name": "gizmo_2", "id": "g2", "position": [-280.425, 6.675],
                         "components": [ { "type": "TestHolder", "id": "h2" } ] } ] }
     ] })",
-                                 "test");
+                    "test");
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->name(), "s");
   Node* canvas = scene->getChildByName("Canvas");
@@ -92,16 +103,15 @@ TEST(SceneLoader, BuildsNodesComponentsAndResolvesReferences) {
   EXPECT_EQ(h->_peer.lock().get(), canvas->getChildByName("gizmo_2")->getComponent<Holder>());
 }
 
-TEST(SceneLoader, BadEntriesAreReportedAndSkipped) {
-  registerHolder();
+TEST_F(SceneLoader, BadEntriesAreReportedAndSkipped) {
   CapturedLog log;
-  auto scene = loadSceneDocument(R"({ "nodes": [
+  auto scene = load(R"({ "nodes": [
       { "name": "a", "components": [ { "type": "NoSuchClass" },
                                      { "type": "TestHolder", "props": { "_size": "big", "_nope": 1, "_color": [300, 0, 0],
                                                                         "_target": { "node": "ghost" } } } ] },
       42,
       { "name": "b", "position": ["x", 1] } ] })",
-                                 "broken");
+                    "broken");
   ASSERT_NE(scene, nullptr) << "what is valid is built";
   ASSERT_EQ(scene->children().size(), 2u);
   auto* h = scene->children()[0]->getComponent<Holder>();
@@ -114,18 +124,17 @@ TEST(SceneLoader, BadEntriesAreReportedAndSkipped) {
   EXPECT_TRUE(log.mentions("ghost"));
 }
 
-TEST(SceneLoader, UnusableDocumentsGiveNoSceneAndAMessage) {
+TEST_F(SceneLoader, UnusableDocumentsGiveNoSceneAndAMessage) {
   CapturedLog log;
   for (const char* text : {"", "{", "[1, 2]", "{\"nodes\": 3}", "\xff\xfe"}) {
-    EXPECT_EQ(loadSceneDocument(text, "bad.json"), nullptr) << text;
+    EXPECT_EQ(load(text, "bad.json"), nullptr) << text;
   }
   EXPECT_TRUE(log.mentions("bad.json"));
 }
 
 // Each value comes from a scene file; what is stored never depends on undefined conversions, a
 // refused value keeps the previous one, and every case names the node, the property and the value.
-TEST(SceneLoader, NumbersAreConvertedWithoutSurprisesAndRefusalsKeepThePreviousValue) {
-  registerHolder();
+TEST_F(SceneLoader, NumbersAreConvertedWithoutSurprisesAndRefusalsKeepThePreviousValue) {
   struct Case {
     const char* props;
     int steps;
@@ -148,9 +157,9 @@ TEST(SceneLoader, NumbersAreConvertedWithoutSurprisesAndRefusalsKeepThePreviousV
   };
   for (const Case& c : cases) {
     CapturedLog log;
-    auto scene = loadSceneDocument(std::string(R"({ "nodes": [ { "name": "holder", "components": [
+    auto scene = load(std::string(R"({ "nodes": [ { "name": "holder", "components": [
         { "type": "TestHolder", "props": { )") + c.props + " } } ] } ] }",
-                                   "values.json");
+                      "values.json");
     ASSERT_NE(scene, nullptr) << c.props;
     auto* h = scene->children()[0]->getComponent<Holder>();
     EXPECT_EQ(h->_steps, c.steps) << c.props;
@@ -165,13 +174,13 @@ TEST(SceneLoader, NumbersAreConvertedWithoutSurprisesAndRefusalsKeepThePreviousV
   }
 }
 
-TEST(SceneLoader, HostileNodeEntriesAreReportedAndTheRestIsBuilt) {
+TEST_F(SceneLoader, HostileNodeEntriesAreReportedAndTheRestIsBuilt) {
   CapturedLog log;
-  auto scene = loadSceneDocument(R"({ "nodes": [
+  auto scene = load(R"({ "nodes": [
       { "name": 42, "children": [ { "name": "kept" } ] },
       { "name": ["a"], "layer": -1, "angle": 1e300 },
       { "name": "big", "layer": 1e20, "position": [1e39, 0] } ] })",
-                                 "hostile.json");
+                    "hostile.json");
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(scene->children().size(), 3u);
   EXPECT_EQ(scene->children()[0]->name(), "New Node");
@@ -189,14 +198,14 @@ TEST(SceneLoader, HostileNodeEntriesAreReportedAndTheRestIsBuilt) {
   EXPECT_TRUE(log.mentions("node 'big': position is not a vector"));
 }
 
-TEST(SceneLoader, DeepNestingIsCutAtTheDepthLimit) {
+TEST_F(SceneLoader, DeepNestingIsCutAtTheDepthLimit) {
   for (int levels : {kMaxSceneDepth, 5000, 100000}) {
     std::string text = R"({ "nodes": [ )";
     for (int i = 0; i < levels; ++i) text += R"({ "name": "n", "children": [ )";
     for (int i = 0; i < levels; ++i) text += "] }";
     text += "] }";
     CapturedLog log;
-    auto scene = loadSceneDocument(text, "deep.json");
+    auto scene = load(text, "deep.json");
     ASSERT_NE(scene, nullptr) << levels;
     int depth = 0;
     for (Node* n = scene.get(); !n->children().empty(); n = n->children()[0].get()) ++depth;

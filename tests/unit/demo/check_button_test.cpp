@@ -4,11 +4,9 @@
 #include "demo/check_button.h"
 #include "demo/hex_colour.h"
 #include "demo/register_demo.h"
-#include "engine/app/director.h"
-#include "engine/core/reflection.h"
+#include "engine/app/engine.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/ui.h"
 #include "log_capture.h"
 
 using namespace vl;
@@ -32,14 +30,11 @@ const Color kPlate = hexColour(CheckButton::kPlateColour);
 class CheckButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerUiComponents();
-    registerDemoComponents();
-    ClassRegistry::instance()
+    engine.classes()
         .define<SwitchTarget>()
         .field("_flag", &SwitchTarget::_flag)
         .field("_count", &SwitchTarget::_count)
         .accessor("flag", &SwitchTarget::flag, &SwitchTarget::setFlag);
-    Director::instance().reset();
 
     auto scene = Node::create("scene");
     auto buttonNode = Node::create("button");
@@ -51,12 +46,11 @@ class CheckButtonTest : public ::testing::Test {
     button->node_desc = caption;
     target = buttonNode->addComponent<SwitchTarget>();
     scene->addChild(buttonNode);
-    Director::instance().runSceneImmediate(scene);
+    engine.director().runSceneImmediate(scene);
     plate = buttonNode->getComponent<Sprite>();
     label = caption->getComponent<Label>();
     button->bindFunction([this](CheckButton& b) { seen.push_back(b.onoff()); });
   }
-  void TearDown() override { Director::instance().reset(); }
 
   void press() { button->node()->emit(NodeEvent::TouchStart, {}); }
   void release() { button->node()->emit(NodeEvent::TouchEnd, {}); }
@@ -68,6 +62,7 @@ class CheckButtonTest : public ::testing::Test {
   Sprite* plate = nullptr;
   Label* label = nullptr;
   std::vector<bool> seen;  // state each callback saw
+  Engine engine{ComponentTable{registerDemoComponents}};
 };
 
 }  // namespace
@@ -143,7 +138,7 @@ TEST_F(CheckButtonTest, BindErrorsAreReportedAndLeaveTheButtonUnbound) {
     EXPECT_EQ(log.count(LogLevel::Error), 1u);
     // Unbound: a tap writes nothing and a change of the target is not adopted.
     target->_flag = true;
-    Director::instance().tick(1 / 60.f);
+    engine.director().tick(1 / 60.f);
     EXPECT_FALSE(button->onoff());
     target->_flag = false;
   }
@@ -153,7 +148,7 @@ TEST_F(CheckButtonTest, BoundPropertyIsWrittenOnTapAndAdoptedWithinOneFrameWitho
   for (const char* key : {"flag", "_flag"}) {  // a computed property and a stored field
     SCOPED_TRACE(key);
     target->_flag = false;
-    Director::instance().tick(1 / 60.f);
+    engine.director().tick(1 / 60.f);
     seen.clear();
     LogCapture log;
     button->bindProperty(target, key);
@@ -168,7 +163,7 @@ TEST_F(CheckButtonTest, BoundPropertyIsWrittenOnTapAndAdoptedWithinOneFrameWitho
     // Changed elsewhere: the caption follows on the next frame and no callback runs.
     const bool elsewhere = !target->_flag;
     target->_flag = elsewhere;
-    Director::instance().tick(1 / 60.f);
+    engine.director().tick(1 / 60.f);
     EXPECT_EQ(button->onoff(), elsewhere);
     EXPECT_EQ(label->color(), elsewhere ? kOn : kOff);
     EXPECT_EQ(seen.size(), 1u);
@@ -184,9 +179,9 @@ TEST_F(CheckButtonTest, FailedBindKeepsTheEarlierBinding) {
 }
 
 TEST_F(CheckButtonTest, CallbackThatDestroysTheSceneDoesNotCrash) {
-  button->bindFunction([](CheckButton&) { Director::instance().reset(); });
+  button->bindFunction([this](CheckButton&) { engine.director().reset(); });
   tap();
-  EXPECT_EQ(Director::instance().getScene(), nullptr);
+  EXPECT_EQ(engine.director().getScene(), nullptr);
 }
 
 TEST(HexColour, ParsesSixAndEightDigitsAndFallsBackToWhite) {

@@ -3,77 +3,58 @@
 // its debug switch persists across scene changes.
 #include <gtest/gtest.h>
 
-
 #include "demo/check_button.h"
 #include "demo/demo_main.h"
-#include "engine/physics2d/components/physics_system_2d.h"
-#include "demo/register_demo.h"
-#include "engine/app/director.h"
-#include "tests/support/main_bundle.h"
-#include "engine/app/game.h"
-#include "engine/assets/asset_db.h"
+#include "engine/app/engine.h"
 #include "engine/core/layers.h"
-#include "engine/input/input_system.h"
 #include "engine/physics2d/physics_types.h"
 #include "engine/render/recording_backend.h"
 #include "engine/render/render_device.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/render_order.h"
-#include "engine/ui/ui.h"
-#include "engine/ui/view.h"
 #include "log_capture.h"
+#include "tests/support/main_bundle.h"
+#include "tests/support/product_components.h"
 
 using namespace vl;
 
 namespace {
-
-Node* findRoot(const char* name) {
-  for (auto& r : Director::instance().getScene()->children())
-    if (r->name() == name) return r.get();
-  return nullptr;
-}
-
-Node* findPath(std::initializer_list<const char*> path) {
-  auto it = path.begin();
-  Node* n = findRoot(*it);
-  for (++it; n && it != path.end(); ++it) n = n->getChildByName(*it);
-  return n;
-}
 
 class DemoFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     Layers::resetToBuiltins();
     Layers::addLayer("OBJECTS", 14);
-    registerUiComponents();
-    registerDemoComponents();
-    Director::instance().reset();
-    InputSystem::instance().reset();
-    View::instance().setCanvasSize(1280, 720);
-    ASSERT_TRUE(vl::testing::loadMainBundle(".", VORLANE_SCENE_DIR));
-    Director::instance().systems().dispatchInput = [] { InputSystem::instance().dispatchInput(); };
-    PhysicsSystem2D::instance().setDebugDrawFlags(EPhysics2DDrawFlags::None);
-    ASSERT_TRUE(Director::instance().loadScene("scene_START"));
+    ASSERT_TRUE(vl::testing::loadMainBundle(engine.assets(), ".", VORLANE_SCENE_DIR));
+    ASSERT_TRUE(engine.director().loadScene("scene_START"));
   }
-  void TearDown() override {
-    Director::instance().systems().dispatchInput = nullptr;
-    Director::instance().reset();
-    InputSystem::instance().reset();
-    AssetDatabase::instance().clear();
-    Layers::resetToBuiltins();
+  void TearDown() override { Layers::resetToBuiltins(); }
+
+  Node* findRoot(const char* name) {
+    for (auto& r : engine.director().getScene()->children())
+      if (r->name() == name) return r.get();
+    return nullptr;
+  }
+  Node* findPath(std::initializer_list<const char*> path) {
+    auto it = path.begin();
+    Node* n = findRoot(*it);
+    for (++it; n && it != path.end(); ++it) n = n->getChildByName(*it);
+    return n;
   }
 
   /// Clicks the centre of `node` on screen (1280 × 720 canvas, one unit per pixel).
-  static void click(Node* node) {
+  void click(Node* node) {
     ASSERT_NE(node, nullptr);
     const Vec3 w = node->worldPosition();
-    auto& input = InputSystem::instance();
+    auto& input = engine.input();
     input.pointerDown(0, w.x, 720 - w.y);
-    Director::instance().tick(1 / 60.f);
+    engine.director().tick(1 / 60.f);
     input.pointerUp(0, w.x, 720 - w.y);
-    Director::instance().tick(1 / 60.f);
+    engine.director().tick(1 / 60.f);
   }
-  static std::string sceneName() { return Director::instance().getScene()->name(); }
+  std::string sceneName() { return engine.director().getScene()->name(); }
+
+  Engine engine{vl::testing::productComponents()};
 };
 
 }  // namespace
@@ -125,7 +106,7 @@ TEST_F(DemoFlow, OverlayLivesOnItsOwnLayerSeenOnlyByItsCamera) {
   EXPECT_EQ(overlayCamera->visibility(), overlayMask);
   // No scene camera draws the overlay a second time.
   for (const char* scene : {"scene_START", "scene_BASE1", "scene_BASE2"}) {
-    ASSERT_TRUE(Director::instance().loadScene(scene));
+    ASSERT_TRUE(engine.director().loadScene(scene));
     auto* sceneCamera = findPath({"Canvas", "Camera"})->getComponent<Camera>();
     EXPECT_EQ(sceneCamera->visibility() & overlayMask, 0u) << scene;
   }
@@ -134,7 +115,7 @@ TEST_F(DemoFlow, OverlayLivesOnItsOwnLayerSeenOnlyByItsCamera) {
 TEST_F(DemoFlow, ReturningToTheMenuKeepsExactlyOneOverlay) {
   Node* original = findRoot("persistCanvas");
   ASSERT_NE(original, nullptr);
-  EXPECT_TRUE(Director::instance().isPersistRootNode(original));
+  EXPECT_TRUE(engine.director().isPersistRootNode(original));
   for (int round = 0; round < 3; ++round) {
     click(findPath({"Canvas", "button1"}));
     ASSERT_EQ(sceneName(), "scene_BASE1");
@@ -143,7 +124,7 @@ TEST_F(DemoFlow, ReturningToTheMenuKeepsExactlyOneOverlay) {
     ASSERT_EQ(sceneName(), "scene_START");
   }
   size_t overlays = 0;
-  for (auto& r : Director::instance().getScene()->children()) overlays += r->name() == "persistCanvas";
+  for (auto& r : engine.director().getScene()->children()) overlays += r->name() == "persistCanvas";
   EXPECT_EQ(overlays, 1u);
   EXPECT_EQ(findRoot("persistCanvas"), original);
   // The scene's copy sits where the file puts it: after "Canvas".
@@ -153,26 +134,26 @@ TEST_F(DemoFlow, ReturningToTheMenuKeepsExactlyOneOverlay) {
 TEST_F(DemoFlow, DebugSwitchTogglesShapeDrawingAndSurvivesSceneChanges) {
   Node* debugButton = findPath({"persistCanvas", "onoffDebug"});
   click(debugButton);
-  EXPECT_EQ(PhysicsSystem2D::instance().debugDrawFlags(), uint32_t{kDebugDrawShapes});
+  EXPECT_EQ(engine.physics().debugDrawFlags(), uint32_t{kDebugDrawShapes});
   click(findPath({"Canvas", "button2"}));
   ASSERT_EQ(sceneName(), "scene_BASE2");
   click(findPath({"persistCanvas", "backStart"}));
   ASSERT_EQ(sceneName(), "scene_START");
-  EXPECT_EQ(PhysicsSystem2D::instance().debugDrawFlags(), uint32_t{kDebugDrawShapes});
+  EXPECT_EQ(engine.physics().debugDrawFlags(), uint32_t{kDebugDrawShapes});
   EXPECT_TRUE(debugButton->getComponent<CheckButton>()->onoff());
   click(debugButton);
-  EXPECT_EQ(PhysicsSystem2D::instance().debugDrawFlags(), uint32_t{kDebugDrawNone});
+  EXPECT_EQ(engine.physics().debugDrawFlags(), uint32_t{kDebugDrawNone});
 }
 
 TEST_F(DemoFlow, SceneCameraDrawsTheMenuAndTheOverlayCameraOnlyTheOverlayOnTop) {
-  auto cameras = camerasByPriority(*Director::instance().getScene());
+  auto cameras = camerasByPriority(*engine.director().getScene());
   ASSERT_EQ(cameras.size(), 2u);
   EXPECT_EQ(cameras[0]->node()->name(), "Camera");
   EXPECT_EQ(cameras[1]->node()->name(), "Camera-001");  // drawn last, over the scene
   EXPECT_FALSE(cameras[1]->clearsColor());
-  auto drawn = [](Camera* camera) {
+  auto drawn = [this](Camera* camera) {
     std::vector<std::string> names;
-    forEachDrawnNode(*Director::instance().getScene(), camera->visibility(), [&](Node& n, float) {
+    forEachDrawnNode(*engine.director().getScene(), camera->visibility(), [&](Node& n, float) {
       if (n.getComponentByName("cc.Sprite") || n.getComponentByName("cc.Label")) names.push_back(n.name());
     });
     return names;
@@ -185,14 +166,12 @@ TEST_F(DemoFlow, SceneCameraDrawsTheMenuAndTheOverlayCameraOnlyTheOverlayOnTop) 
 // The launch path as the page runs it: the project settings, both bundle configs, splash, then
 // the launch scene with its menu drawn, without a single error on the console.
 TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
-  Game::instance().reset();
-  Director::instance().reset();
   Layers::resetToBuiltins();
-  ASSERT_TRUE(vl::testing::loadMainBundle(".", VORLANE_SCENE_DIR));
-  auto& db = AssetDatabase::instance();
+  Engine engine{vl::testing::productComponents()};
+  ASSERT_TRUE(vl::testing::loadMainBundle(engine.assets(), ".", VORLANE_SCENE_DIR));
+  auto& db = engine.assets();
   db.addFile("assets/internal/config.json", vl::testing::readBytes("webapp/assets/internal/config.json"));
   const auto settingsBytes = vl::testing::readBytes("webapp/src/settings.json");
-  registerDemoComponents();
 
   std::vector<std::string> errors;
   auto previous = setLogSink([&](LogLevel level, std::string_view text) {
@@ -201,22 +180,18 @@ TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
   GamePlatform platform;
   platform.createDevice = [] { return gfx::createRecordingDevice(); };
   GameOptions options{std::string(settingsBytes.begin(), settingsBytes.end()), "", DebugMode::ERROR};
-  Game& game = Game::instance();
+  Game& game = engine.game();
   ASSERT_TRUE(game.initBase(options, platform));
   EXPECT_TRUE(game.initSubsystems());
   game.run(0);
   for (double t = 16; t < 4000; t += 16) game.frame(t);
   setLogSink(previous);
 
-  ASSERT_NE(Director::instance().getScene(), nullptr);
-  EXPECT_EQ(Director::instance().getScene()->name(), "scene_START");
+  ASSERT_NE(engine.director().getScene(), nullptr);
+  EXPECT_EQ(engine.director().getScene()->name(), "scene_START");
   EXPECT_EQ(Layers::layerToName(0), main::kPersistLayer);
   auto& rec = dynamic_cast<gfx::RecordingBackend&>(game.device()->backend());
   EXPECT_FALSE(rec.draws().empty());
   EXPECT_TRUE(errors.empty()) << errors.front();
-
-  Game::instance().reset();
-  Director::instance().reset();
-  AssetDatabase::instance().clear();
   Layers::resetToBuiltins();
 }

@@ -3,11 +3,9 @@
 
 #include "demo/move_with_touch.h"
 #include "demo/register_demo.h"
-#include "engine/app/director.h"
+#include "engine/app/engine.h"
 #include "engine/input/event_touch.h"
-#include "engine/input/input_system.h"
 #include "engine/ui/camera.h"
-#include "engine/ui/ui.h"
 #include "engine/ui/ui_transform.h"
 
 using namespace vl;
@@ -17,10 +15,6 @@ namespace {
 class MoveWithTouchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerUiComponents();
-    registerDemoComponents();
-    Director::instance().reset();
-    InputSystem::instance().reset();
     scene = Node::create("scene");
     // A 1280 × 720 screen: the camera at the centre, orthoHeight 360 → 1 unit per pixel.
     auto cameraNode = Node::create("Camera");
@@ -34,11 +28,7 @@ class MoveWithTouchTest : public ::testing::Test {
     drag = handle->addComponent<MoveWithTouch>();
     parent->addChild(handle);
     scene->addChild(parent);
-    Director::instance().runSceneImmediate(scene);
-  }
-  void TearDown() override {
-    Director::instance().reset();
-    InputSystem::instance().reset();
+    engine.director().runSceneImmediate(scene);
   }
 
   void move(Vec2 delta) {
@@ -51,6 +41,7 @@ class MoveWithTouchTest : public ::testing::Test {
     handle->emit(NodeEvent::TouchMove, args);
   }
 
+  Engine engine{ComponentTable{registerDemoComponents}};
   std::shared_ptr<Node> scene, parent, handle;
   MoveWithTouch* drag = nullptr;
 };
@@ -93,15 +84,14 @@ TEST_F(MoveWithTouchTest, DisabledOrRemovedComponentStopsListening) {
   // frame's input dispatch.
   drag->setEnabled(true);
   handle->destroyComponent(drag);
-  Director::instance().tick(1 / 60.f);
+  engine.director().tick(1 / 60.f);
   move({10, 10});
   EXPECT_EQ(handle->position(), (Vec3{0, 0, 0}));
 }
 
 TEST_F(MoveWithTouchTest, PointerDragMovesOnlyWhenItStartsOnTheNode) {
-  auto& input = InputSystem::instance();
-  auto frame = [] { Director::instance().tick(1 / 60.f); };
-  Director::instance().systems().dispatchInput = [&input] { input.dispatchInput(); };
+  auto& input = engine.input();
+  auto frame = [this] { engine.director().tick(1 / 60.f); };
 
   // The handle covers pixels 600..680 × 320..400. Start outside, pass over it, release on it.
   input.pointerDown(0, 100, 100);
@@ -125,5 +115,4 @@ TEST_F(MoveWithTouchTest, PointerDragMovesOnlyWhenItStartsOnTheNode) {
   frame();
   EXPECT_NEAR(handle->position().x, 60, 1e-3);
   EXPECT_NEAR(handle->position().y, 20, 1e-3);
-  Director::instance().systems().dispatchInput = nullptr;
 }

@@ -192,15 +192,15 @@ TEST_F(HillClimb, DriverFrameNineShowsForOneSamplePerLoop) {
 // World objects are drawn only by the following camera, the tips panel only by the fixed one, so
 // the panel stays in its corner however far the world camera moves.
 TEST_F(HillClimb, WorldAndTipsAreSeenEachByTheirOwnCamera) {
-  auto cameras = camerasByPriority(*Director::instance().getScene());
+  auto cameras = camerasByPriority(*engine.director().getScene());
   ASSERT_GE(cameras.size(), 2u);
   EXPECT_EQ(cameras[0]->node()->name(), "CamCar");
   EXPECT_EQ(cameras[1]->node()->name(), "CamUI");
   EXPECT_TRUE(cameras[0]->clearsColor());
   EXPECT_FALSE(cameras[1]->clearsColor());
-  auto drawnNames = [](Camera* c) {
+  auto drawnNames = [this](Camera* c) {
     std::vector<std::string> names;
-    forEachDrawnNode(*Director::instance().getScene(), c->visibility(), [&](Node& n, float) { names.push_back(n.name()); });
+    forEachDrawnNode(*engine.director().getScene(), c->visibility(), [&](Node& n, float) { names.push_back(n.name()); });
     return names;
   };
   const auto world = drawnNames(cameras[0]), ui = drawnNames(cameras[1]);
@@ -248,13 +248,13 @@ TEST_F(HillClimb, DebugShapesMoveOntoTheWorldLayerAndTheBodyIsLoggedOnce) {
   Node* canvas = at({"Canvas"});
   step();
   EXPECT_EQ(canvas->getChildByName(kPhysicsDebugNodeName), nullptr);
-  PhysicsSystem2D::instance().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
+  engine.physics().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
   step(2);
   Node* debugDraw = canvas->getChildByName(kPhysicsDebugNodeName);
   ASSERT_NE(debugDraw, nullptr);
   EXPECT_EQ(debugDraw->layer(), body->layer());
   EXPECT_EQ(debugDraw->layer(), 1u << 14);
-  PhysicsSystem2D::instance().setDebugDrawFlags(EPhysics2DDrawFlags::None);
+  engine.physics().setDebugDrawFlags(EPhysics2DDrawFlags::None);
   EXPECT_EQ(log.count(LogLevel::Log, "sceneHillClimb"), 1u);
 }
 

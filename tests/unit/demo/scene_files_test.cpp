@@ -7,12 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "demo/register_demo.h"
+#include "engine/app/engine.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
-#include "engine/app/engine_systems.h"
-#include "engine/ui/ui.h"
-#include "terrain/register_terrain.h"
+#include "tests/support/product_components.h"
 
 using nlohmann::json;
 
@@ -127,9 +125,7 @@ TEST(SceneFiles, EveryDocumentParsesAndEveryReferenceResolves) {
 }
 
 TEST(SceneFiles, TheEngineBuildsEveryDocumentWithoutComplaintsAboutItsClasses) {
-  vl::registerEngineComponents();
-  vl::registerTerrainComponents();
-  vl::registerDemoComponents();
+  vl::Engine engine{vl::testing::productComponents()};
   for (const char* name : kScenes) {
     SCOPED_TRACE(name);
     std::vector<std::string> problems;
@@ -138,7 +134,8 @@ TEST(SceneFiles, TheEngineBuildsEveryDocumentWithoutComplaintsAboutItsClasses) {
       const std::string t(text);
       if (level != vl::LogLevel::Log && t.find("is not loaded") == std::string::npos) problems.push_back(t);
     });
-    auto root = vl::loadSceneDocument(readText(std::string(VORLANE_SCENE_DIR) + "/" + name + ".json"), name);
+    auto root = vl::loadSceneDocument(readText(std::string(VORLANE_SCENE_DIR) + "/" + name + ".json"), name,
+                                      engine.classes(), engine.assets());
     vl::setLogSink(previous);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(problems.empty()) << problems.front();

@@ -1,8 +1,8 @@
 // UsefulTools' property reads: computed properties against stored fields, one class level only.
 #include <gtest/gtest.h>
 
+#include "engine/app/engine.h"
 #include "engine/core/node.h"
-#include "engine/core/reflection.h"
 #include "geometry/useful_tools.h"
 
 using namespace vl;
@@ -20,9 +20,14 @@ struct Toggle : Component {
 }  // namespace
 
 TEST(UsefulToolsProperties, GetterBackedPropertiesAreTellableFromFields) {
-  ClassRegistry::instance().define<Toggle>().field("_onoff", &Toggle::_onoff).accessor("onoff", &Toggle::onoff, &Toggle::setOnoff);
+  // The registry asked is that of the engine whose running scene the object is in.
+  Engine engine{ComponentTable{}};
+  engine.classes().define<Toggle>().field("_onoff", &Toggle::_onoff).accessor("onoff", &Toggle::onoff, &Toggle::setOnoff);
+  auto scene = Node::create("scene");
+  engine.director().runSceneImmediate(scene);
   auto node = Node::create("n");
-  auto* t = static_cast<Toggle*>(node->addComponentByName("TestToggle"));
+  scene->addChild(node);
+  auto* t = static_cast<Toggle*>(engine.classes().addComponent(*node, "TestToggle"));
   ASSERT_NE(t, nullptr);
 
   struct Case {

@@ -28,10 +28,10 @@ class TouchDispatch : public vl::testing::UiScene {
  protected:
   void SetUp() override {
     UiScene::SetUp();
-    InputSystem::instance().reset();
+    engine.input().reset();
   }
   void TearDown() override {
-    InputSystem::instance().reset();
+    engine.input().reset();
     UiScene::TearDown();
   }
 
@@ -45,8 +45,8 @@ class TouchDispatch : public vl::testing::UiScene {
   }
 
   void feed(const std::vector<PointerEvent>& events) {
-    for (const auto& e : events) InputSystem::instance().push(e);
-    InputSystem::instance().dispatch(*scene);
+    for (const auto& e : events) engine.input().push(e);
+    engine.input().dispatch(*scene);
   }
 
   std::vector<Heard> heard;
@@ -86,7 +86,7 @@ TEST_F(TouchDispatch, PointerSequencesBecomeTouchEventsOnTheNodeWhereTheTouchSta
     heard.clear();
     feed(k.events);
     EXPECT_EQ(heard, k.want);
-    InputSystem::instance().reset();
+    engine.input().reset();
   }
 }
 
@@ -154,7 +154,7 @@ TEST_F(TouchDispatch, MovementScalesWithTheCameraAndTheCanvasPixels) {
                         Case{"high-density canvas", 2560, 1440, 360, {5, -5}}}) {
     SCOPED_TRACE(k.name);
     scene = Node::create("scene");
-    View::instance().setCanvasSize(k.canvasW, k.canvasH);
+    engine.view().setCanvasSize(k.canvasW, k.canvasH);
     Node& c = canvas(Layers::UI_2D, k.orthoHeight);
     auto n = target(c, "A", {0, 0, 0});
     n->getComponent<UITransform>()->setContentSize(10000, 10000);
@@ -164,7 +164,7 @@ TEST_F(TouchDispatch, MovementScalesWithTheCameraAndTheCanvasPixels) {
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_NEAR(heard[1].delta.x, k.want.x, 1e-4);
     EXPECT_NEAR(heard[1].delta.y, k.want.y, 1e-4);
-    InputSystem::instance().reset();
+    engine.input().reset();
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(TouchDispatch, ATouchWhoseNodeLeftTheSceneIsCancelled) {
   a->removeFromParent();  // still alive (we hold it), no longer in the scene
   feed({move(650, 360), move(660, 360)});
   EXPECT_EQ(heard, (std::vector<Heard>{{"A", kStart, {}}, {"A", kCancel, {10, 0}}}));
-  EXPECT_EQ(InputSystem::instance().activeTouches(), 0u);
+  EXPECT_EQ(engine.input().activeTouches(), 0u);
 
   // Destroyed outright: nothing to tell, and nothing breaks.
   auto b = target(c, "B", {0, 0, 0});

@@ -7,10 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/director.h"
-#include "engine/app/engine_systems.h"
-#include "engine/app/game.h"
-#include "engine/app/physics_debug_node.h"
+#include "engine/app/engine.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/reflection.h"
 #include "engine/physics2d/components/collider_2d.h"
@@ -18,7 +15,6 @@
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
 #include "engine/ui/debug_shapes.h"
-#include "engine/ui/ui.h"
 
 using namespace vl;
 
@@ -26,22 +22,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-PhysicsSystem2D& physics() { return PhysicsSystem2D::instance(); }
-
 class PhysicsComponents : public ::testing::Test {
  protected:
-  void SetUp() override {
-    registerUiComponents();
-    registerPhysicsComponents();
-    Director::instance().reset();
-    physics().reset();
-    wireFrameSystems(Game::instance(), Director::instance());
-  }
-  void TearDown() override {
-    Director::instance().reset();
-    Game::instance().reset();
-    physics().reset();
-  }
+  PhysicsSystem2D& physics() { return engine.physics(); }
 
   /// A running scene with a "Canvas" at the design centre, as the demo scenes have.
   Node* runScene(std::shared_ptr<Node> scene = nullptr) {
@@ -52,12 +35,15 @@ class PhysicsComponents : public ::testing::Test {
       canvas->setPosition(640, 360);
       scene->addChild(canvas);
     }
-    Director::instance().runSceneImmediate(scene);
+    engine.director().runSceneImmediate(scene);
     return canvas();
   }
-  static Node* canvas() { return Director::instance().getScene()->getChildByName("Canvas"); }
-  static void tick(int frames = 1) {
-    for (int i = 0; i < frames; ++i) Director::instance().tick(kFrame);
+  Node* canvas() { return engine.director().getScene()->getChildByName("Canvas"); }
+  void tick(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine.director().tick(kFrame);
+  }
+  std::shared_ptr<Node> load(std::string_view text, std::string_view source) {
+    return loadSceneDocument(text, source, engine.classes(), engine.assets());
   }
 
   static Node* addNode(Node* parent, const std::string& name, Vec2 position) {
@@ -87,7 +73,9 @@ class PhysicsComponents : public ::testing::Test {
     circle->apply();
     return n;
   }
-  static Vec2 bodyPosition(Node* n) { return physics().world().position(n->getComponent<RigidBody2D>()->bodyId()); }
+  Vec2 bodyPosition(Node* n) { return physics().world().position(n->getComponent<RigidBody2D>()->bodyId()); }
+
+  Engine engine{ComponentTable{}};
 };
 
 // A ball on a static box, loaded from a scene document with its parent moved and rotated.
@@ -104,7 +92,7 @@ constexpr const char* kBouncingScene = R"({
 })";
 
 TEST_F(PhysicsComponents, BallWithRestitutionOneKeepsBouncingAndItsNodeFollowsTheBody) {
-  runScene(loadSceneDocument(kBouncingScene, "bounce"));
+  runScene(load(kBouncingScene, "bounce"));
   Node* ball = canvas()->getChildByName("holder")->getChildByName("ball");
   ASSERT_NE(ball, nullptr);
   ASSERT_TRUE(ball->getComponent<RigidBody2D>()->hasBody());
@@ -134,10 +122,10 @@ TEST_F(PhysicsComponents, BallWithRestitutionOneKeepsBouncingAndItsNodeFollowsTh
 TEST_F(PhysicsComponents, PolygonReplacedFiftyTimesInOneFrameIsBuiltOnceAndCollides) {
   Node* c = runScene();
   Node* holder = addNode(c, "physicContainerNode", {0, 0});
-  Component* collider = holder->addComponentByName("cc.PolygonCollider2D");
-  Component* body = holder->addComponentByName("cc.RigidBody2D");
+  Component* collider = engine.classes().addComponent(*holder, "cc.PolygonCollider2D");
+  Component* body = engine.classes().addComponent(*holder, "cc.RigidBody2D");
   ASSERT_TRUE(collider && body);
-  ASSERT_TRUE(ClassRegistry::set(*body, "type", Value{0.0}));  // static, as the terrain does
+  ASSERT_TRUE(engine.classes().set(*body, "type", Value{0.0}));  // static, as the terrain does
   Node* ball = addBall(c, "ball", {0, 200}, 20, BodyType::Dynamic);
 
   // A concave band: a zig-zag top edge at y ≈ 0, 40 px thick, 300 points per edge.
@@ -151,7 +139,7 @@ TEST_F(PhysicsComponents, PolygonReplacedFiftyTimesInOneFrameIsBuiltOnceAndColli
     for (auto it = upper.rbegin(); it != upper.rend(); ++it) outline.push_back({it->x, it->y - 40, 0});
     return outline;
   };
-  for (int k = 0; k < 50; ++k) ASSERT_TRUE(ClassRegistry::set(*collider, "points", Value{band(static_cast<float>(49 - k))}));
+  for (int k = 0; k < 50; ++k) ASSERT_TRUE(engine.classes().set(*collider, "points", Value{band(static_cast<float>(49 - k))}));
   physics().world().flushPendingShapes();  // what the next step does first
 
   auto& world = physics().world();
@@ -286,11 +274,11 @@ TEST_F(PhysicsComponents, DebugNodeAppearsUnderCanvasWhenSwitchedOnAndStaysWhenS
 
 TEST_F(PhysicsComponents, SceneWithoutCanvasDrawsNothingAndGoesOn) {
   auto scene = Node::create("bare");
-  Director::instance().runSceneImmediate(scene);
+  engine.director().runSceneImmediate(scene);
   addBall(scene.get(), "ball", {0, 0}, 10, BodyType::Dynamic);
   physics().setDebugDrawFlags(EPhysics2DDrawFlags::Shape);
   tick(3);
-  EXPECT_EQ(Game::instance().physicsDebugNode().node(), nullptr);
+  EXPECT_EQ(engine.physicsDebugNode().node(), nullptr);
   EXPECT_LT(scene->getChildByName("ball")->worldPosition().y, 0);
 }
 
@@ -359,7 +347,7 @@ TEST_F(PhysicsComponents, CollisionGroupsDecideWhichPlatformStopsAFallingBox) {
       {"collider's own group wins over the body's", 1, 2, kGroundTop},
   };
   for (const Case& k : cases) {
-    Director::instance().reset();
+    engine.director().reset();
     physics().reset();
     physics().configure(parsePhysicsSettings(nlohmann::json::parse(kProjectPhysics)));
     Node* c = runScene();
@@ -408,7 +396,7 @@ constexpr const char* kCarScene = R"({
 })";
 
 TEST_F(PhysicsComponents, WheelJointMotorDrivesACarFromASceneDocument) {
-  Node* c = runScene(loadSceneDocument(kCarScene, "car"));
+  Node* c = runScene(load(kCarScene, "car"));
   Node* body = c->getChildByName("body");
   ASSERT_NE(body, nullptr);
   const float startX = body->worldPosition().x;
@@ -422,7 +410,7 @@ TEST_F(PhysicsComponents, WheelJointMotorDrivesACarFromASceneDocument) {
 
   const float driven = body->getComponent<RigidBody2D>()->linearVelocity().x;
   ASSERT_GT(driven, 100);
-  ASSERT_TRUE(ClassRegistry::set(*joints[0], "motorSpeed", Value{720.0}));  // reverse, at run time
+  ASSERT_TRUE(engine.classes().set(*joints[0], "motorSpeed", Value{720.0}));  // reverse, at run time
   tick(120);
   EXPECT_LT(body->getComponent<RigidBody2D>()->linearVelocity().x, driven - 100) << "the reversed motor brakes it";
 }

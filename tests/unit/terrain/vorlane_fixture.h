@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/director.h"
+#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/mesh_renderer.h"
-#include "engine/ui/ui.h"
 #include "engine/ui/ui_transform.h"
+#include "geometry/register_geometry.h"
 #include "terrain/register_terrain.h"
 #include "terrain/vorlane.h"
 
@@ -65,20 +65,17 @@ struct Message {
 class TerrainScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerUiComponents();
-    registerTerrainComponents();
-    auto& r = ClassRegistry::instance();
+    auto& r = engine.classes();
     r.define<PolygonColliderStandIn>().accessor("points", &PolygonColliderStandIn::points,
                                                 &PolygonColliderStandIn::setPoints);
     r.define<RigidBodyStandIn>().field("type", &RigidBodyStandIn::type);
     r.define<MoveWithTouchStandIn>();
     previousSink_ = setLogSink([this](LogLevel l, std::string_view t) { messages.push_back({l, std::string(t)}); });
-    Director::instance().reset();
     scene = Node::create("scene");
-    Director::instance().runSceneImmediate(scene);
+    engine.director().runSceneImmediate(scene);
   }
   void TearDown() override {
-    Director::instance().reset();
+    engine.director().reset();
     setLogSink(previousSink_);
   }
 
@@ -101,13 +98,14 @@ class TerrainScene : public ::testing::Test {
     auto* r = v.node()->getComponent<MeshRenderer>();
     return r ? r->mesh() : nullptr;
   }
-  void frame() { Director::instance().tick(1.0f / 60); }
+  void frame() { engine.director().tick(1.0f / 60); }
   bool logged(LogLevel level, std::string_view part) const {
     for (const auto& m : messages)
       if (m.level == level && m.text.find(part) != std::string::npos) return true;
     return false;
   }
 
+  Engine engine{ComponentTable{registerGeometryComponents, registerTerrainComponents}};
   std::shared_ptr<Node> scene;
   std::vector<Message> messages;
 

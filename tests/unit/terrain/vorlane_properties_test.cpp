@@ -26,8 +26,8 @@ TEST_F(PropertyRules, SettersStoreTheirRuleOfTheValue) {
       {"sortInXDirection", true, true},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(ClassRegistry::set(*v, c.property, c.written)) << c.property;
-    const Value read = ClassRegistry::get(*v, c.property);
+    ASSERT_TRUE(engine.classes().set(*v, c.property, c.written)) << c.property;
+    const Value read = engine.classes().get(*v, c.property);
     if (auto* d = std::get_if<double>(&read)) EXPECT_EQ(*d, std::get<double>(c.stored)) << c.property;
     else if (auto* col = std::get_if<Color>(&read)) EXPECT_EQ(*col, std::get<Color>(c.stored)) << c.property;
     else if (auto* p = std::get_if<Vec3>(&read)) EXPECT_EQ(*p, std::get<Vec3>(c.stored)) << c.property;
@@ -60,7 +60,7 @@ TEST_F(PropertyRules, WhichSettersRebuildTheStrip) {
   for (const auto& c : cases) {
     auto before = meshOf(*v);
     ASSERT_TRUE(before);
-    ASSERT_TRUE(ClassRegistry::set(*v, c.property, c.value)) << c.property;
+    ASSERT_TRUE(engine.classes().set(*v, c.property, c.value)) << c.property;
     EXPECT_EQ(meshOf(*v) != before, c.rebuilds) << c.property;
     if (c.rebuilds) {
       EXPECT_TRUE(before->destroyed()) << c.property << ": the replaced mesh is destroyed";
@@ -174,11 +174,11 @@ TEST_F(PropertyRules, OutsideValuesPassTheSameRuleOnEveryPath) {
   };
   for (const Case& c : refused) {
     const auto mesh = meshOf(*v);
-    const Value before = ClassRegistry::get(*v, c.property);
-    EXPECT_FALSE(ClassRegistry::set(*v, c.property, c.written)) << c.property;
+    const Value before = engine.classes().get(*v, c.property);
+    EXPECT_FALSE(engine.classes().set(*v, c.property, c.written)) << c.property;
     EXPECT_TRUE(logged(LogLevel::Warn, std::string("Vorlane on 't': ") + c.message)) << c.message;
     EXPECT_EQ(meshOf(*v), mesh) << c.property << ": a refused value does not rebuild";
-    EXPECT_EQ(ClassRegistry::get(*v, c.property).index(), before.index());
+    EXPECT_EQ(engine.classes().get(*v, c.property).index(), before.index());
   }
   EXPECT_EQ(v->renderMode(), TerrainRenderMode::VERTICAL_MODE);
   EXPECT_EQ(v->thickness(), 0);
@@ -190,7 +190,7 @@ TEST_F(PropertyRules, OutsideValuesPassTheSameRuleOnEveryPath) {
 
   // A huge step count written to the field is clamped like the setter's, so the next rebuild
   // (here a marker move) samples 32 steps per segment instead of asking for billions.
-  ASSERT_TRUE(ClassRegistry::set(*v, "_smoothness", 2e9));
+  ASSERT_TRUE(engine.classes().set(*v, "_smoothness", 2e9));
   EXPECT_EQ(v->_smoothness, 32);
   EXPECT_TRUE(logged(LogLevel::Warn, "Vorlane on 't': _smoothness 2e+09 is above 32 steps; stored 32"));
   const auto beforeMove = meshOf(*v);

@@ -102,7 +102,7 @@ TEST_F(SceneRender, EachCameraDrawsOnlyItsLayersInPriorityOrder) {
   EXPECT_EQ(passes, (std::vector<std::string>{"WorldCamera", "OverlayCamera"}));
   EXPECT_EQ(drawnBy["WorldCamera"].size(), 1u);
   EXPECT_EQ(drawnBy["OverlayCamera"].size(), 1u);
-  EXPECT_EQ(SceneRenderer::instance().lastFrame().sprites, 2);  // the DEFAULT sprite: no camera sees it
+  EXPECT_EQ(engine.renderer().lastFrame().sprites, 2);  // the DEFAULT sprite: no camera sees it
 
   // Clear flags: solid colour for the world camera, none for the overlay.
   const gfx::RecordedCommand* firstPass = nullptr;
@@ -117,7 +117,7 @@ TEST_F(SceneRender, EachCameraDrawsOnlyItsLayersInPriorityOrder) {
   // A camera with visibility 0 (the overlay before its controller sets it) draws nothing.
   top->setVisibility(0);
   render();
-  EXPECT_EQ(SceneRenderer::instance().lastFrame().sprites, 1);
+  EXPECT_EQ(engine.renderer().lastFrame().sprites, 1);
 }
 
 TEST_F(SceneRender, ClearFlagsWithTheColourBitClear) {
@@ -141,7 +141,7 @@ TEST_F(SceneRender, InactiveNodesAndTheirChildrenAreSkipped) {
   sprite(*child(c, "shown"), {10, 10});
   hidden->setActive(false);
   render();
-  EXPECT_EQ(SceneRenderer::instance().lastFrame().sprites, 1);
+  EXPECT_EQ(engine.renderer().lastFrame().sprites, 1);
 }
 
 TEST_F(SceneRender, UIOpacityMultipliesDownTheTree) {

@@ -76,7 +76,7 @@ TEST_F(UiComponents, WidgetsAlignToTheCanvasAndStayPinnedAfterAResize) {
   check(false);
   EXPECT_EQ(c.position(), (Vec3{640, 360, 0}));
 
-  View::instance().setCanvasSize(1440, 720);
+  engine.view().setCanvasSize(1440, 720);
   EXPECT_EQ(c.getComponent<UITransform>()->contentSize(), (Size{1440, 720}));
   EXPECT_EQ(c.position(), (Vec3{720, 360, 0}));
   check(true);
@@ -86,9 +86,9 @@ TEST_F(UiComponents, WidgetsAlignToTheCanvasAndStayPinnedAfterAResize) {
   EXPECT_NEAR(corner.y, 720, 1e-3);
 
   // A window twice as wide as high shows 1440 × 720 design units whatever its pixel size.
-  View::instance().setCanvasSize(2880, 1440);
-  EXPECT_EQ(View::instance().visibleSize(), (Size{1440, 720}));
-  View::instance().setCanvasSize(1280, 720);
+  engine.view().setCanvasSize(2880, 1440);
+  EXPECT_EQ(engine.view().visibleSize(), (Size{1440, 720}));
+  engine.view().setCanvasSize(1280, 720);
   check(false);
 }
 
@@ -180,6 +180,6 @@ TEST_F(UiComponents, ARootCanvasFitsItsCameraToTheVisibleArea) {
   run();
   auto* camera = c.getChildByName("Camera")->getComponent<Camera>();
   EXPECT_FLOAT_EQ(camera->orthoHeight(), 360);
-  View::instance().setCanvasSize(1440, 720);
+  engine.view().setCanvasSize(1440, 720);
   EXPECT_FLOAT_EQ(camera->orthoHeight(), 360) << "fixed height: 720 design units at any width";
 }

@@ -1,5 +1,5 @@
-// A small 2D scene built in code and run by the director, with a recording render device: the
-// shared fixture of the UI, renderer and touch tests.
+// A small 2D scene built in code and run by an engine's director, with a recording render device:
+// the shared fixture of the UI, renderer and touch tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,42 +7,36 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/director.h"
+#include "engine/app/engine.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/core/layers.h"
 #include "engine/core/node.h"
 #include "engine/render/recording_backend.h"
 #include "engine/render/render_device.h"
-#include "engine/render/scene_renderer.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/ui.h"
 #include "engine/ui/ui_transform.h"
-#include "engine/ui/view.h"
 
 namespace vl::testing {
 
 class UiScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerUiComponents();
-    View::instance().setCanvasSize(1280, 720);
     device = gfx::createRecordingDevice();
-    SceneRenderer::instance().setDevice(device.get());
+    engine.renderer().setDevice(device.get());
     scene = Node::create("scene");
   }
   void TearDown() override {
-    Director::instance().reset();
-    SceneRenderer::instance().setDevice(nullptr);
-    View::instance().setCanvasSize(1280, 720);
+    engine.director().reset();
+    engine.renderer().setDevice(nullptr);
   }
 
   /// Starts the scene (lifecycle runs: widgets align, canvases size).
-  void run() { Director::instance().runSceneImmediate(scene); }
+  void run() { engine.director().runSceneImmediate(scene); }
   /// Renders one frame and returns the recording (valid until the next frame).
   const gfx::RecordingBackend& render() {
-    SceneRenderer::instance().renderScene(*scene);
+    engine.renderer().renderScene(*scene);
     return static_cast<const gfx::RecordingBackend&>(device->backend());
   }
 
@@ -101,6 +95,7 @@ class UiScene : public ::testing::Test {
     return s;
   }
 
+  Engine engine{ComponentTable{}};  // its canvas is 1280 × 720 until a test says otherwise
   std::unique_ptr<gfx::RenderDevice> device;  // over a recording back end
   std::shared_ptr<Node> scene;
 };

@@ -1,0 +1,19 @@
+#include "geometry/register_geometry.h"
+
+#include "engine/core/reflection.h"
+#include "geometry/mesh_sprite.h"
+
+namespace vl {
+
+void registerGeometryComponents(ClassRegistry& classes) {
+  classes.define<MeshSprite>()
+      .field("_effectAsset", &MeshSprite::_effectAsset)
+      .field("_spriteFrame", &MeshSprite::_spriteFrame)
+      .field("_updownFix", &MeshSprite::_updownFix)
+      .accessor("effectAsset", &MeshSprite::effectAsset, &MeshSprite::setEffectAsset)
+      .accessor("spriteFrame", &MeshSprite::spriteFrame, &MeshSprite::setSpriteFrame)
+      .accessor("updownFix", &MeshSprite::updownFix, &MeshSprite::setUpdownFix)
+      .accessor("vertexes", &MeshSprite::vertexes, &MeshSprite::setVertexes);
+}
+
+}  // namespace vl
