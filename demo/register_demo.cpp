@@ -2,7 +2,6 @@
 
 #include "demo/check_button.h"
 #include "demo/demo_main.h"
-#include "demo/move_with_touch.h"
 #include "demo/scene_hill_climb.h"
 #include "demo/scene_start.h"
 #include "engine/core/reflection.h"
@@ -13,8 +12,6 @@ void registerDemoComponents(ClassRegistry& r) {
   r.define<CheckButton>()
       .field("node_desc", &CheckButton::node_desc)
       .accessor("onoff", &CheckButton::onoff);
-
-  r.define<MoveWithTouch>();
 
   r.define<scene_Start>()
       .field("checkButton1", &scene_Start::checkButton1)

@@ -1,5 +1,5 @@
 // register_demo.h — the demo's component classes in a class registry: "CheckButton",
-// "MoveWithTouch", "scene_Start", "main" and "sceneHillClimb", with the fields the scene files store.
+// "scene_Start", "main" and "sceneHillClimb", with the fields the scene files store.
 #pragma once
 
 namespace vl {

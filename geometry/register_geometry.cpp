@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "geometry/mesh_sprite.h"
+#include "geometry/move_with_touch.h"
 
 namespace vl {
 
@@ -14,6 +15,7 @@ void registerGeometryComponents(ClassRegistry& classes) {
       .accessor("spriteFrame", &MeshSprite::spriteFrame, &MeshSprite::setSpriteFrame)
       .accessor("updownFix", &MeshSprite::updownFix, &MeshSprite::setUpdownFix)
       .accessor("vertexes", &MeshSprite::vertexes, &MeshSprite::setVertexes);
+  classes.define<MoveWithTouch>();
 }
 
 }  // namespace vl

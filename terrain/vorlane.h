@@ -31,6 +31,7 @@
 namespace vl {
 
 class MeshSprite;
+class PolygonCollider2D;
 
 class Vorlane : public Component {
   VL_COMPONENT("Vorlane")
@@ -84,7 +85,7 @@ class Vorlane : public Component {
   float _curve_height_result = 512;
   float _curve_collider_thickness = 0;
   MeshRenderer* renderer = nullptr;
-  Component* _physicsCollider = nullptr;
+  PolygonCollider2D* _physicsCollider = nullptr;
   float _minSegmentLength = 8;
   std::string _physicsNodeName = "physicContainerNode";
   Color _gizmoInitColor = Color::white();
@@ -148,7 +149,7 @@ class Vorlane : public Component {
   const PointList& controlPoints() const { return _controlPoints; }
   void setControlPoints(const PointList& points);
   const PointList& vertexesSegment() const { return _vertexesSegment; }
-  Component* physicsCollider() const { return _physicsCollider; }
+  PolygonCollider2D* physicsCollider() const { return _physicsCollider; }
   /// The polygon last handed to the collider (node-local, px); empty before the first one.
   const std::vector<Vec2>& colliderPoints() const { return _colliderPoints; }
 

@@ -1,29 +1,17 @@
-// vorlane_collider_binding.h — how the terrain reaches the 2D physics components.
+// vorlane_collider_binding.h — how the terrain reaches the 2D physics components: by type.
 //
-// The collider node carries "cc.PolygonCollider2D" and "cc.RigidBody2D". The terrain talks to
-// them only through the class registry, by name: the body's `type` (static 0, kinematic 1,
-// dynamic 2) is written once when the body is added, and the collider's `points` (node-local
-// px, z = 0) are written at every refresh — the collider's setter applies them to the world.
-// When the physics classes are not registered (an engine-only build) the collider node stays
-// empty and one console warning says so.
+// The collider node carries a PolygonCollider2D and a RigidBody2D. The body is made static once,
+// when it is added (an existing body keeps its type); the collider's outline (node-local px) is
+// replaced at every refresh through the collider's own setPoints (vorlane_refresh.cpp), whose
+// answer is checked.
 #pragma once
-
-#include <vector>
-
-#include "engine/core/math.h"
 
 namespace vl {
 
-class Component;
 class Node;
+class PolygonCollider2D;
 
-inline constexpr const char* kPolygonColliderClass = "cc.PolygonCollider2D";
-inline constexpr const char* kRigidBodyClass = "cc.RigidBody2D";
-
-/// Gets or adds the collider and (when missing) a static body on `holder`; nullptr when the
-/// physics classes are unavailable. An existing body keeps its type.
-Component* ensureStaticPolygonCollider(Node& holder);
-/// Replaces the collider's polygon and applies it.
-void setColliderPoints(Component& collider, const std::vector<Vec2>& points);
+/// Gets or adds the collider and (when missing) a static body on `holder`.
+PolygonCollider2D& ensureStaticPolygonCollider(Node& holder);
 
 }  // namespace vl

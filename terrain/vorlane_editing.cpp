@@ -4,25 +4,17 @@
 // the points and no rebuild.
 #include "engine/core/engine_context.h"
 #include "engine/core/log.h"
-#include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_opacity.h"
 #include "engine/ui/ui_transform.h"
+#include "geometry/move_with_touch.h"
 #include "terrain/builders/edit_math.h"
 #include "terrain/vorlane.h"
 
 namespace vl {
 
 namespace {
-constexpr const char* kMoveWithTouch = "MoveWithTouch";
-
-void warnNoMoveWithTouchOnce() {
-  static bool warned = false;
-  if (warned) return;
-  warned = true;
-  warn("Vorlane: the MoveWithTouch component is not available; markers cannot be dragged");
-}
 
 PointList positionsOf(const std::vector<Node*>& nodes) {
   PointList out;
@@ -48,9 +40,9 @@ void styleMarker(Node& marker, const std::shared_ptr<SpriteFrame>& image, Color 
 }
 
 void setDraggable(Node& marker, bool draggable) {
-  Component* drag = marker.getComponentByName(kMoveWithTouch);
+  auto* drag = marker.getComponent<MoveWithTouch>();
   if (draggable && !drag) {
-    if (!marker.engine()->classes().addComponent(marker, kMoveWithTouch)) warnNoMoveWithTouchOnce();
+    marker.addComponent<MoveWithTouch>();
   } else if (!draggable && drag) {
     marker.destroyComponent(drag);
   }
@@ -166,7 +158,7 @@ void Vorlane::_createEditNodes() {
     box->setContentSize(kGizmoSize, kGizmoSize);
     opacity->setOpacity(255);
     sprite->setColor(_gizmoColor);
-    if (_editWhenRun && !engine()->classes().addComponent(*marker, kMoveWithTouch)) warnNoMoveWithTouchOnce();
+    if (_editWhenRun) marker->addComponent<MoveWithTouch>();
   }
 }
 

@@ -2,6 +2,7 @@
 // collider. Every check that fails logs and stops; what was built before stays in place.
 #include "engine/assets/mesh.h"
 #include "engine/core/log.h"
+#include "engine/physics2d/components/collider_2d.h"
 #include "engine/ui/mesh_renderer.h"
 #include "engine/ui/ui_opacity.h"
 #include "geometry/mesh_sprite.h"
@@ -225,8 +226,11 @@ void Vorlane::generatePhysicData() {
     holder = created.get();
   }
   holder->setPosition({0, 0, 0});
-  _physicsCollider = ensureStaticPolygonCollider(*holder);
-  if (_physicsCollider) setColliderPoints(*_physicsCollider, points);
+  _physicsCollider = &ensureStaticPolygonCollider(*holder);
+  if (!_physicsCollider->setPoints(points)) {
+    warn(nodeName(), " Vorlane: the collider refused the outline; the previous collider stays");
+    return;
+  }
   _colliderPoints = std::move(points);
 }
 

@@ -108,6 +108,24 @@ template <> struct Traits<std::string> : ExactTraits<std::string, ValueType::Str
 template <> struct Traits<Vec3> : ExactTraits<Vec3, ValueType::Vec3> {};
 template <> struct Traits<Color> : ExactTraits<Color, ValueType::Color> {};
 template <> struct Traits<std::vector<Vec3>> : ExactTraits<std::vector<Vec3>, ValueType::Vec3List> {};
+/// 2D point lists cross as the engine's point lists: z is 0 going out and dropped coming in.
+template <> struct Traits<std::vector<Vec2>> {
+  static constexpr ValueType type = ValueType::Vec3List;
+  static Value to(const std::vector<Vec2>& v) {
+    std::vector<Vec3> out;
+    out.reserve(v.size());
+    for (Vec2 p : v) out.push_back(toVec3(p));
+    return out;
+  }
+  static Checked<std::vector<Vec2>> from(const Value& v) {
+    auto* list = std::get_if<std::vector<Vec3>>(&v);
+    if (!list) return Checked<std::vector<Vec2>>::refused(wrongKind());
+    std::vector<Vec2> out;
+    out.reserve(list->size());
+    for (Vec3 p : *list) out.push_back(toVec2(p));
+    return Checked<std::vector<Vec2>>::taken(std::move(out));
+  }
+};
 
 template <> struct Traits<NodeRef> {
   static constexpr ValueType type = ValueType::NodeRef;

@@ -39,15 +39,26 @@ ColliderShape CircleCollider2D::shape(Vec2 scale) const {
   return ColliderShape::circle(_radius * factor, scaled(_offset, scale));
 }
 
-void PolygonCollider2D::setPoints(const std::vector<Vec3>& points) {
-  _points = points;
+Checked<std::vector<Vec2>> polygonOutlineRule(std::vector<Vec2> points) {
+  using R = Checked<std::vector<Vec2>>;
+  if (points.size() < 3) return R::refused("fewer than three points");
+  for (Vec2 p : points)
+    if (!p.isFinite()) return R::refused("a point that is not finite");
+  return R::taken(std::move(points));
+}
+
+bool PolygonCollider2D::setPoints(std::span<const Vec2> points) {
+  Checked<std::vector<Vec2>> outline = polygonOutlineRule({points.begin(), points.end()});
+  if (!outline.accepted()) return false;
+  _points = std::move(*outline.value);
   apply();
+  return true;
 }
 
 ColliderShape PolygonCollider2D::shape(Vec2 scale) const {
   std::vector<Vec2> outline;
   outline.reserve(_points.size());
-  for (Vec3 p : _points) outline.push_back(scaled(p, scale));
+  for (Vec2 p : _points) outline.push_back({p.x * scale.x, p.y * scale.y});
   return ColliderShape::polygon(outline, scaled(_offset, scale));
 }
 

@@ -6,12 +6,18 @@
 // rebuilds the shape once, just before the next step, however often it was applied in between.
 //
 // `_group` is a group's bit (DEFAULT = 1); a collider left at DEFAULT takes its body's group.
+//
+// Other components set a polygon's outline through its typed interface (setPoints: a span of 2D
+// points, the result says whether it was taken). The page's "points" goes through the class
+// registry to the same setter and rule; scene files store "_points" as they are.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/property_rule.h"
 #include "engine/physics2d/physics_types.h"
 #include "engine/physics2d/physics_world.h"
 
@@ -68,12 +74,16 @@ class PolygonCollider2D : public Collider2D {
   VL_COMPONENT("cc.PolygonCollider2D")
 
  public:
-  std::vector<Vec3> _points{{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};  ///< px, node frame
+  std::vector<Vec2> _points{{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};  ///< px, node frame
 
-  const std::vector<Vec3>& points() const { return _points; }
-  /// Replaces the outline and applies it.
-  void setPoints(const std::vector<Vec3>& points);
+  const std::vector<Vec2>& points() const { return _points; }
+  /// Replaces the outline and applies it. False, with the previous outline kept, when `points`
+  /// cannot outline anything (polygonOutlineRule).
+  bool setPoints(std::span<const Vec2> points);
   ColliderShape shape(Vec2 scale) const override;
 };
+
+/// What an outline given to setPoints must be: at least three points, every one finite.
+Checked<std::vector<Vec2>> polygonOutlineRule(std::vector<Vec2> points);
 
 }  // namespace vl

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/engine.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/components/joint_2d.h"
@@ -125,7 +127,7 @@ TEST_F(PhysicsComponents, PolygonReplacedFiftyTimesInOneFrameIsBuiltOnceAndColli
   Component* collider = engine.classes().addComponent(*holder, "cc.PolygonCollider2D");
   Component* body = engine.classes().addComponent(*holder, "cc.RigidBody2D");
   ASSERT_TRUE(collider && body);
-  ASSERT_TRUE(engine.classes().set(*body, "type", Value{0.0}));  // static, as the terrain does
+  ASSERT_TRUE(engine.classes().set(*body, "type", Value{0.0}));  // static, as the terrain makes it
   Node* ball = addBall(c, "ball", {0, 200}, 20, BodyType::Dynamic);
 
   // A concave band: a zig-zag top edge at y ≈ 0, 40 px thick, 300 points per edge.
@@ -179,13 +181,43 @@ TEST_F(PhysicsComponents, BodyTypeSwitchedByHandSurvivesColliderRebuilds) {
   body->setType(static_cast<int>(BodyType::Dynamic));  // by hand, after the terrain made it static
 
   for (int refresh = 0; refresh < 5; ++refresh) {
-    polygon->setPoints({{-50, 0, 0}, {50, 0, 0}, {50, 20.0f + static_cast<float>(refresh), 0}, {-50, 20, 0}});
+    const std::vector<Vec2> outline{{-50, 0}, {50, 0}, {50, 20.0f + static_cast<float>(refresh)}, {-50, 20}};
+    ASSERT_TRUE(polygon->setPoints(outline));
     tick(6);
   }
   EXPECT_EQ(physics().world().bodyType(body->bodyId()), BodyType::Dynamic);
   EXPECT_EQ(body->type(), 2);
   EXPECT_LT(holder->worldPosition().y, 360 + 100 - 5) << "a dynamic body falls";
   EXPECT_GT(physics().world().mass(body->bodyId()), 0) << "the rebuilt fixtures give it mass";
+}
+
+TEST_F(PhysicsComponents, OutlinesThatCannotBePolygonsAreRefusedAndThePreviousOneStays) {
+  Node* c = runScene();
+  Node* holder = addNode(c, "holder", {0, 0});
+  auto* polygon = holder->addComponent<PolygonCollider2D>();
+  addBody(holder, BodyType::Static);
+  const std::vector<Vec2> square{{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+  ASSERT_TRUE(polygon->setPoints(square));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+  };
+  for (const Case& k : {Case{"two points", {{0, 0}, {10, 0}}}, Case{"none", {}},
+                        Case{"a NaN point", {{0, 0}, {10, 0}, {nan, 10}}}}) {
+    EXPECT_FALSE(polygon->setPoints(k.outline)) << k.name;
+    EXPECT_EQ(polygon->points(), square) << k.name;
+  }
+  // The page's way in, through the registry, meets the same rule and says so.
+  std::vector<std::string> warnings;
+  LogSink previous = setLogSink([&](LogLevel, std::string_view text) { warnings.emplace_back(text); });
+  const bool stored = engine.classes().set(*polygon, "points", Value{std::vector<Vec3>{{0, 0, 0}, {1, 1, 0}}});
+  setLogSink(previous);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(polygon->points(), square);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("points refused a list of 2 points (fewer than three points)"), std::string::npos)
+      << warnings[0];
 }
 
 TEST_F(PhysicsComponents, BadBodyTypesAreRefusedAndLeaveTheBodyUnchanged) {

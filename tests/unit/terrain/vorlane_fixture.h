@@ -1,5 +1,5 @@
-// A running scene with terrain nodes, stand-ins for the physics and drag components (looked up
-// by class name, as the terrain does), captured console messages and small asset makers.
+// An engine running a scene with terrain nodes (the real 2D physics and drag components, which the
+// terrain reaches by type), captured console messages and small asset makers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/reflection.h"
 #include "engine/ui/mesh_renderer.h"
 #include "engine/ui/ui_transform.h"
 #include "geometry/register_geometry.h"
@@ -18,23 +17,6 @@
 #include "terrain/vorlane.h"
 
 namespace vl::testing {
-
-struct PolygonColliderStandIn : Component {
-  VL_COMPONENT("cc.PolygonCollider2D")
- public:
-  std::vector<Vec3> pts;
-  int applied = 0;
-  std::vector<Vec3> points() const { return pts; }
-  void setPoints(std::vector<Vec3> p) { pts = std::move(p); ++applied; }
-};
-struct RigidBodyStandIn : Component {
-  VL_COMPONENT("cc.RigidBody2D")
- public:
-  int type = 2;  // dynamic until the terrain says otherwise
-};
-struct MoveWithTouchStandIn : Component {
-  VL_COMPONENT("MoveWithTouch")
-};
 
 inline std::shared_ptr<SpriteFrame> makeFrame(int w, int h, uint8_t r = 90, uint8_t g = 160, uint8_t b = 60) {
   auto tex = std::make_shared<Texture2D>();
@@ -65,11 +47,6 @@ struct Message {
 class TerrainScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto& r = engine.classes();
-    r.define<PolygonColliderStandIn>().accessor("points", &PolygonColliderStandIn::points,
-                                                &PolygonColliderStandIn::setPoints);
-    r.define<RigidBodyStandIn>().field("type", &RigidBodyStandIn::type);
-    r.define<MoveWithTouchStandIn>();
     previousSink_ = setLogSink([this](LogLevel l, std::string_view t) { messages.push_back({l, std::string(t)}); });
     scene = Node::create("scene");
     engine.director().runSceneImmediate(scene);

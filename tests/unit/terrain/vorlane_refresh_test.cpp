@@ -1,6 +1,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics2d/components/collider_2d.h"
+#include "engine/physics2d/components/rigid_body_2d.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
 namespace vl::testing {
@@ -113,17 +115,20 @@ TEST_F(Refresh, ColliderNodeIsCreatedLastStaticAndRemovedWhenPhysicsGoesOff) {
   frame();
   Node* holder = v->node()->children().back().get();
   ASSERT_EQ(holder->name(), "physicContainerNode");
-  auto* body = holder->getComponent<RigidBodyStandIn>();
+  auto* body = holder->getComponent<RigidBody2D>();
   ASSERT_TRUE(body);
-  EXPECT_EQ(body->type, 0);
-  auto* collider = holder->getComponent<PolygonColliderStandIn>();
+  EXPECT_EQ(body->bodyType(), BodyType::Static);
+  auto* collider = holder->getComponent<PolygonCollider2D>();
   ASSERT_TRUE(collider);
-  EXPECT_EQ(collider->pts.size(), 2 * v->vertexesSegment().size());
+  EXPECT_EQ(collider->points().size(), 2 * v->vertexesSegment().size());
+  EXPECT_EQ(collider->points(), v->colliderPoints());
   EXPECT_EQ(v->physicsCollider(), collider);
+  frame();  // the next step builds the outline in the physics world
+  EXPECT_GT(engine.physics().world().fixtureCount(collider->colliderId()), 0u);
 
-  body->type = 2;  // switched to dynamic by hand
+  body->setType(2);  // switched to dynamic by hand
   v->setThickness(40);
-  EXPECT_EQ(body->type, 2);
+  EXPECT_EQ(body->bodyType(), BodyType::Dynamic);
 
   v->setPhyscisOnOff(false);
   EXPECT_TRUE(holder->pendingDestroy());
@@ -131,7 +136,7 @@ TEST_F(Refresh, ColliderNodeIsCreatedLastStaticAndRemovedWhenPhysicsGoesOff) {
   v->setPhyscisOnOff(true);
   Node* again = v->node()->children().back().get();
   EXPECT_EQ(again->name(), "physicContainerNode");
-  EXPECT_EQ(again->getComponent<RigidBodyStandIn>()->type, 0);
+  EXPECT_EQ(again->getComponent<RigidBody2D>()->bodyType(), BodyType::Static);
 }
 
 TEST_F(Refresh, CapsArePlacedFirstAndRemovedWhenSwitchedOff) {

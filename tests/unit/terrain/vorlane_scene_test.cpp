@@ -1,5 +1,6 @@
 // Scenes stepped frame by frame with the director: editing by markers, following, and what the
 // delivered application does with markers of strips that are not editable.
+#include "geometry/move_with_touch.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
 namespace vl::testing {
@@ -18,7 +19,7 @@ TEST_F(SceneSteps, DraggedMarkerRebuildsInTheSameFrameAndStillnessRebuildsNothin
   EXPECT_EQ(meshOf(*v), settled) << "no movement, no rebuild";
 
   Node* marker = v->node()->children()[1].get();
-  EXPECT_TRUE(marker->getComponentByName("MoveWithTouch"));
+  EXPECT_TRUE(marker->getComponent<MoveWithTouch>());
   EXPECT_EQ(marker->getComponent<UITransform>()->contentSize(), (Size{80, 80}));
   marker->setPosition({0, 40.5f, 0});
   frame();

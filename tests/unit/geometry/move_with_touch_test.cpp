@@ -1,12 +1,12 @@
 // MoveWithTouch: the touch's movement is added to the local position as it is.
 #include <gtest/gtest.h>
 
-#include "demo/move_with_touch.h"
-#include "demo/register_demo.h"
 #include "engine/app/engine.h"
 #include "engine/input/event_touch.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/ui_transform.h"
+#include "geometry/move_with_touch.h"
+#include "geometry/register_geometry.h"
 
 using namespace vl;
 
@@ -41,7 +41,7 @@ class MoveWithTouchTest : public ::testing::Test {
     handle->emit(NodeEvent::TouchMove, args);
   }
 
-  Engine engine{ComponentTable{registerDemoComponents}};
+  Engine engine{ComponentTable{registerGeometryComponents}};
   std::shared_ptr<Node> scene, parent, handle;
   MoveWithTouch* drag = nullptr;
 };

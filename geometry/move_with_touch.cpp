@@ -1,4 +1,4 @@
-#include "demo/move_with_touch.h"
+#include "geometry/move_with_touch.h"
 
 #include "engine/core/node.h"
 #include "engine/input/event_touch.h"

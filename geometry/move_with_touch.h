@@ -3,7 +3,8 @@
 // Each touch-move adds the touch's movement (design units, y up) to the node's local position
 // as it is, without converting it into the parent's frame: under a mirrored, scaled or rotated
 // parent the node moves by the same amounts along the parent's axes. The terrain adds this
-// component to its markers while run-time editing is on; removing it ends a drag at once.
+// component to its markers while run-time editing is on (by type, which is why it lives here,
+// below both the terrain and the demo); removing it ends a drag at once.
 #pragma once
 
 #include "engine/core/component.h"
