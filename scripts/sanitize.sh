@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The native unit tests again, built with clang's AddressSanitizer and UndefinedBehaviorSanitizer
-# in $build/asan (cmake/Sanitize.cmake); any sanitizer report fails its test.
+# in $build/asan (cmake/Sanitize.cmake); any sanitizer report fails its test. Then a short run of
+# each fuzz target built there (scripts/fuzz.sh; VORLANE_FUZZ_SECONDS, default 30, 0 skips).
 # Needs the web release folder that scripts/build.sh assembles: the shell's tests embed it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,3 +17,5 @@ cmake --build "$asan" -j "$(nproc)"
 
 source "$root/scripts/sanitizer_env.sh"
 (cd "$asan" && ctest --output-on-failure -j "$(nproc)")
+
+bash "$root/scripts/fuzz.sh" "${VORLANE_FUZZ_SECONDS:-30}"
