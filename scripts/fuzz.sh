@@ -52,6 +52,10 @@ known_fault() {
 declare -A pid
 for t in "${targets[@]}"; do
   options=$(target_options "$t")
+  if [ ! -x "$asan/tests/fuzz/${t}_fuzz" ]; then
+    echo "fuzz: $asan/tests/fuzz/${t}_fuzz is not built; run scripts/sanitize.sh first" >&2
+    exit 1
+  fi
   work="$asan/fuzz/$t"
   mkdir -p "$work/corpus" "$work/artifacts"
   # shellcheck disable=SC2086
