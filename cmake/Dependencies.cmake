@@ -2,9 +2,18 @@
 # nothing is copied into the repository.
 #
 #   Box2D 2.4.1    native: Debian libbox2d-dev     wasm: compiled from the Debian source package
+#                  sanitizer build: compiled from the source package too, instrumented like ours
 #   earcut.hpp     both: the header in the Debian source package python-mapbox-earcut
 #   nlohmann/json  both: /usr/include/nlohmann (wasm sees it through build/wasm-include)
 #   stb_image      both: /usr/include/stb (likewise)
+
+# Box2D's sources from the Debian source package, as target `box2d`.
+function(vorlane_box2d_from_source)
+  set(BOX2D_SRC ${VORLANE_DEPS}/box2d)
+  file(GLOB_RECURSE BOX2D_SOURCES ${BOX2D_SRC}/src/*.cpp)
+  add_library(box2d STATIC ${BOX2D_SOURCES})
+  target_include_directories(box2d PUBLIC ${BOX2D_SRC}/include PRIVATE ${BOX2D_SRC}/src)
+endfunction()
 
 set(VORLANE_EARCUT_INCLUDE ${VORLANE_DEPS}/earcut/include)
 if(NOT EXISTS ${VORLANE_EARCUT_INCLUDE}/mapbox/earcut.hpp)
@@ -22,10 +31,7 @@ if(VORLANE_WASM)
     endif()
   endforeach()
 
-  set(BOX2D_SRC ${VORLANE_DEPS}/box2d)
-  file(GLOB_RECURSE BOX2D_SOURCES ${BOX2D_SRC}/src/*.cpp)
-  add_library(box2d STATIC ${BOX2D_SOURCES})
-  target_include_directories(box2d PUBLIC ${BOX2D_SRC}/include PRIVATE ${BOX2D_SRC}/src)
+  vorlane_box2d_from_source()
   target_compile_options(box2d PRIVATE -O2)
 
   add_library(vorlane_thirdparty INTERFACE)
@@ -34,8 +40,17 @@ if(VORLANE_WASM)
 else()
   find_package(PkgConfig REQUIRED)
   find_package(nlohmann_json REQUIRED)
-  find_library(BOX2D_LIBRARY box2d REQUIRED)
-  find_path(BOX2D_INCLUDE box2d/box2d.h REQUIRED)
+  if(VORLANE_SANITIZE)
+    # Instrumented, so that a bad access inside Box2D is reported where it happens. Box2D's own
+    # assertions stay on (-UNDEBUG), as they are in the Debian library the native build links.
+    vorlane_box2d_from_source()
+    target_compile_options(box2d PRIVATE -UNDEBUG)
+    set(BOX2D_INCLUDE ${VORLANE_DEPS}/box2d/include)
+    set(BOX2D_LIBRARY box2d)
+  else()
+    find_library(BOX2D_LIBRARY box2d REQUIRED)
+    find_path(BOX2D_INCLUDE box2d/box2d.h REQUIRED)
+  endif()
 
   add_library(vorlane_thirdparty INTERFACE)
   target_include_directories(vorlane_thirdparty SYSTEM INTERFACE ${BOX2D_INCLUDE} ${VORLANE_EARCUT_INCLUDE})

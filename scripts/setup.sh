@@ -21,6 +21,7 @@ packages=(
   emscripten
   libbox2d-dev nlohmann-json3-dev libstb-dev libcpp-httplib-dev
   googletest libgtest-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev llvm-14
   chromium xvfb xdotool x11-utils imagemagick
   fonts-wqy-microhei
 )
