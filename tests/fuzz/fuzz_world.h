@@ -1,78 +1,68 @@
-// The engine as the demo runs it, set up once per fuzzing process: every component class
-// registered, the main bundle loaded (frames, effect, scenes), the physics configured from the
-// page's settings, the frame loop wired as the page wires it (drawing into a recording device). The console is silent unless
-// VORLANE_FUZZ_LOG is set (when reproducing a crash), so that fuzzing is not slowed by printing.
+// The engine as the demo runs it, made once per fuzzing process: every component class of the
+// product registered and the page's frame wiring (engine/app/engine.h), the main bundle loaded
+// (frames, effect, scenes), the physics configured from the page's settings, drawing into a
+// recording device. The console is silent unless VORLANE_FUZZ_LOG is set (when reproducing a
+// crash), so that fuzzing is not slowed by printing.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "demo/register_demo.h"
-#include "engine/app/director.h"
-#include "engine/app/engine_systems.h"
+#include "engine/app/engine.h"
 #include "engine/app/settings.h"
-#include "engine/assets/asset_db.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
-#include "engine/input/input_system.h"
-#include "engine/physics2d/components/physics_system_2d.h"
-#include "engine/physics2d/physics_log.h"
 #include "engine/render/recording_backend.h"
 #include "engine/render/render_device.h"
-#include "engine/render/scene_renderer.h"
-#include "engine/ui/view.h"
-#include "terrain/register_terrain.h"
 #include "tests/support/main_bundle.h"
+#include "tests/support/product_components.h"
 
 namespace vl::fuzz {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-/// The page's physics section, read once; PhysicsSystem2D::reset() forgets it.
-inline std::string& physicsSection() {
-  static std::string section;
-  return section;
+/// The fuzzing process's engine, with the device it draws on and the page's physics settings
+/// (read once; PhysicsSystem2D::reset() forgets them).
+struct World {
+  std::unique_ptr<gfx::RenderDevice> device = gfx::createRecordingDevice();
+  Engine engine{testing::productComponents()};
+  PhysicsSettings physics;
+};
+
+inline World& world() {
+  static World w;
+  return w;
 }
+inline Engine& engine() { return world().engine; }
 
 inline void setUpEngine() {
-  if (!std::getenv("VORLANE_FUZZ_LOG")) {
-    setLogSink([](LogLevel, std::string_view) {});
-    setPhysicsLogSink([](std::string_view) {});
-  }
+  if (!std::getenv("VORLANE_FUZZ_LOG")) setLogSink([](LogLevel, std::string_view) {});
   Layers::resetToBuiltins();
   Layers::addLayer("OBJECTS", 14);
-  registerEngineComponents();
-  registerTerrainComponents();
-  registerDemoComponents();
-  if (!testing::loadMainBundle(VORLANE_ROOT, VORLANE_SCENE_DIR)) {
+  World& w = world();
+  if (!testing::loadMainBundle(w.engine.assets(), VORLANE_ROOT, VORLANE_SCENE_DIR)) {
     std::fprintf(stderr, "fuzz: the main bundle did not load from %s\n", VORLANE_ROOT);
     std::abort();
   }
   const auto settingsBytes = testing::readBytes(std::string(VORLANE_ROOT) + "/webapp/src/settings.json");
-  const auto parsed = parseSettings(std::string(settingsBytes.begin(), settingsBytes.end()));
-  physicsSection() = parsed.settings.physicsSection;
-  PhysicsSystem2D::instance().configureFromJson(physicsSection());
-  View::instance().setCanvasSize(1280, 720);
-  static const auto device = gfx::createRecordingDevice();
-  SceneRenderer::instance().setDevice(device.get());
-  FrameSystems& systems = Director::instance().systems();
-  systems.dispatchInput = [] { InputSystem::instance().dispatchInput(); };
-  systems.stepPhysics = [](float dt) { PhysicsSystem2D::instance().stepPhysics(dt); };
-  systems.sceneLaunched = [](Node& scene) { PhysicsSystem2D::instance().sceneLaunched(scene); };
-  systems.render = renderScene;
+  w.physics = parseSettings(std::string(settingsBytes.begin(), settingsBytes.end())).settings.physics;
+  w.engine.physics().configure(w.physics);
+  w.engine.renderer().setDevice(w.device.get());
 }
 
 /// Drops the running scene, its physics world, pending input and the layers a scene added,
 /// keeping classes and assets.
 inline void resetScene() {
-  Director::instance().reset();
+  World& w = world();
+  w.engine.director().reset();
   Layers::resetToBuiltins();
   Layers::addLayer("OBJECTS", 14);
-  PhysicsSystem2D::instance().reset();
-  InputSystem::instance().reset();
-  PhysicsSystem2D::instance().configureFromJson(physicsSection());
+  w.engine.physics().reset();
+  w.engine.input().reset();
+  w.engine.physics().configure(w.physics);
 }
 
 }  // namespace vl::fuzz

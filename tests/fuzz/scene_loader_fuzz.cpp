@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto scene = vl::loadSceneDocument(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
+  vl::Engine& engine = vl::fuzz::engine();
+  auto scene = vl::loadSceneDocument(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json",
+                                     engine.classes(), engine.assets());
   if (scene) {
-    vl::Director::instance().runSceneImmediate(scene);
-    for (int frame = 0; frame < 3; ++frame) vl::Director::instance().tick(vl::fuzz::kFrame);
+    engine.director().runSceneImmediate(scene);
+    for (int frame = 0; frame < 3; ++frame) engine.director().tick(vl::fuzz::kFrame);
   }
   vl::fuzz::resetScene();
   return 0;

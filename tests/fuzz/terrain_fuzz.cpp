@@ -40,9 +40,9 @@ const Assets& assets() {
     const auto bytes = testing::readBytes(std::string(VORLANE_ROOT) + "/resources/textures/catalogue.json");
     const auto catalogue = nlohmann::json::parse(bytes.begin(), bytes.end());
     for (const auto& frame : catalogue.at("frames"))
-      if (auto asset = AssetDatabase::instance().find(frame.at("uuid").get<std::string>() + "@f9941"))
+      if (auto asset = engine().assets().find(frame.at("uuid").get<std::string>() + "@f9941"))
         out.frames.push_back(asset);
-    out.effect = AssetDatabase::instance().find(kTerrainEffectUuid);
+    out.effect = engine().assets().find(kTerrainEffectUuid);
     return out;
   }();
   return a;
@@ -54,10 +54,10 @@ class TerrainRun {
 
   void run() {
     build();
-    Director::instance().runSceneImmediate(scene_);
+    engine().director().runSceneImmediate(scene_);
     for (int i = 0; i < kMaxOperations && in_.remaining_bytes() > 0; ++i) operate();
     terrain_->_refreshAll();
-    Director::instance().tick(kFrame);
+    engine().director().tick(kFrame);
   }
 
  private:
@@ -139,9 +139,9 @@ class TerrainRun {
   static std::shared_ptr<Node> terrainNode(const std::string& name) {
     auto n = Node::create(name);
     n->setLayer(Layers::UI_2D);
-    n->addComponentByName("cc.UITransform");
-    n->addComponentByName("Vorlane");
-    n->addComponentByName("cc.UIMeshRenderer");
+    engine().classes().addComponent(*n, "cc.UITransform");
+    engine().classes().addComponent(*n, "Vorlane");
+    engine().classes().addComponent(*n, "cc.UIMeshRenderer");
     return n;
   }
   void addMarker(Node& terrain) {
@@ -155,7 +155,7 @@ class TerrainRun {
       if (c->name().starts_with(Vorlane::kGizmoPrefix) && !c->pendingDestroy()) out.push_back(c);
     return out;
   }
-  void setProperty(Component& c, const char* name, Value v) { ClassRegistry::set(c, name, v); }
+  void setProperty(Component& c, const char* name, Value v) { engine().classes().set(c, name, v); }
 
   void build() {
     scene_ = Node::create("scene");
@@ -187,11 +187,11 @@ class TerrainRun {
     // A ring fill the strip may fill, and a strip it may follow.
     fillNode_ = Node::create("fill");
     fillNode_->setLayer(Layers::UI_2D);
-    fillNode_->addComponentByName("cc.UITransform");
-    fillNode_->addComponentByName(MeshSprite::kClassName);
+    engine().classes().addComponent(*fillNode_, "cc.UITransform");
+    engine().classes().addComponent(*fillNode_, MeshSprite::kClassName);
     for (const auto& owned : fillNode_->components())
       if (auto m = std::dynamic_pointer_cast<MeshSprite>(owned)) fill_ = m;
-    fillNode_->addComponentByName("cc.UIMeshRenderer");
+    engine().classes().addComponent(*fillNode_, "cc.UIMeshRenderer");
     canvas->addChild(fillNode_);
     if (in_.ConsumeBool()) setProperty(*terrain_, "_innerMeshSprite", ComponentRef(fill_));
 
@@ -207,8 +207,8 @@ class TerrainRun {
     if (in_.ConsumeBool()) {
       auto ball = Node::create("ball");
       ball->setPosition(point());
-      ball->addComponentByName("cc.RigidBody2D");
-      if (Component* c = ball->addComponentByName("cc.CircleCollider2D")) setProperty(*c, "_radius", 20.0);
+      engine().classes().addComponent(*ball, "cc.RigidBody2D");
+      if (Component* c = engine().classes().addComponent(*ball, "cc.CircleCollider2D")) setProperty(*c, "_radius", 20.0);
       canvas->addChild(ball);
     }
   }
@@ -217,9 +217,9 @@ class TerrainRun {
     switch (in_.ConsumeIntegralInRange(0, 8)) {
       case 0:
       case 1: {  // a property of the terrain, field or accessor
-        const ClassInfo* info = ClassRegistry::instance().find(Vorlane::kClassName);
+        const ClassInfo* info = engine().classes().find(Vorlane::kClassName);
         const PropertyInfo& p = info->properties[in_.ConsumeIntegralInRange<size_t>(0, info->properties.size() - 1)];
-        ClassRegistry::set(*terrain_, p.name, valueOf(p.type));
+        engine().classes().set(*terrain_, p.name, valueOf(p.type));
         break;
       }
       case 2: {  // a marker dragged
@@ -251,7 +251,7 @@ class TerrainRun {
         terrain_->_refreshAll();
         break;
       default:
-        Director::instance().tick(kFrame);
+        engine().director().tick(kFrame);
         break;
     }
   }
