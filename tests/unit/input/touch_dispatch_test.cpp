@@ -26,15 +26,6 @@ std::ostream& operator<<(std::ostream& os, const Heard& h) {
 
 class TouchDispatch : public vl::testing::UiScene {
  protected:
-  void SetUp() override {
-    UiScene::SetUp();
-    engine.input().reset();
-  }
-  void TearDown() override {
-    engine.input().reset();
-    UiScene::TearDown();
-  }
-
   /// A 100 × 100 node listening to every touch event, recording what it hears.
   std::shared_ptr<Node> target(Node& parent, const std::string& name, Vec3 pos, uint32_t layer = Layers::UI_2D) {
     auto n = child(parent, name, layer, pos);

@@ -23,13 +23,8 @@ namespace vl::testing {
 class UiScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    device = gfx::createRecordingDevice();
     engine.renderer().setDevice(device.get());
     scene = Node::create("scene");
-  }
-  void TearDown() override {
-    engine.director().reset();
-    engine.renderer().setDevice(nullptr);
   }
 
   /// Starts the scene (lifecycle runs: widgets align, canvases size).
@@ -95,8 +90,9 @@ class UiScene : public ::testing::Test {
     return s;
   }
 
+  // The device outlives the engine, which releases what it uploaded when it ends.
+  std::unique_ptr<gfx::RenderDevice> device = gfx::createRecordingDevice();  // over a recording back end
   Engine engine{ComponentTable{}};  // its canvas is 1280 × 720 until a test says otherwise
-  std::unique_ptr<gfx::RenderDevice> device;  // over a recording back end
   std::shared_ptr<Node> scene;
 };
 
