@@ -196,19 +196,30 @@ struct PhysicsWorld2D::Impl {
         options.minVertexDistance = kMinFeaturePx;
         options.minPieceArea = kMinFeaturePx * kMinFeaturePx;
         options.maxVertices = b2_maxPolygonVertices;
-        ConvexDecomposition pieces = decomposeConvex(s.points, options);
+        // The offset goes on before splitting: the pieces are then exactly the points Box2D gets
+        // (dividing by 32 px per metre is exact), so the split's guarantee that Box2D keeps every
+        // corner holds for what Box2D really sees.
+        std::vector<Vec2> local;
+        local.reserve(s.points.size());
+        for (Vec2 p : s.points) local.push_back(p + s.offset);
+        ConvexDecomposition pieces = decomposeConvex(local, options);
         for (const std::string& problem : pieces.problems)
           physicsWarn(describe(c) + " of " + std::to_string(s.points.size()) + " points: " + problem);
         c.fixtures.reserve(pieces.pieces.size());
         b2Vec2 vertices[b2_maxPolygonVertices];
+        size_t changed = 0;
         for (const std::vector<Vec2>& piece : pieces.pieces) {
-          int32 n = static_cast<int32>(std::min<size_t>(piece.size(), b2_maxPolygonVertices));
-          for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)] + s.offset);
+          const int32 n = static_cast<int32>(piece.size());  // 3 to b2_maxPolygonVertices
+          for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)]);
           b2PolygonShape polygon;
           polygon.Set(vertices, n);
+          if (polygon.m_count != n) ++changed;
           fd.shape = &polygon;
           c.fixtures.push_back(b->CreateFixture(&fd));
         }
+        // Never expected: the split checks every piece the way b2PolygonShape::Set builds it.
+        if (changed > 0)
+          physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
         break;
       }
     }

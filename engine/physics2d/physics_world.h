@@ -37,7 +37,7 @@ struct ColliderShape {
   Vec2 offset{};
   Vec2 size{1, 1};           ///< box width × height, px
   float radius = 1;          ///< circle, px
-  std::vector<Vec2> points{};  ///< polygon outline, any winding, concave allowed
+  std::vector<Vec2> points{};  ///< polygon outline, any winding, concave or crossing itself
 
   static ColliderShape box(Vec2 size, Vec2 offset = {}) { return {Kind::Box, offset, size, 1, {}}; }
   static ColliderShape circle(float radius, Vec2 offset = {}) { return {Kind::Circle, offset, {1, 1}, radius, {}}; }

@@ -224,6 +224,48 @@ TEST(PhysicsWorld, KinematicMovePushesAndStops) {
   EXPECT_EQ(world.position(wall), Vec2(5, 5));
 }
 
+// A terrain polygon reaches Box2D as the convex pieces it was split into, every corner kept,
+// offset included: the fixtures drawn cover the outline's area. (Pieces of more than 8 corners
+// used to be cut to their first 8, and Box2D's hull builder dropped corners of others.)
+TEST(PhysicsWorld, PolygonPiecesReachBox2DWhole) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+    Vec2 offset;
+  } cases[] = {
+      {"gentle slope, 2 px apart", test::slopedBand(40, 2, 0.2f, 20, 1000, 200), {0, 0}},
+      {"straight slope, 2 px apart, offset", test::slopedBand(100, 2, -0.6f, 0, 1000, 200), {1234.5f, -77.25f}},
+      {"wavy band, offset", test::wavyBand(), {-300.125f, 40}},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld2D world;
+    world.setDebugDrawFlags(kDebugDrawShapes);
+    BodyId ground = world.createBody({.type = BodyType::Static, .position = {10, -20}});
+    test::LogCapture log;
+    ColliderId collider = world.addCollider(ground, ColliderShape::polygon(c.outline, c.offset));
+    EXPECT_TRUE(log.messages.empty()) << c.name << ": " << (log.messages.empty() ? "" : log.messages[0]);
+    std::vector<Vec2> shifted;  // the points as the world splits them: offset added first
+    for (Vec2 p : c.outline) shifted.push_back(p + c.offset);
+    const ConvexDecomposition d = decomposeConvex(shifted);
+    EXPECT_EQ(world.fixtureCount(collider), d.pieces.size()) << c.name;
+
+    const DebugDrawList& list = world.collectDebugDraw();
+    double drawn = 0;
+    size_t corners = 0, expectedCorners = 0;
+    for (const DebugPrimitive& p : list.primitives) {
+      if (p.kind != DebugPrimitive::Kind::FilledPolygon) continue;
+      corners += p.count;
+      drawn += signedDoubleArea(std::span(list.points).subspan(p.first, p.count)) * 0.5;
+    }
+    for (const auto& piece : d.pieces) expectedCorners += piece.size();
+    EXPECT_EQ(corners, expectedCorners) << c.name;
+    double length = 0;
+    for (size_t i = 0; i < c.outline.size(); ++i) length += (c.outline[(i + 1) % c.outline.size()] - c.outline[i]).length();
+    // Corners too flat to be corners (within 0.08 px of a line) are left out; nothing else is.
+    EXPECT_NEAR(drawn, std::abs(signedDoubleArea(c.outline)) * 0.5, 0.08 * length) << c.name;
+  }
+}
+
 TEST(PhysicsWorld, DebugDrawFollowsTheFlags) {
   PhysicsWorld2D world;
   BodyId ground = world.createBody({.type = BodyType::Static, .position = {0, -64}});
