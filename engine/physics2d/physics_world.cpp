@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/world_bound.h"
 #include "engine/physics2d/convex_decomposition.h"
 #include "engine/physics2d/debug_draw.h"
 #include "engine/physics2d/physics_log.h"
@@ -55,11 +56,50 @@ Vec2 checked(Vec2 value, const char* what) {
   return {};
 }
 
+/// How messages end that report a finite value too far out.
+std::string beyondBoundText() { return " is beyond the world bound of ±" + quoted(kWorldBound) + " px"; }
+
+/// Like checked(Vec2), and a point beyond the world bound is also replaced by (0, 0).
+Vec2 checkedPoint(Vec2 value, const std::string& what) {
+  if (value.isFinite() && !withinWorldBound(value)) {
+    physicsWarn(what + " " + quoted(value) + beyondBoundText() + "; using (0, 0)");
+    return {};
+  }
+  return checked(value, what.c_str());
+}
+
+/// Finite but beyond the world bound: Box2D's float maths overflows on such a value (squares of
+/// 1e25 px are infinite) where a non-finite one is simply refused.
+bool beyond(float v) { return std::isfinite(v) && !withinWorldBound(v); }
+bool beyond(Vec2 p) { return beyond(p.x) || beyond(p.y); }
+
+/// What of the shape lies beyond the world bound, or empty when nothing does. Polygon points
+/// count with the offset added, as Box2D gets them. Non-finite values are the build's to report.
+std::string partBeyondBound(const ColliderShape& s) {
+  if (beyond(s.offset)) return "offset " + quoted(s.offset) + beyondBoundText();
+  switch (s.kind) {
+    case ColliderShape::Kind::Box:
+      if (beyond(s.size)) return "size " + quoted(s.size) + beyondBoundText();
+      break;
+    case ColliderShape::Kind::Circle:
+      if (beyond(s.radius)) return "radius " + quoted(s.radius) + beyondBoundText();
+      break;
+    case ColliderShape::Kind::Polygon:
+      for (size_t i = 0; i < s.points.size(); ++i)
+        if (beyond(s.points[i]) || beyond(s.points[i] + s.offset))
+          return "point " + std::to_string(i) + " " + quoted(s.points[i]) +
+                 (beyond(s.points[i]) ? "" : " with the offset " + quoted(s.offset)) + beyondBoundText();
+      break;
+  }
+  return {};
+}
+
 enum class JointKind : uint8_t { Hinge, Wheel };
 
 struct BodyRecord {
   b2Body* body = nullptr;
   uint64_t userId = 0;
+  std::string name;
   std::vector<ColliderId> colliders;
 };
 
@@ -110,13 +150,20 @@ struct PhysicsWorld2D::Impl {
     return r ? r->body : nullptr;
   }
 
-  std::string describe(const ColliderRecord& c) const {
-    const char* kind = c.shape.kind == ColliderShape::Kind::Box      ? "box"
-                       : c.shape.kind == ColliderShape::Kind::Circle ? "circle"
-                                                                     : "polygon";
-    const BodyRecord* r = body(c.body);
-    return std::string(kind) + " collider (body user id " + std::to_string(r ? r->userId : 0) + ")";
+  /// "body 'Canvas/ball'" for a named body, "body user id 7" for another.
+  std::string describe(BodyId id) const {
+    const BodyRecord* r = body(id);
+    if (r && !r->name.empty()) return "body '" + r->name + "'";
+    return "body user id " + std::to_string(r ? r->userId : 0);
   }
+
+  std::string describe(const ColliderRecord& c, ColliderShape::Kind kind) const {
+    const char* name = kind == ColliderShape::Kind::Box      ? "box"
+                       : kind == ColliderShape::Kind::Circle ? "circle"
+                                                             : "polygon";
+    return std::string(name) + " collider (" + describe(c.body) + ")";
+  }
+  std::string describe(const ColliderRecord& c) const { return describe(c, c.shape.kind); }
 
   ColliderMaterial sanitize(const ColliderMaterial& m) const {
     ColliderMaterial s = m;
@@ -152,12 +199,18 @@ struct PhysicsWorld2D::Impl {
     fixtures.clear();
   }
 
-  /// Replaces the collider's fixtures with ones built from its shape.
+  /// Replaces the collider's fixtures with ones built from its shape. A shape reaching beyond the
+  /// world bound is refused before anything changes (setColliderShape never queues one; this is
+  /// for the shape a collider is added with).
   void build(uint32_t colliderIndex, ColliderRecord& c) {
     b2Body* b = b2body(c.body);
     if (!b) return;
-    destroyFixtures(*b, c.fixtures);
     c.rebuildPending = false;
+    if (std::string far = partBeyondBound(c.shape); !far.empty()) {
+      physicsWarn(describe(c) + ": " + far + "; no shape built");
+      return;
+    }
+    destroyFixtures(*b, c.fixtures);
 
     const ColliderShape& s = c.shape;
     b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
@@ -322,7 +375,8 @@ BodyId PhysicsWorld2D::createBody(const BodyDef& def) {
   Impl& m = *impl_;
   b2BodyDef bd;
   bd.type = toBox2D(def.type);
-  bd.position = toMetres(checked(def.position, "body position"));
+  const std::string bodyName = def.name.empty() ? "body" : "body '" + def.name + "'";
+  bd.position = toMetres(checkedPoint(def.position, bodyName + " position"));
   bd.angle = checked(def.angleDeg, -1e9f, 0, "body angle") * kDegToRad;
   bd.linearVelocity = toMetres(checked(def.linearVelocity, "body velocity"));
   bd.angularVelocity = checked(def.angularVelocityDeg, -1e9f, 0, "body angular velocity") * kDegToRad;
@@ -334,7 +388,7 @@ BodyId PhysicsWorld2D::createBody(const BodyDef& def) {
   bd.allowSleep = def.allowSleep;
   bd.awake = def.awake;
 
-  SlotMap<BodyRecord>::Key key = m.bodies.insert({nullptr, def.userId, {}});
+  SlotMap<BodyRecord>::Key key = m.bodies.insert({nullptr, def.userId, def.name, {}});
   bd.userData.pointer = key.index;
   m.bodies.get(key.index, key.generation)->body = m.world.CreateBody(&bd);
   return {key.index, key.generation};
@@ -388,6 +442,11 @@ void PhysicsWorld2D::setTransform(BodyId id, Vec2 position, float angleDeg) {
     physicsWarn("setTransform: position and angle must be finite; body left where it is");
     return;
   }
+  if (!withinWorldBound(position)) {
+    physicsWarn("setTransform: " + impl_->describe(id) + ": position " + quoted(position) + beyondBoundText() +
+                "; body left where it is");
+    return;
+  }
   b->SetTransform(toMetres(position), angleDeg * kDegToRad);
   b->SetAwake(true);
 }
@@ -398,6 +457,11 @@ void PhysicsWorld2D::moveKinematicTo(BodyId id, Vec2 position, float angleDeg) {
   if (!b) return;
   if (!position.isFinite() || !finite(angleDeg)) {
     physicsWarn("moveKinematicTo: position and angle must be finite; body left where it is");
+    return;
+  }
+  if (!withinWorldBound(position)) {
+    physicsWarn("moveKinematicTo: " + m.describe(id) + ": position " + quoted(position) + beyondBoundText() +
+                "; body left where it is");
     return;
   }
   if (b->GetType() == b2_staticBody) {
@@ -513,6 +577,10 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, const ColliderShape& shape)
   Impl& m = *impl_;
   ColliderRecord* c = m.collider(id);
   if (!c) return;
+  if (std::string far = partBeyondBound(shape); !far.empty()) {
+    physicsWarn(m.describe(*c, shape.kind) + ": " + far + "; the previous shape is kept");
+    return;
+  }
   c->shape = shape;
   if (!c->rebuildPending) {
     c->rebuildPending = true;
@@ -586,8 +654,8 @@ JointId PhysicsWorld2D::createHingeJoint(const HingeJointDef& def) {
   b2RevoluteJointDef jd;
   jd.bodyA = a;
   jd.bodyB = b;
-  jd.localAnchorA = toMetres(checked(def.anchorA, "hinge anchor"));
-  jd.localAnchorB = toMetres(checked(def.anchorB, "hinge connected anchor"));
+  jd.localAnchorA = toMetres(checkedPoint(def.anchorA, "hinge anchor"));
+  jd.localAnchorB = toMetres(checkedPoint(def.anchorB, "hinge connected anchor"));
   jd.referenceAngle = b->GetAngle() - a->GetAngle();
   jd.collideConnected = def.collideConnected;
   jd.enableMotor = def.enableMotor;
@@ -612,8 +680,8 @@ JointId PhysicsWorld2D::createWheelJoint(const WheelJointDef& def) {
   b2WheelJointDef jd;
   jd.bodyA = a;
   jd.bodyB = b;
-  jd.localAnchorA = toMetres(checked(def.anchorA, "wheel anchor"));
-  jd.localAnchorB = toMetres(checked(def.anchorB, "wheel connected anchor"));
+  jd.localAnchorA = toMetres(checkedPoint(def.anchorA, "wheel anchor"));
+  jd.localAnchorB = toMetres(checkedPoint(def.anchorB, "wheel connected anchor"));
   float axis = checked(def.axisAngleDeg, -1e9f, 90, "wheel axis angle") * kDegToRad;
   jd.localAxisA.Set(std::cos(axis), std::sin(axis));
   jd.collideConnected = def.collideConnected;
