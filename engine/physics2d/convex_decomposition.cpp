@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/world_bound.h"
@@ -16,8 +17,9 @@ namespace {
 using Point = PlanePoint;
 
 // Long outlines are triangulated in slabs of about this many points (see unionOfOutline): large
-// enough that the cuts add few pieces, small enough that ear clipping stays quick.
-constexpr size_t kPointsPerSlab = 256;
+// enough that the cuts add few pieces, small enough that ear clipping stays quick. Outlines
+// under twice this many points that do not cross themselves need no Clipper at all.
+constexpr size_t kPointsPerSlab = 512;
 
 int sign(double v) { return (v > 0) - (v < 0); }
 
@@ -34,33 +36,47 @@ bool segmentsTouch(const Point& a, const Point& b, const Point& c, const Point& 
          (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
 }
 
-/// Sweeps the edges in order of their left end, so only edges whose x ranges overlap are tested:
-/// close to linear for terrain outlines, which run mostly left to right.
-bool ringCrossesItself(const std::vector<Point>& ring) {
+enum class Crossing { No, Yes, Unknown };
+
+/// Sweeps the edges in order of where they start along the ring's longer side, so that only
+/// edges whose ranges there overlap are tested: close to linear for terrain outlines, which run
+/// along their length. Gives up (Unknown) after `maxTests` pairs of edges.
+Crossing ringCrossing(const std::vector<Point>& ring, size_t maxTests) {
   const size_t n = ring.size();
-  if (n < 4) return false;
+  if (n < 4) return Crossing::No;
+  double minX = ring[0][0], maxX = minX, minY = ring[0][1], maxY = minY;
+  for (const Point& p : ring) {
+    minX = std::min(minX, p[0]);
+    maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]);
+    maxY = std::max(maxY, p[1]);
+  }
+  const int along = maxX - minX >= maxY - minY ? 0 : 1, across = 1 - along;
   struct Edge {
-    double minX, maxX, minY, maxY;
+    double start, end, low, high;
     size_t index;
   };
   std::vector<Edge> edges(n);
   for (size_t i = 0; i < n; ++i) {
     const Point& a = ring[i];
     const Point& b = ring[(i + 1) % n];
-    edges[i] = {std::min(a[0], b[0]), std::max(a[0], b[0]), std::min(a[1], b[1]), std::max(a[1], b[1]), i};
+    edges[i] = {std::min(a[along], b[along]), std::max(a[along], b[along]), std::min(a[across], b[across]),
+                std::max(a[across], b[across]), i};
   }
-  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.minX < r.minX; });
+  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.start < r.start; });
+  size_t tests = 0;
   for (size_t s = 0; s < n; ++s) {
     const Edge& e = edges[s];
-    for (size_t t = s + 1; t < n && edges[t].minX <= e.maxX; ++t) {
+    for (size_t t = s + 1; t < n && edges[t].start <= e.end; ++t) {
+      if (++tests > maxTests) return Crossing::Unknown;
       const Edge& f = edges[t];
-      if (f.minY > e.maxY || f.maxY < e.minY) continue;
+      if (f.low > e.high || f.high < e.low) continue;
       size_t i = std::min(e.index, f.index), j = std::max(e.index, f.index);
       if (j == i + 1 || (i == 0 && j == n - 1)) continue;  // neighbours share a point
-      if (segmentsTouch(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n])) return true;
+      if (segmentsTouch(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n])) return Crossing::Yes;
     }
   }
-  return false;
+  return Crossing::No;
 }
 
 /// Drops non-finite points and welds each point into its predecessor when they are too close
@@ -116,7 +132,7 @@ bool outlineCrossesItself(std::span<const Vec2> outline) {
   std::vector<Point> ring;
   ring.reserve(outline.size());
   for (Vec2 v : outline) ring.push_back({v.x, v.y});
-  return ringCrossesItself(ring);
+  return ringCrossing(ring, SIZE_MAX) == Crossing::Yes;
 }
 
 ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexDecompositionOptions& options) {
@@ -126,9 +142,16 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
   limits.minArea = std::max(0.0, double{options.minPieceArea});
   limits.maxCorners = static_cast<size_t>(std::clamp(options.maxVertices, 3, static_cast<int>(kMaxPieceCorners)));
 
-  const std::vector<Point> ring = cleanOutline(outline, limits.minVertexDistance, result.problems);
+  std::vector<Point> ring = cleanOutline(outline, limits.minVertexDistance, result.problems);
   if (ring.size() < 3) return result;
-  const OutlineUnion covered = unionOfOutline(ring, kPointsPerSlab);
+  OutlineUnion covered;
+  if (ring.size() < 2 * kPointsPerSlab && ringCrossing(ring, 16 * ring.size()) == Crossing::No) {
+    // Simple already, and short enough to triangulate in one piece: Clipper would give it back.
+    if (doubleArea(ring) < 0) std::reverse(ring.begin(), ring.end());
+    if (doubleArea(ring) > 0) covered.polygons.push_back({std::move(ring), {}});
+  } else {
+    covered = unionOfOutline(ring, kPointsPerSlab);
+  }
   if (covered.polygons.empty()) {
     result.problems.push_back("outline encloses no area; no shape built");
     return result;
@@ -152,8 +175,8 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
     }
   }
   if (slivers > 0)
-    result.problems.push_back(std::to_string(slivers) + " sliver piece(s) dropped (area " + quoted(static_cast<float>(sliverArea)) +
-                              " in all), thinner than Box2D can resolve");
+    result.problems.push_back(std::to_string(slivers) + " sliver piece(s) dropped (area " +
+                              quoted(static_cast<float>(sliverArea)) + " in all), thinner than Box2D can resolve");
   else if (result.pieces.empty())
     result.problems.push_back("outline encloses no area; no shape built");
   return result;

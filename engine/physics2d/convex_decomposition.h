@@ -4,6 +4,11 @@
 //   outline ──clean──▶ what it covers, as simple polygons (outline_union.h: Clipper, non-zero)
 //           ──▶ each polygon: earcut triangles merged into convex pieces (convex_pieces.h)
 //
+// An outline under 1024 points that a sweep finds does not touch or cross itself skips Clipper:
+// it is its own simple polygon. Corners within 0.08 px (half of minVertexDistance) of the line
+// through their neighbours are not kept as corners, so the pieces' boundary may lie that far
+// from the outline's; nowhere else do they differ from it.
+//
 // Every piece that comes out is counter-clockwise (y up), strictly convex, has 3 to maxVertices
 // corners no two closer than minVertexDistance and an area of at least minPieceArea, and Box2D's
 // b2PolygonShape::Set keeps each of its corners. Together the pieces cover what the outline

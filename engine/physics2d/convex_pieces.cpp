@@ -183,18 +183,31 @@ struct EdgeRef {
   uint32_t triangle, from, to;
 };
 
-bool triangleFits(const TriangleMesh& m, const std::array<uint32_t, 3>& t, const PieceLimits& limits) {
-  const std::array<PlanePoint, 3> p{m.points[t[0]], m.points[t[1]], m.points[t[2]]};
-  return fitsBox2D(p, limits);
-}
+/// Whether Box2D keeps the triangle whole (fitsBox2D, worked out for three corners: every angle's
+/// sine above kMinSine comes down to the smallest one's) and the sine of its smallest angle.
+struct TriangleScore {
+  bool fits = false;
+  double quality = 0;
+};
 
-double triangleQuality(const TriangleMesh& m, const std::array<uint32_t, 3>& t) {
-  return triangleQuality(m.points[t[0]], m.points[t[1]], m.points[t[2]]);
+TriangleScore scoreTriangle(const TriangleMesh& m, const std::array<uint32_t, 3>& t, const PieceLimits& limits) {
+  const PlanePoint& a = m.points[t[0]];
+  const PlanePoint& b = m.points[t[1]];
+  const PlanePoint& c = m.points[t[2]];
+  const double ab = distanceSquared(a, b), bc = distanceSquared(b, c), ca = distanceSquared(c, a);
+  const double shortest = std::min({ab, bc, ca}), longest = std::max({ab, bc, ca});
+  const double twiceArea = cross(a, b, c);
+  if (shortest <= 0) return {};
+  const double quality = twiceArea / std::sqrt(ab * bc * ca / shortest);
+  const double minD = limits.minVertexDistance;
+  const bool fits = quality > kMinSine && shortest >= minD * minD && twiceArea * 0.5 >= limits.minArea &&
+                    twiceArea >= 0.5 * minD * std::sqrt(longest);  // thickness: area over the longest edge
+  return {fits, quality};
 }
 
 /// Swaps the edge for the other diagonal of the quad around it when that scores the two
 /// triangles better (PairScore), and queues the quad's outer edges; false when it stays.
-bool flipIfBetter(TriangleMesh& m, std::vector<bool>& fitting, const EdgeRef& e, const PieceLimits& limits,
+bool flipIfBetter(TriangleMesh& m, std::vector<TriangleScore>& scores, const EdgeRef& e, const PieceLimits& limits,
                   std::vector<EdgeRef>& pending) {
   const uint32_t t = e.triangle;
   const std::array<uint32_t, 3> tc = m.corners[t];
@@ -214,11 +227,11 @@ bool flipIfBetter(TriangleMesh& m, std::vector<bool>& fitting, const EdgeRef& e,
     return false;
   // Two triangles that fit, with d outside the circle through a, b, c, already have the larger
   // smallest angle (the Delaunay test, without roots); most edges end here.
-  if (fitting[t] && fitting[u] && !inCircle(m.points[a], m.points[b], m.points[c], m.points[d])) return false;
+  if (scores[t].fits && scores[u].fits && !inCircle(m.points[a], m.points[b], m.points[c], m.points[d])) return false;
   const std::array<uint32_t, 3> nt{a, d, c}, nu{d, b, c};
-  const bool ntFits = triangleFits(m, nt, limits), nuFits = triangleFits(m, nu, limits);
-  const PairScore after{int{ntFits} + int{nuFits}, std::min(triangleQuality(m, nt), triangleQuality(m, nu))};
-  const PairScore before{int{fitting[t]} + int{fitting[u]}, std::min(triangleQuality(m, tc), triangleQuality(m, uc))};
+  const TriangleScore st = scoreTriangle(m, nt, limits), su = scoreTriangle(m, nu, limits);
+  const PairScore after{int{st.fits} + int{su.fits}, std::min(st.quality, su.quality)};
+  const PairScore before{int{scores[t].fits} + int{scores[u].fits}, std::min(scores[t].quality, scores[u].quality)};
   if (!(after > before)) return false;
 
   const uint32_t beyondBC = m.across[t][(k + 1) % 3], beyondCA = m.across[t][(k + 2) % 3];
@@ -228,8 +241,8 @@ bool flipIfBetter(TriangleMesh& m, std::vector<bool>& fitting, const EdgeRef& e,
   m.across[t] = {beyondAD, u, beyondCA};
   m.corners[u] = nu;
   m.across[u] = {beyondDB, beyondBC, t};
-  fitting[t] = ntFits;
-  fitting[u] = nuFits;
+  scores[t] = st;
+  scores[u] = su;
   relink(m, beyondAD, d, a, t);
   relink(m, beyondBC, c, b, u);
   pending.insert(pending.end(), {{t, a, d}, {t, c, a}, {u, d, b}, {u, b, c}});
@@ -247,18 +260,18 @@ bool flipIfBetter(TriangleMesh& m, std::vector<bool>& fitting, const EdgeRef& e,
 /// pass has a budget; after it, the triangles that still do not fit get a pass of their own, so
 /// the guard never leaves a sliver that a flip would mend.
 void flipSlivers(TriangleMesh& m, const PieceLimits& limits) {
-  std::vector<bool> fitting(m.corners.size());
-  for (uint32_t t = 0; t < m.corners.size(); ++t) fitting[t] = triangleFits(m, m.corners[t], limits);
+  std::vector<TriangleScore> scores(m.corners.size());
+  for (uint32_t t = 0; t < m.corners.size(); ++t) scores[t] = scoreTriangle(m, m.corners[t], limits);
   std::vector<EdgeRef> pending;
   for (bool slivers : {false, true}) {
     pending.clear();
     for (uint32_t t = 0; t < m.corners.size(); ++t)
-      if (!slivers || !fitting[t])
+      if (!slivers || !scores[t].fits)
         for (uint32_t k = 0; k < 3; ++k) pending.push_back({t, m.corners[t][k], m.corners[t][(k + 1) % 3]});
     for (size_t budget = 8 * m.corners.size(); !pending.empty() && budget > 0;) {
       const EdgeRef e = pending.back();
       pending.pop_back();
-      if (flipIfBetter(m, fitting, e, limits, pending)) --budget;
+      if (flipIfBetter(m, scores, e, limits, pending)) --budget;
     }
   }
 }

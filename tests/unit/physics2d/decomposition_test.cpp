@@ -95,7 +95,8 @@ void expectCoversWhatTheOutlineWindsAround(const std::vector<Vec2>& outline, con
     for (const auto& piece : d.pieces) covering += strictlyInside(piece, p) ? 1 : 0;
     const int expected = winding(outline, p) != 0 ? 1 : 0;
     if (covering != expected && ++wrong <= 3)
-      ADD_FAILURE() << name << ": (" << p.x << ", " << p.y << ") is in " << covering << " piece(s), expected " << expected;
+      ADD_FAILURE() << name << ": (" << p.x << ", " << p.y << ") is in " << covering << " piece(s), expected "
+                    << expected;
   }
   EXPECT_GT(tested, samples / 4) << name;
 }
@@ -191,7 +192,7 @@ TEST(ConvexDecomposition, TerrainOutlinesComeOutWholeAndTileTheGround) {
 
 // The same properties over random terrain bands: hills or straight runs, sampled finely or
 // coarsely, thin or thick, bands hanging straight down or pushed out along the normals, anywhere
-// within a few screens of the origin. 150 outlines of 40 to 440 points, about 0.3 s.
+// within a few screens of the origin. 150 outlines of 40 to 440 points, about 0.1 s.
 TEST(ConvexDecomposition, RandomTerrainBandsTileExactly) {
   std::mt19937 rng(20240611);
   std::uniform_real_distribution<float> u(0, 1);
@@ -210,7 +211,9 @@ TEST(ConvexDecomposition, RandomTerrainBandsTileExactly) {
     }
     std::vector<Vec2> outline = line;
     for (int i = count - 1; i >= 0; --i) {
-      const Vec2 tangent = (line[static_cast<size_t>(std::min(i + 1, count - 1))] - line[static_cast<size_t>(std::max(i - 1, 0))]).normalized();
+      const Vec2 after = line[static_cast<size_t>(std::min(i + 1, count - 1))];
+      const Vec2 before = line[static_cast<size_t>(std::max(i - 1, 0))];
+      const Vec2 tangent = (after - before).normalized();
       const Vec2 down = alongNormals ? Vec2{tangent.y, -tangent.x} : Vec2{0, -1};
       outline.push_back(line[static_cast<size_t>(i)] + down * thickness);
     }
@@ -266,14 +269,16 @@ std::vector<Vec2> spiral(int points) {
 // overlapping pieces with parts missing.
 TEST(ConvexDecomposition, CrossingOutlinesAreSolidWhereverTheyWind) {
   std::vector<Vec2> braid;  // upper and lower edges swap sides at every zero of the sine
-  for (int i = 0; i < 100; ++i) braid.push_back({12.0f * static_cast<float>(i), 60 * std::sin(static_cast<float>(i) * 12 / 90)});
-  for (int i = 99; i >= 0; --i) braid.push_back({12.0f * static_cast<float>(i), -60 * std::sin(static_cast<float>(i) * 12 / 90) + 20});
+  auto wave = [](int i) { return 60 * std::sin(static_cast<float>(i) * 12 / 90); };
+  for (int i = 0; i < 100; ++i) braid.push_back({12.0f * static_cast<float>(i), wave(i)});
+  for (int i = 99; i >= 0; --i) braid.push_back({12.0f * static_cast<float>(i), 20 - wave(i)});
   struct Case {
     const char* name;
     std::vector<Vec2> outline;
   } cases[] = {
       {"bow-tie", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}},
-      {"pentagram drawn in one stroke (its middle is wound twice)", {{0, 100}, {59, -81}, {-95, 31}, {95, 31}, {-59, -81}}},
+      {"pentagram drawn in one stroke (its middle is wound twice)",
+       {{0, 100}, {59, -81}, {-95, 31}, {95, 31}, {-59, -81}}},
       {"thick band over a sharp hill: loops at every crest", bandAlong(hillLine(150, 12), 480)},
       {"band wound on a spiral: every turn overlaps the next", bandAlong(spiral(400), 64)},
       {"braid: the two edges cross at every zero", braid},
@@ -348,7 +353,8 @@ TEST(ConvexDecomposition, BadOutlinesAreReportedAndNeverUnsafe) {
       {"bow-tie", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}, "crosses itself", true},
       // Box2D's float maths overflows on such points; the whole outline is refused.
       {"a point at 1e25", {{0, 0}, {1e25f, 0}, {100, 100}, {0, 100}}, "(1e+25, 0) is beyond the world bound", false},
-      {"a point just beyond the bound", {{0, 0}, {100, 0}, {100, -1.0001e6f}, {0, 100}}, "beyond the world bound", false},
+      {"a point just beyond the bound", {{0, 0}, {100, 0}, {100, -1.0001e6f}, {0, 100}}, "beyond the world bound",
+       false},
       {"hairline band", test::wavyBand(145, 0.02f), "", false},
   };
   ConvexDecompositionOptions options;
