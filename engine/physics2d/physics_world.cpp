@@ -19,6 +19,10 @@ namespace {
 // Geometry finer than this cannot be told apart by Box2D (its linear slop, 0.005 m, in px).
 constexpr float kMinFeaturePx = b2_linearSlop * kPixelsPerMetre;
 
+// Fixtures destroyed times fixtures made since the last step above which flushing pending
+// shapes empties Box2D's buffer of moved proxies first (see flushPendingShapes): 256 × 256.
+constexpr size_t kMovedProxySearchLimit = size_t{1} << 16;
+
 b2Vec2 toMetres(Vec2 px) { return {px.x / kPixelsPerMetre, px.y / kPixelsPerMetre}; }
 Vec2 toPixels(const b2Vec2& m) { return {m.x * kPixelsPerMetre, m.y * kPixelsPerMetre}; }
 
@@ -132,6 +136,7 @@ struct PhysicsWorld2D::Impl {
   double accumulator = 0;
   uint64_t steps = 0;
   uint32_t drawFlags = kDebugDrawNone;
+  size_t fixturesSinceStep = 0;  // made since Box2D last emptied its buffer of moved proxies
 
   explicit Impl(const PhysicsSettings& s) : settings(s), world(b2Vec2(s.gravity.x, s.gravity.y)) {
     world.SetAllowSleeping(s.allowSleep);
@@ -276,6 +281,7 @@ struct PhysicsWorld2D::Impl {
         break;
       }
     }
+    fixturesSinceStep += c.fixtures.size();
     refreshSprings(b);
   }
 
@@ -339,6 +345,7 @@ int PhysicsWorld2D::step(double frameSeconds) {
   while (taken < m.settings.maxSubSteps && m.accumulator > fixed) {
     flushPendingShapes();
     m.world.Step(static_cast<float>(fixed), m.settings.velocityIterations, m.settings.positionIterations);
+    m.fixturesSinceStep = 0;
     m.accumulator -= fixed;
     ++m.steps;
     ++taken;
@@ -358,6 +365,17 @@ uint64_t PhysicsWorld2D::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld2D::flushPendingShapes() {
   Impl& m = *impl_;
+  // Box2D looks every destroyed proxy up in its buffer of proxies moved since the last step, so
+  // replacing fixtures that were made since then costs their two numbers multiplied: a long
+  // outline added and given new points before its first step took seconds. A step of zero
+  // seconds empties that buffer (it finds the new contacts; nothing moves, no force is applied).
+  size_t replaced = 0;
+  for (ColliderId id : m.pendingRebuilds)
+    if (ColliderRecord* c = m.collider(id); c && c->rebuildPending) replaced += c->fixtures.size();
+  if (replaced * m.fixturesSinceStep > kMovedProxySearchLimit) {
+    m.world.Step(0, 0, 0);
+    m.fixturesSinceStep = 0;
+  }
   // Every old fixture goes before any new one is made: Box2D searches its buffer of proxies
   // created since the last step on each destroy, and a second long outline rebuilt after a first
   // would otherwise search the first one's hundreds of new proxies for every piece it drops.

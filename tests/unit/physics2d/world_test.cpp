@@ -136,6 +136,26 @@ TEST(PhysicsWorld, NonFiniteSettersChangeNothing) {
   }
 }
 
+// A long outline added and given new points before the first step (Box2D's buffer of new
+// proxies is emptied first, by a step of zero seconds): the world then runs exactly as if the
+// final outline had been added alone.
+TEST(PhysicsWorld, ShapeReplacedBeforeTheFirstStepRunsAsIfAddedAlone) {
+  auto run = [](bool replaced) {
+    PhysicsWorld2D world(test::projectSettings());
+    BodyId ground = world.createBody({.type = BodyType::Static});
+    const std::vector<Vec2> band = test::wavyBand(400);
+    ColliderId c = world.addCollider(ground, ColliderShape::polygon(replaced ? test::wavyBand(400, 80) : band));
+    if (replaced) world.setColliderShape(c, ColliderShape::polygon(band));
+    for (int i = 0; i < 6; ++i) {
+      BodyId ball = world.createBody({.position = {-500 + 200 * static_cast<float>(i), 150}});
+      world.addCollider(ball, ColliderShape::circle(15), {.restitution = 0.5f});
+    }
+    test::runSteps(world, 120);
+    return world.stateHash();
+  };
+  EXPECT_EQ(run(true), run(false));
+}
+
 // Finite values far beyond the world bound overflow Box2D's float maths (natively Box2D asserts
 // in b2_polygon_shape.cpp; in the page it made NaN centroids or a 1 m box instead). They are
 // refused before Box2D sees them, naming the body and the value, and the collider keeps the
@@ -150,7 +170,8 @@ TEST(PhysicsWorld, ShapesBeyondTheWorldBoundAreRefusedAndTheOldShapeStays) {
   } cases[] = {
       {"polygon point", ColliderShape::polygon(std::vector<Vec2>{{0, 0}, {huge, 0}, {100, 100}}), "point 1 (1e+25, 0)"},
       {"polygon offset", ColliderShape::polygon(square, {0, huge}), "offset (0, 1e+25)"},
-      {"polygon point pushed out by its offset", ColliderShape::polygon(std::vector<Vec2>{{0, 0}, {9e5f, 0}, {9e5f, 100}}, {2e5f, 0}),
+      {"polygon point pushed out by its offset",
+       ColliderShape::polygon(std::vector<Vec2>{{0, 0}, {9e5f, 0}, {9e5f, 100}}, {2e5f, 0}),
        "point 1 (900000, 0) with the offset (200000, 0)"},
       {"box size", ColliderShape::box({huge, 10}), "size (1e+25, 10)"},
       {"box offset just beyond", ColliderShape::box({10, 10}, {-1.0001e6f, 0}), "offset (-1.0001e+06, 0)"},
@@ -204,7 +225,8 @@ TEST(PhysicsWorld, BodyPositionsBeyondTheWorldBoundAreRefused) {
     test::runSteps(world, 3);
     EXPECT_EQ(world.position(body), Vec2(10, 20));
     ASSERT_EQ(log.messages.size(), 4u);
-    for (const std::string& m : log.messages) EXPECT_NE(m.find("body 'Canvas/box': position ("), std::string::npos) << m;
+    for (const std::string& m : log.messages)
+      EXPECT_NE(m.find("body 'Canvas/box': position ("), std::string::npos) << m;
     EXPECT_TRUE(log.contains("(0, -2e+06) is beyond the world bound of ±1e+06 px; body left where it is"));
   }
 
@@ -342,7 +364,8 @@ TEST(PhysicsWorld, PolygonPiecesReachBox2DWhole) {
     for (const auto& piece : d.pieces) expectedCorners += piece.size();
     EXPECT_EQ(corners, expectedCorners) << c.name;
     double length = 0;
-    for (size_t i = 0; i < c.outline.size(); ++i) length += (c.outline[(i + 1) % c.outline.size()] - c.outline[i]).length();
+    for (size_t i = 0; i < c.outline.size(); ++i)
+      length += (c.outline[(i + 1) % c.outline.size()] - c.outline[i]).length();
     // Corners too flat to be corners (within 0.08 px of a line) are left out; nothing else is.
     EXPECT_NEAR(drawn, std::abs(signedDoubleArea(c.outline)) * 0.5, 0.08 * length) << c.name;
   }
