@@ -14,13 +14,13 @@
 // that is, r lies left of the edge by more than float rounding can undo. The rounding of that
 // cross product is a few units of 1.2e-7 of |q − p| · |r − p|, whatever the order Box2D's compiler
 // evaluates it in; kMinSine = 4e-6 leaves ten times that. fitsBox2D checks this with the spacing,
-// the corner count, the area and the thickness. Triangles are merged only while their union passes it, and no
-// piece ever loses a vertex afterwards, so the pieces tile the polygon exactly; what cannot pass
-// at all (a part thinner than Box2D resolves) is dropped and counted.
+// the corner count, the area and the thickness. Triangles are merged only while their union
+// passes it, and no piece ever loses a vertex afterwards, so the pieces tile the polygon exactly;
+// what cannot pass at all (a part thinner than Box2D resolves) is dropped and counted.
 //
-// Work and memory grow linearly with the polygon's size (earcut on a simple polygon, local flips,
-// each merge a fixed amount of work), so a later rebuild of only the pieces near a change can
-// call this on the part that changed.
+// Each polygon is cut on its own, in time close to linear in its size for the slab-sized
+// polygons outline_union.h hands over (flips and merges do a bounded amount of work per
+// triangle); a later rebuild of only the pieces near a change can call this on what changed.
 #pragma once
 
 #include <cstddef>

@@ -19,7 +19,7 @@
 // and it never refuses a coordinate. Callers keep points within that bound.
 //
 // Corners that Clipper passes through come back with their exact input coordinates; only crossing
-// points are new, rounded to float as everything Box2D receives is. Clipper's sweep runs along
+// points and slab cuts are new, rounded to float as everything Box2D receives is. Clipper's sweep runs along
 // the outline's longer side, which a terrain band crosses only twice, so the work grows close to
 // linearly with the number of points.
 #pragma once
