@@ -1,8 +1,10 @@
 # Where each dependency comes from, for both builds. Everything is installed by scripts/setup.sh;
 # nothing is copied into the repository.
 #
-#   Box2D 2.4.1    native: Debian libbox2d-dev     wasm: compiled from the Debian source package
+#   Box2D 2.4.1    native: Debian libbox2d-dev        wasm: compiled from the Debian source package
 #                  sanitizer build: compiled from the source package too, instrumented like ours
+#   Clipper 6.4.2  native: Debian libpolyclipping-dev wasm: compiled from the Debian source package
+#                  libpolyclipping; target vorlane_polyclipping, linked by the physics layer only
 #   earcut.hpp     both: the header in the Debian source package python-mapbox-earcut
 #   nlohmann/json  both: /usr/include/nlohmann (wasm sees it through build/wasm-include)
 #   stb_image      both: /usr/include/stb (likewise)
@@ -37,6 +39,16 @@ if(VORLANE_WASM)
   add_library(vorlane_thirdparty INTERFACE)
   target_include_directories(vorlane_thirdparty SYSTEM INTERFACE ${VORLANE_WASM_INCLUDE} ${VORLANE_EARCUT_INCLUDE})
   target_link_libraries(vorlane_thirdparty INTERFACE box2d)
+
+  set(POLYCLIPPING_SRC ${VORLANE_DEPS}/polyclipping/cpp)
+  if(NOT EXISTS ${POLYCLIPPING_SRC}/clipper.cpp)
+    message(FATAL_ERROR "Clipper sources not found under ${POLYCLIPPING_SRC}; run scripts/setup.sh")
+  endif()
+  add_library(polyclipping STATIC ${POLYCLIPPING_SRC}/clipper.cpp)
+  target_include_directories(polyclipping SYSTEM PUBLIC ${POLYCLIPPING_SRC})
+  target_compile_options(polyclipping PRIVATE -O2)
+  add_library(vorlane_polyclipping INTERFACE)
+  target_link_libraries(vorlane_polyclipping INTERFACE polyclipping)
 else()
   find_package(PkgConfig REQUIRED)
   find_package(nlohmann_json REQUIRED)
@@ -55,4 +67,8 @@ else()
   add_library(vorlane_thirdparty INTERFACE)
   target_include_directories(vorlane_thirdparty SYSTEM INTERFACE ${BOX2D_INCLUDE} ${VORLANE_EARCUT_INCLUDE})
   target_link_libraries(vorlane_thirdparty INTERFACE ${BOX2D_LIBRARY} nlohmann_json::nlohmann_json)
+
+  pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+  add_library(vorlane_polyclipping INTERFACE)
+  target_link_libraries(vorlane_polyclipping INTERFACE PkgConfig::POLYCLIPPING)
 endif()

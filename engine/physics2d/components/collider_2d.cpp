@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/world_bound.h"
 #include "engine/physics2d/components/physics_system_2d.h"
+#include "engine/physics2d/physics_log.h"
 
 namespace vl {
 
@@ -39,18 +43,16 @@ ColliderShape CircleCollider2D::shape(Vec2 scale) const {
   return ColliderShape::circle(_radius * factor, scaled(_offset, scale));
 }
 
-Checked<std::vector<Vec2>> polygonOutlineRule(std::vector<Vec2> points) {
-  using R = Checked<std::vector<Vec2>>;
-  if (points.size() < 3) return R::refused("fewer than three points");
-  for (Vec2 p : points)
-    if (!p.isFinite()) return R::refused("a point that is not finite");
-  return R::taken(std::move(points));
-}
-
 bool PolygonCollider2D::setPoints(std::span<const Vec2> points) {
-  Checked<std::vector<Vec2>> outline = polygonOutlineRule({points.begin(), points.end()});
-  if (!outline.accepted()) return false;
-  _points = std::move(*outline.value);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec2 p = points[i];
+    if (p.isFinite() && !withinWorldBound(p)) {
+      warn("PolygonCollider2D on '", node() ? physicsNodeName(*node()) : std::string("(no node)"), "': point ", i, " ",
+           quoted(p), " is beyond the world bound of ±", quoted(kWorldBound), " px; the previous points are kept");
+      return false;
+    }
+  }
+  _points.assign(points.begin(), points.end());
   apply();
   return true;
 }

@@ -9,7 +9,7 @@
 //
 // Other components set a polygon's outline through its typed interface (setPoints: a span of 2D
 // points, the result says whether it was taken). The page's "points" goes through the class
-// registry to the same setter and rule; scene files store "_points" as they are.
+// registry to the same setter; scene files store "_points" as they are.
 #pragma once
 
 #include <span>
@@ -17,7 +17,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/core/property_rule.h"
 #include "engine/physics2d/physics_types.h"
 #include "engine/physics2d/physics_world.h"
 
@@ -77,13 +76,12 @@ class PolygonCollider2D : public Collider2D {
   std::vector<Vec2> _points{{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};  ///< px, node frame
 
   const std::vector<Vec2>& points() const { return _points; }
-  /// Replaces the outline and applies it. False, with the previous outline kept, when `points`
-  /// cannot outline anything (polygonOutlineRule).
+  /// Replaces the outline and applies it. False, with a message, when a point lies beyond the
+  /// world bound: the collider keeps its points and shape. (Non-finite points are dropped when the
+  /// shape is built, as a scene's stored outline has them dropped.)
   bool setPoints(std::span<const Vec2> points);
   ColliderShape shape(Vec2 scale) const override;
 };
 
-/// What an outline given to setPoints must be: at least three points, every one finite.
-Checked<std::vector<Vec2>> polygonOutlineRule(std::vector<Vec2> points);
 
 }  // namespace vl

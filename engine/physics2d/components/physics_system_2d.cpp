@@ -67,6 +67,11 @@ PhysicsSystem2D* physicsOf(const Component& component) {
   return engine ? engine->find<PhysicsSystem2D>() : nullptr;
 }
 
+std::string physicsNodeName(const Node& node) {
+  const Node* parent = node.parent();
+  return parent ? parent->name() + "/" + node.name() : node.name();
+}
+
 void PhysicsSystem2D::configure(const PhysicsSettings& settings) {
   settings_ = settings;
   rebuildWorld();
@@ -171,6 +176,7 @@ void PhysicsSystem2D::createBody(RigidBody2D& body) {
   def.fixedRotation = body._fixedRotation;
   def.bullet = body._bullet;
   def.allowSleep = body._allowSleep;
+  def.name = physicsNodeName(*node);
   body.body_ = w.createBody(def);
   body.syncedPosition_ = def.position;
   body.syncedAngle_ = def.angleDeg;

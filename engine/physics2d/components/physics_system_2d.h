@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Component;
 class RigidBody2D;
 class Collider2D;
 class Joint2D;
+class Node;
 
 /// Debug-draw flag values, as the engine's draw flags name them.
 namespace EPhysics2DDrawFlags {
@@ -107,5 +109,9 @@ PhysicsSystem2D* physicsOf(const Component& component);
 
 /// Registers the physics component classes in `classes`.
 void registerPhysicsComponents(ClassRegistry& classes);
+
+/// How physics messages name a node: "parent/name" ("surface/physicContainerNode"), as the many
+/// nodes of one name (every terrain's collider holder) are told apart by their parents.
+std::string physicsNodeName(const Node& node);
 
 }  // namespace vl

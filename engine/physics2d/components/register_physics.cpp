@@ -55,7 +55,7 @@ void registerPhysicsComponents(ClassRegistry& registry) {  registry.define<Rigid
   auto polygon = registry.define<PolygonCollider2D>();
   colliderFields(polygon)
       .field("_points", &PolygonCollider2D::_points)
-      .accessor("points", &PolygonCollider2D::points, &PolygonCollider2D::setPoints, polygonOutlineRule);
+      .accessor("points", &PolygonCollider2D::points, &PolygonCollider2D::setPoints);
 
   auto hinge = registry.define<HingeJoint2D>();
   jointFields(hinge)

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@
 #include "engine/physics2d/components/joint_2d.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
+#include "engine/physics2d/physics_log.h"
 #include "engine/ui/debug_shapes.h"
 
 using namespace vl;
@@ -191,35 +191,6 @@ TEST_F(PhysicsComponents, BodyTypeSwitchedByHandSurvivesColliderRebuilds) {
   EXPECT_GT(physics().world().mass(body->bodyId()), 0) << "the rebuilt fixtures give it mass";
 }
 
-TEST_F(PhysicsComponents, OutlinesThatCannotBePolygonsAreRefusedAndThePreviousOneStays) {
-  Node* c = runScene();
-  Node* holder = addNode(c, "holder", {0, 0});
-  auto* polygon = holder->addComponent<PolygonCollider2D>();
-  addBody(holder, BodyType::Static);
-  const std::vector<Vec2> square{{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
-  ASSERT_TRUE(polygon->setPoints(square));
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  struct Case {
-    const char* name;
-    std::vector<Vec2> outline;
-  };
-  for (const Case& k : {Case{"two points", {{0, 0}, {10, 0}}}, Case{"none", {}},
-                        Case{"a NaN point", {{0, 0}, {10, 0}, {nan, 10}}}}) {
-    EXPECT_FALSE(polygon->setPoints(k.outline)) << k.name;
-    EXPECT_EQ(polygon->points(), square) << k.name;
-  }
-  // The page's way in, through the registry, meets the same rule and says so.
-  std::vector<std::string> warnings;
-  LogSink previous = setLogSink([&](LogLevel, std::string_view text) { warnings.emplace_back(text); });
-  const bool stored = engine.classes().set(*polygon, "points", Value{std::vector<Vec3>{{0, 0, 0}, {1, 1, 0}}});
-  setLogSink(previous);
-  EXPECT_FALSE(stored);
-  EXPECT_EQ(polygon->points(), square);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("points refused a list of 2 points (fewer than three points)"), std::string::npos)
-      << warnings[0];
-}
-
 TEST_F(PhysicsComponents, BadBodyTypesAreRefusedAndLeaveTheBodyUnchanged) {
   Node* c = runScene();
   Node* n = addBall(c, "ball", {0, 0}, 10, BodyType::Kinematic);
@@ -229,6 +200,56 @@ TEST_F(PhysicsComponents, BadBodyTypesAreRefusedAndLeaveTheBodyUnchanged) {
     EXPECT_EQ(body->type(), 1) << bad;
     EXPECT_EQ(physics().world().bodyType(body->bodyId()), BodyType::Kinematic) << bad;
   }
+}
+
+// Geometry and positions beyond the world bound never reach Box2D. A polygon given such points
+// keeps its points and shape; a box scaled that far keeps its fixture; a node moved that far
+// leaves its body where it was. Each time the message names the node and the value.
+TEST_F(PhysicsComponents, CollidersAndBodiesBeyondTheWorldBoundKeepTheirStateAndNameTheirNode) {
+  std::vector<std::string> messages;  // component warnings and the physics layer's, in one list
+  const LogSink previousLog = setLogSink([&](LogLevel, std::string_view m) { messages.emplace_back(m); });
+  const PhysicsLogSink previousPhysics = setPhysicsLogSink([&](std::string_view m) { messages.emplace_back(m); });
+  auto said = [&](std::string_view part) {
+    for (const std::string& m : messages)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  };
+  Node* c = runScene();
+  Node* ground = addNode(c, "ground", {0, -100});
+  auto* polygon = ground->addComponent<PolygonCollider2D>();
+  addBody(ground, BodyType::Static);
+  const std::vector<Vec2> outline{{-300, -20}, {300, -20}, {300, 20}, {-300, 20}};
+  ASSERT_TRUE(polygon->setPoints(outline));
+  Node* ball = addBall(c, "ball", {0, 0}, 20, BodyType::Dynamic);
+  tick(60);
+  auto& world = physics().world();
+  const size_t fixtures = world.fixtureCount(polygon->colliderId());
+  ASSERT_GT(fixtures, 0u);
+
+  std::vector<Vec2> far = outline;
+  far[1] = {1e25f, -20};
+  EXPECT_FALSE(polygon->setPoints(far));
+  EXPECT_EQ(polygon->points(), outline);
+  EXPECT_TRUE(said("PolygonCollider2D on 'Canvas/ground': point 1 (1e+25, -20) is beyond the world bound of ±1e+06 px"));
+
+  Node* box = addBox(c, "shelf", {400, 0}, {100, 20}, BodyType::Static);
+  tick();
+  box->setScale(1e24f, 1);
+  tick(60);
+  EXPECT_EQ(world.fixtureCount(box->getComponent<BoxCollider2D>()->colliderId()), 1u);
+  EXPECT_TRUE(said("box collider (body 'Canvas/shelf'): size (1e+26, 20) is beyond the world bound"));
+
+  Node* mover = addBall(c, "mover", {-400, 0}, 10, BodyType::Kinematic);
+  tick();
+  mover->setPosition(-1e25f, 0);
+  tick(3);
+  EXPECT_EQ(bodyPosition(mover), Vec2(640 - 400, 360));
+  EXPECT_TRUE(said("body 'Canvas/mover': position (-1e+25, 360) is beyond the world bound"));
+
+  EXPECT_EQ(world.fixtureCount(polygon->colliderId()), fixtures);
+  EXPECT_NEAR(ball->worldPosition().y, 360 - 100 + 20 + 20, 2) << "the ball still rests on the ground";
+  setPhysicsLogSink(previousPhysics);
+  setLogSink(previousLog);
 }
 
 TEST_F(PhysicsComponents, HingeChainHangsFromAStaticAnchor) {
