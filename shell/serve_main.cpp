@@ -9,7 +9,13 @@
 //
 // Range: every answer is the whole asset with 200 and "Accept-Ranges: none", as the desktop app's
 // scheme answers it; a server may ignore Range, and the assets are small enough to be loaded whole.
-// Replies go out exactly as the handler made them: httplib neither cuts nor compresses them.
+// Encoding: a client whose Accept-Encoding takes "br" gets the stored Brotli stream as it is
+// ("Content-Encoding: br"); any other gets the decompressed bytes. Nothing is compressed at request
+// time. Replies go out exactly as the handler made them: httplib neither cuts nor compresses them
+// (it would only for replies of a registered route).
+//
+// Small replies are not held back: headers and body leave as soon as they are written
+// (TCP_NODELAY), and a connection serves many requests before httplib closes it.
 #include <httplib.h>
 
 #include <charconv>
@@ -19,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "accept_encoding.h"
 #include "asset_set.h"
 #include "request_handler.h"
 
@@ -29,6 +36,8 @@ constexpr const char* kHost = "127.0.0.1";
 constexpr std::size_t kWorkerThreads = 64;
 constexpr std::chrono::seconds kReadTimeout{3};
 constexpr std::chrono::seconds kKeepAliveTimeout{3};
+// httplib closes a connection after 5 requests by default; the page makes about 20 at start.
+constexpr std::size_t kRequestsPerConnection = 1000;
 
 // Fills `reply` with the handler's answer to a GET or HEAD (the whole asset, whatever Range
 // asked for, with its exact Content-Length), or with 405 for any other method.
@@ -40,7 +49,10 @@ void answer(const vorlane::RequestHandler& handler, const httplib::Request& requ
     return;
   }
   // The raw target, not httplib's decoded path: decoding is the handler's job.
-  vorlane::Response response = handler.handle(request.target);
+  const auto encoding = vorlane::accepts_brotli(request.get_header_value("Accept-Encoding"))
+                            ? vorlane::BodyEncoding::Brotli
+                            : vorlane::BodyEncoding::Identity;
+  vorlane::Response response = handler.handle(request.target, encoding);
   reply.status = response.status;
   std::string type;
   for (const auto& [name, value] : response.headers) {
@@ -51,6 +63,7 @@ void answer(const vorlane::RequestHandler& handler, const httplib::Request& requ
     }
   }
   reply.set_header("Accept-Ranges", "none");
+  reply.set_header("Vary", "Accept-Encoding");
   reply.set_header("Content-Length", std::to_string(response.body.size()));
   reply.set_content(response.body, type);
 }
@@ -81,6 +94,7 @@ int main(int argc, char** argv) {
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   server.set_read_timeout(kReadTimeout);
   server.set_keep_alive_timeout(kKeepAliveTimeout.count());
+  server.set_keep_alive_max_count(kRequestsPerConnection);
   // Headers and body go out as two writes; without this the body waits for the client's delayed
   // ACK of the headers (about 40 ms on loopback). Accepted sockets inherit it from the listener.
   server.set_tcp_nodelay(true);

@@ -2,6 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { connect } from 'node:net';
+import { brotliDecompressSync } from 'node:zlib';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { startServer, releaseDir, sleep } from './lib.mjs';
@@ -98,6 +99,25 @@ test('a .wasm is application/wasm and a .png image/png, byte for byte', async (t
     const r = await get(path);
     assert.equal(r.type, type, path);
     assert.ok(r.body.equals(readFileSync(join(releaseDir, path))), path);
+  }
+});
+
+test('a client that takes br gets the stored stream, any other the file itself; the type is the same', async () => {
+  const cases = [['/index.html', 'text/html'], ['/style.css', 'text/css'], ['/src/settings.json', 'application/json'],
+    [releaseFile('.wasm'), 'application/wasm'], [releaseFile('.png'), 'image/png'], ['/no-such-script.js', 'text/html']];
+  for (const [path, type] of cases) {
+    const file = readFileSync(join(releaseDir, path === '/no-such-script.js' ? 'index.html' : path));
+    for (const [accept, encoded] of [['gzip, deflate, br, zstd', true], ['br;q=0, gzip', false], [null, false]]) {
+      const reply = parseReply(await rawRequest(path, accept ? `Accept-Encoding: ${accept}\r\n` : ''));
+      const label = `${path} (Accept-Encoding: ${accept})`;
+      assert.equal(reply.status, 200, label);
+      assert.equal(reply.headers['content-type'], type, label);
+      assert.equal(reply.headers['content-encoding'], encoded ? 'br' : undefined, label);
+      assert.equal(reply.headers.vary, 'Accept-Encoding', label);
+      const body = Buffer.from(reply.body, 'latin1');
+      assert.equal(reply.headers['content-length'], String(body.length), label);
+      assert.ok((encoded ? brotliDecompressSync(body) : body).equals(file), `${label}: the file's bytes`);
+    }
   }
 });
 
