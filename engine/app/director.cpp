@@ -31,6 +31,24 @@ std::shared_ptr<Node> Director::buildScene(std::string_view nameOrUrl) {
 }
 
 bool Director::loadScene(std::string_view nameOrUrl) {
+  if (fetchScene_) {
+    auto& db = AssetDatabase::instance();
+    auto path = db.scenePath(nameOrUrl);
+    if (path && !db.file(*path) && fetchScene_(std::string(nameOrUrl), *path)) {
+      awaitedScene_ = std::string(nameOrUrl);
+      return true;
+    }
+  }
+  return loadArrivedScene(nameOrUrl);
+}
+
+bool Director::sceneFilesArrived(std::string_view nameOrUrl) {
+  if (awaitedScene_.empty() || awaitedScene_ != nameOrUrl) return false;
+  return loadArrivedScene(nameOrUrl);
+}
+
+bool Director::loadArrivedScene(std::string_view nameOrUrl) {
+  awaitedScene_.clear();  // the latest request wins over one still waiting for its files
   bool accepted = false;
   guarded("scene load", [&] {
     auto scene = buildScene(nameOrUrl);
@@ -182,6 +200,7 @@ void Director::reset() {
   if (scene_) scene_->destroyImmediate();
   scene_.reset();
   pendingScene_.reset();
+  awaitedScene_.clear();
   persistRoots_.clear();
   runtime::flushDestroyed();
   Scheduler::instance().clear();
