@@ -1,6 +1,9 @@
-// vorlane-serve [--port N]: serves the embedded asset set over HTTP on 127.0.0.1 only, through the
-// same request handler as the desktop app, so the page can be opened in a browser and tested.
-// --port 0 takes a free port. The first line on standard output is the page's address.
+// vorlane-serve [--port N] [--test-bundle]: serves the embedded asset set over HTTP on 127.0.0.1
+// only, through the same request handler as the desktop app, so the page can be opened in a
+// browser and tested. --port 0 takes a free port. --test-bundle adds the page tests' bundle
+// "tests" (/assets/tests/..., the engine's test and benchmark scenes), which is not part of the
+// app; the page reads it only when a test asks. The first line on standard output is the
+// page's address.
 //
 // Slow clients: httplib gives each open connection a worker thread until it closes, and it has no
 // deadline for a whole request, only a timeout per read. Silent connections are therefore dropped
@@ -24,10 +27,16 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "accept_encoding.h"
 #include "asset_set.h"
 #include "request_handler.h"
+
+namespace vorlane {
+/// The page tests' bundle, packed from the build's test-bundle folder (shell/CMakeLists.txt).
+AssetSet test_bundle_assets();
+}  // namespace vorlane
 
 namespace {
 
@@ -69,7 +78,8 @@ void answer(const vorlane::RequestHandler& handler, const httplib::Request& requ
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: vorlane-serve [--port N]   (N in 0..65535, 0 = any free port)\n");
+  std::fprintf(stderr,
+               "usage: vorlane-serve [--port N] [--test-bundle]   (N in 0..65535, 0 = any free port)\n");
   return 2;
 }
 
@@ -77,9 +87,12 @@ int usage() {
 
 int main(int argc, char** argv) {
   int port = kDefaultPort;
+  bool test_bundle = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--port" && i + 1 < argc) {
+    if (arg == "--test-bundle") {
+      test_bundle = true;
+    } else if (arg == "--port" && i + 1 < argc) {
       std::string_view value = argv[++i];
       auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
       if (error != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
@@ -109,7 +122,12 @@ int main(int argc, char** argv) {
   }
 
   const std::string origin = "http://" + std::string(kHost) + ":" + std::to_string(port);
-  const vorlane::RequestHandler handler(vorlane::embedded_assets(), origin);
+  // The app's entries win over the test bundle's, which only adds paths under /assets/tests/.
+  const std::vector<vorlane::AssetEntry> with_tests =
+      vorlane::merge_entries(vorlane::embedded_assets(), vorlane::test_bundle_assets());
+  const vorlane::AssetSet assets =
+      test_bundle ? vorlane::AssetSet(with_tests) : vorlane::embedded_assets();
+  const vorlane::RequestHandler handler(assets, origin);
 
   // Every request is answered in the pre-routing handler; no routes are registered, so httplib's
   // regex routing (whose std::regex matching recurses per character of the path) never runs.

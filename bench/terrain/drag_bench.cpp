@@ -43,7 +43,8 @@ void BM_DragFrame(benchmark::State& state) {
   systems.stepPhysics = [](float dt) { vl::PhysicsSystem2D::instance().stepPhysics(dt); };
   systems.sceneLaunched = [](vl::Node& scene) { vl::PhysicsSystem2D::instance().sceneLaunched(scene); };
   vl::View::instance().setCanvasSize(1280, 720);
-  if (!vl::testing::loadMainBundle(kRoot, VORLANE_SCENE_DIR) || !vl::Director::instance().loadScene("engine_drag")) {
+  if (!vl::testing::loadMainBundle(kRoot, VORLANE_SCENE_DIR) || !vl::testing::loadTestBundle(kRoot, VORLANE_SCENE_DIR) ||
+      !vl::Director::instance().loadScene("engine_drag")) {
     vl::setLogSink(previous);
     state.SkipWithError("engine_drag could not be loaded");
     return;

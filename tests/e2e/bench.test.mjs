@@ -17,13 +17,13 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { openPage, waitFor, outputDir, startXvfb, startDesktop, windowsTitled, x11, bin, execFileP, openSuite, closeSuite,
-  noEngine } from './lib.mjs';
+  noEngine, loadTestBundle } from './lib.mjs';
 import { existsSync } from 'node:fs';
 
 let server, browser, engine;
 const metrics = {};
 
-before(async () => ({ server, browser, engine } = await openSuite()));
+before(async () => ({ server, browser, engine } = await openSuite({ testBundle: true })));
 after(async () => {
   await closeSuite({ server, browser });
   if (Object.keys(metrics).length) {
@@ -59,6 +59,7 @@ function summary(samples) {
 async function openAtStart() {
   const opened = await openPage(browser, server);
   await waitFor('scene_START', () => sceneIs(opened.page, 'scene_START'), { timeoutMs: 10000, intervalMs: 20 });
+  await loadTestBundle(opened.page);
   return opened;
 }
 

@@ -121,6 +121,26 @@ test('a client that takes br gets the stored stream, any other the file itself; 
   }
 });
 
+test('the page tests\' bundle is served only by a server started with --test-bundle', async () => {
+  const withTests = await startServer({ testBundle: true });
+  try {
+    for (const [origin, served] of [[server.origin, false], [withTests.origin, true]]) {
+      for (const path of ['/assets/tests/config.json', '/assets/tests/scenes/engine_test.json']) {
+        const response = await fetch(`${origin}${path}`);
+        const body = Buffer.from(await response.arrayBuffer());
+        assert.equal(response.headers.get('content-type'), served ? 'application/json' : 'text/html', path);
+        assert.equal(body.equals(page), !served, `${path}: the page is the answer without the bundle`);
+      }
+    }
+    // The app's own files are the same either way.
+    const a = await fetch(`${server.origin}/assets/main/config.json`).then((r) => r.arrayBuffer());
+    const b = await fetch(`${withTests.origin}/assets/main/config.json`).then((r) => r.arrayBuffer());
+    assert.ok(Buffer.from(a).equals(Buffer.from(b)));
+  } finally {
+    await withTests.stop();
+  }
+});
+
 test('hostile addresses are answered from the table and the server survives', async () => {
   for (const path of ['/../../etc/passwd', '/..%2F..%2Fetc%2Fpasswd', '/%00', '/%FF%FE', '/%', '//etc/passwd',
     '/index.html%00.png']) {
