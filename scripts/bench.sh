@@ -9,7 +9,7 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
 native="$root/${VORLANE_BUILD_DIR:-build}/native/bench"
 for b in assets/asset_bench terrain/terrain_builders_bench terrain/vorlane_bench terrain/terrain_drag_bench \
-         physics2d/physics2d_bench; do
+         physics2d/physics2d_bench physics2d/collider_build_bench; do
   echo "== $b"
   "$native/$b" --benchmark_min_time=0.5
 done

@@ -3,7 +3,8 @@
 # that is already there. Safe to run any number of times; ./run and ./test call it first.
 #
 #   Debian packages         -> apt-get install (only the missing ones)
-#   Debian source packages  -> build/deps/src (Box2D for the wasm build, earcut's C++ header)
+#   Debian source packages  -> build/deps/src (Box2D and Clipper for the wasm build, earcut's C++
+#                              header)
 #   npm packages            -> webapp/node_modules (module loader, polyfills, Playwright)
 set -euo pipefail
 
@@ -19,8 +20,9 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libbrotli-dev brotli
   emscripten
-  libbox2d-dev nlohmann-json3-dev libstb-dev libcpp-httplib-dev
+  libbox2d-dev libpolyclipping-dev nlohmann-json3-dev libstb-dev libcpp-httplib-dev
   googletest libgtest-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev llvm-14
   chromium xvfb xdotool x11-utils imagemagick
   fonts-wqy-microhei
 )
@@ -45,12 +47,15 @@ if ! grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sou
   need_update=1
 fi
 
-have_sources() {
-  compgen -G "$deps/src/box2d-*/include/box2d/box2d.h" >/dev/null &&
-    compgen -G "$deps/src/python-mapbox-earcut-*/include/mapbox/earcut.hpp" >/dev/null
+# Source packages whose unpacked tree is not there yet, by the file the build needs from each.
+missing_sources() {
+  compgen -G "$deps/src/box2d-*/include/box2d/box2d.h" >/dev/null || echo box2d
+  compgen -G "$deps/src/python-mapbox-earcut-*/include/mapbox/earcut.hpp" >/dev/null || echo python-mapbox-earcut
+  compgen -G "$deps/src/libpolyclipping-*/cpp/clipper.cpp" >/dev/null || echo libpolyclipping
 }
+mapfile -t sources < <(missing_sources)
 
-if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ] || ! have_sources; then
+if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ] || [ ${#sources[@]} -gt 0 ]; then
   echo "setup: apt-get update"
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get update -qq
 fi
@@ -60,15 +65,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if ! have_sources; then
-  echo "setup: fetching source packages box2d, python-mapbox-earcut"
-  (cd "$deps/src" && apt-get source -qq box2d python-mapbox-earcut >/dev/null 2>&1 ||
-     apt-get source -qq box2d python-mapbox-earcut)
+if [ ${#sources[@]} -gt 0 ]; then
+  echo "setup: fetching source packages ${sources[*]}"
+  (cd "$deps/src" && apt-get source -qq "${sources[@]}" >/dev/null 2>&1 || apt-get source -qq "${sources[@]}")
 fi
 
-# Stable names for the build: build/deps/box2d and build/deps/earcut.
+# Stable names for the build: build/deps/box2d, build/deps/earcut and build/deps/polyclipping.
 ln -sfn "$(ls -d "$deps"/src/box2d-*/ | head -n 1)" "$deps/box2d"
 ln -sfn "$(ls -d "$deps"/src/python-mapbox-earcut-*/ | head -n 1)" "$deps/earcut"
+ln -sfn "$(ls -d "$deps"/src/libpolyclipping-*/ | head -n 1)" "$deps/polyclipping"
 
 if [ ! -d "$root/webapp/node_modules/systemjs" ] || [ ! -d "$root/webapp/node_modules/playwright-core" ] ||
    [ "$root/webapp/package.json" -nt "$root/webapp/node_modules/.package-lock.json" ]; then

@@ -1,19 +1,24 @@
-// convex_decomposition.h — splits a simple polygon (concave allowed) into convex pieces that a
-// Box2D polygon shape accepts.
+// convex_decomposition.h — splits a polygon outline (concave, crossing itself or not) into convex
+// pieces that a Box2D polygon shape keeps whole.
 //
-//   outline ──clean──▶ earcut triangles ──merge across diagonals──▶ convex pieces (≤ 8 vertices)
-//                                                                        │
-//                                      drop slivers / weld close points ◀┘
+//   outline ──clean──▶ what it covers, as simple polygons (outline_union.h: Clipper, non-zero)
+//           ──▶ each polygon: earcut triangles merged into convex pieces (convex_pieces.h)
 //
-// Merging follows Hertel and Mehlhorn: a diagonal between two pieces is removed whenever the
-// union stays convex and within the vertex cap. Every piece that comes out is counter-clockwise
-// (y up), strictly convex, has no two vertices closer than minVertexDistance and an area of at
-// least minPieceArea, so Box2D's hull builder keeps all of its vertices.
+// An outline under 1024 points that a sweep finds does not touch or cross itself skips Clipper:
+// it is its own simple polygon. Corners within 0.08 px (half of minVertexDistance) of the line
+// through their neighbours are not kept as corners, so the pieces' boundary may lie that far
+// from the outline's; nowhere else do they differ from it.
 //
-// Bad input never fails: non-finite points are dropped, close points welded; fewer than three
-// usable points or a zero area give no pieces; a self-crossing outline is triangulated as well as
-// it goes. Each such repair is described in `problems`. Units are whatever the caller's are (the
-// world passes design pixels).
+// Every piece that comes out is counter-clockwise (y up), strictly convex, has 3 to maxVertices
+// corners no two closer than minVertexDistance and an area of at least minPieceArea, and Box2D's
+// b2PolygonShape::Set keeps each of its corners. Together the pieces cover what the outline
+// encloses exactly once: where the outline crosses itself, the loops it makes are solid.
+//
+// Bad input never fails: non-finite points are dropped, close points welded; a point beyond the
+// world bound (engine/core/world_bound.h) refuses the whole outline; fewer than three usable
+// points or a zero area give no pieces; parts thinner than Box2D can resolve are dropped. Each
+// such repair is described in `problems`. Units are whatever the caller's are (the world passes
+// design pixels).
 #pragma once
 
 #include <span>
@@ -29,7 +34,7 @@ struct ConvexDecompositionOptions {
   float minVertexDistance = 0.16f;
   /// Pieces smaller than this are slivers and are dropped.
   float minPieceArea = 0.0256f;
-  /// Box2D's b2_maxPolygonVertices.
+  /// Box2D's b2_maxPolygonVertices, and the most there can be; fewer is allowed (at least 3).
   int maxVertices = 8;
 };
 
@@ -38,7 +43,8 @@ struct ConvexDecomposition {
   std::vector<std::string> problems;      ///< repairs made to the input; empty when it was clean
 };
 
-/// Splits `outline` (either winding, closing point optional) into convex pieces.
+/// Splits `outline` (either winding, closing point optional) into convex pieces. Takes time close
+/// to linear in the number of points, whether or not the outline crosses itself.
 ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexDecompositionOptions& options = {});
 
 /// Twice the signed area: positive for a counter-clockwise outline (y up).

@@ -4,7 +4,8 @@
 //                     collision groups and matrix), parsePhysicsSettings
 //   PhysicsWorld2D    Box2D world behind handles, in design pixels and degrees; fixed stepping
 //                     with an accumulator, at most maxSubSteps (1) steps per frame
-//   ColliderShape     box, circle, polygon (any simple outline; split into convex pieces)
+//   ColliderShape     box, circle, polygon (any outline, crossing itself or not; split into
+//                     convex pieces)
 //   decomposeConvex   the polygon splitter on its own
 //   DebugDrawList     one frame of debug shapes in pixels
 //   setPhysicsLogSink where warnings about bad input go

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+
+#include "engine/core/math.h"
 
 namespace vl {
 
@@ -18,5 +21,9 @@ PhysicsLogSink setPhysicsLogSink(PhysicsLogSink sink);
 
 /// Reports one warning of the physics layer. Never throws.
 void physicsWarn(std::string_view message);
+
+/// A value or a point as messages quote it: six significant digits, "1e+25" rather than 26 digits.
+std::string quoted(float value);
+std::string quoted(Vec2 point);
 
 }  // namespace vl

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/math.h"
 
@@ -52,6 +53,7 @@ struct BodyDef {
   bool allowSleep = true;
   bool awake = true;
   uint64_t userId = 0;          ///< the caller's own key (the component layer stores its node id)
+  std::string name{};           ///< how messages name the body and its colliders; empty: by user id
 };
 
 /// Surface of a collider. Defaults are the engine's collider defaults.

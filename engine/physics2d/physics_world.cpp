@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/world_bound.h"
 #include "engine/physics2d/convex_decomposition.h"
 #include "engine/physics2d/debug_draw.h"
 #include "engine/physics2d/physics_log.h"
@@ -17,6 +18,10 @@ namespace {
 
 // Geometry finer than this cannot be told apart by Box2D (its linear slop, 0.005 m, in px).
 constexpr float kMinFeaturePx = b2_linearSlop * kPixelsPerMetre;
+
+// Fixtures destroyed times fixtures made since the last step above which flushing pending
+// shapes empties Box2D's buffer of moved proxies first (see flushPendingShapes): 256 × 256.
+constexpr size_t kMovedProxySearchLimit = size_t{1} << 16;
 
 b2Vec2 toMetres(Vec2 px) { return {px.x / kPixelsPerMetre, px.y / kPixelsPerMetre}; }
 Vec2 toPixels(const b2Vec2& m) { return {m.x * kPixelsPerMetre, m.y * kPixelsPerMetre}; }
@@ -55,11 +60,50 @@ Vec2 checked(Vec2 value, const char* what) {
   return {};
 }
 
+/// How messages end that report a finite value too far out.
+std::string beyondBoundText() { return " is beyond the world bound of ±" + quoted(kWorldBound) + " px"; }
+
+/// Like checked(Vec2), and a point beyond the world bound is also replaced by (0, 0).
+Vec2 checkedPoint(Vec2 value, const std::string& what) {
+  if (value.isFinite() && !withinWorldBound(value)) {
+    physicsWarn(what + " " + quoted(value) + beyondBoundText() + "; using (0, 0)");
+    return {};
+  }
+  return checked(value, what.c_str());
+}
+
+/// Finite but beyond the world bound: Box2D's float maths overflows on such a value (squares of
+/// 1e25 px are infinite) where a non-finite one is simply refused.
+bool beyond(float v) { return std::isfinite(v) && !withinWorldBound(v); }
+bool beyond(Vec2 p) { return beyond(p.x) || beyond(p.y); }
+
+/// What of the shape lies beyond the world bound, or empty when nothing does. Polygon points
+/// count with the offset added, as Box2D gets them. Non-finite values are the build's to report.
+std::string partBeyondBound(const ColliderShape& s) {
+  if (beyond(s.offset)) return "offset " + quoted(s.offset) + beyondBoundText();
+  switch (s.kind) {
+    case ColliderShape::Kind::Box:
+      if (beyond(s.size)) return "size " + quoted(s.size) + beyondBoundText();
+      break;
+    case ColliderShape::Kind::Circle:
+      if (beyond(s.radius)) return "radius " + quoted(s.radius) + beyondBoundText();
+      break;
+    case ColliderShape::Kind::Polygon:
+      for (size_t i = 0; i < s.points.size(); ++i)
+        if (beyond(s.points[i]) || beyond(s.points[i] + s.offset))
+          return "point " + std::to_string(i) + " " + quoted(s.points[i]) +
+                 (beyond(s.points[i]) ? "" : " with the offset " + quoted(s.offset)) + beyondBoundText();
+      break;
+  }
+  return {};
+}
+
 enum class JointKind : uint8_t { Hinge, Wheel };
 
 struct BodyRecord {
   b2Body* body = nullptr;
   uint64_t userId = 0;
+  std::string name;
   std::vector<ColliderId> colliders;
 };
 
@@ -92,6 +136,7 @@ struct PhysicsWorld2D::Impl {
   double accumulator = 0;
   uint64_t steps = 0;
   uint32_t drawFlags = kDebugDrawNone;
+  size_t fixturesSinceStep = 0;  // made since Box2D last emptied its buffer of moved proxies
 
   explicit Impl(const PhysicsSettings& s) : settings(s), world(b2Vec2(s.gravity.x, s.gravity.y)) {
     world.SetAllowSleeping(s.allowSleep);
@@ -110,13 +155,20 @@ struct PhysicsWorld2D::Impl {
     return r ? r->body : nullptr;
   }
 
-  std::string describe(const ColliderRecord& c) const {
-    const char* kind = c.shape.kind == ColliderShape::Kind::Box      ? "box"
-                       : c.shape.kind == ColliderShape::Kind::Circle ? "circle"
-                                                                     : "polygon";
-    const BodyRecord* r = body(c.body);
-    return std::string(kind) + " collider (body user id " + std::to_string(r ? r->userId : 0) + ")";
+  /// "body 'Canvas/ball'" for a named body, "body user id 7" for another.
+  std::string describe(BodyId id) const {
+    const BodyRecord* r = body(id);
+    if (r && !r->name.empty()) return "body '" + r->name + "'";
+    return "body user id " + std::to_string(r ? r->userId : 0);
   }
+
+  std::string describe(const ColliderRecord& c, ColliderShape::Kind kind) const {
+    const char* name = kind == ColliderShape::Kind::Box      ? "box"
+                       : kind == ColliderShape::Kind::Circle ? "circle"
+                                                             : "polygon";
+    return std::string(name) + " collider (" + describe(c.body) + ")";
+  }
+  std::string describe(const ColliderRecord& c) const { return describe(c, c.shape.kind); }
 
   ColliderMaterial sanitize(const ColliderMaterial& m) const {
     ColliderMaterial s = m;
@@ -152,12 +204,18 @@ struct PhysicsWorld2D::Impl {
     fixtures.clear();
   }
 
-  /// Replaces the collider's fixtures with ones built from its shape.
+  /// Replaces the collider's fixtures with ones built from its shape. A shape reaching beyond the
+  /// world bound is refused before anything changes (setColliderShape never queues one; this is
+  /// for the shape a collider is added with).
   void build(uint32_t colliderIndex, ColliderRecord& c) {
     b2Body* b = b2body(c.body);
     if (!b) return;
-    destroyFixtures(*b, c.fixtures);
     c.rebuildPending = false;
+    if (std::string far = partBeyondBound(c.shape); !far.empty()) {
+      physicsWarn(describe(c) + ": " + far + "; no shape built");
+      return;
+    }
+    destroyFixtures(*b, c.fixtures);
 
     const ColliderShape& s = c.shape;
     b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
@@ -196,22 +254,34 @@ struct PhysicsWorld2D::Impl {
         options.minVertexDistance = kMinFeaturePx;
         options.minPieceArea = kMinFeaturePx * kMinFeaturePx;
         options.maxVertices = b2_maxPolygonVertices;
-        ConvexDecomposition pieces = decomposeConvex(s.points, options);
+        // The offset goes on before splitting: the pieces are then exactly the points Box2D gets
+        // (dividing by 32 px per metre is exact), so the split's guarantee that Box2D keeps every
+        // corner holds for what Box2D really sees.
+        std::vector<Vec2> local;
+        local.reserve(s.points.size());
+        for (Vec2 p : s.points) local.push_back(p + s.offset);
+        ConvexDecomposition pieces = decomposeConvex(local, options);
         for (const std::string& problem : pieces.problems)
           physicsWarn(describe(c) + " of " + std::to_string(s.points.size()) + " points: " + problem);
         c.fixtures.reserve(pieces.pieces.size());
         b2Vec2 vertices[b2_maxPolygonVertices];
+        size_t changed = 0;
         for (const std::vector<Vec2>& piece : pieces.pieces) {
-          int32 n = static_cast<int32>(std::min<size_t>(piece.size(), b2_maxPolygonVertices));
-          for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)] + s.offset);
+          const int32 n = static_cast<int32>(piece.size());  // 3 to b2_maxPolygonVertices
+          for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)]);
           b2PolygonShape polygon;
           polygon.Set(vertices, n);
+          if (polygon.m_count != n) ++changed;
           fd.shape = &polygon;
           c.fixtures.push_back(b->CreateFixture(&fd));
         }
+        // Never expected: the split checks every piece the way b2PolygonShape::Set builds it.
+        if (changed > 0)
+          physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
         break;
       }
     }
+    fixturesSinceStep += c.fixtures.size();
     refreshSprings(b);
   }
 
@@ -275,6 +345,7 @@ int PhysicsWorld2D::step(double frameSeconds) {
   while (taken < m.settings.maxSubSteps && m.accumulator > fixed) {
     flushPendingShapes();
     m.world.Step(static_cast<float>(fixed), m.settings.velocityIterations, m.settings.positionIterations);
+    m.fixturesSinceStep = 0;
     m.accumulator -= fixed;
     ++m.steps;
     ++taken;
@@ -294,6 +365,17 @@ uint64_t PhysicsWorld2D::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld2D::flushPendingShapes() {
   Impl& m = *impl_;
+  // Box2D looks every destroyed proxy up in its buffer of proxies moved since the last step, so
+  // replacing fixtures that were made since then costs their two numbers multiplied: a long
+  // outline added and given new points before its first step took seconds. A step of zero
+  // seconds empties that buffer (it finds the new contacts; nothing moves, no force is applied).
+  size_t replaced = 0;
+  for (ColliderId id : m.pendingRebuilds)
+    if (ColliderRecord* c = m.collider(id); c && c->rebuildPending) replaced += c->fixtures.size();
+  if (replaced * m.fixturesSinceStep > kMovedProxySearchLimit) {
+    m.world.Step(0, 0, 0);
+    m.fixturesSinceStep = 0;
+  }
   // Every old fixture goes before any new one is made: Box2D searches its buffer of proxies
   // created since the last step on each destroy, and a second long outline rebuilt after a first
   // would otherwise search the first one's hundreds of new proxies for every piece it drops.
@@ -311,7 +393,8 @@ BodyId PhysicsWorld2D::createBody(const BodyDef& def) {
   Impl& m = *impl_;
   b2BodyDef bd;
   bd.type = toBox2D(def.type);
-  bd.position = toMetres(checked(def.position, "body position"));
+  const std::string bodyName = def.name.empty() ? "body" : "body '" + def.name + "'";
+  bd.position = toMetres(checkedPoint(def.position, bodyName + " position"));
   bd.angle = checked(def.angleDeg, -1e9f, 0, "body angle") * kDegToRad;
   bd.linearVelocity = toMetres(checked(def.linearVelocity, "body velocity"));
   bd.angularVelocity = checked(def.angularVelocityDeg, -1e9f, 0, "body angular velocity") * kDegToRad;
@@ -323,7 +406,7 @@ BodyId PhysicsWorld2D::createBody(const BodyDef& def) {
   bd.allowSleep = def.allowSleep;
   bd.awake = def.awake;
 
-  SlotMap<BodyRecord>::Key key = m.bodies.insert({nullptr, def.userId, {}});
+  SlotMap<BodyRecord>::Key key = m.bodies.insert({nullptr, def.userId, def.name, {}});
   bd.userData.pointer = key.index;
   m.bodies.get(key.index, key.generation)->body = m.world.CreateBody(&bd);
   return {key.index, key.generation};
@@ -377,6 +460,11 @@ void PhysicsWorld2D::setTransform(BodyId id, Vec2 position, float angleDeg) {
     physicsWarn("setTransform: position and angle must be finite; body left where it is");
     return;
   }
+  if (!withinWorldBound(position)) {
+    physicsWarn("setTransform: " + impl_->describe(id) + ": position " + quoted(position) + beyondBoundText() +
+                "; body left where it is");
+    return;
+  }
   b->SetTransform(toMetres(position), angleDeg * kDegToRad);
   b->SetAwake(true);
 }
@@ -387,6 +475,11 @@ void PhysicsWorld2D::moveKinematicTo(BodyId id, Vec2 position, float angleDeg) {
   if (!b) return;
   if (!position.isFinite() || !finite(angleDeg)) {
     physicsWarn("moveKinematicTo: position and angle must be finite; body left where it is");
+    return;
+  }
+  if (!withinWorldBound(position)) {
+    physicsWarn("moveKinematicTo: " + m.describe(id) + ": position " + quoted(position) + beyondBoundText() +
+                "; body left where it is");
     return;
   }
   if (b->GetType() == b2_staticBody) {
@@ -502,6 +595,10 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, const ColliderShape& shape)
   Impl& m = *impl_;
   ColliderRecord* c = m.collider(id);
   if (!c) return;
+  if (std::string far = partBeyondBound(shape); !far.empty()) {
+    physicsWarn(m.describe(*c, shape.kind) + ": " + far + "; the previous shape is kept");
+    return;
+  }
   c->shape = shape;
   if (!c->rebuildPending) {
     c->rebuildPending = true;
@@ -575,8 +672,8 @@ JointId PhysicsWorld2D::createHingeJoint(const HingeJointDef& def) {
   b2RevoluteJointDef jd;
   jd.bodyA = a;
   jd.bodyB = b;
-  jd.localAnchorA = toMetres(checked(def.anchorA, "hinge anchor"));
-  jd.localAnchorB = toMetres(checked(def.anchorB, "hinge connected anchor"));
+  jd.localAnchorA = toMetres(checkedPoint(def.anchorA, "hinge anchor"));
+  jd.localAnchorB = toMetres(checkedPoint(def.anchorB, "hinge connected anchor"));
   jd.referenceAngle = b->GetAngle() - a->GetAngle();
   jd.collideConnected = def.collideConnected;
   jd.enableMotor = def.enableMotor;
@@ -601,8 +698,8 @@ JointId PhysicsWorld2D::createWheelJoint(const WheelJointDef& def) {
   b2WheelJointDef jd;
   jd.bodyA = a;
   jd.bodyB = b;
-  jd.localAnchorA = toMetres(checked(def.anchorA, "wheel anchor"));
-  jd.localAnchorB = toMetres(checked(def.anchorB, "wheel connected anchor"));
+  jd.localAnchorA = toMetres(checkedPoint(def.anchorA, "wheel anchor"));
+  jd.localAnchorB = toMetres(checkedPoint(def.anchorB, "wheel connected anchor"));
   float axis = checked(def.axisAngleDeg, -1e9f, 90, "wheel axis angle") * kDegToRad;
   jd.localAxisA.Set(std::cos(axis), std::sin(axis));
   jd.collideConnected = def.collideConnected;

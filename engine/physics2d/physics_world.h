@@ -12,6 +12,11 @@
 // (px / kPixelsPerMetre) and radians. Densities, frictions, restitutions, torques (N·m), spring
 // frequencies (Hz) and damping ratios pass unchanged.
 //
+// Positions, anchors and every length of a shape must lie within the world bound (kWorldBound,
+// ±1e6 px, engine/core/world_bound.h): Box2D's float maths overflows on larger finite values.
+// A value beyond it is reported, naming the body and the value, and refused before Box2D sees
+// it; what was built before stays.
+//
 // What it does not do: it knows no nodes or components, reports no contacts, and is not
 // thread-safe. Nothing here is called from inside a Box2D step, so every call is allowed at any
 // time between steps.
@@ -37,7 +42,7 @@ struct ColliderShape {
   Vec2 offset{};
   Vec2 size{1, 1};           ///< box width × height, px
   float radius = 1;          ///< circle, px
-  std::vector<Vec2> points{};  ///< polygon outline, any winding, concave allowed
+  std::vector<Vec2> points{};  ///< polygon outline, any winding, concave or crossing itself
 
   static ColliderShape box(Vec2 size, Vec2 offset = {}) { return {Kind::Box, offset, size, 1, {}}; }
   static ColliderShape circle(float radius, Vec2 offset = {}) { return {Kind::Circle, offset, {1, 1}, radius, {}}; }
@@ -73,7 +78,8 @@ class PhysicsWorld2D {
 
   // ---- Bodies ---------------------------------------------------------------------------------
 
-  /// Creates a body. Non-finite fields are reported and replaced by their defaults.
+  /// Creates a body. Non-finite fields, and a position beyond the world bound, are reported and
+  /// replaced by their defaults.
   BodyId createBody(const BodyDef& def);
   /// Destroys the body with its colliders and joints; their handles go stale.
   void destroyBody(BodyId body);
@@ -87,11 +93,12 @@ class PhysicsWorld2D {
   Vec2 position(BodyId body) const;   ///< px, world: the body origin
   float angleDeg(BodyId body) const;  ///< degrees, counter-clockwise, not wrapped
   /// Teleports the body (no velocity, nothing is pushed). Call it at most once per body per frame:
-  /// Box2D queues every move for the next step.
+  /// Box2D queues every move for the next step. A position beyond the world bound is refused.
   void setTransform(BodyId body, Vec2 position, float angleDeg);
   /// Moves a kinematic (or dynamic) body to the pose during the next step by giving it the
   /// velocity that gets there in one fixed step, so it pushes what it meets on the way; after that
-  /// step its velocity is zero again. A static body is teleported.
+  /// step its velocity is zero again. A static body is teleported. A position beyond the world
+  /// bound is refused.
   void moveKinematicTo(BodyId body, Vec2 position, float angleDeg);
 
   Vec2 linearVelocity(BodyId body) const;  ///< px/s
@@ -116,10 +123,12 @@ class PhysicsWorld2D {
   // ---- Colliders ------------------------------------------------------------------------------
 
   /// Builds the shape at once. Bad geometry is reported; what is valid is built (possibly nothing,
-  /// the collider then exists with no fixtures).
+  /// the collider then exists with no fixtures). A shape reaching beyond the world bound builds
+  /// nothing.
   ColliderId addCollider(BodyId body, const ColliderShape& shape, const ColliderMaterial& material = {});
   /// Replaces the geometry. Rebuilt once, before the next step (or flushPendingShapes), however
-  /// often it is replaced in between.
+  /// often it is replaced in between. A shape reaching beyond the world bound is refused at once:
+  /// the collider keeps its shape and fixtures.
   void setColliderShape(ColliderId collider, const ColliderShape& shape);
   /// Applies density, friction, restitution, group and sensor at once.
   void setColliderMaterial(ColliderId collider, const ColliderMaterial& material);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/world_bound.h"
 #include "engine/physics2d/components/physics_system_2d.h"
+#include "engine/physics2d/physics_log.h"
 
 namespace vl {
 
@@ -29,6 +33,14 @@ ColliderShape CircleCollider2D::shape(Vec2 scale) const {
 }
 
 void PolygonCollider2D::setPoints(const std::vector<Vec3>& points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec2 p{points[i].x, points[i].y};
+    if (p.isFinite() && !withinWorldBound(p)) {
+      warn("PolygonCollider2D on '", node() ? physicsNodeName(*node()) : std::string("(no node)"), "': point ", i, " ",
+           quoted(p), " is beyond the world bound of ±", quoted(kWorldBound), " px; the previous points are kept");
+      return;
+    }
+  }
   _points = points;
   apply();
 }

@@ -68,7 +68,9 @@ class PolygonCollider2D : public Collider2D {
   std::vector<Vec3> _points{{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};  ///< px, node frame
 
   const std::vector<Vec3>& points() const { return _points; }
-  /// Replaces the outline and applies it.
+  /// Replaces the outline and applies it. Refused, with a message, when a point lies beyond the
+  /// world bound: the collider keeps its points and shape. (Non-finite points are dropped when the
+  /// shape is built, as a scene's stored outline has them dropped.)
   void setPoints(const std::vector<Vec3>& points);
   ColliderShape shape(Vec2 scale) const override;
 };

@@ -54,6 +54,11 @@ bool differs(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) > kMoveTolerance || st
 
 }  // namespace
 
+std::string physicsNodeName(const Node& node) {
+  const Node* parent = node.parent();
+  return parent ? parent->name() + "/" + node.name() : node.name();
+}
+
 PhysicsSystem2D& PhysicsSystem2D::instance() {
   // Never destroyed: components held by other singletons unregister from it during exit.
   static auto* system = new PhysicsSystem2D();
@@ -176,6 +181,7 @@ void PhysicsSystem2D::createBody(RigidBody2D& body) {
   def.fixedRotation = body._fixedRotation;
   def.bullet = body._bullet;
   def.allowSleep = body._allowSleep;
+  def.name = physicsNodeName(*node);
   body.body_ = w.createBody(def);
   body.syncedPosition_ = def.position;
   body.syncedAngle_ = def.angleDeg;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -106,5 +107,9 @@ class PhysicsSystem2D {
 
 /// Registers the physics component classes with ClassRegistry.
 void registerPhysicsComponents();
+
+/// How physics messages name a node: "parent/name" ("surface/physicContainerNode"), as the many
+/// nodes of one name (every terrain's collider holder) are told apart by their parents.
+std::string physicsNodeName(const Node& node);
 
 }  // namespace vl

@@ -287,12 +287,17 @@ TEST_F(ClosedArea, RingsFillTheirInsidesAndBallsBounceOnThem) {
     EXPECT_EQ(fill->vertexes(), seg);
     EXPECT_TRUE(fill->node()->getComponent<MeshRenderer>()->mesh());
   }
-  // Restitution 1: each ball comes back up after it first lands.
-  for (const Ring& r : rings) {
+  // Restitution 1: each ball comes back up after it lands, and never above the height it was
+  // dropped from. The heights are taken before any ring's loop runs: the balls share one world,
+  // so a later ring's ball is already bouncing while an earlier one is watched.
+  std::vector<float> dropHeights;
+  for (const Ring& r : rings) dropHeights.push_back(at({"Canvas", r.area, r.ball})->worldPosition().y);
+  for (size_t i = 0; i < std::size(rings); ++i) {
+    const Ring& r = rings[i];
     SCOPED_TRACE(r.area);
     Node* ball = at({"Canvas", r.area, r.ball});
     bool fell = false, rose = false;
-    const float startY = ball->worldPosition().y;
+    const float startY = dropHeights[i];
     for (int frame = 0; frame < 240 && !rose; ++frame) {
       step();
       fell = fell || velocity(ball).y < -50;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "tests/unit/physics2d/physics_fixtures.h"
 
@@ -11,6 +12,18 @@ namespace vl {
 namespace {
 
 double pieceArea(const std::vector<Vec2>& piece) { return signedDoubleArea(piece) * 0.5; }
+
+double totalArea(const ConvexDecomposition& d) {
+  double total = 0;
+  for (const auto& piece : d.pieces) total += pieceArea(piece);
+  return total;
+}
+
+double perimeter(const std::vector<Vec2>& outline) {
+  double length = 0;
+  for (size_t i = 0; i < outline.size(); ++i) length += (outline[(i + 1) % outline.size()] - outline[i]).length();
+  return length;
+}
 
 /// Every property the world relies on before it hands a piece to Box2D.
 void expectBox2DReady(const ConvexDecomposition& d, const ConvexDecompositionOptions& o, const std::string& name) {
@@ -31,6 +44,61 @@ void expectBox2DReady(const ConvexDecomposition& d, const ConvexDecompositionOpt
     shape.Set(metres.data(), static_cast<int32>(metres.size()));
     EXPECT_EQ(shape.m_count, static_cast<int32>(piece.size())) << name;
   }
+}
+
+double distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+  const Vec2 ab = b - a;
+  const float len2 = ab.dot(ab);
+  const float t = len2 > 0 ? std::clamp((p - a).dot(ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return (p - (a + ab * t)).length();
+}
+
+/// How many times the closed outline winds around p (non-zero: p is covered).
+int winding(const std::vector<Vec2>& outline, Vec2 p) {
+  int w = 0;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    const float side = (b - a).cross(p - a);
+    if (a.y <= p.y && b.y > p.y && side > 0) ++w;
+    if (a.y > p.y && b.y <= p.y && side < 0) --w;
+  }
+  return w;
+}
+
+bool strictlyInside(const std::vector<Vec2>& piece, Vec2 p) {
+  for (size_t i = 0; i < piece.size(); ++i)
+    if ((piece[(i + 1) % piece.size()] - piece[i]).cross(p - piece[i]) <= 0) return false;
+  return true;
+}
+
+/// Random points in the outline's box, away from its edges (where rounding and dropped flat
+/// corners may move the boundary by a fraction of a pixel): each one the outline winds around
+/// lies in exactly one piece, every other one in none. Catches gaps, overlaps and pieces outside.
+void expectCoversWhatTheOutlineWindsAround(const std::vector<Vec2>& outline, const ConvexDecomposition& d,
+                                           const std::string& name, int samples = 400) {
+  Vec2 lo = outline[0], hi = outline[0];
+  for (Vec2 p : outline) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> ux(lo.x, hi.x), uy(lo.y, hi.y);
+  int wrong = 0, tested = 0;
+  for (int s = 0; s < samples; ++s) {
+    const Vec2 p{ux(rng), uy(rng)};
+    bool nearEdge = false;
+    for (size_t i = 0; i < outline.size() && !nearEdge; ++i)
+      nearEdge = distanceToSegment(p, outline[i], outline[(i + 1) % outline.size()]) < 0.5;
+    if (nearEdge) continue;
+    ++tested;
+    int covering = 0;
+    for (const auto& piece : d.pieces) covering += strictlyInside(piece, p) ? 1 : 0;
+    const int expected = winding(outline, p) != 0 ? 1 : 0;
+    if (covering != expected && ++wrong <= 3)
+      ADD_FAILURE() << name << ": (" << p.x << ", " << p.y << ") is in " << covering << " piece(s), expected "
+                    << expected;
+  }
+  EXPECT_GT(tested, samples / 4) << name;
 }
 
 std::vector<Vec2> comb(int teeth) {
@@ -84,12 +152,178 @@ TEST(ConvexDecomposition, PiecesTileTheOutline) {
     EXPECT_TRUE(d.problems.empty()) << c.name << ": " << (d.problems.empty() ? "" : d.problems[0]);
     ASSERT_FALSE(d.pieces.empty()) << c.name;
     EXPECT_LE(d.pieces.size(), c.maxPieces) << c.name;
-    double total = 0;
-    for (const auto& piece : d.pieces) total += pieceArea(piece);
     double expected = std::abs(signedDoubleArea(c.outline)) * 0.5;
-    EXPECT_NEAR(total, expected, expected * 1e-4) << c.name;
+    EXPECT_NEAR(totalArea(d), expected, expected * 1e-4) << c.name;
     expectBox2DReady(d, options, c.name);
+    expectCoversWhatTheOutlineWindsAround(c.outline, d, c.name);
   }
+}
+
+/// Corners dropped as too flat to be corners move the boundary by at most half the spacing
+/// (0.08 px): the pieces' area may differ from the outline's by that along its length, no more.
+double flatCornerTolerance(const std::vector<Vec2>& outline, const ConvexDecompositionOptions& o) {
+  return 0.5 * o.minVertexDistance * perimeter(outline);
+}
+
+// Clean terrain outlines that the merge used to get wrong: finely sampled, almost straight runs
+// gave pieces of 9 to 11 corners (the world built the first 8, leaving ground without collider),
+// or pieces Box2D's hull builder cut a corner from, or slivers that were dropped.
+TEST(ConvexDecomposition, TerrainOutlinesComeOutWholeAndTileTheGround) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+  } cases[] = {
+      {"gentle slope, 40 points 2 px apart (a piece of 9+ corners)", test::slopedBand(40, 2, 0.2f, 20, 1000, 200)},
+      {"straight slope, 100 points 2 px apart (Box2D dropped a corner)", test::slopedBand(100, 2, -0.6f, 0, 1000, 200)},
+      {"straight slope, 100 points 8 px apart, 480 thick", test::slopedBand(100, 8, -0.6f, 0, 300, 480)},
+      {"hill line far from the origin", test::slopedBand(129, 12, 0.5f, 100, 300, 40, {5000, 3000})},
+      {"wavy band of 290 points", test::wavyBand()},
+  };
+  ConvexDecompositionOptions options;
+  for (const Case& c : cases) {
+    ConvexDecomposition d = decomposeConvex(c.outline, options);
+    EXPECT_TRUE(d.problems.empty()) << c.name << ": " << (d.problems.empty() ? "" : d.problems[0]);
+    expectBox2DReady(d, options, c.name);
+    EXPECT_NEAR(totalArea(d), std::abs(signedDoubleArea(c.outline)) * 0.5, flatCornerTolerance(c.outline, options))
+        << c.name;
+    expectCoversWhatTheOutlineWindsAround(c.outline, d, c.name);
+  }
+}
+
+// The same properties over random terrain bands: hills or straight runs, sampled finely or
+// coarsely, thin or thick, bands hanging straight down or pushed out along the normals, anywhere
+// within a few screens of the origin. 150 outlines of 40 to 440 points, about 0.1 s.
+TEST(ConvexDecomposition, RandomTerrainBandsTileExactly) {
+  std::mt19937 rng(20240611);
+  std::uniform_real_distribution<float> u(0, 1);
+  ConvexDecompositionOptions options;
+  int checked = 0;
+  for (int trial = 0; trial < 150; ++trial) {
+    const int count = 20 + static_cast<int>(u(rng) * 200);
+    const float spacing = 2 + u(rng) * 20, amplitude = u(rng) * 200, wavelength = 50 + u(rng) * 2000;
+    const float slope = (u(rng) - 0.5f) * 2, thickness = 5 + u(rng) * 500;
+    const Vec2 origin{(u(rng) - 0.5f) * 20000, (u(rng) - 0.5f) * 20000};
+    const bool alongNormals = u(rng) < 0.5f;
+    std::vector<Vec2> line;
+    for (int i = 0; i < count; ++i) {
+      const float dx = spacing * static_cast<float>(i);
+      line.push_back({origin.x + dx, origin.y + slope * dx + amplitude * std::sin(dx / wavelength)});
+    }
+    std::vector<Vec2> outline = line;
+    for (int i = count - 1; i >= 0; --i) {
+      const Vec2 after = line[static_cast<size_t>(std::min(i + 1, count - 1))];
+      const Vec2 before = line[static_cast<size_t>(std::max(i - 1, 0))];
+      const Vec2 tangent = (after - before).normalized();
+      const Vec2 down = alongNormals ? Vec2{tangent.y, -tangent.x} : Vec2{0, -1};
+      outline.push_back(line[static_cast<size_t>(i)] + down * thickness);
+    }
+    if (outlineCrossesItself(outline)) continue;  // crossing bands have a test of their own
+    ++checked;
+    const std::string name = "random band " + std::to_string(trial);
+    ConvexDecomposition d = decomposeConvex(outline, options);
+    EXPECT_TRUE(d.problems.empty()) << name << ": " << (d.problems.empty() ? "" : d.problems[0]);
+    expectBox2DReady(d, options, name);
+    EXPECT_NEAR(totalArea(d), std::abs(signedDoubleArea(outline)) * 0.5, flatCornerTolerance(outline, options)) << name;
+    expectCoversWhatTheOutlineWindsAround(outline, d, name, 100);
+  }
+  EXPECT_GT(checked, 100);
+}
+
+/// A band of `thickness` along a centre line, its two edges pushed out along the line's normals:
+/// where the line bends tighter than half the thickness, the edges loop over themselves.
+std::vector<Vec2> bandAlong(const std::vector<Vec2>& centre, float thickness) {
+  std::vector<Vec2> left, right;
+  for (size_t i = 0; i < centre.size(); ++i) {
+    const Vec2 tangent = (centre[std::min(i + 1, centre.size() - 1)] - centre[i > 0 ? i - 1 : 0]).normalized();
+    const Vec2 normal{-tangent.y, tangent.x};
+    left.push_back(centre[i] + normal * (thickness / 2));
+    right.push_back(centre[i] - normal * (thickness / 2));
+  }
+  left.insert(left.end(), right.rbegin(), right.rend());
+  return left;
+}
+
+std::vector<Vec2> hillLine(int points, float spacing) {
+  std::vector<Vec2> line;
+  for (int i = 0; i < points; ++i) {
+    const float x = spacing * static_cast<float>(i);
+    line.push_back({x, 90 * std::sin(x / 186) + 40 * std::sin(x / 90)});
+  }
+  return line;
+}
+
+/// A spiral whose turns lie 50 px apart, `points` points 12 px apart along it.
+std::vector<Vec2> spiral(int points) {
+  std::vector<Vec2> line;
+  float a = 0;
+  for (int i = 0; i < points; ++i) {
+    const float r = 100 + 8 * a;
+    line.push_back({r * std::cos(a), r * std::sin(a)});
+    a += 12 / r;
+  }
+  return line;
+}
+
+// Outlines that cross themselves are ground wherever they wind around, in whichever direction:
+// the loops a crossing makes are solid, parts that overlap are covered once. Used to come out as
+// overlapping pieces with parts missing.
+TEST(ConvexDecomposition, CrossingOutlinesAreSolidWhereverTheyWind) {
+  std::vector<Vec2> braid;  // upper and lower edges swap sides at every zero of the sine
+  auto wave = [](int i) { return 60 * std::sin(static_cast<float>(i) * 12 / 90); };
+  for (int i = 0; i < 100; ++i) braid.push_back({12.0f * static_cast<float>(i), wave(i)});
+  for (int i = 99; i >= 0; --i) braid.push_back({12.0f * static_cast<float>(i), 20 - wave(i)});
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+  } cases[] = {
+      {"bow-tie", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}},
+      {"pentagram drawn in one stroke (its middle is wound twice)",
+       {{0, 100}, {59, -81}, {-95, 31}, {95, 31}, {-59, -81}}},
+      {"thick band over a sharp hill: loops at every crest", bandAlong(hillLine(150, 12), 480)},
+      {"band wound on a spiral: every turn overlaps the next", bandAlong(spiral(400), 64)},
+      {"braid: the two edges cross at every zero", braid},
+      {"figure-eight ring", bandAlong([] {
+         std::vector<Vec2> c;
+         for (int i = 0; i <= 120; ++i) {
+           const float a = 2 * kPi * static_cast<float>(i) / 120;
+           c.push_back({400 * std::cos(a), 200 * std::sin(2 * a)});
+         }
+         return c;
+       }(), 64)},
+  };
+  ConvexDecompositionOptions options;
+  for (const Case& c : cases) {
+    ConvexDecomposition d = decomposeConvex(c.outline, options);
+    bool reported = false;
+    for (const std::string& p : d.problems) reported = reported || p.find("crosses itself") != std::string::npos;
+    EXPECT_TRUE(reported) << c.name;
+    ASSERT_FALSE(d.pieces.empty()) << c.name;
+    expectBox2DReady(d, options, c.name);
+    expectCoversWhatTheOutlineWindsAround(c.outline, d, c.name, 1500);
+  }
+}
+
+// Long outlines are split in slabs of a few hundred points (so that ear clipping stays quick):
+// the slabs' pieces meet along the cuts without a gap, crossing or not.
+TEST(ConvexDecomposition, LongOutlinesAreSplitInSlabsThatMeetExactly) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+  } cases[] = {
+      {"hill band of 4,000 points", bandAlong(hillLine(2000, 12), 64)},
+      {"thick hill band of 4,000 points, looping at every crest", bandAlong(hillLine(2000, 12), 480)},
+      {"spiral band of 3,000 points", bandAlong(spiral(1500), 64)},
+  };
+  ConvexDecompositionOptions options;
+  for (const Case& c : cases) {
+    ConvexDecomposition d = decomposeConvex(c.outline, options);
+    expectBox2DReady(d, options, c.name);
+    expectCoversWhatTheOutlineWindsAround(c.outline, d, c.name, 1000);
+  }
+  ConvexDecomposition clean = decomposeConvex(cases[0].outline, options);
+  EXPECT_TRUE(clean.problems.empty()) << (clean.problems.empty() ? "" : clean.problems[0]);
+  EXPECT_NEAR(totalArea(clean), std::abs(signedDoubleArea(cases[0].outline)) * 0.5,
+              flatCornerTolerance(cases[0].outline, options));
 }
 
 // Merging matters: a 290-point band ends far below its 288 triangles.
@@ -117,6 +351,10 @@ TEST(ConvexDecomposition, BadOutlinesAreReportedAndNeverUnsafe) {
       {"every point twice", {{0, 0}, {0, 0}, {100, 0}, {100, 0}, {100, 100}, {100, 100}, {0, 100}}, "duplicate", true},
       {"points closer than Box2D welds", {{0, 0}, {100, 0}, {100, 0.05f}, {100, 100}, {0, 100}}, "duplicate", true},
       {"bow-tie", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}, "crosses itself", true},
+      // Box2D's float maths overflows on such points; the whole outline is refused.
+      {"a point at 1e25", {{0, 0}, {1e25f, 0}, {100, 100}, {0, 100}}, "(1e+25, 0) is beyond the world bound", false},
+      {"a point just beyond the bound", {{0, 0}, {100, 0}, {100, -1.0001e6f}, {0, 100}}, "beyond the world bound",
+       false},
       {"hairline band", test::wavyBand(145, 0.02f), "", false},
   };
   ConvexDecompositionOptions options;

@@ -43,6 +43,21 @@ inline std::vector<Vec2> wavyBand(int pointsPerEdge = 145, float thickness = 40,
   return outline;
 }
 
+/// A terrain surface as a VERTICAL_MODE collider hands it over: `count` points `spacing` px apart
+/// along y = slope·x + amplitude·sin(x / wavelength) from `origin`, then the same points
+/// `thickness` lower, back to the start. Finely sampled, almost straight runs like these once
+/// gave convex pieces of more than 8 corners, or pieces Box2D cut a corner from.
+inline std::vector<Vec2> slopedBand(int count, float spacing, float slope, float amplitude, float wavelength,
+                                    float thickness, Vec2 origin = {-2400, 20}) {
+  std::vector<Vec2> outline;
+  for (int i = 0; i < count; ++i) {
+    const float dx = spacing * static_cast<float>(i);
+    outline.push_back({origin.x + dx, origin.y + slope * dx + amplitude * std::sin(dx / wavelength)});
+  }
+  for (int i = count - 1; i >= 0; --i) outline.push_back(outline[static_cast<size_t>(i)] - Vec2{0, thickness});
+  return outline;
+}
+
 /// Height of the band's upper edge at x (the same formula).
 inline float wavyBandTop(float x) { return 60 * std::sin(x / 90) + 25 * std::sin(x / 31); }
 

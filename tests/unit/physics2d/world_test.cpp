@@ -136,6 +136,110 @@ TEST(PhysicsWorld, NonFiniteSettersChangeNothing) {
   }
 }
 
+// A long outline added and given new points before the first step (Box2D's buffer of new
+// proxies is emptied first, by a step of zero seconds): the world then runs exactly as if the
+// final outline had been added alone.
+TEST(PhysicsWorld, ShapeReplacedBeforeTheFirstStepRunsAsIfAddedAlone) {
+  auto run = [](bool replaced) {
+    PhysicsWorld2D world(test::projectSettings());
+    BodyId ground = world.createBody({.type = BodyType::Static});
+    const std::vector<Vec2> band = test::wavyBand(400);
+    ColliderId c = world.addCollider(ground, ColliderShape::polygon(replaced ? test::wavyBand(400, 80) : band));
+    if (replaced) world.setColliderShape(c, ColliderShape::polygon(band));
+    for (int i = 0; i < 6; ++i) {
+      BodyId ball = world.createBody({.position = {-500 + 200 * static_cast<float>(i), 150}});
+      world.addCollider(ball, ColliderShape::circle(15), {.restitution = 0.5f});
+    }
+    test::runSteps(world, 120);
+    return world.stateHash();
+  };
+  EXPECT_EQ(run(true), run(false));
+}
+
+// Finite values far beyond the world bound overflow Box2D's float maths (natively Box2D asserts
+// in b2_polygon_shape.cpp; in the page it made NaN centroids or a 1 m box instead). They are
+// refused before Box2D sees them, naming the body and the value, and the collider keeps the
+// shape it had: a ball still rests on the old box.
+TEST(PhysicsWorld, ShapesBeyondTheWorldBoundAreRefusedAndTheOldShapeStays) {
+  const float huge = 1e25f;
+  const std::vector<Vec2> square{{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
+  struct Case {
+    const char* name;
+    ColliderShape shape;
+    const char* reported;
+  } cases[] = {
+      {"polygon point", ColliderShape::polygon(std::vector<Vec2>{{0, 0}, {huge, 0}, {100, 100}}), "point 1 (1e+25, 0)"},
+      {"polygon offset", ColliderShape::polygon(square, {0, huge}), "offset (0, 1e+25)"},
+      {"polygon point pushed out by its offset",
+       ColliderShape::polygon(std::vector<Vec2>{{0, 0}, {9e5f, 0}, {9e5f, 100}}, {2e5f, 0}),
+       "point 1 (900000, 0) with the offset (200000, 0)"},
+      {"box size", ColliderShape::box({huge, 10}), "size (1e+25, 10)"},
+      {"box offset just beyond", ColliderShape::box({10, 10}, {-1.0001e6f, 0}), "offset (-1.0001e+06, 0)"},
+      {"circle radius", ColliderShape::circle(huge), "radius 1e+25"},
+      {"circle offset", ColliderShape::circle(5, {huge, huge}), "offset (1e+25, 1e+25)"},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld2D world(test::projectSettings());
+    BodyId ground = world.createBody({.type = BodyType::Static, .name = "Canvas/ground"});
+    ColliderId collider = world.addCollider(ground, ColliderShape::box({400, 40}));
+    BodyId ball = world.createBody({.position = {0, 60}});
+    world.addCollider(ball, ColliderShape::circle(20));
+    test::LogCapture log;
+    world.setColliderShape(collider, c.shape);
+    test::runSteps(world, 90);
+    EXPECT_EQ(world.fixtureCount(collider), 1u) << c.name;
+    EXPECT_NEAR(world.position(ball).y, 40, 1) << c.name << ": the ball rests on the kept box";
+    ASSERT_EQ(log.messages.size(), 1u) << c.name;
+    EXPECT_TRUE(log.contains("collider (body 'Canvas/ground')")) << log.messages[0];
+    EXPECT_TRUE(log.contains(c.reported)) << log.messages[0];
+    EXPECT_TRUE(log.contains("is beyond the world bound of ±1e+06 px; the previous shape is kept")) << log.messages[0];
+
+    // Added with such a shape, a collider builds nothing until it is given a good one.
+    ColliderId added = world.addCollider(ground, c.shape);
+    EXPECT_EQ(world.fixtureCount(added), 0u) << c.name;
+    EXPECT_TRUE(log.contains("; no shape built")) << c.name;
+    world.setColliderShape(added, ColliderShape::box({10, 10}, {300, 0}));
+    world.flushPendingShapes();
+    EXPECT_EQ(world.fixtureCount(added), 1u) << c.name;
+    test::runSteps(world, 3);
+    EXPECT_TRUE(world.position(ball).isFinite()) << c.name;
+  }
+}
+
+// Body positions beyond the world bound: a new body starts at the origin instead, a move is
+// refused and the body stays; each time the body and the value are named.
+TEST(PhysicsWorld, BodyPositionsBeyondTheWorldBoundAreRefused) {
+  PhysicsWorld2D world;
+  test::LogCapture log;
+  BodyId created = world.createBody({.position = {1e25f, 5}, .name = "Canvas/ball"});
+  EXPECT_EQ(world.position(created), Vec2(0, 0));
+  EXPECT_TRUE(log.contains("body 'Canvas/ball' position (1e+25, 5) is beyond the world bound")) << log.messages.at(0);
+
+  for (BodyType type : {BodyType::Static, BodyType::Kinematic, BodyType::Dynamic}) {
+    BodyId body = world.createBody({.type = type, .position = {10, 20}, .gravityScale = 0, .name = "Canvas/box"});
+    log.messages.clear();
+    for (Vec2 far : {Vec2{1e25f, 0}, Vec2{0, -2e6f}}) {
+      world.setTransform(body, far, 0);
+      world.moveKinematicTo(body, far, 0);
+    }
+    test::runSteps(world, 3);
+    EXPECT_EQ(world.position(body), Vec2(10, 20));
+    ASSERT_EQ(log.messages.size(), 4u);
+    for (const std::string& m : log.messages)
+      EXPECT_NE(m.find("body 'Canvas/box': position ("), std::string::npos) << m;
+    EXPECT_TRUE(log.contains("(0, -2e+06) is beyond the world bound of ±1e+06 px; body left where it is"));
+  }
+
+  // Joint anchors are points in their bodies' frames: one that far is replaced by the origin.
+  BodyId other = world.createBody({.position = {0, 100}});
+  log.messages.clear();
+  JointId joint = world.createHingeJoint({.bodyA = created, .bodyB = other, .anchorA = {1e25f, 0}});
+  EXPECT_TRUE(world.isAlive(joint));
+  EXPECT_TRUE(log.contains("hinge anchor (1e+25, 0) is beyond the world bound"));
+  test::runSteps(world, 3);
+  EXPECT_TRUE(world.position(other).isFinite());
+}
+
 TEST(PhysicsWorld, BodyTypeSwitchedAtRunTime) {
   PhysicsWorld2D world(test::projectSettings());
   BodyId ground = world.createBody({.type = BodyType::Static, .position = {0, -100}});
@@ -222,6 +326,49 @@ TEST(PhysicsWorld, KinematicMovePushesAndStops) {
   BodyId wall = world.createBody({.type = BodyType::Static});
   world.moveKinematicTo(wall, {5, 5}, 0);
   EXPECT_EQ(world.position(wall), Vec2(5, 5));
+}
+
+// A terrain polygon reaches Box2D as the convex pieces it was split into, every corner kept,
+// offset included: the fixtures drawn cover the outline's area. (Pieces of more than 8 corners
+// used to be cut to their first 8, and Box2D's hull builder dropped corners of others.)
+TEST(PhysicsWorld, PolygonPiecesReachBox2DWhole) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+    Vec2 offset;
+  } cases[] = {
+      {"gentle slope, 2 px apart", test::slopedBand(40, 2, 0.2f, 20, 1000, 200), {0, 0}},
+      {"straight slope, 2 px apart, offset", test::slopedBand(100, 2, -0.6f, 0, 1000, 200), {1234.5f, -77.25f}},
+      {"wavy band, offset", test::wavyBand(), {-300.125f, 40}},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld2D world;
+    world.setDebugDrawFlags(kDebugDrawShapes);
+    BodyId ground = world.createBody({.type = BodyType::Static, .position = {10, -20}});
+    test::LogCapture log;
+    ColliderId collider = world.addCollider(ground, ColliderShape::polygon(c.outline, c.offset));
+    EXPECT_TRUE(log.messages.empty()) << c.name << ": " << (log.messages.empty() ? "" : log.messages[0]);
+    std::vector<Vec2> shifted;  // the points as the world splits them: offset added first
+    for (Vec2 p : c.outline) shifted.push_back(p + c.offset);
+    const ConvexDecomposition d = decomposeConvex(shifted);
+    EXPECT_EQ(world.fixtureCount(collider), d.pieces.size()) << c.name;
+
+    const DebugDrawList& list = world.collectDebugDraw();
+    double drawn = 0;
+    size_t corners = 0, expectedCorners = 0;
+    for (const DebugPrimitive& p : list.primitives) {
+      if (p.kind != DebugPrimitive::Kind::FilledPolygon) continue;
+      corners += p.count;
+      drawn += signedDoubleArea(std::span(list.points).subspan(p.first, p.count)) * 0.5;
+    }
+    for (const auto& piece : d.pieces) expectedCorners += piece.size();
+    EXPECT_EQ(corners, expectedCorners) << c.name;
+    double length = 0;
+    for (size_t i = 0; i < c.outline.size(); ++i)
+      length += (c.outline[(i + 1) % c.outline.size()] - c.outline[i]).length();
+    // Corners too flat to be corners (within 0.08 px of a line) are left out; nothing else is.
+    EXPECT_NEAR(drawn, std::abs(signedDoubleArea(c.outline)) * 0.5, 0.08 * length) << c.name;
+  }
 }
 
 TEST(PhysicsWorld, DebugDrawFollowsTheFlags) {

@@ -7,11 +7,13 @@
 
 #include "engine/app/director.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/components/joint_2d.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
+#include "engine/physics2d/physics_log.h"
 #include "engine/ui/debug_shapes.h"
 #include "engine/ui/ui.h"
 
@@ -206,6 +208,56 @@ TEST_F(PhysicsComponents, BadBodyTypesAreRefusedAndLeaveTheBodyUnchanged) {
     EXPECT_EQ(body->type(), 1) << bad;
     EXPECT_EQ(physics().world().bodyType(body->bodyId()), BodyType::Kinematic) << bad;
   }
+}
+
+// Geometry and positions beyond the world bound never reach Box2D. A polygon given such points
+// keeps its points and shape; a box scaled that far keeps its fixture; a node moved that far
+// leaves its body where it was. Each time the message names the node and the value.
+TEST_F(PhysicsComponents, CollidersAndBodiesBeyondTheWorldBoundKeepTheirStateAndNameTheirNode) {
+  std::vector<std::string> messages;  // component warnings and the physics layer's, in one list
+  const LogSink previousLog = setLogSink([&](LogLevel, std::string_view m) { messages.emplace_back(m); });
+  const PhysicsLogSink previousPhysics = setPhysicsLogSink([&](std::string_view m) { messages.emplace_back(m); });
+  auto said = [&](std::string_view part) {
+    for (const std::string& m : messages)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  };
+  Node* c = runScene();
+  Node* ground = addNode(c, "ground", {0, -100});
+  auto* polygon = ground->addComponent<PolygonCollider2D>();
+  addBody(ground, BodyType::Static);
+  const std::vector<Vec3> outline{{-300, -20, 0}, {300, -20, 0}, {300, 20, 0}, {-300, 20, 0}};
+  polygon->setPoints(outline);
+  Node* ball = addBall(c, "ball", {0, 0}, 20, BodyType::Dynamic);
+  tick(60);
+  auto& world = physics().world();
+  const size_t fixtures = world.fixtureCount(polygon->colliderId());
+  ASSERT_GT(fixtures, 0u);
+
+  std::vector<Vec3> far = outline;
+  far[1] = {1e25f, -20, 0};
+  polygon->setPoints(far);
+  EXPECT_EQ(polygon->points(), outline);
+  EXPECT_TRUE(said("PolygonCollider2D on 'Canvas/ground': point 1 (1e+25, -20) is beyond the world bound of ±1e+06 px"));
+
+  Node* box = addBox(c, "shelf", {400, 0}, {100, 20}, BodyType::Static);
+  tick();
+  box->setScale(1e24f, 1);
+  tick(60);
+  EXPECT_EQ(world.fixtureCount(box->getComponent<BoxCollider2D>()->colliderId()), 1u);
+  EXPECT_TRUE(said("box collider (body 'Canvas/shelf'): size (1e+26, 20) is beyond the world bound"));
+
+  Node* mover = addBall(c, "mover", {-400, 0}, 10, BodyType::Kinematic);
+  tick();
+  mover->setPosition(-1e25f, 0);
+  tick(3);
+  EXPECT_EQ(bodyPosition(mover), Vec2(640 - 400, 360));
+  EXPECT_TRUE(said("body 'Canvas/mover': position (-1e+25, 360) is beyond the world bound"));
+
+  EXPECT_EQ(world.fixtureCount(polygon->colliderId()), fixtures);
+  EXPECT_NEAR(ball->worldPosition().y, 360 - 100 + 20 + 20, 2) << "the ball still rests on the ground";
+  setPhysicsLogSink(previousPhysics);
+  setLogSink(previousLog);
 }
 
 TEST_F(PhysicsComponents, HingeChainHangsFromAStaticAnchor) {

@@ -1,0 +1,441 @@
+#include "engine/physics2d/convex_pieces.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include <mapbox/earcut.hpp>
+
+namespace vl {
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// See the header: how far off an edge's line a corner must stand, relative to the two lengths.
+constexpr double kMinSine = 4e-6;
+// Ring corners whose triangle with their neighbours is flatter (or sharper) than this are
+// dropped before triangulating. Twice the piece test, so that triangles of what is left pass it.
+constexpr double kDropSine = 2 * kMinSine;
+
+/// Sine of the smallest angle of triangle a, b, c; negative when it runs clockwise, 0 when two
+/// corners coincide. Flat triangles (one angle near 180°) and needles both score near 0.
+double triangleQuality(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c) {
+  const double ab = distanceSquared(a, b), bc = distanceSquared(b, c), ca = distanceSquared(c, a);
+  const double shortest = std::min({ab, bc, ca});
+  if (shortest <= 0) return 0;
+  // The smallest angle faces the shortest side; its sine is twice the area over the other two.
+  return cross(a, b, c) / std::sqrt(ab * bc * ca / shortest);
+}
+
+// ---- Rings ----------------------------------------------------------------------------------
+
+/// Removes, in one pass with a stack, each point closer than minDistance to the one kept before
+/// it, and each corner Box2D could not tell from a straight line or a hair:
+///   - flat: every ring point between its two kept neighbours (itself and any removed before)
+///     lies within half of minDistance of the line through them (Box2D welds points that close);
+///     at most kLongestRun points go at once, so each test is short and the pass linear;
+///   - a hair: its angles are too small for the float test (kDropSine).
+/// Each removal rechecks the neighbours; then the same runs across the seam between the last
+/// point and the first. So the ring moves by less than minDistance / 2 wherever it is flat.
+void simplifyRing(Ring& ring, double minDistance) {
+  constexpr size_t kLongestRun = 64;
+  const size_t n = ring.size();
+  const double minD2 = minDistance * minDistance;
+  const double flat2 = 0.25 * minD2;
+  auto tooClose = [&](uint32_t a, uint32_t b) { return distanceSquared(ring[a], ring[b]) < minD2; };
+  // Every ring point strictly between a and c (going forward, round the seam) close to line a–c.
+  auto nearChord = [&](uint32_t a, uint32_t c) {
+    const size_t between = (c + n - a - 1) % n;
+    const double chord2 = distanceSquared(ring[a], ring[c]);
+    if (between > kLongestRun || chord2 <= 0) return false;
+    for (size_t k = 1; k <= between; ++k) {
+      // Distance from the line a–c, squared: cross² / |ac|².
+      const double twiceArea = cross(ring[a], ring[(a + k) % n], ring[c]);
+      if (twiceArea * twiceArea >= flat2 * chord2) return false;
+    }
+    return true;
+  };
+  auto removable = [&](uint32_t a, uint32_t b, uint32_t c) {
+    return std::abs(triangleQuality(ring[a], ring[b], ring[c])) < kDropSine || nearChord(a, c);
+  };
+
+  std::vector<uint32_t> kept;  // indices into ring
+  kept.reserve(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    kept.push_back(i);
+    for (;;) {
+      const size_t m = kept.size();
+      if (m >= 2 && tooClose(kept[m - 2], kept[m - 1])) {
+        kept.pop_back();
+      } else if (m >= 3 && removable(kept[m - 3], kept[m - 2], kept[m - 1])) {
+        kept[m - 2] = kept[m - 1];  // the middle one goes; its neighbours meet and are checked again
+        kept.pop_back();
+      } else {
+        break;
+      }
+    }
+  }
+  size_t first = 0;  // kept points before it are gone (dropped at the seam)
+  while (kept.size() - first >= 3) {
+    const uint32_t last = kept.back(), beforeLast = kept[kept.size() - 2];
+    if (tooClose(last, kept[first]) || removable(beforeLast, last, kept[first])) {
+      kept.pop_back();
+    } else if (removable(last, kept[first], kept[first + 1])) {
+      ++first;
+    } else {
+      break;
+    }
+  }
+  Ring simplified;
+  if (kept.size() - first >= 3) {
+    simplified.reserve(kept.size() - first);
+    for (size_t k = first; k < kept.size(); ++k) simplified.push_back(ring[kept[k]]);
+  }
+  ring = std::move(simplified);
+}
+
+// ---- Triangles --------------------------------------------------------------------------------
+
+/// Earcut's triangles with their neighbours: across[t][k] is the triangle beyond the edge from
+/// corner k to corner k + 1 of triangle t, or kNone on the polygon's boundary.
+struct TriangleMesh {
+  std::vector<PlanePoint> points;
+  std::vector<std::array<uint32_t, 3>> corners;  // counter-clockwise
+  std::vector<std::array<uint32_t, 3>> across;
+};
+
+TriangleMesh triangulate(const std::vector<Ring>& rings) {
+  TriangleMesh m;
+  for (const Ring& r : rings) m.points.insert(m.points.end(), r.begin(), r.end());
+  const std::vector<uint32_t> indices = mapbox::earcut<uint32_t>(rings);
+  m.corners.reserve(indices.size() / 3);
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    std::array<uint32_t, 3> t{indices[i], indices[i + 1], indices[i + 2]};
+    if (cross(m.points[t[0]], m.points[t[1]], m.points[t[2]]) < 0) std::swap(t[1], t[2]);
+    m.corners.push_back(t);
+  }
+
+  // Pair each edge a → b with an unpaired b → a of another triangle. Edges are grouped by their
+  // first corner; a corner of a triangulation has only a few, so each lookup scans a short run.
+  struct Edge {
+    uint32_t to, triangle, slot;
+  };
+  std::vector<uint32_t> runStart(m.points.size() + 1, 0);
+  for (const auto& t : m.corners)
+    for (uint32_t v : t) ++runStart[v + 1];
+  for (size_t i = 1; i < runStart.size(); ++i) runStart[i] += runStart[i - 1];
+  std::vector<Edge> edges(runStart.back());
+  {
+    std::vector<uint32_t> fill(runStart.begin(), runStart.end() - 1);
+    for (uint32_t t = 0; t < m.corners.size(); ++t)
+      for (uint32_t k = 0; k < 3; ++k) edges[fill[m.corners[t][k]]++] = {m.corners[t][(k + 1) % 3], t, k};
+  }
+  m.across.assign(m.corners.size(), {kNone, kNone, kNone});
+  for (uint32_t t = 0; t < m.corners.size(); ++t)
+    for (uint32_t k = 0; k < 3; ++k) {
+      if (m.across[t][k] != kNone) continue;
+      const uint32_t a = m.corners[t][k], b = m.corners[t][(k + 1) % 3];
+      for (uint32_t e = runStart[b]; e < runStart[b + 1]; ++e) {
+        const Edge& twin = edges[e];
+        if (twin.to != a || twin.triangle == t || m.across[twin.triangle][twin.slot] != kNone) continue;
+        m.across[t][k] = twin.triangle;
+        m.across[twin.triangle][twin.slot] = t;
+        break;
+      }
+    }
+  return m;
+}
+
+/// True when d lies inside the circle through the counter-clockwise triangle a, b, c.
+bool inCircle(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c, const PlanePoint& d) {
+  const double ax = a[0] - d[0], ay = a[1] - d[1], bx = b[0] - d[0], by = b[1] - d[1];
+  const double cx = c[0] - d[0], cy = c[1] - d[1];
+  const double det = (ax * ax + ay * ay) * (bx * cy - by * cx) - (bx * bx + by * by) * (ax * cy - ay * cx) +
+                     (cx * cx + cy * cy) * (ax * by - ay * bx);
+  return det > 0;
+}
+
+/// Points the edge of triangle `t` that runs from → to at `neighbour`.
+void relink(TriangleMesh& m, uint32_t t, uint32_t from, uint32_t to, uint32_t neighbour) {
+  if (t == kNone) return;
+  for (uint32_t k = 0; k < 3; ++k)
+    if (m.corners[t][k] == from && m.corners[t][(k + 1) % 3] == to) m.across[t][k] = neighbour;
+}
+
+/// How good a pair of triangles is for Box2D: first how many of the two it keeps whole, then the
+/// smaller of their smallest angles' sines.
+struct PairScore {
+  int fitting = 0;
+  double quality = 0;
+  /// Better by more than rounding: four corners on one circle (an isosceles trapezoid, common
+  /// where a band's two edges run parallel) score the same either way, and without the margin
+  /// the diagonal would flip back and forth on rounding noise.
+  bool operator>(const PairScore& o) const {
+    if (fitting != o.fitting) return fitting > o.fitting;
+    return quality > o.quality + 1e-9 * std::abs(o.quality) + 1e-15;
+  }
+};
+
+/// An edge from → to of a triangle, if the triangle still has it when its turn comes.
+struct EdgeRef {
+  uint32_t triangle, from, to;
+};
+
+/// Whether Box2D keeps the triangle whole (fitsBox2D, worked out for three corners: every angle's
+/// sine above kMinSine comes down to the smallest one's) and the sine of its smallest angle.
+struct TriangleScore {
+  bool fits = false;
+  double quality = 0;
+};
+
+TriangleScore scoreTriangle(const TriangleMesh& m, const std::array<uint32_t, 3>& t, const PieceLimits& limits) {
+  const PlanePoint& a = m.points[t[0]];
+  const PlanePoint& b = m.points[t[1]];
+  const PlanePoint& c = m.points[t[2]];
+  const double ab = distanceSquared(a, b), bc = distanceSquared(b, c), ca = distanceSquared(c, a);
+  const double shortest = std::min({ab, bc, ca}), longest = std::max({ab, bc, ca});
+  const double twiceArea = cross(a, b, c);
+  if (shortest <= 0) return {};
+  const double quality = twiceArea / std::sqrt(ab * bc * ca / shortest);
+  const double minD = limits.minVertexDistance;
+  const bool fits = quality > kMinSine && shortest >= minD * minD && twiceArea * 0.5 >= limits.minArea &&
+                    twiceArea >= 0.5 * minD * std::sqrt(longest);  // thickness: area over the longest edge
+  return {fits, quality};
+}
+
+/// Swaps the edge for the other diagonal of the quad around it when that scores the two
+/// triangles better (PairScore), and queues the quad's outer edges; false when it stays.
+bool flipIfBetter(TriangleMesh& m, std::vector<TriangleScore>& scores, const EdgeRef& e, const PieceLimits& limits,
+                  std::vector<EdgeRef>& pending) {
+  const uint32_t t = e.triangle;
+  const std::array<uint32_t, 3> tc = m.corners[t];
+  uint32_t k = 0;
+  while (k < 3 && !(tc[k] == e.from && tc[(k + 1) % 3] == e.to)) ++k;
+  if (k == 3 || m.across[t][k] == kNone) return false;  // flipped away since, or on the boundary
+  const uint32_t u = m.across[t][k];
+  const uint32_t a = tc[k], b = tc[(k + 1) % 3], c = tc[(k + 2) % 3];
+  const std::array<uint32_t, 3> uc = m.corners[u];
+  uint32_t j = 0;
+  while (j < 3 && !(uc[j] == b && uc[(j + 1) % 3] == a)) ++j;
+  if (j == 3) return false;
+  const uint32_t d = uc[(j + 2) % 3];
+  // The new diagonal c–d lies inside the quad a, d, b, c only when the quad is convex; then both
+  // new triangles run counter-clockwise.
+  if (cross(m.points[c], m.points[a], m.points[d]) <= 0 || cross(m.points[d], m.points[b], m.points[c]) <= 0)
+    return false;
+  // Two triangles that fit, with d outside the circle through a, b, c, already have the larger
+  // smallest angle (the Delaunay test, without roots); most edges end here.
+  if (scores[t].fits && scores[u].fits && !inCircle(m.points[a], m.points[b], m.points[c], m.points[d])) return false;
+  const std::array<uint32_t, 3> nt{a, d, c}, nu{d, b, c};
+  const TriangleScore st = scoreTriangle(m, nt, limits), su = scoreTriangle(m, nu, limits);
+  const PairScore after{int{st.fits} + int{su.fits}, std::min(st.quality, su.quality)};
+  const PairScore before{int{scores[t].fits} + int{scores[u].fits}, std::min(scores[t].quality, scores[u].quality)};
+  if (!(after > before)) return false;
+
+  const uint32_t beyondBC = m.across[t][(k + 1) % 3], beyondCA = m.across[t][(k + 2) % 3];
+  const uint32_t beyondAD = m.across[u][(j + 1) % 3], beyondDB = m.across[u][(j + 2) % 3];
+  // t becomes a, d, c and u becomes d, b, c; the outer edges a–d and b–c change hands.
+  m.corners[t] = nt;
+  m.across[t] = {beyondAD, u, beyondCA};
+  m.corners[u] = nu;
+  m.across[u] = {beyondDB, beyondBC, t};
+  scores[t] = st;
+  scores[u] = su;
+  relink(m, beyondAD, d, a, t);
+  relink(m, beyondBC, c, b, u);
+  pending.insert(pending.end(), {{t, a, d}, {t, c, a}, {u, d, b}, {u, b, c}});
+  return true;
+}
+
+/// Earcut leaves slivers: a corner almost on the far edge, a needle fanned from a distant corner
+/// over a gently curved run, a tiny ear. Every edge is looked at (flipIfBetter), and the outer
+/// edges of a flipped pair again: Lawson's flips towards a Delaunay triangulation (the one whose
+/// smallest angles are largest), with Box2D's fit counted first. Every flip raises the number of
+/// triangles that fit, or keeps it and raises the pair's smallest angle, which cannot lower the
+/// mesh's sorted angles; so flipping ends.
+///
+/// Turning earcut's fans into a Delaunay triangulation can take many flips per triangle, so the
+/// pass has a budget; after it, the triangles that still do not fit get a pass of their own, so
+/// the guard never leaves a sliver that a flip would mend.
+void flipSlivers(TriangleMesh& m, const PieceLimits& limits) {
+  std::vector<TriangleScore> scores(m.corners.size());
+  for (uint32_t t = 0; t < m.corners.size(); ++t) scores[t] = scoreTriangle(m, m.corners[t], limits);
+  std::vector<EdgeRef> pending;
+  for (bool slivers : {false, true}) {
+    pending.clear();
+    for (uint32_t t = 0; t < m.corners.size(); ++t)
+      if (!slivers || !scores[t].fits)
+        for (uint32_t k = 0; k < 3; ++k) pending.push_back({t, m.corners[t][k], m.corners[t][(k + 1) % 3]});
+    for (size_t budget = 8 * m.corners.size(); !pending.empty() && budget > 0;) {
+      const EdgeRef e = pending.back();
+      pending.pop_back();
+      if (flipIfBetter(m, scores, e, limits, pending)) --budget;
+    }
+  }
+}
+
+// ---- Merging ----------------------------------------------------------------------------------
+
+/// A convex piece: its corners counter-clockwise, and for each edge corner[i] → corner[i + 1]
+/// a triangle beyond it (whose piece is found through the owner table), or kNone.
+struct Piece {
+  uint32_t count = 0;
+  std::array<uint32_t, kMaxPieceCorners> corner{};
+  std::array<uint32_t, kMaxPieceCorners> across{};
+};
+
+bool pieceFits(const TriangleMesh& m, const Piece& piece, const PieceLimits& limits) {
+  std::array<PlanePoint, kMaxPieceCorners> p;
+  for (uint32_t i = 0; i < piece.count; ++i) p[i] = m.points[piece.corner[i]];
+  return fitsBox2D(std::span<const PlanePoint>(p.data(), piece.count), limits);
+}
+
+/// The union of P and Q across P's edge k, when it is convex, small enough and fits Box2D.
+///
+///   P: … p[k−1]  a ─────▶ b  p[k+2] …        union, from b: P's run b … a, then Q's run after a
+///   Q: … q[j−1]  b ◀───── a  q[j+2] …        up to the corner before b
+bool mergeAcross(const TriangleMesh& m, const Piece& P, uint32_t k, const Piece& Q, const PieceLimits& limits,
+                 Piece& merged) {
+  const uint32_t np = P.count, nq = Q.count;
+  if (np + nq - 2 > limits.maxCorners) return false;
+  const uint32_t a = P.corner[k], b = P.corner[(k + 1) % np];
+  uint32_t j = 0;
+  while (j < nq && !(Q.corner[j] == b && Q.corner[(j + 1) % nq] == a)) ++j;
+  if (j == nq) return false;
+  // Only the two ends of the removed diagonal can turn reflex; look at them before building.
+  const PlanePoint& pa = m.points[a];
+  const PlanePoint& pb = m.points[b];
+  if (cross(m.points[P.corner[(k + np - 1) % np]], pa, m.points[Q.corner[(j + 2) % nq]]) <= 0) return false;
+  if (cross(m.points[Q.corner[(j + nq - 1) % nq]], pb, m.points[P.corner[(k + 2) % np]]) <= 0) return false;
+
+  merged.count = 0;
+  auto add = [&merged](uint32_t corner, uint32_t across) {
+    merged.corner[merged.count] = corner;
+    merged.across[merged.count] = across;
+    ++merged.count;
+  };
+  for (uint32_t i = 1; i < np; ++i) add(P.corner[(k + i) % np], P.across[(k + i) % np]);  // b … before a
+  add(a, Q.across[(j + 1) % nq]);                                                         // a → Q's run
+  for (uint32_t i = 2; i < nq; ++i) add(Q.corner[(j + i) % nq], Q.across[(j + i) % nq]);  // … before b
+  return pieceFits(m, merged, limits);
+}
+
+uint32_t findOwner(std::vector<uint32_t>& owner, uint32_t t) {
+  while (owner[t] != t) {
+    owner[t] = owner[owner[t]];
+    t = owner[t];
+  }
+  return t;
+}
+
+/// Hertel–Mehlhorn: each piece in turn takes in its neighbours across diagonals for as long as
+/// the union stays a piece Box2D keeps whole. A piece is named by one of its triangles.
+std::vector<Piece> mergeTriangles(const TriangleMesh& m, const PieceLimits& limits, std::vector<uint32_t>& owner) {
+  const uint32_t count = static_cast<uint32_t>(m.corners.size());
+  std::vector<Piece> pieces(count);
+  owner.resize(count);
+  for (uint32_t t = 0; t < count; ++t) {
+    pieces[t].count = 3;
+    for (uint32_t k = 0; k < 3; ++k) {
+      pieces[t].corner[k] = m.corners[t][k];
+      pieces[t].across[k] = m.across[t][k];
+    }
+    owner[t] = t;
+  }
+  Piece merged;
+  auto grow = [&](uint32_t p) {
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (uint32_t k = 0; k < pieces[p].count && !grew; ++k) {
+        const uint32_t beyond = pieces[p].across[k];
+        if (beyond == kNone) continue;
+        const uint32_t q = findOwner(owner, beyond);
+        if (q == p || !mergeAcross(m, pieces[p], k, pieces[q], limits, merged)) continue;
+        pieces[p] = merged;
+        owner[q] = p;
+        grew = true;
+      }
+    }
+  };
+  // Triangles Box2D cannot take on their own (too small, too thin) go first into a neighbour, while
+  // every neighbour still has room for them.
+  for (uint32_t t = 0; t < count; ++t) {
+    if (owner[t] != t || pieceFits(m, pieces[t], limits)) continue;
+    for (uint32_t k = 0; k < 3; ++k) {
+      const uint32_t beyond = pieces[t].across[k];
+      if (beyond == kNone) continue;
+      const uint32_t q = findOwner(owner, beyond);
+      if (q == t || !mergeAcross(m, pieces[t], k, pieces[q], limits, merged)) continue;
+      pieces[t] = merged;
+      owner[q] = t;
+      break;
+    }
+  }
+  for (uint32_t p = 0; p < count; ++p)
+    if (owner[p] == p) grow(p);  // a piece merged into an earlier one is not a piece any more
+  return pieces;
+}
+
+}  // namespace
+
+bool fitsBox2D(std::span<const PlanePoint> piece, const PieceLimits& limits) {
+  const size_t n = piece.size();
+  if (n < 3 || n > std::min(limits.maxCorners, kMaxPieceCorners)) return false;
+  const double area = doubleArea(piece.data(), n) * 0.5;
+  if (area < limits.minArea) return false;
+  const double minD2 = limits.minVertexDistance * limits.minVertexDistance;
+  double longest2 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const PlanePoint& p = piece[i];
+    const PlanePoint& q = piece[(i + 1) % n];
+    const double edge2 = distanceSquared(p, q);
+    longest2 = std::max(longest2, edge2);
+    for (size_t j = 0; j < n; ++j) {
+      if (j == i || j == (i + 1) % n) continue;
+      const PlanePoint& r = piece[j];
+      const double reach2 = distanceSquared(p, r);
+      if (j > i && reach2 < minD2) return false;
+      // cross > kMinSine · |q − p| · |r − p|, squared so that no root is taken.
+      const double c = cross(p, q, r);
+      if (c <= 0 || c * c <= kMinSine * kMinSine * edge2 * reach2) return false;
+    }
+    if (edge2 < minD2) return false;
+  }
+  // Thinner than half the spacing (area over the longest edge) is below what Box2D resolves.
+  const double thickness = 2 * area / std::sqrt(longest2);
+  return thickness >= 0.5 * limits.minVertexDistance;
+}
+
+ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& requested) {
+  ConvexPieces result;
+  PieceLimits limits = requested;
+  limits.maxCorners = std::clamp<size_t>(limits.maxCorners, 3, kMaxPieceCorners);
+  std::vector<Ring> rings{polygon.outer};
+  rings.insert(rings.end(), polygon.holes.begin(), polygon.holes.end());
+  for (Ring& r : rings) simplifyRing(r, limits.minVertexDistance);
+  if (rings[0].empty()) return result;
+  std::erase_if(rings, [](const Ring& r) { return r.empty(); });
+
+  TriangleMesh mesh = triangulate(rings);
+  flipSlivers(mesh, limits);
+  std::vector<uint32_t> owner;
+  const std::vector<Piece> pieces = mergeTriangles(mesh, limits, owner);
+
+  for (uint32_t p = 0; p < pieces.size(); ++p) {
+    if (owner[p] != p) continue;
+    Ring ring;
+    ring.reserve(pieces[p].count);
+    for (uint32_t i = 0; i < pieces[p].count; ++i) ring.push_back(mesh.points[pieces[p].corner[i]]);
+    if (fitsBox2D(ring, limits)) {
+      result.pieces.push_back(std::move(ring));
+    } else {
+      ++result.slivers;
+      result.sliverArea += std::abs(doubleArea(ring)) * 0.5;
+    }
+  }
+  return result;
+}
+
+}  // namespace vl

@@ -1,0 +1,249 @@
+#include "engine/physics2d/outline_union.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <unordered_map>
+
+#include <clipper.hpp>
+
+namespace vl {
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+
+/// Both coordinates of a point in Clipper units (at most ±1e9, so each fits 32 bits) as one key.
+uint64_t keyOf(const IntPoint& p) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(p.X)) << 32) | static_cast<uint32_t>(p.Y);
+}
+
+/// Clipper's points for the outline, and which outline point each one came from.
+struct ScaledOutline {
+  ClipperLib::Path path;
+  std::unordered_map<uint64_t, uint32_t> source;
+  bool swapAxes = false;  // Clipper's x is the outline's y
+};
+
+ScaledOutline scale(const Ring& outline) {
+  ScaledOutline s;
+  double minX = outline[0][0], maxX = minX, minY = outline[0][1], maxY = minY;
+  for (const PlanePoint& p : outline) {
+    minX = std::min(minX, p[0]);
+    maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]);
+    maxY = std::max(maxY, p[1]);
+  }
+  // Clipper sweeps a line along its y axis and keeps every edge that line crosses in a list it
+  // walks at each stop. Sweeping along a terrain's length crosses its band twice; sweeping across
+  // it would cross the surface at every hill.
+  s.swapAxes = maxX - minX > maxY - minY;
+  s.path.reserve(outline.size());
+  s.source.reserve(outline.size());
+  for (uint32_t i = 0; i < outline.size(); ++i) {
+    const cInt x = std::llround(outline[i][0] * kClipperUnitsPerPixel);
+    const cInt y = std::llround(outline[i][1] * kClipperUnitsPerPixel);
+    const IntPoint p = s.swapAxes ? IntPoint(y, x) : IntPoint(x, y);
+    s.path.push_back(p);
+    s.source.emplace(keyOf(p), i);  // two outline points on one unit: the first one answers
+  }
+  return s;
+}
+
+/// Where slabs of about `pointsPerSlab` outline points each meet, along Clipper's y (the
+/// outline's longer side): increasing, each halfway between two outline points' coordinates.
+/// Empty when the outline is small enough to stay whole.
+std::vector<cInt> slabCuts(const ClipperLib::Path& path, size_t pointsPerSlab) {
+  std::vector<cInt> cuts;
+  if (pointsPerSlab == 0 || path.size() < 2 * pointsPerSlab) return cuts;
+  std::vector<cInt> ys;
+  ys.reserve(path.size());
+  for (const IntPoint& p : path) ys.push_back(p.Y);
+  std::sort(ys.begin(), ys.end());
+  for (size_t i = pointsPerSlab; i + pointsPerSlab / 2 < ys.size(); i += pointsPerSlab) {
+    const cInt cut = ys[i - 1] + (ys[i] - ys[i - 1]) / 2;
+    if (cut > ys.front() && (cuts.empty() || cut > cuts.back())) cuts.push_back(cut);
+  }
+  return cuts;
+}
+
+/// Every other slab between the cuts, as rectangles reaching past the outline on both sides.
+ClipperLib::Paths alternateSlabs(const ClipperLib::Path& path, const std::vector<cInt>& cuts) {
+  cInt minX = path[0].X, maxX = minX, maxY = path[0].Y;
+  for (const IntPoint& p : path) {
+    minX = std::min(minX, p.X);
+    maxX = std::max(maxX, p.X);
+    maxY = std::max(maxY, p.Y);
+  }
+  ClipperLib::Paths slabs;
+  for (size_t i = 0; i < cuts.size(); i += 2) {
+    const cInt top = i + 1 < cuts.size() ? cuts[i + 1] : maxY + 1;
+    slabs.push_back({{minX - 1, cuts[i]}, {maxX + 1, cuts[i]}, {maxX + 1, top}, {minX - 1, top}});
+  }
+  return slabs;
+}
+
+/// A contour of Clipper's result in outline coordinates, in Clipper's order.
+Ring ringOf(const ClipperLib::Path& contour, const ScaledOutline& scaled, const Ring& outline) {
+  Ring ring;
+  ring.reserve(contour.size());
+  for (const IntPoint& p : contour) {
+    if (auto it = scaled.source.find(keyOf(p)); it != scaled.source.end()) {
+      ring.push_back(outline[it->second]);
+      continue;
+    }
+    const IntPoint q = scaled.swapAxes ? IntPoint(p.Y, p.X) : p;
+    ring.push_back({static_cast<float>(static_cast<double>(q.X) / kClipperUnitsPerPixel),
+                    static_cast<float>(static_cast<double>(q.Y) / kClipperUnitsPerPixel)});
+  }
+  return ring;
+}
+
+/// Both coordinates of a ring point (float values) as one key: their bit patterns side by side.
+uint64_t keyOf(const PlanePoint& p) {
+  const float xy[2] = {static_cast<float>(p[0]), static_cast<float>(p[1])};
+  uint64_t key;
+  std::memcpy(&key, xy, sizeof key);
+  return key;
+}
+
+/// Clipper's rings may pass a corner twice: two lobes of a crossing outline meet at the crossing,
+/// or a hole touches its outer ring. Triangulators stall at such a pinch, so the ring is cut
+/// there into loops that each pass every corner once: walking the ring with a stack, a corner
+/// seen again closes the loop since its first visit.
+std::vector<Ring> splitAtPinches(const Ring& ring) {
+  std::vector<Ring> loops;
+  std::unordered_map<uint64_t, size_t> onStack;  // corner → its place on the stack
+  onStack.reserve(ring.size());
+  Ring stack;
+  stack.reserve(ring.size());
+  for (const PlanePoint& p : ring) {
+    auto [it, fresh] = onStack.try_emplace(keyOf(p), stack.size());
+    if (fresh) {
+      stack.push_back(p);
+      continue;
+    }
+    const size_t start = it->second;
+    if (stack.size() - start >= 3) loops.emplace_back(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
+    for (size_t i = start + 1; i < stack.size(); ++i) onStack.erase(keyOf(stack[i]));
+    stack.resize(start + 1);
+  }
+  if (stack.size() >= 3) loops.push_back(std::move(stack));
+  return loops;
+}
+
+/// Even-odd test of a point against a ring.
+bool inside(const PlanePoint& p, const Ring& ring) {
+  bool in = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const PlanePoint& a = ring[i];
+    const PlanePoint& b = ring[j];
+    if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+  }
+  return in;
+}
+
+/// The middle of a ring's longest edge: on the ring, and off any corner it shares with another.
+PlanePoint probeOf(const Ring& ring) {
+  size_t best = 0;
+  double longest = -1;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const double d = distanceSquared(ring[i], ring[(i + 1) % ring.size()]);
+    if (d > longest) {
+      longest = d;
+      best = i;
+    }
+  }
+  const PlanePoint& a = ring[best];
+  const PlanePoint& b = ring[(best + 1) % ring.size()];
+  return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+}
+
+/// One outer node of Clipper's tree with its holes, cut at pinches into simple polygons: loops
+/// that wind like the outer ring are outer rings, the others holes of the outer ring around them.
+void addPolygons(std::vector<Ring> rings, OutlineUnion& result) {
+  const bool outerIsCounterClockwise = doubleArea(rings[0]) > 0;
+  std::vector<Ring> outers, holes;
+  for (const Ring& ring : rings)
+    for (Ring& loop : splitAtPinches(ring)) {
+      const double area = doubleArea(loop);
+      if (area == 0) continue;
+      const bool isOuter = (area > 0) == outerIsCounterClockwise;
+      if ((area > 0) != isOuter) std::reverse(loop.begin(), loop.end());  // outer rings counter-clockwise
+      (isOuter ? outers : holes).push_back(std::move(loop));
+    }
+  const size_t first = result.polygons.size();
+  for (Ring& outer : outers) result.polygons.push_back({std::move(outer), {}});
+  for (Ring& hole : holes) {
+    size_t owner = first;
+    if (result.polygons.size() - first > 1) {
+      const PlanePoint probe = probeOf(hole);
+      for (size_t i = first; i < result.polygons.size(); ++i)
+        if (inside(probe, result.polygons[i].outer)) owner = i;
+    }
+    if (owner < result.polygons.size()) result.polygons[owner].holes.push_back(std::move(hole));
+  }
+}
+
+/// The outer ring and holes of one node of Clipper's tree (holes are its direct children).
+ClipperLib::Paths contoursOf(const ClipperLib::PolyNode& node) {
+  ClipperLib::Paths contours{node.Contour};
+  for (const ClipperLib::PolyNode* hole : node.Childs)
+    if (hole->Contour.size() >= 3) contours.push_back(hole->Contour);
+  return contours;
+}
+
+/// Runs Clipper on `subject` (non-zero), and on `slabs` when given, and adds what comes out.
+/// The tree nests holes under their outer ring and islands inside holes under the hole; every
+/// outer ring, however deep, makes polygons with its direct children as holes.
+template <class EachNode>
+void clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& slabs, ClipperLib::ClipType type, EachNode each) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+  if (!slabs.empty()) clipper.AddPaths(slabs, ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  clipper.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+    if (!node->IsHole() && node->Contour.size() >= 3) each(contoursOf(*node));
+}
+
+}  // namespace
+
+OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
+  OutlineUnion result;
+  if (outline.size() < 3) return result;
+  const ScaledOutline scaled = scale(outline);
+  auto add = [&](const ClipperLib::Paths& contours) {
+    std::vector<Ring> rings;
+    for (const ClipperLib::Path& c : contours) rings.push_back(ringOf(c, scaled, outline));
+    addPolygons(std::move(rings), result);
+  };
+
+  clip({scaled.path}, {}, ClipperLib::ctUnion, [&](const ClipperLib::Paths& contours) {
+    size_t points = 0;
+    for (const ClipperLib::Path& c : contours)
+      for (const IntPoint& p : c) {
+        ++points;
+        if (!scaled.source.contains(keyOf(p))) ++result.crossingPoints;
+      }
+    std::vector<cInt> cuts;
+    if (pointsPerSlab > 0 && points >= 2 * pointsPerSlab) {
+      ClipperLib::Path all;
+      all.reserve(points);
+      for (const ClipperLib::Path& c : contours) all.insert(all.end(), c.begin(), c.end());
+      cuts = slabCuts(all, pointsPerSlab);
+    }
+    if (cuts.empty()) return add(contours);
+    // The polygon within every other slab, then the polygon outside those: the two sides of a
+    // cut come out of the same intersections of the same edges, so they meet exactly. (One pass
+    // cannot do it: slabs that touch would merge.)
+    const ClipperLib::Paths slabs = alternateSlabs(contours[0], cuts);
+    clip(contours, slabs, ClipperLib::ctIntersection, add);
+    clip(contours, slabs, ClipperLib::ctDifference, add);
+  });
+  return result;
+}
+
+}  // namespace vl

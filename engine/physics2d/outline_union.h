@@ -1,0 +1,51 @@
+// outline_union.h — an outline that may cross or touch itself, as the simple polygons it covers.
+//
+//     +           +          +           +
+//     | \       / |          |#\       /#|
+//     |   \   /   |          |###\   /###|
+//     |     x     |   -->    |#####x#####|   a bow-tie: both lobes, meeting at the crossing x,
+//     |   /   \   |          |###/   \###|   are solid, though they wind opposite ways
+//     | /       \ |          |#/       \#|
+//     +           +          +           +
+//
+// The outline is filled by the non-zero winding rule: a loop it makes where it crosses itself is
+// solid ground whichever way that loop winds, and parts that overlap count once. Only a region
+// the outline winds around zero times in total (the inside of a ring) stays a hole.
+//
+// Clipper 6 does the work on integer coordinates: design pixels times kClipperUnitsPerPixel.
+// A thousandth of a pixel is 160 times finer than the smallest feature Box2D keeps (0.16 px), so
+// the rounding never shows. Points within the world bound (±1e6 px) become at most ±1e9 units,
+// inside Clipper's fast range (±2^30 − 1 = ±1,073,741,823): every product it forms fits in 64 bits
+// and it never refuses a coordinate. Callers keep points within that bound.
+//
+// Corners that Clipper passes through come back with their exact input coordinates; only crossing
+// points and slab cuts are new, rounded to float as everything Box2D receives is. Clipper's sweep runs along
+// the outline's longer side, which a terrain band crosses only twice, so the work grows close to
+// linearly with the number of points.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/physics2d/plane_ring.h"
+
+namespace vl {
+
+/// Integer units per design pixel in Clipper's coordinates.
+inline constexpr double kClipperUnitsPerPixel = 1000;
+
+struct OutlineUnion {
+  std::vector<PolygonWithHoles> polygons;
+  size_t crossingPoints = 0;  ///< corners that are not outline points or slab cuts: where it crosses itself
+};
+
+/// The polygons `outline` covers under the non-zero rule. `outline`: finite points within the
+/// world bound, either winding, no closing point needed. Empty when it encloses no area.
+///
+/// With pointsPerSlab > 0, an outline of more than twice that many points is also cut across its
+/// longer side into slabs of about that many points each, and each slab's part is its own
+/// polygon: triangulating by ear clipping takes time that grows with the square of a polygon's
+/// size, a slab's stays bounded. The two sides of a cut meet exactly.
+OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab = 0);
+
+}  // namespace vl

@@ -1,0 +1,281 @@
+// Fuzz target: the terrain and its collider in a running scene. The input builds a `Vorlane` on
+// a node with marker children — points, geometry and texture modes, closed rings, physics,
+// caps, a ring fill, a strip to follow — then runs a sequence of operations on it: property
+// writes through the class registry (the path of the JS bridge and of scene files, fields and
+// accessors alike), markers moved, added and removed, the node scaled, frames with physics
+// steps, explicit refreshes. It ends with a refresh and a physics step.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/reflection.h"
+#include "engine/ui/ui_transform.h"
+#include "geometry/mesh_sprite.h"
+#include "terrain/vorlane.h"
+#include "tests/fuzz/fuzz_world.h"
+
+namespace vl::fuzz {
+namespace {
+
+constexpr const char* kTerrainEffectUuid = "6f3c9a2e-8b1d-4e57-a0c4-2d9b7e15f830";
+constexpr int kMaxMarkers = 16;
+constexpr int kMaxOperations = 40;
+
+/// The sprite frames of the texture catalogue and the terrain effect: what asset references
+/// may point at.
+struct Assets {
+  std::vector<AssetRef> frames;
+  AssetRef effect;
+};
+
+const Assets& assets() {
+  static const Assets a = [] {
+    Assets out;
+    const auto bytes = testing::readBytes(std::string(VORLANE_ROOT) + "/resources/textures/catalogue.json");
+    const auto catalogue = nlohmann::json::parse(bytes.begin(), bytes.end());
+    for (const auto& frame : catalogue.at("frames"))
+      if (auto asset = AssetDatabase::instance().find(frame.at("uuid").get<std::string>() + "@f9941"))
+        out.frames.push_back(asset);
+    out.effect = AssetDatabase::instance().find(kTerrainEffectUuid);
+    return out;
+  }();
+  return a;
+}
+
+class TerrainRun {
+ public:
+  explicit TerrainRun(FuzzedDataProvider& in) : in_(in) {}
+
+  void run() {
+    build();
+    Director::instance().runSceneImmediate(scene_);
+    for (int i = 0; i < kMaxOperations && in_.remaining_bytes() > 0; ++i) operate();
+    terrain_->_refreshAll();
+    Director::instance().tick(kFrame);
+  }
+
+ private:
+  // --- input ----------------------------------------------------------------------------------
+  /// Mostly screen-sized whole numbers (where repeated and collinear points are likely), now and
+  /// then any float in a wide range or any bit pattern at all (NaN, infinities, 1e38).
+  float coordinate() {
+    switch (in_.ConsumeIntegralInRange(0, 7)) {
+      case 6: return in_.ConsumeFloatingPointInRange(-1e7f, 1e7f);
+      case 7: return std::bit_cast<float>(in_.ConsumeIntegral<uint32_t>());
+      default: return static_cast<float>(in_.ConsumeIntegralInRange(-1200, 1200));
+    }
+  }
+  Vec3 point() {
+    if (!points_.empty() && in_.ConsumeIntegralInRange(0, 7) == 0) return points_.back();  // a repeat
+    Vec3 p{coordinate(), coordinate(), in_.ConsumeIntegralInRange(0, 15) == 0 ? coordinate() : 0.0f};
+    points_.push_back(p);
+    return p;
+  }
+  /// A number for an Int or Float property: small and meaningful (modes, smoothness, sizes) or
+  /// anything a double can hold.
+  double number() {
+    switch (in_.ConsumeIntegralInRange(0, 5)) {
+      case 0: return in_.ConsumeIntegralInRange(-2, 3);
+      case 1: return 2.0 * in_.ConsumeIntegralInRange(0, 17);
+      case 2: return in_.ConsumeFloatingPointInRange(-200.0, 200.0);
+      case 3: return coordinate();
+      case 4: return std::bit_cast<double>(in_.ConsumeIntegral<uint64_t>());
+      default: return in_.ConsumeIntegralInRange(0, 600);
+    }
+  }
+  Value valueOf(ValueType type) {
+    if (in_.ConsumeIntegralInRange(0, 31) == 0) return {};  // none, for any type
+    switch (type) {
+      case ValueType::Bool: return in_.ConsumeBool();
+      case ValueType::Int:
+      case ValueType::Float: return number();
+      case ValueType::String: return in_.ConsumeRandomLengthString(16);
+      case ValueType::Vec3: return point();
+      case ValueType::Color: {
+        const auto c = in_.ConsumeIntegral<uint32_t>();
+        return Color{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
+      }
+      case ValueType::Vec3List: {
+        std::vector<Vec3> list(in_.ConsumeIntegralInRange(0, kMaxMarkers));
+        for (Vec3& p : list) p = point();
+        return list;
+      }
+      case ValueType::NodeRef: return nodeRef();
+      case ValueType::ComponentRef: return componentRef();
+      case ValueType::AssetRef: return assetRef();
+    }
+    return {};
+  }
+  Value nodeRef() {
+    switch (in_.ConsumeIntegralInRange(0, 3)) {
+      case 0: return NodeRef(leader_);
+      case 1: return NodeRef(terrainNode_);  // itself
+      case 2: return NodeRef(fillNode_);
+      default: {
+        auto markers = markerNodes();
+        if (markers.empty()) return NodeRef{};
+        return NodeRef(markers[in_.ConsumeIntegralInRange<size_t>(0, markers.size() - 1)]);
+      }
+    }
+  }
+  Value componentRef() {
+    if (in_.ConsumeBool()) return ComponentRef(fill_);
+    // A component of another class, which a typed reference must refuse.
+    return ComponentRef(terrainNode_->components().front());
+  }
+  Value assetRef() {
+    const auto& a = assets();
+    const size_t pick = in_.ConsumeIntegralInRange<size_t>(0, a.frames.size());
+    return pick < a.frames.size() ? a.frames[pick] : a.effect;
+  }
+
+  // --- the scene ------------------------------------------------------------------------------
+  static std::shared_ptr<Node> terrainNode(const std::string& name) {
+    auto n = Node::create(name);
+    n->setLayer(Layers::UI_2D);
+    n->addComponentByName("cc.UITransform");
+    n->addComponentByName("Vorlane");
+    n->addComponentByName("cc.UIMeshRenderer");
+    return n;
+  }
+  void addMarker(Node& terrain) {
+    auto m = Node::create(Vorlane::kGizmoPrefix + std::to_string(++markersMade_));
+    m->setPosition(point());
+    terrain.addChild(m);
+  }
+  std::vector<std::shared_ptr<Node>> markerNodes() const {
+    std::vector<std::shared_ptr<Node>> out;
+    for (const auto& c : terrainNode_->children())
+      if (c->name().starts_with(Vorlane::kGizmoPrefix) && !c->pendingDestroy()) out.push_back(c);
+    return out;
+  }
+  void setProperty(Component& c, const char* name, Value v) { ClassRegistry::set(c, name, v); }
+
+  void build() {
+    scene_ = Node::create("scene");
+    scene_->markSceneRoot();
+    auto canvas = Node::create("Canvas");
+    scene_->addChild(canvas);
+
+    terrainNode_ = terrainNode("terrain");
+    terrain_ = terrainNode_->getComponent<Vorlane>();
+    const int markers = in_.ConsumeIntegralInRange(0, kMaxMarkers);
+    for (int i = 0; i < markers; ++i) addMarker(*terrainNode_);
+    canvas->addChild(terrainNode_);
+
+    // The stored fields a scene file would set, each chosen from its meaningful values.
+    const auto& a = assets();
+    if (!a.frames.empty()) setProperty(*terrain_, "_spFrame", a.frames[in_.ConsumeIntegralInRange<size_t>(0, a.frames.size() - 1)]);
+    setProperty(*terrain_, "_spEffectAsset", a.effect);
+    setProperty(*terrain_, "_renderMode", double(in_.ConsumeIntegralInRange(0, 2)));
+    setProperty(*terrain_, "_renderUVMode", double(in_.ConsumeIntegralInRange(0, 1)));
+    setProperty(*terrain_, "_smoothness", 2.0 * in_.ConsumeIntegralInRange(0, 16));
+    setProperty(*terrain_, "_headTailCloseOnoff", in_.ConsumeBool());
+    setProperty(*terrain_, "_physcisOnOff", in_.ConsumeBool());
+    setProperty(*terrain_, "_headTailFixedOnOff", in_.ConsumeBool());
+    setProperty(*terrain_, "_editWhenRun", in_.ConsumeBool());
+    setProperty(*terrain_, "_sortInXDirection", in_.ConsumeBool());
+    if (!a.frames.empty() && in_.ConsumeBool())
+      setProperty(*terrain_, "_headTailFrame", a.frames[in_.ConsumeIntegralInRange<size_t>(0, a.frames.size() - 1)]);
+
+    // A ring fill the strip may fill, and a strip it may follow.
+    fillNode_ = Node::create("fill");
+    fillNode_->setLayer(Layers::UI_2D);
+    fillNode_->addComponentByName("cc.UITransform");
+    fillNode_->addComponentByName(MeshSprite::kClassName);
+    for (const auto& owned : fillNode_->components())
+      if (auto m = std::dynamic_pointer_cast<MeshSprite>(owned)) fill_ = m;
+    fillNode_->addComponentByName("cc.UIMeshRenderer");
+    canvas->addChild(fillNode_);
+    if (in_.ConsumeBool()) setProperty(*terrain_, "_innerMeshSprite", ComponentRef(fill_));
+
+    if (in_.ConsumeBool()) {
+      leader_ = terrainNode("leader");
+      for (int i = in_.ConsumeIntegralInRange(0, 6); i > 0; --i) addMarker(*leader_);
+      canvas->addChild(leader_);
+      setProperty(*terrain_, "_syncTarget", NodeRef(leader_));
+      setProperty(*terrain_, "_syncOnOff", in_.ConsumeBool());
+    }
+
+    // Something for the collider to meet.
+    if (in_.ConsumeBool()) {
+      auto ball = Node::create("ball");
+      ball->setPosition(point());
+      ball->addComponentByName("cc.RigidBody2D");
+      if (Component* c = ball->addComponentByName("cc.CircleCollider2D")) setProperty(*c, "_radius", 20.0);
+      canvas->addChild(ball);
+    }
+  }
+
+  void operate() {
+    switch (in_.ConsumeIntegralInRange(0, 8)) {
+      case 0:
+      case 1: {  // a property of the terrain, field or accessor
+        const ClassInfo* info = ClassRegistry::instance().find(Vorlane::kClassName);
+        const PropertyInfo& p = info->properties[in_.ConsumeIntegralInRange<size_t>(0, info->properties.size() - 1)];
+        ClassRegistry::set(*terrain_, p.name, valueOf(p.type));
+        break;
+      }
+      case 2: {  // a marker dragged
+        auto markers = markerNodes();
+        if (!markers.empty()) markers[in_.ConsumeIntegralInRange<size_t>(0, markers.size() - 1)]->setPosition(point());
+        break;
+      }
+      case 3:
+        if (markerNodes().size() < kMaxMarkers) addMarker(*terrainNode_);
+        break;
+      case 4: {  // a marker removed
+        auto markers = markerNodes();
+        if (!markers.empty()) markers[in_.ConsumeIntegralInRange<size_t>(0, markers.size() - 1)]->destroy();
+        break;
+      }
+      case 5:
+        terrainNode_->setScale({number() > 0 ? 1.0f : -1.0f, static_cast<float>(in_.ConsumeIntegralInRange(-2, 3)), 1});
+        break;
+      case 6:
+        if (leader_ && in_.ConsumeIntegralInRange(0, 7) == 0) {
+          leader_->destroy();  // the followed strip goes away
+          leader_.reset();
+        } else if (leader_) {
+          auto& kids = leader_->children();
+          if (!kids.empty()) kids[in_.ConsumeIntegralInRange<size_t>(0, kids.size() - 1)]->setPosition(point());
+        }
+        break;
+      case 7:
+        terrain_->_refreshAll();
+        break;
+      default:
+        Director::instance().tick(kFrame);
+        break;
+    }
+  }
+
+  FuzzedDataProvider& in_;
+  std::shared_ptr<Node> scene_, terrainNode_, fillNode_, leader_;
+  Vorlane* terrain_ = nullptr;
+  std::shared_ptr<MeshSprite> fill_;
+  std::vector<Vec3> points_;
+  int markersMade_ = 0;
+};
+
+}  // namespace
+}  // namespace vl::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vl::fuzz::setUpEngine();
+  vl::fuzz::assets();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  vl::fuzz::TerrainRun(input).run();
+  vl::fuzz::resetScene();
+  return 0;
+}
