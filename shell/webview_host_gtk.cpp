@@ -42,6 +42,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const Host& host = *static_cast<Host*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const double started = monotonic_ms();
+  // Decompressed: WebKit hands a custom scheme's body to the page as it is, with no decoding of a
+  // Content-Encoding, so the stored Brotli stream cannot be passed on here.
   Response response = host.handler.handle(uri != nullptr ? uri : "");
 
   // The stream reads the body after this returns: hand the string's ownership to GBytes.
