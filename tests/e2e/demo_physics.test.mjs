@@ -167,17 +167,18 @@ test('scene_HILLCLIMB: the car drives, the camera follows, the surface is reshap
   const CAMERA = 'CamCar';
   try {
     await enterThroughMenu(page, 'scene_HILLCLIMB');
-    // Two seconds of driving, sampled every frame: body, camera and the driver's frame.
+    // 150 frames of driving (the physics steps at most once a frame, so a loaded machine drawing
+    // fewer frames a second would also drive less in a fixed time), sampled every frame: body,
+    // camera and the driver's frame.
     const samples = await page.evaluate(() => new Promise((done) => {
       const out = [];
-      const end = performance.now() + 2500;
       const tick = () => {
         out.push({
           body: window.cc.find('Canvas/carhold/body').worldPosition,
           camera: window.cc.find('CamCar').position,
           frame: window.cc.find('Canvas/carhold/body/together_01').getComponent('cc.Sprite').get('spriteFrame')?.name,
         });
-        if (performance.now() < end) requestAnimationFrame(tick); else done(out);
+        if (out.length < 150) requestAnimationFrame(tick); else done(out);
       };
       requestAnimationFrame(tick);
     }));

@@ -1,11 +1,19 @@
-// Runs the physics scenes that every build must survive and prints the stepped-scene hash.
-// Built natively (one more ctest) and with Emscripten in Debug, where Box2D keeps its assertions,
-// so a shape Box2D would refuse aborts here instead of corrupting the page's world:
-//   node --no-experimental-fetch physics2d_cross_build_check.js
-// The hash is stable within a build; native and wasm hashes differ, because Box2D turns bodies
-// with sinf/cosf and the two C libraries round those differently.
+// Runs the physics scenes that every build must survive, then compares the stepped-scene hash
+// with the one pinned for this build flavour. Built natively (one more ctest; the sanitizer
+// build keeps Box2D's assertions on, so a shape Box2D would refuse aborts here) and by the wasm
+// build, with the page's own Box2D; the page tests run that one with
+//   node --no-experimental-fetch build/wasm/tests/physics2d_cross_build_check.js
+// Native and wasm hashes differ, because Box2D turns bodies with sinf/cosf and the two C
+// libraries round those differently. A change to the physics that moves bodies changes the hash:
+// pin the new value here (and in the native test) once the change is meant.
 #include <cstdio>
 #include <limits>
+
+#ifdef __EMSCRIPTEN__
+constexpr unsigned long long kPinnedHash = 0x08460d88cc4d9f5dull;
+#else
+constexpr unsigned long long kPinnedHash = 0x73e442d6769366d7ull;
+#endif
 
 #include "tests/unit/physics2d/physics_fixtures.h"
 
@@ -35,7 +43,7 @@ int main() {
   }
   test::runSteps(world, 60);
 
-  unsigned long long hash = test::steppedSceneHash();
-  std::printf("physics2d determinism hash: %016llx\n", hash);
-  return hash == test::steppedSceneHash() ? 0 : 1;
+  const unsigned long long hash = test::steppedSceneHash();
+  std::printf("physics2d determinism hash: %016llx (pinned %016llx)\n", hash, kPinnedHash);
+  return hash == kPinnedHash ? 0 : 1;
 }

@@ -220,12 +220,11 @@ TEST(PhysicsScene, WheelJointMotorDrivesTheCar) {
   }
 }
 
-// Build the same scene twice, step both the same way: bit-identical state.
+// The stepped scene ends in the state pinned for the native build (the wasm build pins its own
+// in cross_build_check.cpp); a nudge of one body changes it.
 TEST(PhysicsScene, SteppingIsDeterministic) {
-  uint64_t first = test::steppedSceneHash();
-  EXPECT_EQ(first, test::steppedSceneHash());
-  EXPECT_NE(first, test::steppedSceneHash(0.5f)) << "the hash sees the state";
-  std::printf("physics2d determinism hash: %016llx\n", static_cast<unsigned long long>(first));
+  EXPECT_EQ(test::steppedSceneHash(), 0x73e442d6769366d7ull);
+  EXPECT_NE(test::steppedSceneHash(0.5f), 0x73e442d6769366d7ull) << "the hash sees the state";
 }
 
 }  // namespace
