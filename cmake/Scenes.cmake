@@ -1,7 +1,9 @@
 # The scene documents are made at build time from the scene scripts (demo/scenes/make_scenes.py
 # for the demo, tests/e2e/scenes/make_engine_scenes.py for the engine's own page-test scenes) into
 # ${VORLANE_SCENE_DIR}: the scripts are the source, their JSON output is not committed. The wasm
-# build copies them into the web release folder; native tests and benchmarks read them there.
+# build copies the demo's into the web release folder; the engine's make up the bundle "tests"
+# (tests/e2e/scenes/config.json), which only vorlane-serve carries, for the page tests. Native
+# tests and benchmarks read both from the scene folder.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(VORLANE_SCENE_DIR ${CMAKE_BINARY_DIR}/scenes)
@@ -27,4 +29,5 @@ add_custom_command(OUTPUT ${_engine_files}
   COMMENT "Writing the engine's test scenes"
   VERBATIM)
 add_custom_target(vorlane_scenes ALL DEPENDS ${_demo_files} ${_engine_files})
-set(VORLANE_SCENE_FILES ${_demo_files} ${_engine_files})
+set(VORLANE_DEMO_SCENE_FILES ${_demo_files})
+set(VORLANE_ENGINE_SCENE_FILES ${_engine_files})

@@ -1,6 +1,7 @@
 #include "asset_set.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <brotli/decode.h>
 
@@ -29,6 +30,15 @@ std::size_t AssetSet::total_served() const {
   std::size_t sum = 0;
   for (const AssetEntry& e : entries_) sum += e.served_size;
   return sum;
+}
+
+std::vector<AssetEntry> merge_entries(const AssetSet& first, const AssetSet& second) {
+  std::vector<AssetEntry> merged;
+  merged.reserve(first.entries().size() + second.entries().size());
+  auto by_key = [](const AssetEntry& a, const AssetEntry& b) { return a.key < b.key; };
+  std::set_union(first.entries().begin(), first.entries().end(), second.entries().begin(),
+                 second.entries().end(), std::back_inserter(merged), by_key);
+  return merged;
 }
 
 std::optional<std::string> decompress(const AssetEntry& entry) {

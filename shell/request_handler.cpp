@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "content_type.h"
 #include "percent_decode.h"
 
 namespace vorlane {
@@ -24,7 +23,7 @@ std::string request_path(std::string_view uri, std::string_view origin) {
   return decoded;
 }
 
-Response RequestHandler::handle(std::string_view uri) const {
+Response RequestHandler::handle(std::string_view uri, BodyEncoding accepted) const {
   const std::string path = request_path(uri, origin_);
 
   const std::array<std::string, 4> candidates = {
@@ -43,6 +42,14 @@ Response RequestHandler::handle(std::string_view uri) const {
     response.body = "asset not found: " + path;
     return response;
   }
+  // The type describes what is served: a fallback to the page is HTML whatever was asked for.
+  const std::string type(entry->content_type);
+  if (accepted == BodyEncoding::Brotli) {
+    response.headers.emplace_back("Content-Type", type);
+    response.headers.emplace_back("Content-Encoding", "br");
+    response.body.assign(reinterpret_cast<const char*>(entry->stored), entry->stored_size);
+    return response;
+  }
   std::optional<std::string> body = decompress(*entry);
   if (!body) {
     // Only a damaged build can get here; answer instead of crashing the web view's request.
@@ -51,8 +58,7 @@ Response RequestHandler::handle(std::string_view uri) const {
     response.body = "asset damaged: " + std::string(entry->key);
     return response;
   }
-  // The type describes what is served: a fallback to the page is HTML whatever was asked for.
-  response.headers.emplace_back("Content-Type", std::string(content_type(*body, entry->key)));
+  response.headers.emplace_back("Content-Type", type);
   response.body = std::move(*body);
   return response;
 }

@@ -7,9 +7,10 @@
 //   4. percent-decode as UTF-8 (ill-formed bytes become U+FFFD)
 //   5. empty -> "index.html", otherwise drop the leading "/"
 //   6. first existing key of: path, path + ".html", path + "/index.html", "index.html"
-//   7. decompress that entry only
-//   8. content type from the body, then the extension of the key found in 6 (content_type.h), so
-//      a fallback to the page is always labelled as the HTML it is
+//   7. the body: that entry's stored Brotli stream as it is, with "Content-Encoding: br", when the
+//      client takes it; otherwise that entry decompressed. Nothing is compressed here.
+//   8. the content type the entry was packed with (from its content, then its key's extension,
+//      content_type.h), so a fallback to the page is always labelled as the HTML it is
 //   9. 200 with Content-Type and Access-Control-Allow-Origin (the page origin); no CSP header
 // Nothing found at all -> 500 with "asset not found: " + path. The asset set is the only source:
 // no URI can reach the file system.
@@ -33,6 +34,9 @@ struct Response {
   std::string_view header(std::string_view name) const;
 };
 
+/// What the client takes as a body: only the decompressed content, or the stored Brotli stream.
+enum class BodyEncoding { Identity, Brotli };
+
 /// Result of steps 1 to 5: the decoded path without its leading "/" ("index.html" when empty).
 std::string request_path(std::string_view uri, std::string_view origin);
 
@@ -43,7 +47,7 @@ class RequestHandler {
   RequestHandler(AssetSet assets, std::string origin)
       : assets_(assets), origin_(std::move(origin)) {}
 
-  Response handle(std::string_view uri) const;
+  Response handle(std::string_view uri, BodyEncoding accepted = BodyEncoding::Identity) const;
 
   const std::string& origin() const { return origin_; }
 

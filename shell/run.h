@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app_context.h"
+#include "webview_host.h"
 
 namespace vorlane {
 
@@ -29,7 +30,8 @@ AppContext build_context_on_thread(ContextFactory factory);
 [[noreturn]] void fatal(const std::string& message);
 
 /// The app's main routine: context, window, event loop. Returns the process status once the
-/// window is closed (0); fatal errors end the process with status 101.
-int run();
+/// window is closed (0); fatal errors end the process with status 101. `trace` (measuring only)
+/// hears of the steps of the start, "context" (the context is built) first.
+int run(const HostTrace* trace = nullptr);
 
 }  // namespace vorlane

@@ -1,6 +1,9 @@
-// vorlane-serve [--port N]: serves the embedded asset set over HTTP on 127.0.0.1 only, through the
-// same request handler as the desktop app, so the page can be opened in a browser and tested.
-// --port 0 takes a free port. The first line on standard output is the page's address.
+// vorlane-serve [--port N] [--test-bundle]: serves the embedded asset set over HTTP on 127.0.0.1
+// only, through the same request handler as the desktop app, so the page can be opened in a
+// browser and tested. --port 0 takes a free port. --test-bundle adds the page tests' bundle
+// "tests" (/assets/tests/..., the engine's test and benchmark scenes), which is not part of the
+// app; the page reads it only when a test asks. The first line on standard output is the
+// page's address.
 //
 // Slow clients: httplib gives each open connection a worker thread until it closes, and it has no
 // deadline for a whole request, only a timeout per read. Silent connections are therefore dropped
@@ -9,7 +12,13 @@
 //
 // Range: every answer is the whole asset with 200 and "Accept-Ranges: none", as the desktop app's
 // scheme answers it; a server may ignore Range, and the assets are small enough to be loaded whole.
-// Replies go out exactly as the handler made them: httplib neither cuts nor compresses them.
+// Encoding: a client whose Accept-Encoding takes "br" gets the stored Brotli stream as it is
+// ("Content-Encoding: br"); any other gets the decompressed bytes. Nothing is compressed at request
+// time. Replies go out exactly as the handler made them: httplib neither cuts nor compresses them
+// (it would only for replies of a registered route).
+//
+// Small replies are not held back: headers and body leave as soon as they are written
+// (TCP_NODELAY), and a connection serves many requests before httplib closes it.
 #include <httplib.h>
 
 #include <charconv>
@@ -18,9 +27,16 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "accept_encoding.h"
 #include "asset_set.h"
 #include "request_handler.h"
+
+namespace vorlane {
+/// The page tests' bundle, packed from the build's test-bundle folder (shell/CMakeLists.txt).
+AssetSet test_bundle_assets();
+}  // namespace vorlane
 
 namespace {
 
@@ -29,6 +45,8 @@ constexpr const char* kHost = "127.0.0.1";
 constexpr std::size_t kWorkerThreads = 64;
 constexpr std::chrono::seconds kReadTimeout{3};
 constexpr std::chrono::seconds kKeepAliveTimeout{3};
+// httplib closes a connection after 5 requests by default; the page makes about 20 at start.
+constexpr std::size_t kRequestsPerConnection = 1000;
 
 // Fills `reply` with the handler's answer to a GET or HEAD (the whole asset, whatever Range
 // asked for, with its exact Content-Length), or with 405 for any other method.
@@ -40,7 +58,10 @@ void answer(const vorlane::RequestHandler& handler, const httplib::Request& requ
     return;
   }
   // The raw target, not httplib's decoded path: decoding is the handler's job.
-  vorlane::Response response = handler.handle(request.target);
+  const auto encoding = vorlane::accepts_brotli(request.get_header_value("Accept-Encoding"))
+                            ? vorlane::BodyEncoding::Brotli
+                            : vorlane::BodyEncoding::Identity;
+  vorlane::Response response = handler.handle(request.target, encoding);
   reply.status = response.status;
   std::string type;
   for (const auto& [name, value] : response.headers) {
@@ -51,12 +72,14 @@ void answer(const vorlane::RequestHandler& handler, const httplib::Request& requ
     }
   }
   reply.set_header("Accept-Ranges", "none");
+  reply.set_header("Vary", "Accept-Encoding");
   reply.set_header("Content-Length", std::to_string(response.body.size()));
   reply.set_content(response.body, type);
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: vorlane-serve [--port N]   (N in 0..65535, 0 = any free port)\n");
+  std::fprintf(stderr,
+               "usage: vorlane-serve [--port N] [--test-bundle]   (N in 0..65535, 0 = any free port)\n");
   return 2;
 }
 
@@ -64,9 +87,12 @@ int usage() {
 
 int main(int argc, char** argv) {
   int port = kDefaultPort;
+  bool test_bundle = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--port" && i + 1 < argc) {
+    if (arg == "--test-bundle") {
+      test_bundle = true;
+    } else if (arg == "--port" && i + 1 < argc) {
       std::string_view value = argv[++i];
       auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
       if (error != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
@@ -81,6 +107,7 @@ int main(int argc, char** argv) {
   server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   server.set_read_timeout(kReadTimeout);
   server.set_keep_alive_timeout(kKeepAliveTimeout.count());
+  server.set_keep_alive_max_count(kRequestsPerConnection);
   // Headers and body go out as two writes; without this the body waits for the client's delayed
   // ACK of the headers (about 40 ms on loopback). Accepted sockets inherit it from the listener.
   server.set_tcp_nodelay(true);
@@ -95,7 +122,12 @@ int main(int argc, char** argv) {
   }
 
   const std::string origin = "http://" + std::string(kHost) + ":" + std::to_string(port);
-  const vorlane::RequestHandler handler(vorlane::embedded_assets(), origin);
+  // The app's entries win over the test bundle's, which only adds paths under /assets/tests/.
+  const std::vector<vorlane::AssetEntry> with_tests =
+      vorlane::merge_entries(vorlane::embedded_assets(), vorlane::test_bundle_assets());
+  const vorlane::AssetSet assets =
+      test_bundle ? vorlane::AssetSet(with_tests) : vorlane::embedded_assets();
+  const vorlane::RequestHandler handler(assets, origin);
 
   // Every request is answered in the pre-routing handler; no routes are registered, so httplib's
   // regex routing (whose std::regex matching recurses per character of the path) never runs.

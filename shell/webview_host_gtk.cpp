@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "navigation_policy.h"
 #include "request_handler.h"
@@ -26,13 +27,23 @@ struct Host {
   AppContext context;
   RequestHandler handler;
   WindowConfig window_config;
+  const HostTrace* trace = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
 };
 
+void trace_step(const Host& host, std::string_view step) {
+  if (host.trace != nullptr && host.trace->step) host.trace->step(step);
+}
+
+double monotonic_ms() { return static_cast<double>(g_get_monotonic_time()) / 1000.0; }
+
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const Host& host = *static_cast<Host*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const double started = monotonic_ms();
+  // Decompressed: WebKit hands a custom scheme's body to the page as it is, with no decoding of a
+  // Content-Encoding, so the stored Brotli stream cannot be passed on here.
   Response response = host.handler.handle(uri != nullptr ? uri : "");
 
   // The stream reads the body after this returns: hand the string's ownership to GBytes.
@@ -55,6 +66,41 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   g_object_unref(reply);
   g_object_unref(stream);
   g_bytes_unref(bytes);
+  if (host.trace != nullptr && host.trace->scheme_answer) {
+    host.trace->scheme_answer(uri != nullptr ? uri : "", monotonic_ms() - started);
+  }
+}
+
+// Measuring only: the page's load events, then the probe script until it answers a string.
+void on_page_probed(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (value != nullptr && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    if (host->trace->page_result) host->trace->page_result(text);
+    g_free(text);
+  } else {
+    g_timeout_add(10, [](gpointer data) {
+      auto* host = static_cast<Host*>(data);
+      const std::string& probe = host->trace->page_probe;
+      webkit_web_view_evaluate_javascript(host->view, probe.c_str(), static_cast<gssize>(probe.size()), nullptr,
+                                          nullptr, nullptr, on_page_probed, host);
+      return G_SOURCE_REMOVE;
+    }, host);
+  }
+  if (value != nullptr) g_object_unref(value);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) trace_step(*host, "committed");
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  trace_step(*host, "loaded");
+  const std::string& probe = host->trace->page_probe;
+  if (!probe.empty()) {
+    webkit_web_view_evaluate_javascript(view, probe.c_str(), static_cast<gssize>(probe.size()), nullptr, nullptr,
+                                        nullptr, on_page_probed, host);
+  }
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -144,7 +190,7 @@ void apply_window_settings(GtkWindow* window, const WindowConfig& config, const 
 
 }  // namespace
 
-std::optional<std::string> run_webview_host(AppContext context) {
+std::optional<std::string> run_webview_host(AppContext context, const HostTrace* trace) {
   const WindowConfig* main_window = nullptr;
   for (const WindowConfig& w : context.windows) {
     if (w.create_at_startup) {
@@ -159,20 +205,29 @@ std::optional<std::string> run_webview_host(AppContext context) {
   if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display (GTK could not start)";
 
   // Lives until the process ends: the scheme handler and the window icon point into it.
-  auto* host = new Host{std::move(context), RequestHandler(AssetSet{}, kAppOrigin), *main_window};
+  auto* host = new Host{std::move(context), RequestHandler(AssetSet{}, kAppOrigin), *main_window, trace};
   host->handler = RequestHandler(host->context.assets, kAppOrigin);
+  trace_step(*host, "gtk");
 
   WebKitWebContext* web_context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(web_context, kAppScheme, on_scheme_request, host, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+  if (trace != nullptr) {
+    g_signal_connect(web_context, "initialize-web-extensions",
+                     G_CALLBACK(+[](WebKitWebContext*, gpointer data) { trace_step(*static_cast<Host*>(data), "web-process"); }),
+                     host);
+  }
 
   host->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(host->window);
   apply_window_settings(window, host->window_config, host->context.default_icon);
+  trace_step(*host, "window");
 
   host->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(web_context));
+  trace_step(*host, "view");
+  if (trace != nullptr) g_signal_connect(host->view, "load-changed", G_CALLBACK(on_load_changed), host);
   WebKitSettings* settings = webkit_web_view_get_settings(host->view);
   webkit_settings_set_enable_javascript(settings, host->window_config.javascript);
   if (host->window_config.devtools) {
@@ -197,11 +252,13 @@ std::optional<std::string> run_webview_host(AppContext context) {
 
   std::string page = std::string(kAppOrigin) + "/" + host->window_config.page;
   webkit_web_view_load_uri(host->view, page.c_str());
+  trace_step(*host, "load");
   if (host->window_config.visible) {
     gtk_widget_show_all(host->window);
     gtk_widget_grab_focus(GTK_WIDGET(host->view));
     if (host->window_config.focus) gtk_window_present(window);
   }
+  trace_step(*host, "shown");
   gtk_main();
   return std::nullopt;
 }

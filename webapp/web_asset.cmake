@@ -23,11 +23,32 @@ function(vorlane_web_asset source destination)
   set_property(GLOBAL APPEND PROPERTY VORLANE_WEB_ASSET_SOURCES "${source_abs}")
 endfunction()
 
+# vorlane_web_output(<destination>...)
+#
+# Names files that another rule writes into the web release folder (the engine's link, the
+# polyfills), so that the release rules below keep them.
+function(vorlane_web_output)
+  set_property(GLOBAL APPEND PROPERTY VORLANE_WEB_OUTPUTS ${ARGN})
+endfunction()
+
 # Called once, deferred to the end of the top-level directory: one copy rule per registered file
-# and the target `vorlane_web_release` (part of ALL) that brings the folder up to date.
+# and the target `vorlane_web_release` (part of ALL) that brings the folder up to date. When the
+# whole build owns the folder (VORLANE_WEB_RELEASE_OWNED), a file in it that no rule writes any
+# more, say an asset since removed, is deleted: the shell embeds every file of the folder.
 function(_vorlane_web_release_rules)
   get_property(destinations GLOBAL PROPERTY VORLANE_WEB_ASSET_DESTINATIONS)
   get_property(sources GLOBAL PROPERTY VORLANE_WEB_ASSET_SOURCES)
+  get_property(owned GLOBAL PROPERTY VORLANE_WEB_RELEASE_OWNED)
+  if(owned)
+    get_property(outputs GLOBAL PROPERTY VORLANE_WEB_OUTPUTS)
+    file(GLOB_RECURSE present RELATIVE ${VORLANE_WEB_RELEASE} ${VORLANE_WEB_RELEASE}/*)
+    foreach(file ${present})
+      if(NOT file IN_LIST destinations AND NOT file IN_LIST outputs)
+        message(STATUS "web release: removing ${file}, which is no longer part of it")
+        file(REMOVE ${VORLANE_WEB_RELEASE}/${file})
+      endif()
+    endforeach()
+  endif()
   set(outputs "")
   list(LENGTH destinations count)
   if(count GREATER 0)

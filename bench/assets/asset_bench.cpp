@@ -1,5 +1,6 @@
-// Request handler over the embedded asset set: MB/s served (decompression + content type) for
-// the largest entry and for the page; the set's stored and served totals are printed first.
+// Request handler over the embedded asset set: MB/s served for the largest entry and for the page,
+// decompressed (a client without Brotli, the desktop's scheme) and as stored (a client that takes
+// br: a copy of the stream); the set's stored and served totals are printed first.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,13 +19,14 @@ const vorlane::AssetEntry* largest_entry(const vorlane::AssetSet& assets) {
   return largest;
 }
 
-void serve(benchmark::State& state, const std::string& key) {
+void serve(benchmark::State& state, const std::string& key,
+           vorlane::BodyEncoding encoding = vorlane::BodyEncoding::Identity) {
   vorlane::AssetSet assets = vorlane::embedded_assets();
   vorlane::RequestHandler handler(assets, "vorlane://localhost");
   const std::string uri = "vorlane://localhost" + key;
   std::size_t served = 0;
   for (auto _ : state) {
-    vorlane::Response response = handler.handle(uri);
+    vorlane::Response response = handler.handle(uri, encoding);
     served += response.body.size();
     benchmark::DoNotOptimize(response.body.data());
   }
@@ -44,6 +46,16 @@ BENCHMARK(BM_ServeLargestEntry);
 
 void BM_ServePage(benchmark::State& state) { serve(state, "/index.html"); }
 BENCHMARK(BM_ServePage);
+
+void BM_ServeLargestEntryAsStored(benchmark::State& state) {
+  const vorlane::AssetEntry* largest = largest_entry(vorlane::embedded_assets());
+  if (largest == nullptr) {
+    state.SkipWithError("empty asset set");
+    return;
+  }
+  serve(state, std::string(largest->key), vorlane::BodyEncoding::Brotli);
+}
+BENCHMARK(BM_ServeLargestEntryAsStored);
 
 }  // namespace
 

@@ -30,8 +30,8 @@ vl::Node* findPath(vl::Node& scene, std::initializer_list<const char*> path) {
   return n;
 }
 
-/// The page's start-up (settings, bundles, splash, launch scene), then `scene`; false when any
-/// step fails.
+/// The page's start-up (settings, bundles, splash, launch scene), then `scene` of the page tests'
+/// bundle "tests", loaded as they load it; false when any step fails.
 bool startLikeThePage(vl::Engine& engine, const char* scene, double& clockMs) {
   const auto settings = vl::testing::readBytes(kRoot / "webapp/src/settings.json");
   vl::GamePlatform platform;
@@ -44,6 +44,7 @@ bool startLikeThePage(vl::Engine& engine, const char* scene, double& clockMs) {
   if (!game.initSubsystems()) return false;
   game.run(clockMs);
   while (game.phase() != vl::GamePhase::Running) game.frame(clockMs += kFrameMs);
+  if (!vl::testing::loadTestBundle(engine.assets(), kRoot, VORLANE_SCENE_DIR)) return false;
   return engine.director().loadScene(scene);
 }
 

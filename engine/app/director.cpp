@@ -4,8 +4,8 @@
 
 #include "engine/assets/asset_db.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/core/log.h"
 #include "engine/core/engine_context.h"
+#include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 
 namespace vl {
@@ -26,6 +26,23 @@ std::shared_ptr<Node> Director::buildScene(std::string_view nameOrUrl) {
 }
 
 bool Director::loadScene(std::string_view nameOrUrl) {
+  if (fetchScene_) {
+    auto path = assets_.scenePath(nameOrUrl);
+    if (path && !assets_.file(*path) && fetchScene_(std::string(nameOrUrl), *path)) {
+      awaitedScene_ = std::string(nameOrUrl);
+      return true;
+    }
+  }
+  return loadArrivedScene(nameOrUrl);
+}
+
+bool Director::sceneFilesArrived(std::string_view nameOrUrl) {
+  if (awaitedScene_.empty() || awaitedScene_ != nameOrUrl) return false;
+  return loadArrivedScene(nameOrUrl);
+}
+
+bool Director::loadArrivedScene(std::string_view nameOrUrl) {
+  awaitedScene_.clear();  // the latest request wins over one still waiting for its files
   bool accepted = false;
   guarded("scene load", [&] {
     auto scene = buildScene(nameOrUrl);
@@ -177,6 +194,7 @@ void Director::reset() {
   if (scene_) scene_->destroyImmediate();
   scene_.reset();
   pendingScene_.reset();
+  awaitedScene_.clear();
   persistRoots_.clear();
   engine_.flushDestroyed();
   engine_.scheduler().clear();

@@ -48,7 +48,17 @@ class Director {
   Node* getScene() const { return scene_.get(); }
   /// Asks for the named scene; it replaces the running one at the end of the frame (at once when
   /// no frame is running). False, with a console error, when the scene is unknown or broken.
+  /// A known scene whose document has not arrived yet is handed to the scene fetcher, if one is
+  /// set: true, and the scene loads when sceneFilesArrived says its files are in.
   bool loadScene(std::string_view nameOrUrl);
+
+  /// Fetches a scene's files (the page): gets the scene's name as asked for and its document's
+  /// path, returns whether it took the request; it reports back through sceneFilesArrived.
+  using SceneFetcher = std::function<bool(const std::string& nameOrUrl, const std::string& path)>;
+  void setSceneFetcher(SceneFetcher fetcher) { fetchScene_ = std::move(fetcher); }
+  /// The files of a scene handed to the fetcher are in: loads it as loadScene would, unless
+  /// another scene has been asked for since. False when it is not the scene awaited or does not load.
+  bool sceneFilesArrived(std::string_view nameOrUrl);
   /// Replaces the running scene now (scene loader output, or a scene built in code).
   void runSceneImmediate(std::shared_ptr<Node> scene);
 
@@ -68,6 +78,7 @@ class Director {
 
  private:
   std::shared_ptr<Node> buildScene(std::string_view nameOrUrl);
+  bool loadArrivedScene(std::string_view nameOrUrl);
   void stepFrame(float dt);
   /// Runs `run`, turning an exception into a console error.
   void guarded(std::string_view stage, const std::function<void()>& run);
@@ -78,6 +89,8 @@ class Director {
   std::shared_ptr<Node> pendingScene_;
   std::vector<std::weak_ptr<Node>> persistRoots_;
   FrameSystems systems_;
+  SceneFetcher fetchScene_;
+  std::string awaitedScene_;  ///< asked for, its files still on their way; empty when none
   bool inFrame_ = false;
   std::string lastFault_;
   uint64_t lastFaultCount_ = 0;

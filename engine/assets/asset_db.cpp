@@ -9,7 +9,8 @@
 
 // Bundle config keys the engine reads ("assets/<bundle>/config.json"):
 //   "files":   [ { "uuid": "…", "kind": "scene" | "catalogue" | "image" | …, "path": "…" } ]
-//              every file the page fetches up front, paths relative to the bundle folder;
+//              every file the page fetches (the catalogue up front, the rest with the scenes
+//              that refer to them), paths relative to the bundle folder;
 //              a "scene" entry is the scene document named by its uuid ("scene_START"), the
 //              "catalogue" entry lists the bundle's textures and sprite frames; other kinds
 //              ("animation") go to the loader a subsystem registered for them (setLoader)
@@ -44,11 +45,59 @@ WrapMode parseWrap(const std::string& s) {
   return s == "repeat" ? WrapMode::Repeat : s == "mirrored-repeat" ? WrapMode::MirroredRepeat : WrapMode::ClampToEdge;
 }
 
+/// Registers one catalogue entry: its image's texture under the entry's uuid and the frame of
+/// it under "<uuid>@f9941". False, reported, when the image is missing or does not decode.
+bool addCatalogueFrame(AssetDatabase& db, const json& f) {
+  const std::string uuid = str(f, "uuid"), file = str(f, "file"), name = str(f, "name");
+  const auto* bytes = db.file(file);
+  if (!bytes) {
+    error("texture '", name, "': image file ", file, " is missing");
+    return false;
+  }
+  std::string why;
+  auto tex = decodeTextureLater(*bytes, why);
+  if (!tex) {
+    error("texture '", name, "': ", file, " does not decode (", why, ")");
+    return false;
+  }
+  tex->uuid = uuid;
+  tex->name = name;
+  if (auto s = f.find("sampler"); s != f.end() && s->is_object()) {
+    tex->setFilters(parseFilter(str(*s, "minFilter")), parseFilter(str(*s, "magFilter")));
+    tex->setWrapMode(parseWrap(str(*s, "wrapU")), parseWrap(str(*s, "wrapV")));
+  }
+  auto frame = std::make_shared<SpriteFrame>();
+  frame->uuid = uuid + "@f9941";
+  frame->name = name;
+  frame->texture = tex;
+  frame->rect = {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+  if (auto r = f.find("rect"); r != f.end() && r->is_object())
+    frame->rect = {num(*r, "x"), num(*r, "y"), num(*r, "width", frame->rect.width), num(*r, "height", frame->rect.height)};
+  frame->originalSize = {static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+  if (auto o = f.find("originalSize"); o != f.end() && o->is_object())
+    frame->originalSize = {num(*o, "width", frame->originalSize.width), num(*o, "height", frame->originalSize.height)};
+  if (auto o = f.find("offset"); o != f.end() && o->is_object()) frame->offset = {num(*o, "x"), num(*o, "y")};
+  if (auto c = f.find("capInsets"); c != f.end() && c->is_object())
+    frame->insets = {num(*c, "left"), num(*c, "top"), num(*c, "right"), num(*c, "bottom")};
+  if (auto p = f.find("packable"); p != f.end() && p->is_boolean()) frame->packable = p->get<bool>();
+  db.add(tex);
+  db.add(frame);
+  return true;
+}
+
 }  // namespace
 
 void AssetDatabase::addFile(std::string path, std::vector<uint8_t> bytes) {
   while (!path.empty() && path.front() == '/') path.erase(path.begin());
-  files_[std::move(path)] = std::move(bytes);
+  files_[path] = std::move(bytes);
+  auto it = awaited_.find(path);
+  if (it == awaited_.end()) return;
+  const std::vector<AwaitedFile> waiting = std::move(it->second);
+  awaited_.erase(it);
+  for (const AwaitedFile& w : waiting) {
+    if (!w.frame.empty()) addCatalogueFrame(*this, json::parse(w.frame));
+    else loadFileAsset(w.bundle, w.kind, w.uuid, path);
+  }
 }
 
 const std::vector<uint8_t>* AssetDatabase::file(std::string_view path) const {
@@ -124,21 +173,29 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
     }
   for (const auto& path : catalogues) ok = loadCatalogue(path) && ok;
   for (const auto& f : loaderFiles) {
-    const auto* bytes = file(f.path);
-    if (!bytes) {
-      error("bundle '", bundleName, "': ", f.kind, " file ", f.path, " was not loaded");
-      ok = false;
+    if (lateFiles_ && !file(f.path)) {
+      awaited_[f.path].push_back({{}, std::string(bundleName), f.kind, f.uuid});
       continue;
     }
-    auto asset = loaders_.find(f.kind)->second(*bytes, f.path);
-    if (!asset) {
-      ok = false;
-      continue;
-    }
-    if (!f.uuid.empty()) asset->uuid = f.uuid;
-    add(std::move(asset));
+    ok = loadFileAsset(bundleName, f.kind, f.uuid, f.path) && ok;
   }
   return ok;
+}
+
+bool AssetDatabase::loadFileAsset(std::string_view bundleName, const std::string& kind,
+                                  const std::string& uuid, const std::string& path) {
+  const auto* bytes = file(path);
+  if (!bytes) {
+    error("bundle '", bundleName, "': ", kind, " file ", path, " was not loaded");
+    return false;
+  }
+  auto loader = loaders_.find(kind);
+  if (loader == loaders_.end()) return false;
+  auto asset = loader->second(*bytes, path);
+  if (!asset) return false;
+  if (!uuid.empty()) asset->uuid = uuid;
+  add(std::move(asset));
+  return true;
 }
 
 bool AssetDatabase::loadCatalogue(std::string_view path) {
@@ -158,42 +215,12 @@ bool AssetDatabase::loadCatalogue(std::string_view path) {
   bool ok = true;
   for (const auto& f : *frames) {
     if (!f.is_object()) continue;
-    const std::string uuid = str(f, "uuid"), file = str(f, "file"), name = str(f, "name");
-    const auto* bytes = this->file(file);
-    if (!bytes) {
-      error("texture '", name, "': image file ", file, " is missing");
-      ok = false;
+    const std::string image = str(f, "file");
+    if (lateFiles_ && !image.empty() && !file(image)) {
+      awaited_[image].push_back({f.dump(), {}, {}, {}});
       continue;
     }
-    std::string why;
-    auto tex = decodeTextureLater(*bytes, why);
-    if (!tex) {
-      error("texture '", name, "': ", file, " does not decode (", why, ")");
-      ok = false;
-      continue;
-    }
-    tex->uuid = uuid;
-    tex->name = name;
-    if (auto s = f.find("sampler"); s != f.end() && s->is_object()) {
-      tex->setFilters(parseFilter(str(*s, "minFilter")), parseFilter(str(*s, "magFilter")));
-      tex->setWrapMode(parseWrap(str(*s, "wrapU")), parseWrap(str(*s, "wrapV")));
-    }
-    auto frame = std::make_shared<SpriteFrame>();
-    frame->uuid = uuid + "@f9941";
-    frame->name = name;
-    frame->texture = tex;
-    frame->rect = {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
-    if (auto r = f.find("rect"); r != f.end() && r->is_object())
-      frame->rect = {num(*r, "x"), num(*r, "y"), num(*r, "width", frame->rect.width), num(*r, "height", frame->rect.height)};
-    frame->originalSize = {static_cast<float>(tex->width()), static_cast<float>(tex->height())};
-    if (auto o = f.find("originalSize"); o != f.end() && o->is_object())
-      frame->originalSize = {num(*o, "width", frame->originalSize.width), num(*o, "height", frame->originalSize.height)};
-    if (auto o = f.find("offset"); o != f.end() && o->is_object()) frame->offset = {num(*o, "x"), num(*o, "y")};
-    if (auto c = f.find("capInsets"); c != f.end() && c->is_object())
-      frame->insets = {num(*c, "left"), num(*c, "top"), num(*c, "right"), num(*c, "bottom")};
-    if (auto p = f.find("packable"); p != f.end() && p->is_boolean()) frame->packable = p->get<bool>();
-    add(tex);
-    add(frame);
+    ok = addCatalogueFrame(*this, f) && ok;
   }
   return ok;
 }
@@ -219,6 +246,7 @@ std::vector<std::string> AssetDatabase::sceneNames() const {
 
 void AssetDatabase::clear() {
   files_.clear();
+  awaited_.clear();
   assets_.clear();
   scenes_.clear();
 }

@@ -1,8 +1,10 @@
 // asset_db.h — where assets and the files they come from live at run time.
 //
-// The page fetches every file a bundle lists and hands the bytes over (addFile); natively, tests
-// add the same files from the source tree. Nothing here touches the network or the disk. The
-// database is the engine's (engine/app/engine.h).
+// The page fetches the files a bundle lists and hands the bytes over (addFile): a bundle's config
+// and catalogue before the bundle is loaded, every other file when a scene needs it, so with
+// setLateFiles(true) a listed file may arrive after loadBundle. Natively, tests add every file
+// first, from the source tree. Nothing here touches the network or the disk. The database is the
+// engine's (engine/app/engine.h).
 //
 // Assets are found by uuid — the way scene files refer to them — or by name. Sprite frames are
 // registered under "<texture uuid>@f9941", their textures under the bare uuid.
@@ -28,6 +30,8 @@ class AssetDatabase {
   AssetDatabase& operator=(const AssetDatabase&) = delete;
 
   // --- files (bundle-relative paths as the page requested them, no leading "/") ----------
+  /// Keeps the file; when a loaded bundle awaits it (setLateFiles), also builds the assets it
+  /// makes (a catalogue image's texture and frames, a clip).
   void addFile(std::string path, std::vector<uint8_t> bytes);
   const std::vector<uint8_t>* file(std::string_view path) const;
   std::optional<std::string> text(std::string_view path) const;
@@ -49,6 +53,11 @@ class AssetDatabase {
   /// Reads a bundle's config ("assets/<name>/config.json"): its scene documents, texture
   /// catalogue and effects. Problems are reported on the console; what is valid loads.
   bool loadBundle(std::string_view bundleName);
+  /// Off (the default): a file the config lists that has not been added is reported missing when
+  /// the bundle loads. On (the page, which fetches scenes' files when they are loaded): such a
+  /// catalogue image or loader file is awaited instead, and becomes its asset when addFile
+  /// brings it; until then the scenes that refer to it report it as not loaded.
+  void setLateFiles(bool on) { lateFiles_ = on; }
 
   /// Scene file path for a scene name ("scene_START") or URL ("db://…/scene_START.scene").
   std::optional<std::string> scenePath(std::string_view nameOrUrl) const;
@@ -59,11 +68,22 @@ class AssetDatabase {
 
  private:
   bool loadCatalogue(std::string_view path);
+  bool loadFileAsset(std::string_view bundleName, const std::string& kind, const std::string& uuid,
+                     const std::string& path);
+
+  /// A listed file that has not arrived: a catalogue frame drawn from that image (the catalogue's
+  /// entry for it, as JSON text), or a file of a loader's kind.
+  struct AwaitedFile {
+    std::string frame;
+    std::string bundle, kind, uuid;
+  };
 
   std::map<std::string, std::vector<uint8_t>, std::less<>> files_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets_;
   std::map<std::string, std::string, std::less<>> scenes_;  // name → file path
   std::map<std::string, FileLoader, std::less<>> loaders_;  // file kind → loader
+  std::map<std::string, std::vector<AwaitedFile>, std::less<>> awaited_;  // path → what it makes
+  bool lateFiles_ = false;
 };
 
 }  // namespace vl

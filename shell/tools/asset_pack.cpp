@@ -4,7 +4,8 @@
 //
 // Every regular file under the folder becomes one entry keyed by its "/"-prefixed relative path
 // and stored as a Brotli stream (quality 11, the densest setting; the cost is paid once, at build
-// time). The output defines `vorlane::AssetSet vorlane::<function>()` over a key-sorted table of
+// time), with the content type it is served as (content_type.h), decided here from the whole
+// file once instead of from decompressed bytes on every request. The output defines `vorlane::AssetSet vorlane::<function>()` over a key-sorted table of
 // read-only arrays. The depfile names every file and folder that was read, so adding, removing or
 // changing a file re-runs the pack.
 #include <algorithm>
@@ -19,6 +20,8 @@
 
 #include <brotli/encode.h>
 
+#include "content_type.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,6 +31,7 @@ struct PackedFile {
   fs::path source;
   std::string served;
   std::string stored;
+  std::string content_type;
 };
 
 std::string read_file(const fs::path& path) {
@@ -112,7 +116,7 @@ int main(int argc, char** argv) {
     } else if (it->is_regular_file()) {
       std::string key = "/";
       key += fs::relative(it->path(), root).generic_string();
-      files.push_back({std::move(key), it->path(), {}, {}});
+      files.push_back({std::move(key), it->path(), {}, {}, {}});
     }
   }
   if (error) {
@@ -127,6 +131,7 @@ int main(int argc, char** argv) {
     jobs.push_back(std::async(std::launch::async, [&file] {
       file.served = read_file(file.source);
       file.stored = brotli_compress(file.served);
+      file.content_type = vorlane::content_type(file.served, file.key);
     }));
   }
   for (auto& job : jobs) job.get();
@@ -150,7 +155,9 @@ int main(int argc, char** argv) {
     out << "    {std::string_view(";
     write_literal(out, files[i].key);
     out << ", " << files[i].key.size() << "), reinterpret_cast<const unsigned char*>(kStored" << i
-        << "), " << files[i].stored.size() << ", " << files[i].served.size() << "},\n";
+        << "), " << files[i].stored.size() << ", " << files[i].served.size() << ", ";
+    write_literal(out, files[i].content_type);
+    out << "},\n";
   }
   if (files.empty()) out << "    {},\n";  // a zero-length array is not C++; the span below skips it
   out << "};\n\n}  // namespace\n\nAssetSet " << function << "() {\n"

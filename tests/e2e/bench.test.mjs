@@ -9,21 +9,27 @@
 //                   textures and meshes of the render device (cc.debug.memoryStats())
 //   terrain drag    engine_drag (30 control points over ~6000 px, smoothness 16, collider, a
 //                   follower fill): a marker moved every frame for 300 frames
-//   start-up        navigation start → first engine frame, and → first scene frame without the
-//                   fixed splash time (cc.debug.startupTimes()); desktop app under Xvfb: process
-//                   start → the splash's background on screen (sampled, so an upper bound)
+//   start-up        five page loads through a dev server without the tests' bundle: navigation
+//                   start → the engine's first frame (the splash; performance mark
+//                   vorlane:first-frame) with the steps between (cc.js's marks), the files and
+//                   bytes fetched until then, → the first scene frame without the fixed splash
+//                   time; small answers on one connection; the desktop app under Xvfb, five times:
+//                   process start → the splash's background on screen (vorlane-x11-watch looks
+//                   every millisecond), with the steps between from vorlane-startup-trace
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { openPage, waitFor, outputDir, startXvfb, startDesktop, windowsTitled, x11, bin, execFileP, openSuite, closeSuite,
-  noEngine } from './lib.mjs';
+import { connect } from 'node:net';
+import { spawn } from 'node:child_process';
+import { openPage, waitFor, outputDir, startXvfb, desktopEnv, bin, openSuite, closeSuite,
+  noEngine, loadTestBundle, startServer, sleep } from './lib.mjs';
 import { existsSync } from 'node:fs';
 
 let server, browser, engine;
 const metrics = {};
 
-before(async () => ({ server, browser, engine } = await openSuite()));
+before(async () => ({ server, browser, engine } = await openSuite({ testBundle: true })));
 after(async () => {
   await closeSuite({ server, browser });
   if (Object.keys(metrics).length) {
@@ -59,26 +65,130 @@ function summary(samples) {
 async function openAtStart() {
   const opened = await openPage(browser, server);
   await waitFor('scene_START', () => sceneIs(opened.page, 'scene_START'), { timeoutMs: 10000, intervalMs: 20 });
+  await loadTestBundle(opened.page);
   return opened;
 }
 
-test('start-up: navigation start to the first engine frame and the first scene frame', { timeout: 60000 }, async (t) => {
-  assert.ok(engine, noEngine);
-  const { page, errors, close } = await openAtStart();
-  try {
-    const times = await page.evaluate(() => window.cc.debug.startupTimes());
-    const firstEngineFrame = times.splashStart;
-    const firstSceneWithoutSplash = times.firstSceneFrame - times.splashTime;
-    assert.ok(firstEngineFrame > 0 && times.firstSceneFrame > firstEngineFrame, JSON.stringify(times));
-    metrics.startup = { navigationToFirstEngineFrameMs: Math.round(firstEngineFrame),
-      navigationToFirstSceneFrameWithoutSplashMs: Math.round(firstSceneWithoutSplash), splashMs: times.splashTime };
-    t.diagnostic(`navigation start → first engine frame: ${firstEngineFrame.toFixed(0)} ms`);
-    t.diagnostic(`navigation start → first scene frame without the ${times.splashTime} ms splash: ` +
-      `${firstSceneWithoutSplash.toFixed(0)} ms`);
-    assert.deepEqual(errors, [], 'console errors');
-  } finally {
-    await close();
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const round1 = (v) => Math.round(v * 10) / 10;
+
+/** Per step, the median over the runs of (end − start); each run maps step names to times. */
+function medianSteps(runs, steps) {
+  const out = {};
+  for (const [name, from, to] of steps) {
+    const spans = runs.map((r) => r[to] - r[from]).filter(Number.isFinite);
+    if (spans.length) out[name] = round1(median(spans));
   }
+  return out;
+}
+
+// Page start-up steps: [name, from mark, to mark] ("navigation" is the page's time origin, 0).
+const PAGE_STEPS = [
+  ['page, polyfills, module loader, start-up modules', 'navigation', 'cc-start'],
+  ['engine glue, WebAssembly fetch, compile and instantiate', 'cc-start', 'engine-ready'],
+  ['settings', 'engine-ready', 'settings'],
+  ['graphics set-up (WebGL context, splash)', 'settings', 'graphics'],
+  ['bundle configs and catalogue', 'graphics', 'configs'],
+  ['subsystems (components, bundles)', 'configs', 'subsystems'],
+  ['first frame (splash)', 'subsystems', 'first-frame'],
+];
+
+const PAGE_RUNS = 5;
+
+test('start-up: navigation start to the first engine frame, five page loads, with the steps', { timeout: 120000 }, async (t) => {
+  assert.ok(engine, noEngine);
+  // The product's server: the tests' bundle is not there to be fetched.
+  const plain = await startServer();
+  const runs = [];
+  try {
+    for (let i = 0; i < PAGE_RUNS; ++i) {
+      const { page, errors, close } = await openPage(browser, plain);
+      try {
+        await waitFor('the first engine frame', () => page.evaluate(() =>
+          performance.getEntriesByName('vorlane:first-frame').length > 0), { timeoutMs: 15000, intervalMs: 10 });
+        const run = await page.evaluate(() => {
+          const marks = { navigation: 0 };
+          for (const m of performance.getEntriesByType('mark')) {
+            if (m.name.startsWith('vorlane:')) marks[m.name.slice(8)] = m.startTime;
+          }
+          const early = performance.getEntriesByType('resource').filter((e) => e.startTime < marks['first-frame']);
+          return { marks, files: early.length, transferBytes: early.reduce((sum, e) => sum + e.transferSize, 0),
+            bodyBytes: early.reduce((sum, e) => sum + e.decodedBodySize, 0) };
+        });
+        await waitFor('scene_START', () => sceneIs(page, 'scene_START'), { timeoutMs: 10000, intervalMs: 10 });
+        const times = await page.evaluate(() => window.cc.debug.startupTimes());
+        run.firstSceneWithoutSplash = times.firstSceneFrame - times.splashTime;
+        run.splashTime = times.splashTime;
+        assert.deepEqual(errors, [], 'console errors');
+        runs.push(run);
+      } finally {
+        await close();
+      }
+    }
+  } finally {
+    await plain.stop();
+  }
+  const firstFrames = runs.map((r) => round1(r.marks['first-frame']));
+  const entry = {
+    runs: PAGE_RUNS,
+    navigationToFirstEngineFrameMs: { median: median(firstFrames), each: firstFrames },
+    stepsMs: medianSteps(runs.map((r) => r.marks), PAGE_STEPS),
+    wasmCompiledAfterCcStartMs: round1(median(runs.map((r) => r.marks['wasm-compiled'] - r.marks['cc-start']))),
+    filesBeforeFirstFrame: median(runs.map((r) => r.files)),
+    transferBytesBeforeFirstFrame: median(runs.map((r) => r.transferBytes)),
+    bodyBytesBeforeFirstFrame: median(runs.map((r) => r.bodyBytes)),
+    navigationToFirstSceneFrameWithoutSplashMs: round1(median(runs.map((r) => r.firstSceneWithoutSplash))),
+    splashMs: runs[0].splashTime,
+  };
+  metrics.startup = entry;
+  t.diagnostic(`navigation start → first engine frame, median of ${PAGE_RUNS}: ` +
+    `${entry.navigationToFirstEngineFrameMs.median} ms (${firstFrames.join(', ')}; aim: < 300 ms)`);
+  for (const [name, ms] of Object.entries(entry.stepsMs)) t.diagnostic(`  ${name}: ${ms} ms`);
+  t.diagnostic(`  fetched before the first frame: ${entry.filesBeforeFirstFrame} files, ` +
+    `${entry.transferBytesBeforeFirstFrame} bytes over the wire (${entry.bodyBytesBeforeFirstFrame} decoded)`);
+  t.diagnostic(`navigation start → first scene frame without the ${entry.splashMs} ms splash: ` +
+    `${entry.navigationToFirstSceneFrameWithoutSplashMs} ms`);
+});
+
+// GET <path> `count` times, one after the other on one kept-alive connection; the time of each
+// answer, ms. A reply whose head and body are held back for the client's delayed ACK takes ~40 ms.
+function sequentialAnswers(port, path, count) {
+  return new Promise((done, fail) => {
+    const socket = connect(port, '127.0.0.1');
+    const times = [];
+    let buffer = Buffer.alloc(0);
+    let sent = 0;
+    const ask = () => {
+      sent = performance.now();
+      socket.write(`GET ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`);
+    };
+    socket.setTimeout(10000, () => { socket.destroy(); fail(new Error('small answers timed out')); });
+    socket.on('error', fail);
+    socket.on('connect', ask);
+    socket.on('data', (chunk) => {
+      buffer = Buffer.concat([buffer, chunk]);
+      const head = buffer.indexOf('\r\n\r\n');
+      if (head < 0) return;
+      const length = Number(/content-length: (\d+)/i.exec(buffer.subarray(0, head).toString('latin1'))[1]);
+      if (buffer.length < head + 4 + length) return;
+      times.push(performance.now() - sent);
+      buffer = buffer.subarray(head + 4 + length);
+      if (times.length === count) {
+        socket.destroy();
+        done(times);
+      } else {
+        ask();
+      }
+    });
+  });
+}
+
+test('small answers on one connection are not held back', { timeout: 30000 }, async (t) => {
+  const times = await sequentialAnswers(server.port, '/src/import-map.json', 50);
+  const s = summary(times);
+  metrics.smallAnswers = { path: '/src/import-map.json', requests: times.length, answerMs: s };
+  t.diagnostic(`${times.length} answers of /src/import-map.json on one connection: median ${s.median} ms, ` +
+    `p99 ${s.p99} ms, max ${s.max} ms (a stall for a delayed ACK would be ~40 ms)`);
 });
 
 test('CPU time per frame of engine_bench over 600 frames', { timeout: 90000 }, async (t) => {
@@ -232,52 +342,110 @@ for (const scene of ['scene_CLOSEDAREA', 'scene_ROPE', 'scene_HILLCLIMB']) {
 
 // The splash background of the settings (0.0157, 0.0353, 0.0392) as 8-bit colour.
 const SPLASH_RGB = [4, 9, 10];
+const TITLE = 'Kirrow2d(Vorlane2d)';
 
-/** The colour of one screen pixel of the Xvfb display, [r, g, b] (null when the grab fails). */
-async function screenPixel(xvfb, x, y) {
-  try {
-    const { stdout } = await execFileP('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-'],
-      { env: xvfb.env, timeout: 5000 });
-    const m = stdout.match(/\((\d+),(\d+),(\d+)/);
-    return m ? [Number(m[1]), Number(m[2]), Number(m[3])] : null;
-  } catch {
-    return null;
-  }
-}
-
-test('desktop start-up: process start to the first engine frame on screen, under Xvfb', { timeout: 60000 }, async (t) => {
-  assert.ok(engine, noEngine);
-  assert.ok(existsSync(bin('vorlane')), 'no desktop app built');
+/**
+ * Starts `program` (the app or its start-up trace) under a fresh Xvfb and waits for the splash on
+ * screen. Resolves to { startedAt, window, onScreen } (wall-clock ms; the last two relative to the
+ * start) and the trace's lines, if it prints any.
+ */
+async function desktopStart(program) {
   const xvfb = await startXvfb();
   let app;
   try {
-    const started = performance.now();
-    app = startDesktop(xvfb);
-    const [id] = await waitFor('the main window', async () => {
-      const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
-      return found.length ? found : null;
-    }, { timeoutMs: 20000, intervalMs: 10 });
-    const windowFound = performance.now() - started;
-    const geometry = (await x11(xvfb, 'xdotool', ['getwindowgeometry', '--shell', id])).split('\n')
-      .reduce((o, line) => { const [k, v] = line.split('='); o[k] = Number(v); return o; }, {});
-    // The engine's first frame is the splash: its background colour replaces the page's #333.
-    let polls = 0;
-    const grabs = [];
-    const shown = await waitFor('the splash on screen', async () => {
-      const before = performance.now();
-      const rgb = await screenPixel(xvfb, geometry.X + 8, geometry.Y + 8);
-      grabs.push(performance.now() - before);
-      ++polls;
-      return rgb && rgb.every((v, i) => Math.abs(v - SPLASH_RGB[i]) <= 2) ? performance.now() : null;
-    }, { timeoutMs: 20000, intervalMs: 1 });
-    const firstFrame = shown - started;
-    const grab = grabs.reduce((a, b) => a + b, 0) / grabs.length;
-    metrics.desktopStartup = { processStartToWindowMs: Math.round(windowFound),
-      processStartToFirstEngineFrameOnScreenMs: Math.round(firstFrame), samplingIntervalMs: Math.round(grab), polls };
-    t.diagnostic(`desktop: process start → window ${windowFound.toFixed(0)} ms, → first engine frame (splash) on ` +
-      `screen ≤ ${firstFrame.toFixed(0)} ms (screen sampled every ~${grab.toFixed(0)} ms, ${polls} samples)`);
+    const watch = spawn(bin('vorlane-x11-watch'), [TITLE, '8', '8', ...SPLASH_RGB.map(String), '2', '20000'],
+      { env: xvfb.env, stdio: ['ignore', 'pipe', 'inherit'] });
+    let watched = '';
+    watch.stdout.on('data', (chunk) => (watched += chunk));
+    const seen = new Promise((done) => watch.once('exit', done));
+    await sleep(50);  // the watcher is connected to the display before the app starts
+    const startedAt = Date.now();
+    app = spawn(bin(program), [], { env: desktopEnv(xvfb), stdio: ['ignore', 'pipe', 'ignore'] });
+    let printed = '';
+    app.stdout.on('data', (chunk) => (printed += chunk));
+    assert.equal(await seen, 0, 'the splash never showed');
+    await sleep(100);  // the trace's page line follows the first frame
+    const at = (what) => Number(new RegExp(`^${what} ([\\d.]+)$`, 'm').exec(watched)?.[1]) - startedAt;
+    return { startedAt, window: at('window'), onScreen: at('colour'), lines: printed.split('\n') };
   } finally {
-    await app?.stop();
+    app?.kill('SIGKILL');
     await xvfb.stop();
   }
-});
+}
+
+// Desktop start-up steps from the trace: [name, from, to]; "process" is the spawn, 0.
+const DESKTOP_STEPS = [
+  ['process start to main (loading the libraries)', 'process', 'main'],
+  ['application context', 'main', 'context'],
+  ['GTK start (display, GL, accessibility)', 'context', 'gtk'],
+  ['main window', 'gtk', 'window'],
+  ['web view', 'window', 'view'],
+  ['page asked for, window shown', 'view', 'shown'],
+  ['web process start until the page is asked for', 'shown', 'page-request'],
+  ['page, polyfills, module loader, start-up modules', 'page-request', 'cc-start'],
+  ['engine glue, WebAssembly fetch, compile and instantiate', 'cc-start', 'engine-ready'],
+  ['settings and graphics set-up', 'engine-ready', 'graphics'],
+  ['bundle configs and subsystems', 'graphics', 'subsystems'],
+  ['first frame (splash)', 'subsystems', 'first-frame'],
+  ['first frame to the screen (compositing, presenting)', 'first-frame', 'on-screen'],
+];
+
+/** The trace's steps as times since the process started, with the page's marks and scheme answers. */
+function readTrace(run) {
+  const steps = { process: 0, 'on-screen': run.onScreen };
+  const answers = [];
+  for (const line of run.lines) {
+    const m = /^([\d.]+) (\w+) (.*)$/.exec(line);
+    if (!m) continue;
+    const at = Number(m[1]) - run.startedAt;
+    if (m[2] === 'step') steps[m[3]] = at;
+    if (m[2] === 'scheme') {
+      const [ms, uri] = m[3].split(' ');
+      answers.push({ at, ms: Number(ms), uri });
+      steps['page-request'] ??= at;
+    }
+    if (m[2] === 'page') {
+      const page = JSON.parse(m[3]);
+      for (const [name, ms] of page.marks) steps[name.replace(/^vorlane:/, '')] = page.origin + ms - run.startedAt;
+    }
+  }
+  return { steps, answers };
+}
+
+const DESKTOP_RUNS = 5;
+
+test('desktop start-up: process start to the first engine frame on screen, with the steps, under Xvfb',
+  { timeout: 180000 }, async (t) => {
+    assert.ok(engine, noEngine);
+    for (const program of ['vorlane', 'vorlane-startup-trace', 'vorlane-x11-watch']) {
+      assert.ok(existsSync(bin(program)), `${program} was not built`);
+    }
+    // The app itself, then its trace, which prints the steps between.
+    const app = [];
+    for (let i = 0; i < DESKTOP_RUNS; ++i) app.push(await desktopStart('vorlane'));
+    const traced = [];
+    for (let i = 0; i < DESKTOP_RUNS; ++i) traced.push(readTrace(await desktopStart('vorlane-startup-trace')));
+    const onScreen = app.map((r) => round1(r.onScreen));
+    // The scheme answers until the first frame: what the start waits for.
+    const answers = traced.map((r) => r.answers.filter((a) => a.at <= r.steps['first-frame']));
+    const entry = {
+      runs: DESKTOP_RUNS,
+      processStartToFirstEngineFrameOnScreenMs: { median: median(onScreen), each: onScreen },
+      processStartToWindowMs: round1(median(app.map((r) => r.window))),
+      traced: {
+        processStartToFirstEngineFrameOnScreenMs: round1(median(traced.map((r) => r.steps['on-screen']))),
+        stepsMs: medianSteps(traced.map((r) => r.steps), DESKTOP_STEPS),
+        schemeAnswers: median(answers.map((a) => a.length)),
+        schemeHandlerMs: round1(median(answers.map((a) => a.reduce((sum, x) => sum + x.ms, 0)))),
+        slowestSchemeAnswer: answers[0].reduce((a, b) => (b.ms > a.ms ? b : a), { ms: 0, uri: '' }),
+      },
+    };
+    metrics.desktopStartup = entry;
+    t.diagnostic(`desktop: process start → first engine frame (splash) on screen, median of ${DESKTOP_RUNS}: ` +
+      `${entry.processStartToFirstEngineFrameOnScreenMs.median} ms (${onScreen.join(', ')}; aim: < 450 ms); ` +
+      `window mapped at ${entry.processStartToWindowMs} ms`);
+    t.diagnostic(`traced (vorlane-startup-trace), median ${entry.traced.processStartToFirstEngineFrameOnScreenMs} ms:`);
+    for (const [name, ms] of Object.entries(entry.traced.stepsMs)) t.diagnostic(`  ${name}: ${ms} ms`);
+    t.diagnostic(`  ${entry.traced.schemeAnswers} scheme answers until the first frame, ${entry.traced.schemeHandlerMs} ms in the handler ` +
+      `(slowest ${entry.traced.slowestSchemeAnswer.uri}: ${entry.traced.slowestSchemeAnswer.ms} ms)`);
+  });

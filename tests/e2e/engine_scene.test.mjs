@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { openPage, waitFor, outputDir, root, openSuite, closeSuite, noEngine } from './lib.mjs';
+import { openPage, waitFor, outputDir, root, openSuite, closeSuite, noEngine, loadTestBundle } from './lib.mjs';
 
 const REFERENCE = join(root, 'tests/e2e/reference/engine_test.png');
 // swiftshader renders the same frame the same way; the slack covers text anti-aliasing.
@@ -19,7 +19,7 @@ const CORNER = { rgb: [255, 200, 0], w: 120, h: 80, top: 16, right: 24 };
 
 let server, browser, engine;
 
-before(async () => ({ server, browser, engine } = await openSuite()));
+before(async () => ({ server, browser, engine } = await openSuite({ testBundle: true })));
 after(() => closeSuite({ server, browser }));
 
 const sceneIs = (page, name) => page.evaluate((n) => window.cc?.director.getScene()?.name === n, name);
@@ -27,6 +27,7 @@ const sceneIs = (page, name) => page.evaluate((n) => window.cc?.director.getScen
 /** Loads `name` through the bridge and waits until it has drawn a few frames. */
 async function enterScene(page, name) {
   await waitFor('scene_START', () => sceneIs(page, 'scene_START'), { timeoutMs: 10000, intervalMs: 50 });
+  await loadTestBundle(page);
   assert.equal(await page.evaluate((n) => window.cc.director.loadScene(n), name), true, `loadScene('${name}')`);
   await waitFor(`scene ${name}`, () => sceneIs(page, name), { timeoutMs: 5000, intervalMs: 20 });
   await page.evaluate(() => new Promise((done) => {

@@ -5,12 +5,12 @@
 // a later scene switch works, and nothing is thrown into the page.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openSuite, closeSuite, noEngine } from './lib.mjs';
+import { openSuite, closeSuite, noEngine, loadTestBundle } from './lib.mjs';
 import { openDemo, frames, sceneName, waitForScene } from './demo_lib.mjs';
 
 let server, browser, engine;
 
-before(async () => ({ server, browser, engine } = await openSuite()));
+before(async () => ({ server, browser, engine } = await openSuite({ testBundle: true })));
 after(() => closeSuite({ server, browser }));
 
 const SURFACE = 'Canvas/横向地表-1-平滑';
@@ -25,6 +25,7 @@ async function assertStepping(page, what) {
 
 /** Switches to `name` through the bridge and waits for it to run. */
 async function switchTo(page, name) {
+  if (name.startsWith('engine_')) await loadTestBundle(page);
   assert.equal(await page.evaluate((n) => window.cc.director.loadScene(n), name), true, `loadScene(${name})`);
   await waitForScene(page, name);
   await assertStepping(page, `switching to ${name}`);

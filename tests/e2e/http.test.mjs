@@ -2,6 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { connect } from 'node:net';
+import { brotliDecompressSync } from 'node:zlib';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { startServer, releaseDir, sleep } from './lib.mjs';
@@ -98,6 +99,45 @@ test('a .wasm is application/wasm and a .png image/png, byte for byte', async (t
     const r = await get(path);
     assert.equal(r.type, type, path);
     assert.ok(r.body.equals(readFileSync(join(releaseDir, path))), path);
+  }
+});
+
+test('a client that takes br gets the stored stream, any other the file itself; the type is the same', async () => {
+  const cases = [['/index.html', 'text/html'], ['/style.css', 'text/css'], ['/src/settings.json', 'application/json'],
+    [releaseFile('.wasm'), 'application/wasm'], [releaseFile('.png'), 'image/png'], ['/no-such-script.js', 'text/html']];
+  for (const [path, type] of cases) {
+    const file = readFileSync(join(releaseDir, path === '/no-such-script.js' ? 'index.html' : path));
+    for (const [accept, encoded] of [['gzip, deflate, br, zstd', true], ['br;q=0, gzip', false], [null, false]]) {
+      const reply = parseReply(await rawRequest(path, accept ? `Accept-Encoding: ${accept}\r\n` : ''));
+      const label = `${path} (Accept-Encoding: ${accept})`;
+      assert.equal(reply.status, 200, label);
+      assert.equal(reply.headers['content-type'], type, label);
+      assert.equal(reply.headers['content-encoding'], encoded ? 'br' : undefined, label);
+      assert.equal(reply.headers.vary, 'Accept-Encoding', label);
+      const body = Buffer.from(reply.body, 'latin1');
+      assert.equal(reply.headers['content-length'], String(body.length), label);
+      assert.ok((encoded ? brotliDecompressSync(body) : body).equals(file), `${label}: the file's bytes`);
+    }
+  }
+});
+
+test('the page tests\' bundle is served only by a server started with --test-bundle', async () => {
+  const withTests = await startServer({ testBundle: true });
+  try {
+    for (const [origin, served] of [[server.origin, false], [withTests.origin, true]]) {
+      for (const path of ['/assets/tests/config.json', '/assets/tests/scenes/engine_test.json']) {
+        const response = await fetch(`${origin}${path}`);
+        const body = Buffer.from(await response.arrayBuffer());
+        assert.equal(response.headers.get('content-type'), served ? 'application/json' : 'text/html', path);
+        assert.equal(body.equals(page), !served, `${path}: the page is the answer without the bundle`);
+      }
+    }
+    // The app's own files are the same either way.
+    const a = await fetch(`${server.origin}/assets/main/config.json`).then((r) => r.arrayBuffer());
+    const b = await fetch(`${withTests.origin}/assets/main/config.json`).then((r) => r.arrayBuffer());
+    assert.ok(Buffer.from(a).equals(Buffer.from(b)));
+  } finally {
+    await withTests.stop();
   }
 });
 

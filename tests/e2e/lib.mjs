@@ -46,9 +46,13 @@ function stopProcess(child, signal = 'SIGTERM') {
   });
 }
 
-/** Starts vorlane-serve on a free port. Returns { url, origin, port, stop }. */
-export async function startServer() {
-  const child = spawn(bin('vorlane-serve'), ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+/**
+ * Starts vorlane-serve on a free port; with testBundle it also serves the page tests' bundle
+ * "tests" (the engine's test and benchmark scenes). Returns { url, origin, port, stop }.
+ */
+export async function startServer({ testBundle = false } = {}) {
+  const args = ['--port', '0', ...(testBundle ? ['--test-bundle'] : [])];
+  const child = spawn(bin('vorlane-serve'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   child.stdout.on('data', (chunk) => (out += chunk));
   child.stderr.on('data', (chunk) => process.stderr.write(chunk));
@@ -83,11 +87,23 @@ export const noEngine = 'the asset set has no engine module (build the wasm targ
  *   let server, browser, engine;
  *   before(async () => ({ server, browser, engine } = await openSuite()));
  *   after(() => closeSuite({ server, browser }));
+ * { testBundle: true } serves the bundle "tests" too (see loadTestBundle).
  */
-export async function openSuite() {
-  const server = await startServer();
+export async function openSuite({ testBundle = false } = {}) {
+  const server = await startServer({ testBundle });
   const browser = await launchBrowser();
   return { server, browser, engine: await hasEngine(server) };
+}
+
+/**
+ * Reads the bundle "tests" into the open page, so that its scenes (engine_test, engine_bench,
+ * engine_drag, engine_hostile, engine_deep) load by name; the server must serve it (testBundle).
+ */
+export async function loadTestBundle(page) {
+  await waitFor('window.cc', () => page.evaluate(() => typeof window.cc === 'object'), { timeoutMs: 15000, intervalMs: 20 });
+  if (!(await page.evaluate(() => window.cc.assetManager.loadBundle('tests')))) {
+    throw new Error('the page could not read the bundle "tests" (is vorlane-serve serving it, --test-bundle?)');
+  }
 }
 
 export async function closeSuite({ server, browser }) {

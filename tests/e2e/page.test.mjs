@@ -2,11 +2,13 @@
 // be added as tests that use the shared browser and server (see lib.mjs).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, screenshot, waitFor, openSuite, closeSuite, noEngine } from './lib.mjs';
+import { openPage, screenshot, waitFor, openSuite, closeSuite, noEngine, loadTestBundle, releaseDir } from './lib.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 let server, browser, engine;
 
-before(async () => ({ server, browser, engine } = await openSuite()));
+before(async () => ({ server, browser, engine } = await openSuite({ testBundle: true })));
 after(() => closeSuite({ server, browser }));
 
 test('the canvas drawing buffer starts at the window content size', { timeout: 30000 }, async () => {
@@ -84,6 +86,75 @@ test('splash for 2000 ms, then the launch scene, with no console errors', { time
     assert.ok(entered - started >= 1900, `launch scene after ${Math.round(entered - started)} ms of splash`);
     await screenshot(page, 'page-scene-start');
     assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+/** Paths the page fetched (without the origin), each with its fetch's start on the page's clock. */
+function fetchedFiles(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource')
+    .map((e) => ({ path: new URL(e.name).pathname, start: e.startTime })));
+}
+
+const markTime = (page, step) => page.evaluate((s) => performance.getEntriesByName(`vorlane:${s}`)[0]?.startTime ?? null, step);
+
+test('the start fetches what the launch scene needs; the other scenes follow in the background, each file once',
+  { timeout: 60000 }, async () => {
+    assert.ok(engine, noEngine);
+    const config = JSON.parse(readFileSync(join(releaseDir, 'assets/main/config.json'), 'utf8'));
+    const scenes = config.files.filter((f) => f.kind === 'scene').map((f) => `/assets/main/${f.path}`);
+    const { page, errors, close } = await openPage(browser, server);
+    try {
+      await waitFor('the first engine frame', () => markTime(page, 'first-frame'), { timeoutMs: 15000, intervalMs: 20 });
+      const firstFrame = await markTime(page, 'first-frame');
+      const early = (await fetchedFiles(page)).filter((f) => f.start < firstFrame).map((f) => f.path);
+      // Bundle files before the first frame: the configs and the catalogue, perhaps already the
+      // launch scene and the one image it draws (its buttons are labels on a 1 x 1 white frame).
+      const bundleFiles = early.filter((p) => p.startsWith('/assets/'));
+      const needed = ['/assets/internal/config.json', '/assets/main/config.json', '/assets/main/catalogue.json'];
+      for (const p of needed) assert.ok(bundleFiles.includes(p), `${p} was not fetched before the first frame`);
+      const images = bundleFiles.filter((p) => p.endsWith('.png'));
+      assert.ok(images.length <= 1, `images fetched before the first frame: ${images}`);
+      assert.deepEqual(bundleFiles.filter((p) => !needed.includes(p) && !images.includes(p) &&
+        p !== '/assets/main/scenes/scene_START.json'), [], 'other bundle files fetched before the first frame');
+      assert.ok(early.includes('/cocos-js/vorlane-engine.wasm'), 'the engine was fetched');
+
+      // Once the menu is up, every scene of the main bundle has come in the background, and no file
+      // was fetched twice; the tests' bundle was never asked for.
+      await waitFor('the launch scene', () => page.evaluate(() => window.cc?.director.getScene()?.name === 'scene_START'),
+        { timeoutMs: 20000 });
+      await waitFor('the other scenes', async () => {
+        const paths = (await fetchedFiles(page)).map((f) => f.path);
+        return scenes.every((s) => paths.includes(s));
+      }, { timeoutMs: 10000 });
+      const all = (await fetchedFiles(page)).map((f) => f.path).filter((p) => p !== '/favicon.ico');
+      assert.deepEqual(all.filter((p, i) => all.indexOf(p) !== i), [], 'files fetched more than once');
+      assert.deepEqual(all.filter((p) => p.startsWith('/assets/tests/')), [], 'the tests bundle was fetched');
+      assert.deepEqual(errors, []);
+    } finally {
+      await close();
+    }
+  });
+
+test('a scene whose files have not been fetched loads through cc.director.loadScene', { timeout: 60000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, errors, close } = await openPage(browser, server);
+  try {
+    await loadTestBundle(page);
+    const paths = async () => (await fetchedFiles(page)).map((f) => f.path);
+    assert.ok(!(await paths()).includes('/assets/tests/scenes/engine_test.json'), 'fetched before it was asked for');
+    // Known: true at once, the scene runs once its files are in, and onLaunched hears of it.
+    const launched = page.evaluate(() => new Promise((done) => {
+      const accepted = window.cc.director.loadScene('engine_test', (err, scene) => done({ accepted, err, name: scene?.name }));
+    }));
+    assert.deepEqual(await launched, { accepted: true, err: null, name: 'engine_test' });
+    assert.equal(await page.evaluate(() => window.cc.find('Canvas/star')?.getComponent('cc.Sprite') !== null), true);
+    assert.ok((await paths()).includes('/assets/tests/scenes/engine_test.json'));
+    // Unknown: false, with the engine's message.
+    assert.equal(await page.evaluate(() => window.cc.director.loadScene('no_such_scene')), false);
+    assert.deepEqual(errors.filter((e) => !e.includes('no_such_scene')), []);
+    assert.equal(errors.length, 1, 'one message for the unknown scene');
   } finally {
     await close();
   }

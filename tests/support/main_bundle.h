@@ -1,12 +1,16 @@
 // main_bundle.h — the main bundle as the page hands it to the engine, assembled natively from
-// the source tree (config, catalogue, images, clips) and the build's scene folder. Shared by the
-// native scene tests and benchmarks so that they all load what the page loads.
+// the source tree (config, catalogue, images, clips) and the build's scene folder, and the page
+// tests' bundle "tests" (the engine's test and benchmark scenes). Shared by the native scene tests
+// and benchmarks so that they all load what the page loads.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_db.h"
 
@@ -35,6 +39,18 @@ inline bool loadMainBundle(AssetDatabase& db, const std::filesystem::path& root,
     if (e.path().extension() == ".png")
       db.addFile("assets/main/native/" + fs::relative(e.path(), textures).generic_string(), readBytes(e.path()));
   return db.loadBundle("main");
+}
+
+/// Adds the bundle "tests" (tests/e2e/scenes/config.json and the scenes it lists, from the build's
+/// scene folder) to `db` and loads it; its scenes draw on the main bundle, loaded first.
+inline bool loadTestBundle(AssetDatabase& db, const std::filesystem::path& root, const std::filesystem::path& sceneDir) {
+  const auto config = readBytes(root / "tests/e2e/scenes/config.json");
+  db.addFile("assets/tests/config.json", config);
+  for (const auto& f : nlohmann::json::parse(config.begin(), config.end(), nullptr, false).value("files", nlohmann::json::array())) {
+    const std::string path = f.value("path", "");
+    db.addFile("assets/tests/" + path, readBytes(sceneDir / std::filesystem::path(path).filename()));
+  }
+  return db.loadBundle("tests");
 }
 
 }  // namespace vl::testing

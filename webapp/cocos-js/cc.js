@@ -2,16 +2,21 @@
 // WebAssembly, ./vorlane-engine.{js,wasm}, whose glue is a factory) and exports the names the
 // start-up modules and the tests use:
 //
-//   game        init(options) → Promise, run(), onPostBaseInitDelegate, onPostSubsystemInitDelegate
-//   DebugMode   NONE 0, VERBOSE 1, INFO 2, WARN 3, ERROR 4, INFO_FOR_WEB_PAGE 5, …
-//   director    getScene() → node handle of the running scene (or null), loadScene(name) → boolean
-//   find(path)  node handle for "Canvas/button1/基础组件" (from the scene root), or null
-//   debug       frameStats(), startupTimes(), memoryStats(), touch(type, x, y[, id])
+//   game          init(options) → Promise, run(), onPostBaseInitDelegate, onPostSubsystemInitDelegate
+//   DebugMode     NONE 0, VERBOSE 1, INFO 2, WARN 3, ERROR 4, INFO_FOR_WEB_PAGE 5, …
+//   director      getScene() → node handle of the running scene (or null), loadScene(name) → boolean
+//   assetManager  loadBundle(name) → Promise of a boolean: a bundle the settings do not name
+//   find(path)    node handle for "Canvas/button1/基础组件" (from the scene root), or null
+//   debug         frameStats(), startupTimes(), memoryStats(), touch(type, x, y[, id])
 //
 // Node handles: name, path, children, parent, position, worldPosition, angle, scale, layer,
 // active, components, getComponent(className) → component handle with get(property) /
 // set(property, value) through the engine's class registry. Handles are weak: once their object
 // is destroyed they answer null. Once game.init has finished, the same names are on window.cc.
+//
+// Start-up is marked on the page's timeline (performance marks "vorlane:<step>"): cc-start,
+// glue-loaded, wasm-compiled, wasm-instantiated, engine-ready, init, settings, graphics, configs,
+// subsystems, first-frame (right after the engine's first frame, the splash), launch-files.
 System.register([], function (_export, _context) {
   "use strict";
 
@@ -22,52 +27,15 @@ System.register([], function (_export, _context) {
         NONE: 0, VERBOSE: 1, INFO: 2, WARN: 3, ERROR: 4,
         INFO_FOR_WEB_PAGE: 5, WARN_FOR_WEB_PAGE: 6, ERROR_FOR_WEB_PAGE: 7
       });
+      var debugMode = DebugMode.ERROR;
 
-      var engineBase = new URL('./', _context.meta.url).href;
+      function mark(step) { if (performance.mark) performance.mark('vorlane:' + step); }
+      mark('cc-start');
 
-      function loadScript(url) {
-        return new Promise(function (resolve, reject) {
-          var script = document.createElement('script');
-          script.src = url;
-          script.async = true;
-          script.onload = function () { resolve(); };
-          script.onerror = function () { reject(new Error('cc: cannot load ' + url)); };
-          document.head.appendChild(script);
-        });
+      function engineError(text) {
+        // Engine errors pass every debug mode but NONE.
+        if (debugMode !== DebugMode.NONE) console.error(text);
       }
-
-      // The WebAssembly is fetched and compiled while its glue script loads, instead of after it.
-      var wasmUrl = engineBase + 'vorlane-engine.wasm';
-      function compileFromBytes() {
-        return fetch(wasmUrl).then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.compile(b); });
-      }
-      var compiling = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(wasmUrl)) : Promise.reject())
-        .catch(compileFromBytes);
-
-      await loadScript(engineBase + 'vorlane-engine.js');
-      var canvas = document.getElementById('GameCanvas');
-      var Module = await window.createVorlaneEngine({
-        canvas: canvas,
-        locateFile: function (path) { return engineBase + path; },
-        instantiateWasm: function (imports, receive) {
-          compiling
-            .then(function (module) {
-              return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
-            })
-            .catch(function (e) { console.error('cc: the engine module does not start: ' + e); });
-          return {};  // instantiated asynchronously
-        }
-      });
-
-      // ---- start-up -----------------------------------------------------------------------
-
-      function Delegate() { this._callbacks = []; }
-      Delegate.prototype.add = function (fn) { if (typeof fn === 'function') this._callbacks.push(fn); };
-      Delegate.prototype.remove = function (fn) { this._callbacks = this._callbacks.filter(function (f) { return f !== fn; }); };
-      Delegate.prototype.dispatch = function () {
-        var callbacks = this._callbacks.slice();
-        for (var i = 0; i < callbacks.length; ++i) callbacks[i]();
-      };
 
       function isPlainObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
       function deepMerge(base, patch) {
@@ -76,6 +44,8 @@ System.register([], function (_export, _context) {
         Object.keys(patch).forEach(function (k) { out[k] = deepMerge(base[k], patch[k]); });
         return out;
       }
+
+      function decode(bytes) { return new TextDecoder().decode(bytes); }
 
       async function fetchBytes(path) {
         var response = await fetch(path);
@@ -97,49 +67,266 @@ System.register([], function (_export, _context) {
         await Promise.all(workers);
       }
 
-      // A bundle's "files" entries are {uuid, kind, path}, the path inside the bundle folder
-      // (webapp/BUNDLES.md); the engine reads the same list.
-      function bundleFilePaths(name, config) {
+      // ---- bundle files: what is fetched, and when -------------------------------------------
+      //
+      // A bundle's config lists its files as {uuid, kind, path} (webapp/BUNDLES.md). From the
+      // moment this module runs, while the engine's WebAssembly compiles, the page fetches the
+      // settings, the configs and catalogues of the bundles they name, and the launch scene with
+      // the files it refers to. The engine starts once it has the configs and catalogues: its first
+      // frame (the splash) waits for no scene file. Any other scene's files are fetched when the
+      // scene is loaded (the engine asks through Module.fetchSceneFiles), and those of the
+      // settings' bundles in the background once the start is over. Each file is fetched once and
+      // handed to the engine once: images first, then the clips that name their frames, the scene
+      // document last, so that a scene's document never arrives before what it refers to.
+
+      var DEFAULT_SETTINGS_PATH = 'src/settings.json';
+      var fetches = {};        // path → promise that settles with the fetch (rejects with why)
+      var arrived = {};        // path → bytes fetched and not yet handed to the engine
+      var handedOver = {};     // path → true once the engine has the file
+      var bundleFiles = {};    // uuid → entry, over every bundle config read
+      var bundleEntries = {};  // bundle name → its entries, paths from the page's folder
+      var bundleReads = {};    // bundle name → promise of its config (null when unusable)
+      var sceneFetches = {};   // scene document path → promise of true once its files are in
+      var resolveEngine;
+      var engineLoaded = new Promise(function (resolve) { resolveEngine = resolve; });
+
+      function fetchOnce(path) {
+        if (!fetches[path]) {
+          fetches[path] = fetchBytes(path).then(function (bytes) { if (!handedOver[path]) arrived[path] = bytes; });
+        }
+        return fetches[path];
+      }
+
+      // Waits for every fetch, reporting the ones that failed.
+      function settleAll(promises) {
+        return Promise.all(promises.map(function (p) {
+          return p.then(function () { return true; }, function (e) { engineError(e.message); return false; });
+        }));
+      }
+
+      function listedFiles(name, config) {
         var files = config && Array.isArray(config.files) ? config.files : [];
         var out = [];
         files.forEach(function (f) {
-          if (f && typeof f.path === 'string') out.push('assets/' + name + '/' + f.path.replace(/^\/+/, ''));
+          if (!f || typeof f.path !== 'string') return;
+          out.push({ uuid: typeof f.uuid === 'string' ? f.uuid : '', kind: String(f.kind),
+            path: 'assets/' + name + '/' + f.path.replace(/^\/+/, '') });
         });
         return out;
       }
 
-      // Fetches every bundle's config.json and then every file it lists, at most
-      // assets.downloadMaxConcurrency at a time; resolves to [{path, bytes}] in a stable order.
-      async function downloadBundles(settings) {
+      // Fetches a bundle's config; resolves to it, or to null when it is not JSON (the engine says
+      // so when it reads the bundle).
+      function readConfig(name) {
+        if (!bundleReads[name]) {
+          bundleReads[name] = (async function () {
+            var configPath = 'assets/' + name + '/config.json';
+            try { await fetchOnce(configPath); } catch (e) { engineError(e.message); return null; }
+            var config = null;
+            try { config = JSON.parse(decode(arrived[configPath])); } catch (e) { /* reported by the engine */ }
+            var entries = listedFiles(name, config);
+            bundleEntries[name] = entries;
+            entries.forEach(function (f) { if (f.uuid && !bundleFiles[f.uuid]) bundleFiles[f.uuid] = f; });
+            return config;
+          })();
+        }
+        return bundleReads[name];
+      }
+
+      // Fetches what the engine reads when it loads a bundle: the config, then its catalogues
+      // (every scene draws from them).
+      function readBundle(name) {
+        return readConfig(name).then(function () {
+          return settleAll(bundleCore(name).slice(1).map(function (f) { return fetchOnce(f.path); }));
+        });
+      }
+
+      // What the engine reads when it loads a bundle: the config, then its catalogues.
+      function bundleCore(name) {
+        var catalogues = (bundleEntries[name] || []).filter(function (f) { return f.kind === 'catalogue'; });
+        return [{ path: 'assets/' + name + '/config.json', kind: 'config' }].concat(catalogues);
+      }
+
+      function handOverRank(kind) { return kind === 'scene' ? 2 : kind === 'animation' ? 1 : 0; }
+
+      // Gives the engine the files of `entries` that have arrived and it does not have yet, in
+      // hand-over order.
+      function handOver(entries) {
+        entries.slice().sort(function (a, b) { return handOverRank(a.kind) - handOverRank(b.kind); })
+          .forEach(function (f) {
+            if (handedOver[f.path] || !arrived[f.path]) return;
+            handedOver[f.path] = true;
+            Module.addFile(f.path, arrived[f.path]);
+            delete arrived[f.path];
+          });
+      }
+
+      // The bundle files a scene or clip document refers to: every {"asset": uuid} in it, where a
+      // frame ("<texture uuid>@<frame>") stands for its texture's image.
+      function referencedFiles(text) {
+        var doc;
+        try { doc = JSON.parse(text); } catch (e) { return []; }  // the engine reports it on loading
+        var found = [];
+        var stack = [doc];  // not recursive: scene documents may nest thousands deep
+        while (stack.length) {
+          var v = stack.pop();
+          if (Array.isArray(v)) {
+            for (var i = 0; i < v.length; ++i) stack.push(v[i]);
+          } else if (v !== null && typeof v === 'object') {
+            if (typeof v.asset === 'string') {
+              var f = bundleFiles[v.asset.split('@')[0]];
+              if (f && found.indexOf(f) < 0) found.push(f);
+            }
+            for (var k in v) if (Object.prototype.hasOwnProperty.call(v, k)) stack.push(v[k]);
+          }
+        }
+        return found;
+      }
+
+      // Fetches `entry` and, for a scene or a clip, what it refers to; resolves to the entries
+      // fetched. Rejects when `entry` itself cannot be fetched; a file it refers to that cannot
+      // be is reported and left out.
+      async function fetchWithReferences(entry, seen) {
+        if (seen[entry.path]) return [];
+        seen[entry.path] = true;
+        await fetchOnce(entry.path);
+        var out = [entry];
+        if ((entry.kind === 'scene' || entry.kind === 'animation') && arrived[entry.path]) {
+          var lists = await Promise.all(referencedFiles(decode(arrived[entry.path])).map(function (f) {
+            return fetchWithReferences(f, seen).catch(function (e) { engineError(e.message); return []; });
+          }));
+          lists.forEach(function (l) { out = out.concat(l); });
+        }
+        return out;
+      }
+
+      function sceneEntry(path) {
+        for (var uuid in bundleFiles) if (bundleFiles[uuid].path === path) return bundleFiles[uuid];
+        return { uuid: '', kind: 'scene', path: path };
+      }
+
+      // Fetches the scene document at `path` with what it refers to, and hands them to the engine
+      // once it is there; resolves to whether the document arrived.
+      function fetchScene(path) {
+        if (!sceneFetches[path]) {
+          sceneFetches[path] = fetchWithReferences(sceneEntry(path), {}).then(function (entries) {
+            return engineLoaded.then(function () { handOver(entries); return true; });
+          }, function (e) {
+            delete sceneFetches[path];  // a later load of the scene tries again
+            engineError(e.message);
+            return false;
+          });
+        }
+        return sceneFetches[path];
+      }
+
+      function settingsBundles(settings) {
         var assets = isPlainObject(settings.assets) ? settings.assets : {};
         var bundles = [];
         (Array.isArray(assets.projectBundles) ? assets.projectBundles : []).concat(
           (Array.isArray(assets.preloadBundles) ? assets.preloadBundles : []).map(function (b) { return b && b.bundle ? b.bundle : b; })
         ).forEach(function (b) { if (typeof b === 'string' && bundles.indexOf(b) < 0) bundles.push(b); });
-        var limit = assets.downloadMaxConcurrency > 0 ? assets.downloadMaxConcurrency : 15;
-
-        var files = [];
-        var paths = [];
-        await eachLimited(bundles, limit, async function (name) {
-          var configPath = 'assets/' + name + '/config.json';
-          var bytes;
-          try { bytes = await fetchBytes(configPath); } catch (e) { engineError(e.message); return; }
-          files.push({ path: configPath, bytes: bytes });
-          var config = null;
-          try { config = JSON.parse(new TextDecoder().decode(bytes)); } catch (e) { /* reported by the engine */ }
-          bundleFilePaths(name, config).forEach(function (p) { if (paths.indexOf(p) < 0) paths.push(p); });
-        });
-        var fetched = new Array(paths.length);
-        await eachLimited(paths.map(function (p, i) { return i; }), limit, async function (i) {
-          try { fetched[i] = { path: paths[i], bytes: await fetchBytes(paths[i]) }; } catch (e) { engineError(e.message); }
-        });
-        return files.concat(fetched.filter(Boolean));
+        return bundles;
       }
 
-      function engineError(text) {
-        // Engine errors pass every debug mode but NONE.
-        if (game._debugMode !== DebugMode.NONE) console.error(text);
+      // The document path of the settings' launch scene ("db://…/scene_START.scene" names the
+      // scene "scene_START", a "scene" entry's uuid), or null.
+      function launchScenePath(settings) {
+        var url = isPlainObject(settings.launch) && typeof settings.launch.launchScene === 'string' ? settings.launch.launchScene : '';
+        var name = url.slice(url.lastIndexOf('/') + 1).replace(/\.scene$/, '');
+        var f = bundleFiles[name];
+        return f && f.kind === 'scene' ? f.path : null;
       }
+
+      // Starts fetching what the start needs for `settings`: the bundles' configs and catalogues,
+      // then the launch scene's files. Asking again costs nothing for what is on its way.
+      function fetchStartFiles(settings) {
+        var bundles = settingsBundles(settings);
+        var configs = Promise.all(bundles.map(readBundle));
+        var launch = Promise.all(bundles.map(readConfig)).then(function () {
+          var path = launchScenePath(settings);
+          return path ? fetchScene(path) : false;
+        });
+        return { bundles: bundles, configs: configs, launch: launch };
+      }
+
+      // The default settings are fetched from the start; game.init names them (the page's
+      // override changes neither the bundles nor the launch scene, and init asks again anyway).
+      function fetchSettings(path) {
+        var text = fetchBytes(path).then(decode);
+        text.then(function (t) {
+          var settings = null;
+          try { settings = JSON.parse(t); } catch (e) { return; }  // reported by the engine
+          if (isPlainObject(settings)) fetchStartFiles(settings);
+        }, function () { /* reported by game.init */ });
+        return text;
+      }
+      var defaultSettings = fetchSettings(DEFAULT_SETTINGS_PATH);
+
+      // ---- the engine ---------------------------------------------------------------------------
+
+      var engineBase = new URL('./', _context.meta.url).href;
+
+      function loadScript(url) {
+        return new Promise(function (resolve, reject) {
+          var script = document.createElement('script');
+          script.src = url;
+          script.async = true;
+          script.onload = function () { resolve(); };
+          script.onerror = function () { reject(new Error('cc: cannot load ' + url)); };
+          document.head.appendChild(script);
+        });
+      }
+
+      // The WebAssembly is fetched and compiled while its glue script loads, instead of after it.
+      var wasmUrl = engineBase + 'vorlane-engine.wasm';
+      function compileFromBytes() {
+        return fetch(wasmUrl).then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.compile(b); });
+      }
+      var compiling = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(wasmUrl)) : Promise.reject())
+        .catch(compileFromBytes);
+      compiling.then(function () { mark('wasm-compiled'); }, function () { /* reported on instantiation */ });
+
+      await loadScript(engineBase + 'vorlane-engine.js');
+      mark('glue-loaded');
+      var canvas = document.getElementById('GameCanvas');
+      var Module = await window.createVorlaneEngine({
+        canvas: canvas,
+        locateFile: function (path) { return engineBase + path; },
+        instantiateWasm: function (imports, receive) {
+          compiling
+            .then(function (module) {
+              return WebAssembly.instantiate(module, imports).then(function (instance) {
+                mark('wasm-instantiated');
+                receive(instance, module);
+              });
+            })
+            .catch(function (e) { console.error('cc: the engine module does not start: ' + e); });
+          return {};  // instantiated asynchronously
+        }
+      });
+      mark('engine-ready');
+
+      // The engine asks for a scene's files when a scene whose document has not arrived is loaded.
+      var lastSceneFetch = null;
+      Module.fetchSceneFiles = function (name, path) {
+        lastSceneFetch = fetchScene(path).then(function (arrivedNow) {
+          if (arrivedNow) Module.sceneFilesArrived(name);
+        });
+      };
+      resolveEngine();
+
+      // ---- start-up -----------------------------------------------------------------------
+
+      function Delegate() { this._callbacks = []; }
+      Delegate.prototype.add = function (fn) { if (typeof fn === 'function') this._callbacks.push(fn); };
+      Delegate.prototype.remove = function (fn) { this._callbacks = this._callbacks.filter(function (f) { return f !== fn; }); };
+      Delegate.prototype.dispatch = function () {
+        var callbacks = this._callbacks.slice();
+        for (var i = 0; i < callbacks.length; ++i) callbacks[i]();
+      };
+
+      var started = null;  // what fetchStartFiles returned for the final settings
 
       var game = {
         onPostBaseInitDelegate: new Delegate(),
@@ -149,28 +336,31 @@ System.register([], function (_export, _context) {
 
         init: async function (options) {
           options = options || {};
-          game._debugMode = typeof options.debugMode === 'number' ? options.debugMode : DebugMode.ERROR;
+          debugMode = game._debugMode = typeof options.debugMode === 'number' ? options.debugMode : DebugMode.ERROR;
           ['GameDiv', 'Cocos3dGameContainer', 'GameCanvas'].forEach(function (id) {
             if (!document.getElementById(id)) throw new Error('cc: the page has no element #' + id);
           });
+          mark('init');
 
-          var settingsPath = options.settingsPath || 'src/settings.json';
-          var settingsText = new TextDecoder().decode(await fetchBytes(settingsPath));
+          var settingsPath = options.settingsPath || DEFAULT_SETTINGS_PATH;
+          var settingsText = await (settingsPath === DEFAULT_SETTINGS_PATH ? defaultSettings : fetchSettings(settingsPath));
+          mark('settings');
           var override = isPlainObject(options.overrideSettings) ? options.overrideSettings : {};
           var settings = {};
           try { settings = deepMerge(JSON.parse(settingsText), override); } catch (e) { /* reported by the engine */ }
+          started = fetchStartFiles(isPlainObject(settings) ? settings : {});
 
-          // The bundles download while the engine builds its graphics device and splash: the two
-          // do not depend on each other, and the downloads are most of the start-up time.
-          var downloads = downloadBundles(settings);
-
-          if (!Module.gameInitBase(settingsText, JSON.stringify(override), game._debugMode))
+          // The graphics device and the splash are built while the configs are still on their way.
+          if (!Module.gameInitBase(settingsText, JSON.stringify(override), debugMode))
             throw new Error('cc: game.init failed');
+          mark('graphics');
           game.onPostBaseInitDelegate.dispatch();
 
-          (await downloads).forEach(function (file) { Module.addFile(file.path, file.bytes); });
-
+          await started.configs;
+          mark('configs');
+          started.bundles.forEach(function (name) { handOver(bundleCore(name)); });
           Module.gameInitSubsystems();
+          mark('subsystems');
           game.onPostSubsystemInitDelegate.dispatch();
           attachPointer(canvas);
           game._initialised = true;
@@ -180,7 +370,40 @@ System.register([], function (_export, _context) {
         run: function () {
           if (!game._initialised) return Promise.reject(new Error('cc: game.run before game.init'));
           Module.gameRun();
+          // The engine's frame callback was queued first, so this one runs right after its first frame.
+          requestAnimationFrame(function () {
+            mark('first-frame');
+            // The other scenes of the settings' bundles come in the background once the launch
+            // scene's files are in, so that switching to them does not wait for the network.
+            started.launch.then(function () {
+              mark('launch-files');
+              var scenes = [];
+              started.bundles.forEach(function (name) {
+                (bundleEntries[name] || []).forEach(function (f) { if (f.kind === 'scene') scenes.push(f.path); });
+              });
+              return eachLimited(scenes, 2, fetchScene);
+            });
+          });
           return Promise.resolve();
+        }
+      };
+
+      var bundleLoads = {};
+      var assetManager = {
+        /** Reads a bundle the settings do not name (the page tests' scenes) and resolves to whether
+         *  it loaded; its scenes then load like any other, their files fetched on demand. */
+        loadBundle: function (name, onComplete) {
+          name = String(name);
+          if (!bundleLoads[name]) {
+            bundleLoads[name] = readBundle(name).then(function () {
+              handOver(bundleCore(name));
+              return Module.loadBundle(name);
+            });
+          }
+          return bundleLoads[name].then(function (ok) {
+            if (typeof onComplete === 'function') onComplete(ok ? null : new Error('cc: bundle ' + name + ' did not load'));
+            return ok;
+          });
         }
       };
 
@@ -287,9 +510,17 @@ System.register([], function (_export, _context) {
 
       var director = {
         getScene: function () { return node(Module.sceneHandle()); },
+        // True when the scene is known and loads: at once when its files are in, otherwise once
+        // they have been fetched (onLaunched is called after that).
         loadScene: function (name, onLaunched) {
+          lastSceneFetch = null;
           var ok = Module.loadScene(String(name));
-          if (ok && typeof onLaunched === 'function') requestAnimationFrame(function () { onLaunched(null, director.getScene()); });
+          var fetching = lastSceneFetch;  // set when the engine asked for the scene's files
+          if (ok && typeof onLaunched === 'function') {
+            Promise.resolve(fetching).then(function () {
+              requestAnimationFrame(function () { onLaunched(null, director.getScene()); });
+            });
+          }
           return ok;
         }
       };
@@ -312,7 +543,7 @@ System.register([], function (_export, _context) {
         module: Module
       };
 
-      var cc = { game: game, DebugMode: DebugMode, director: director, find: find, debug: debug };
+      var cc = { game: game, DebugMode: DebugMode, director: director, assetManager: assetManager, find: find, debug: debug };
       _export(cc);
     }
   };

@@ -1,10 +1,18 @@
 // The engine's start-up entry points as the page calls them (through cc.js):
 //
-//   Module.addFile(path, bytes)                       every file of the bundles, before initSubsystems
+//   Module.addFile(path, bytes)                       a bundle file: configs and catalogues before
+//                                                     initSubsystems, other files whenever they come
 //   Module.gameInitBase(settings, override, debugMode) settings, debug mode, layers, WebGL 2 device
 //   Module.gameInitSubsystems()                       bundles, the physics world
 //   Module.gameRun()                                  splash, then the launch scene
 //   Module.pointer(type, id, x, y)                    pointer events, canvas pixels (y down)
+//   Module.loadBundle(name)                           a bundle the settings do not name (its
+//                                                     config added first), e.g. the tests' scenes
+//   Module.sceneFilesArrived(name)                    the files of a scene the engine asked for
+//
+// The engine asks the page for a scene's files by calling Module.fetchSceneFiles(name, path)
+// when a known scene whose document has not arrived is loaded; the page answers with
+// sceneFilesArrived(name) once it has added them.
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -58,7 +66,25 @@ bool gameInitBase(const std::string& settings, const std::string& overrideSettin
   return true;
 }
 
-bool gameInitSubsystems() { return pageEngine().game().initSubsystems(); }
+/// Hands a scene whose files have not arrived to the page's Module.fetchSceneFiles; false (the
+/// scene is then reported as not loaded) when the page has none.
+bool askPageForSceneFiles(const std::string& name, const std::string& path) {
+  val fetch = val::module_property("fetchSceneFiles");
+  if (fetch.typeOf().as<std::string>() != "function") return false;
+  fetch(name, path);
+  return true;
+}
+
+bool gameInitSubsystems() {
+  // The page fetches scenes' files when they are loaded, not before the bundles load.
+  pageEngine().assets().setLateFiles(true);
+  pageEngine().director().setSceneFetcher(&askPageForSceneFiles);
+  return pageEngine().game().initSubsystems();
+}
+
+bool loadBundle(const std::string& name) { return pageEngine().assets().loadBundle(name); }
+
+bool sceneFilesArrived(const std::string& name) { return pageEngine().director().sceneFilesArrived(name); }
 
 void gameRun() {
   pageEngine().game().run(emscripten_get_now());
@@ -79,4 +105,6 @@ EMSCRIPTEN_BINDINGS(vorlane_start) {
   emscripten::function("gameInitSubsystems", vl::web::guarded<&gameInitSubsystems>);
   emscripten::function("gameRun", vl::web::guarded<&gameRun>);
   emscripten::function("pointer", vl::web::guarded<&pointer>);
+  emscripten::function("loadBundle", vl::web::guarded<&loadBundle>);
+  emscripten::function("sceneFilesArrived", vl::web::guarded<&sceneFilesArrived>);
 }

@@ -18,6 +18,9 @@ std::unique_ptr<RenderDevice> createWebGLDevice(const char* canvasSelector) {
   attrs.stencil = false;
   attrs.premultipliedAlpha = true;
   attrs.preserveDrawingBuffer = false;
+  // The 2D path uses core WebGL 2 only; turning on every extension the browser offers costs tens
+  // of milliseconds at start (one call per extension) and gains nothing.
+  attrs.enableExtensionsByDefault = false;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attrs);
   if (context <= 0) {
     engineError("render: cannot create a WebGL 2 context on ", canvasSelector, " (error ", int(context), ")");

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the engine's own page-test scenes in the engine's scene format into a folder.
 
-The build runs it (cmake/Scenes.cmake) and ships what it writes; by hand:
+The build runs it (cmake/Scenes.cmake); by hand:
 
     python3 tests/e2e/scenes/make_engine_scenes.py <output folder>
 
@@ -13,8 +13,11 @@ engine_hostile  node entries and values a broken scene file may hold (a numeric 
               angles out of range, a strip with a mode, step count and thickness it refuses)
 engine_deep   5000 nodes nested one in the other
 
-The scenes ship in the main bundle so the page tests can load them by name; the demo menu does
-not offer them. Node templates come from the demo's scene writer. Frames: design pixels, y up.
+The scenes are not part of the product: they make up the bundle "tests" (its config is
+config.json next to this script), which vorlane-serve serves only when started with
+--test-bundle and the page reads only when a test asks (cc.assetManager.loadBundle("tests")).
+Their images are the main bundle's. Node templates come from the demo's scene writer. Frames:
+design pixels, y up.
 """
 import importlib.util
 import json

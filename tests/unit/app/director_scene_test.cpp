@@ -195,3 +195,48 @@ TEST_F(DirectorScene, AFrameThatThrowsIsReportedAndTheNextFramesRun) {
       << errors.front();
   EXPECT_EQ(errors.size(), 2u) << "the same fault, 13 times, is reported at its 1st and 10th time";
 }
+
+// The page fetches a scene's files when the scene is asked for: the director hands the request to
+// the fetcher and loads the scene when its files are in, unless another scene was asked for since.
+TEST_F(DirectorScene, AScenesFilesAreFetchedFirstAndTheLatestRequestWins) {
+  auto& db = engine.assets();
+  auto& d = engine.director();
+  db.addScene("scene_U", "assets/main/scenes/scene_U.json");  // known, its document not here yet
+  db.addScene("scene_V", "assets/main/scenes/scene_V.json");
+  std::vector<std::string> fetched;
+  d.setSceneFetcher([&](const std::string& name, const std::string& path) {
+    fetched.push_back(name + " " + path);
+    return true;
+  });
+  auto arrive = [&](const char* name) {
+    std::string doc = kScene;
+    doc.replace(doc.find("scene_T"), 7, name);
+    db.addFile(std::string("assets/main/scenes/") + name + ".json", std::vector<uint8_t>(doc.begin(), doc.end()));
+  };
+
+  ASSERT_TRUE(d.loadScene("scene_T"));  // its document is here: no fetch
+  EXPECT_TRUE(fetched.empty());
+  EXPECT_TRUE(d.loadScene("db://assets/vorlane-sample/scene_U.scene"));
+  EXPECT_EQ(fetched, (std::vector<std::string>{"db://assets/vorlane-sample/scene_U.scene assets/main/scenes/scene_U.json"}));
+  EXPECT_EQ(d.getScene()->name(), "scene_T");  // still running until the files are in
+  arrive("scene_U");
+  EXPECT_FALSE(d.sceneFilesArrived("scene_V"));  // not the scene awaited
+  EXPECT_TRUE(d.sceneFilesArrived("db://assets/vorlane-sample/scene_U.scene"));
+  EXPECT_EQ(d.getScene()->name(), "scene_U");
+  EXPECT_FALSE(d.sceneFilesArrived("db://assets/vorlane-sample/scene_U.scene"));  // only once
+
+  // A request made while another scene's files are on their way replaces it.
+  EXPECT_TRUE(d.loadScene("scene_V"));
+  ASSERT_TRUE(d.loadScene("scene_T"));
+  arrive("scene_V");
+  EXPECT_FALSE(d.sceneFilesArrived("scene_V"));
+  EXPECT_EQ(d.getScene()->name(), "scene_T");
+
+  // Unknown scenes are refused at once; a fetcher that declines leaves the old answer.
+  EXPECT_FALSE(d.loadScene("scene_none"));
+  db.addScene("scene_W", "assets/main/scenes/scene_W.json");
+  d.setSceneFetcher([](const std::string&, const std::string&) { return false; });
+  EXPECT_FALSE(d.loadScene("scene_W"));
+  d.setSceneFetcher(nullptr);
+  EXPECT_EQ(fetched.size(), 2u);
+}

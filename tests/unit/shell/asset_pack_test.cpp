@@ -7,7 +7,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "content_type.h"
 #include "test_assets.h"
 
 namespace vorlane {
@@ -59,6 +61,31 @@ TEST(AssetPack, KeysAreSortedAndStreamsAreBrotli) {
     for (const AssetEntry& e : entries) sum += assets.load(e.key)->size();
     return sum;
   }());
+}
+
+// The type is decided once, when packing, by the same rule the handler used to apply to each
+// decompressed answer.
+TEST(AssetPack, EachEntryCarriesTheTypeOfItsContent) {
+  AssetSet assets = fixture_assets();
+  for (const AssetEntry& e : assets.entries()) {
+    EXPECT_EQ(e.content_type, content_type(*assets.load(e.key), e.key)) << e.key;
+  }
+  EXPECT_EQ(assets.find("/app.wasm")->content_type, "application/wasm");
+  EXPECT_EQ(assets.find("/pic.svg")->content_type, "image/svg+xml");
+  EXPECT_EQ(assets.find("/asset.cconb")->content_type, "text/html");
+}
+
+TEST(AssetPack, MergedSetsStaySortedAndTheFirstWins) {
+  MemoryAssets first({{"/a.txt", "first a"}, {"/c.txt", "first c"}});
+  MemoryAssets second({{"/b.txt", "second b"}, {"/c.txt", "second c"}, {"/d.txt", "second d"}});
+  std::vector<AssetEntry> merged = merge_entries(first.set(), second.set());
+  AssetSet both(merged);
+  std::vector<std::string> keys;
+  for (const AssetEntry& e : both.entries()) keys.emplace_back(e.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"/a.txt", "/b.txt", "/c.txt", "/d.txt"}));
+  EXPECT_EQ(both.load("/c.txt"), "first c");
+  EXPECT_EQ(both.load("/b.txt"), "second b");
+  EXPECT_EQ(merge_entries(first.set(), AssetSet()).size(), 2u);
 }
 
 TEST(AssetPack, LookupIsExact) {

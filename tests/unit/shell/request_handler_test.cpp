@@ -132,6 +132,35 @@ TEST(RequestHandler, FallbacksAreLabelledByTheEntryServed) {
   }
 }
 
+// A client that takes Brotli gets the packed stream itself, labelled with the type its content
+// has; the fallback rules pick the same entry either way.
+TEST(RequestHandler, BrotliClientsGetTheStoredStream) {
+  AssetSet assets = fixture_assets();
+  RequestHandler handler(assets, kOrigin);
+  for (const std::string& uri : {kO, kO + "/style.css?v=1", kO + "/app.wasm", kO + "/src/missing.js",
+                                 kO + "/asset.cconb", kO + "/src/empty.txt"}) {
+    Response plain = handler.handle(uri);
+    Response encoded = handler.handle(uri, BodyEncoding::Brotli);
+    const AssetEntry* served = nullptr;
+    for (const AssetEntry& e : assets.entries()) {
+      if (assets.load(e.key) == plain.body && e.content_type == plain.header("Content-Type")) served = &e;
+    }
+    ASSERT_NE(served, nullptr) << uri;
+    EXPECT_EQ(encoded.status, 200) << uri;
+    EXPECT_EQ(encoded.body, std::string(reinterpret_cast<const char*>(served->stored), served->stored_size)) << uri;
+    EXPECT_EQ(encoded.header("Content-Encoding"), "br") << uri;
+    EXPECT_EQ(encoded.header("Content-Type"), plain.header("Content-Type")) << uri;
+    EXPECT_EQ(encoded.header("Access-Control-Allow-Origin"), kOrigin) << uri;
+    EXPECT_EQ(plain.header("Content-Encoding"), "") << uri;
+  }
+  // Nothing found is the same plain-text error whatever the client takes.
+  MemoryAssets empty({{"/style.css", "body{}"}});
+  Response missing = RequestHandler(empty.set(), kOrigin).handle(kO + "/x.js", BodyEncoding::Brotli);
+  EXPECT_EQ(missing.status, 500);
+  EXPECT_EQ(missing.body, "asset not found: x.js");
+  EXPECT_EQ(missing.header("Content-Encoding"), "");
+}
+
 TEST(RequestHandler, NothingFoundIs500WithThePath) {
   MemoryAssets assets({{"/style.css", "body{}"}});
   RequestHandler handler(assets.set(), kOrigin);

@@ -5,10 +5,12 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "asset_set.h"
+#include "content_type.h"
 
 namespace vorlane {
 
@@ -29,10 +31,11 @@ class MemoryAssets {
       keys_.push_back(key);
       stored_.push_back(std::move(stored));
       served_sizes_.push_back(content.size());
+      types_.push_back(content_type(content, key));  // as vorlane-asset-pack decides it
     }
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       entries_.push_back({keys_[i], reinterpret_cast<const unsigned char*>(stored_[i].data()),
-                          stored_[i].size(), served_sizes_[i]});
+                          stored_[i].size(), served_sizes_[i], types_[i]});
     }
   }
   MemoryAssets(const MemoryAssets&) = delete;
@@ -50,6 +53,7 @@ class MemoryAssets {
  private:
   std::vector<std::string> keys_, stored_;
   std::vector<std::size_t> served_sizes_;
+  std::vector<std::string_view> types_;
   std::vector<AssetEntry> entries_;
 };
 

@@ -1,0 +1,52 @@
+// vorlane-startup-trace: the desktop app, started the same way, that also prints the steps of its
+// start on standard output, one line each, led by the wall-clock time in milliseconds since the
+// epoch (so a benchmark can set them against the moment it started the process):
+//
+//   <ms> step main | context | gtk | window | view | load | shown | web-process | committed | loaded
+//   <ms> scheme <handler ms> <uri>          one answer of the app's scheme
+//   <ms> page <json>                        the page's timeline once the engine has drawn its first
+//                                           frame: {"origin": performance.timeOrigin (epoch ms),
+//                                           "marks": [[name, ms since origin], ...]}
+//
+// It is the app's own code path (run()); only the printing is added. Closing the window ends it.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "run.h"
+
+namespace {
+
+double epoch_ms() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+void print_line(std::string_view what) {
+  std::printf("%.1f %.*s\n", epoch_ms(), static_cast<int>(what.size()), what.data());
+  std::fflush(stdout);
+}
+
+// Answers null until the engine's first frame is marked, then the page's marks as JSON text.
+constexpr const char* kPageProbe = R"((() => {
+  if (performance.getEntriesByName('vorlane:first-frame').length === 0) return null;
+  return JSON.stringify({ origin: performance.timeOrigin,
+    marks: performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]) });
+})())";
+
+}  // namespace
+
+int main() {
+  print_line("step main");
+  vorlane::HostTrace trace;
+  trace.step = [](std::string_view step) { print_line("step " + std::string(step)); };
+  trace.scheme_answer = [](std::string_view uri, double handler_ms) {
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.2f", handler_ms);
+    print_line("scheme " + std::string(ms) + " " + std::string(uri));
+  };
+  trace.page_probe = kPageProbe;
+  trace.page_result = [](std::string_view json) { print_line("page " + std::string(json)); };
+  return vorlane::run(&trace);
+}
