@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/sprite.h"
+#include "tests/support/log_capture.h"
 
 namespace vl::testing {
 
@@ -48,13 +50,13 @@ class AnimScene : public ::testing::Test {
       f->originalSize = {80, 80};
       engine.assets().add(f);
     }
-    previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
+    logSink_.emplace([this](LogLevel level, std::string_view text) {
       if (level != LogLevel::Log) messages.emplace_back(text);
     });
     scene = Node::create("scene");
     engine.director().runSceneImmediate(scene);
   }
-  void TearDown() override { setLogSink(previousSink_); }
+  void TearDown() override { logSink_.reset(); }
 
   /// A clip document read against the engine's assets.
   std::shared_ptr<AnimationClip> parse(std::string_view text, std::string_view source) {
@@ -97,7 +99,7 @@ class AnimScene : public ::testing::Test {
   std::vector<std::string> messages;  // warnings and errors
 
  private:
-  LogSink previousSink_;
+  std::optional<ScopedLogSink> logSink_;
 };
 
 }  // namespace vl::testing

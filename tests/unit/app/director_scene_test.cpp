@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "engine/app/engine.h"
 #include "engine/app/node_path.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
+#include "tests/support/log_capture.h"
 
 using namespace vl;
 
@@ -176,9 +178,9 @@ TEST_F(DirectorScene, AFrameThatThrowsIsReportedAndTheNextFramesRun) {
   auto* faulty = canvas->addComponent<Faulty>();
   faulty->_failures = 12;
   std::vector<std::string> errors;
-  LogSink previous = setLogSink([&](LogLevel level, std::string_view text) {
+  std::optional<ScopedLogSink> logSink{std::in_place, [&](LogLevel level, std::string_view text) {
     if (level == LogLevel::Error) errors.emplace_back(text);
-  });
+  }};
   for (int i = 0; i < 12; ++i) d.tick(1 / 60.f);
   // A scene asked for inside a failed frame still replaces the running one at its end.
   faulty->_failures = 1;
@@ -186,7 +188,7 @@ TEST_F(DirectorScene, AFrameThatThrowsIsReportedAndTheNextFramesRun) {
   Node* before = d.getScene();
   d.tick(1 / 60.f);
   d.tick(1 / 60.f);
-  setLogSink(previous);
+  logSink.reset();
 
   EXPECT_EQ(d.frameCount(), 14u) << "every frame ran";
   EXPECT_NE(d.getScene(), before) << "the scene switch asked for during the frames happened";

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "engine/app/engine.h"
 #include "engine/core/layers.h"
 #include "engine/render/recording_backend.h"
 #include "engine/render/render_device.h"
 #include "settings_fixture.h"
+#include "tests/support/log_capture.h"
 
 using namespace vl;
 
@@ -24,12 +26,12 @@ class GameStart : public ::testing::Test {
                 "files":[{"uuid":"scene_START","kind":"scene","path":"scenes/scene_START.json"}]})");
     addText("assets/main/scenes/scene_START.json", R"({"name":"scene_START","nodes":[{"name":"Canvas","children":[
               {"name":"Camera","components":[{"type":"cc.Camera","props":{"_color":[48,48,48,255]}}]}]}]})");
-    previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
+    logSink_.emplace([this](LogLevel level, std::string_view text) {
       if (level == LogLevel::Error) errors_.emplace_back(text);
     });
   }
   void TearDown() override {
-    setLogSink(previousSink_);
+    logSink_.reset();
     Layers::resetToBuiltins();
   }
 
@@ -48,7 +50,7 @@ class GameStart : public ::testing::Test {
 
   Engine engine{ComponentTable{}};
   std::vector<std::string> errors_;
-  LogSink previousSink_;
+  std::optional<ScopedLogSink> logSink_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/app/engine.h"
@@ -11,6 +12,7 @@
 #include "engine/assets/texture.h"
 #include "engine/core/log.h"
 #include "tests/support/main_bundle.h"
+#include "tests/support/log_capture.h"
 
 using namespace vl;
 
@@ -28,11 +30,11 @@ class LateFiles : public ::testing::Test {
     auto& db = engine.assets();  // the engine's clip loader on it
     db.addFile("assets/main/config.json", vl::testing::readBytes("webapp/assets/main/config.json"));
     db.addFile("assets/main/catalogue.json", vl::testing::readBytes("resources/textures/catalogue.json"));
-    previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
+    logSink_.emplace([this](LogLevel level, std::string_view text) {
       if (level != LogLevel::Log) problems.emplace_back(text);
     });
   }
-  void TearDown() override { setLogSink(previousSink_); }
+  void TearDown() override { logSink_.reset(); }
   /// Adds every image of the catalogue from the source tree, as the page would hand them over.
   void addImages() {
     for (const auto& e : fs::recursive_directory_iterator("resources/textures"))
@@ -43,7 +45,7 @@ class LateFiles : public ::testing::Test {
   }
   Engine engine{ComponentTable{}};
   std::vector<std::string> problems;
-  LogSink previousSink_;
+  std::optional<ScopedLogSink> logSink_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "tests/support/log_capture.h"
 
 using namespace vl;
 
@@ -33,19 +34,6 @@ struct Holder : Component {
   Shade _shade = Shade::Light;
 };
 
-struct CapturedLog {
-  std::vector<std::string> lines;
-  LogSink previous;
-  CapturedLog() {
-    previous = setLogSink([this](LogLevel, std::string_view t) { lines.emplace_back(t); });
-  }
-  ~CapturedLog() { setLogSink(previous); }
-  bool mentions(std::string_view s) const {
-    for (auto& l : lines)
-      if (l.find(s) != std::string::npos) return true;
-    return false;
-  }
-};
 
 void registerHolder(ClassRegistry& classes) {
   classes.define<Holder>()
@@ -104,7 +92,7 @@ TEST_F(SceneLoader, BuildsNodesComponentsAndResolvesReferences) {
 }
 
 TEST_F(SceneLoader, BadEntriesAreReportedAndSkipped) {
-  CapturedLog log;
+  LogCapture log;
   auto scene = load(R"({ "nodes": [
       { "name": "a", "components": [ { "type": "NoSuchClass" },
                                      { "type": "TestHolder", "props": { "_size": "big", "_nope": 1, "_color": [300, 0, 0],
@@ -125,7 +113,7 @@ TEST_F(SceneLoader, BadEntriesAreReportedAndSkipped) {
 }
 
 TEST_F(SceneLoader, UnusableDocumentsGiveNoSceneAndAMessage) {
-  CapturedLog log;
+  LogCapture log;
   for (const char* text : {"", "{", "[1, 2]", "{\"nodes\": 3}", "\xff\xfe"}) {
     EXPECT_EQ(load(text, "bad.json"), nullptr) << text;
   }
@@ -156,7 +144,7 @@ TEST_F(SceneLoader, NumbersAreConvertedWithoutSurprisesAndRefusalsKeepThePreviou
       {R"("_shade": 1e10)", 4, 1, Shade::Light, "_shade refused 1e+10"},
   };
   for (const Case& c : cases) {
-    CapturedLog log;
+    LogCapture log;
     auto scene = load(std::string(R"({ "nodes": [ { "name": "holder", "components": [
         { "type": "TestHolder", "props": { )") + c.props + " } } ] } ] }",
                       "values.json");
@@ -167,15 +155,15 @@ TEST_F(SceneLoader, NumbersAreConvertedWithoutSurprisesAndRefusalsKeepThePreviou
     EXPECT_EQ(h->_shade, c.shade) << c.props;
     if (c.message) {
       EXPECT_TRUE(log.mentions(std::string("values.json: TestHolder on 'holder': ") + c.message))
-          << c.props << "\n" << (log.lines.empty() ? "(no message)" : log.lines.back());
+          << c.props << "\n" << (log.lines.empty() ? "(no message)" : log.lines.back().text);
     } else {
-      EXPECT_TRUE(log.lines.empty()) << c.props << ": " << log.lines.front();
+      EXPECT_TRUE(log.lines.empty()) << c.props << ": " << log.lines.front().text;
     }
   }
 }
 
 TEST_F(SceneLoader, HostileNodeEntriesAreReportedAndTheRestIsBuilt) {
-  CapturedLog log;
+  LogCapture log;
   auto scene = load(R"({ "nodes": [
       { "name": 42, "children": [ { "name": "kept" } ] },
       { "name": ["a"], "layer": -1, "angle": 1e300 },
@@ -204,7 +192,7 @@ TEST_F(SceneLoader, DeepNestingIsCutAtTheDepthLimit) {
     for (int i = 0; i < levels; ++i) text += R"({ "name": "n", "children": [ )";
     for (int i = 0; i < levels; ++i) text += "] }";
     text += "] }";
-    CapturedLog log;
+    LogCapture log;
     auto scene = load(text, "deep.json");
     ASSERT_NE(scene, nullptr) << levels;
     int depth = 0;

@@ -4,9 +4,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/assets/texture.h"
 #include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 
 using namespace vl;
 
@@ -43,9 +45,9 @@ TEST(LazyTexture, ABrokenBodyBehindAValidHeaderReadsTransparentWithAMessage) {
   ASSERT_TRUE(tex) << "the header is intact, so the size is known";
   tex->name = "half";
   std::vector<std::string> lines;
-  auto previous = setLogSink([&](LogLevel, std::string_view t) { lines.emplace_back(t); });
+  std::optional<ScopedLogSink> logSink{std::in_place, [&](LogLevel, std::string_view t) { lines.emplace_back(t); }};
   const auto& px = tex->pixels();
-  setLogSink(previous);
+  logSink.reset();
   EXPECT_EQ(px.size(), 128u * 128u * 4u);
   EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint8_t b) { return b == 0; }));
   ASSERT_EQ(lines.size(), 1u);

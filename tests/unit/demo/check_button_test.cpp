@@ -7,7 +7,7 @@
 #include "engine/app/engine.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 
 using namespace vl;
 

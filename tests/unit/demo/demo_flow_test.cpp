@@ -3,6 +3,8 @@
 // its debug switch persists across scene changes.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "demo/check_button.h"
 #include "demo/demo_main.h"
 #include "engine/app/engine.h"
@@ -12,7 +14,7 @@
 #include "engine/render/render_device.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/render_order.h"
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/main_bundle.h"
 #include "tests/support/product_components.h"
 
@@ -174,9 +176,9 @@ TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
   const auto settingsBytes = vl::testing::readBytes("webapp/src/settings.json");
 
   std::vector<std::string> errors;
-  auto previous = setLogSink([&](LogLevel level, std::string_view text) {
+  std::optional<ScopedLogSink> logSink{std::in_place, [&](LogLevel level, std::string_view text) {
     if (level == LogLevel::Error) errors.emplace_back(text);
-  });
+  }};
   GamePlatform platform;
   platform.createDevice = [] { return gfx::createRecordingDevice(); };
   GameOptions options{std::string(settingsBytes.begin(), settingsBytes.end()), "", DebugMode::ERROR};
@@ -185,7 +187,7 @@ TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
   EXPECT_TRUE(game.initSubsystems());
   game.run(0);
   for (double t = 16; t < 4000; t += 16) game.frame(t);
-  setLogSink(previous);
+  logSink.reset();
 
   ASSERT_NE(engine.director().getScene(), nullptr);
   EXPECT_EQ(engine.director().getScene()->name(), "scene_START");

@@ -14,7 +14,7 @@
 #include "engine/app/settings.h"
 #include "engine/core/layers.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/main_bundle.h"
 #include "tests/support/product_components.h"
 

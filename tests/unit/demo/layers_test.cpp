@@ -3,7 +3,7 @@
 
 #include "engine/core/layers.h"
 #include "geometry/useful_tools.h"
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 
 using namespace vl;
 

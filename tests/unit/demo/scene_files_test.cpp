@@ -5,12 +5,14 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "engine/app/engine.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
 #include "tests/support/product_components.h"
+#include "tests/support/log_capture.h"
 
 using nlohmann::json;
 
@@ -129,14 +131,14 @@ TEST(SceneFiles, TheEngineBuildsEveryDocumentWithoutComplaintsAboutItsClasses) {
   for (const char* name : kScenes) {
     SCOPED_TRACE(name);
     std::vector<std::string> problems;
-    auto previous = vl::setLogSink([&](vl::LogLevel level, std::string_view text) {
+    std::optional<ScopedLogSink> logSink{std::in_place, [&](vl::LogLevel level, std::string_view text) {
       // Assets are not loaded here; every class and field must be known.
       const std::string t(text);
       if (level != vl::LogLevel::Log && t.find("is not loaded") == std::string::npos) problems.push_back(t);
-    });
+    }};
     auto root = vl::loadSceneDocument(readText(std::string(VORLANE_SCENE_DIR) + "/" + name + ".json"), name,
                                       engine.classes(), engine.assets());
-    vl::setLogSink(previous);
+    logSink.reset();
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(problems.empty()) << problems.front();
     ASSERT_NE(root->getChildByName("Canvas"), nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "engine/physics2d/components/rigid_body_2d.h"
 #include "engine/physics2d/physics_log.h"
 #include "engine/ui/debug_shapes.h"
+#include "tests/support/log_capture.h"
 
 using namespace vl;
 
@@ -207,7 +209,7 @@ TEST_F(PhysicsComponents, BadBodyTypesAreRefusedAndLeaveTheBodyUnchanged) {
 // leaves its body where it was. Each time the message names the node and the value.
 TEST_F(PhysicsComponents, CollidersAndBodiesBeyondTheWorldBoundKeepTheirStateAndNameTheirNode) {
   std::vector<std::string> messages;  // component warnings and the physics layer's, in one list
-  const LogSink previousLog = setLogSink([&](LogLevel, std::string_view m) { messages.emplace_back(m); });
+  std::optional<ScopedLogSink> logSink{std::in_place, [&](LogLevel, std::string_view m) { messages.emplace_back(m); }};
   const PhysicsLogSink previousPhysics = setPhysicsLogSink([&](std::string_view m) { messages.emplace_back(m); });
   auto said = [&](std::string_view part) {
     for (const std::string& m : messages)
@@ -249,7 +251,7 @@ TEST_F(PhysicsComponents, CollidersAndBodiesBeyondTheWorldBoundKeepTheirStateAnd
   EXPECT_EQ(world.fixtureCount(polygon->colliderId()), fixtures);
   EXPECT_NEAR(ball->worldPosition().y, 360 - 100 + 20 + 20, 2) << "the ball still rests on the ground";
   setPhysicsLogSink(previousPhysics);
-  setLogSink(previousLog);
+  logSink.reset();
 }
 
 TEST_F(PhysicsComponents, HingeChainHangsFromAStaticAnchor) {

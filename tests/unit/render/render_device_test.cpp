@@ -1,3 +1,4 @@
+#include <optional>
 #include "engine/render/render_device.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/recording_backend.h"
+#include "tests/support/log_capture.h"
 
 namespace vl::gfx {
 namespace {
@@ -18,13 +20,11 @@ using Kind = RecordedCommand::Kind;
 class RenderDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousSink_ = setLogSink([this](LogLevel level, std::string_view text) {
-      messages.push_back({level, std::string(text)});
-    });
+    logSink_.emplace([this](LogLevel level, std::string_view text) { messages.push_back({level, std::string(text)}); });
     device = createRecordingDevice();
     messages.clear();
   }
-  void TearDown() override { setLogSink(previousSink_); }
+  void TearDown() override { logSink_.reset(); }
 
   RecordingBackend& recorder() { return static_cast<RecordingBackend&>(device->backend()); }
 
@@ -66,7 +66,7 @@ class RenderDeviceTest : public ::testing::Test {
   std::vector<std::pair<LogLevel, std::string>> messages;
 
  private:
-  LogSink previousSink_;
+  std::optional<ScopedLogSink> logSink_;
 };
 
 TEST_F(RenderDeviceTest, RecordsCamerasClearsAndDrawsInSubmissionOrder) {

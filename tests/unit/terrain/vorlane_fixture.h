@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "geometry/register_geometry.h"
 #include "terrain/register_terrain.h"
 #include "terrain/vorlane.h"
+#include "tests/support/log_capture.h"
 
 namespace vl::testing {
 
@@ -47,13 +49,13 @@ struct Message {
 class TerrainScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousSink_ = setLogSink([this](LogLevel l, std::string_view t) { messages.push_back({l, std::string(t)}); });
+    logSink_.emplace([this](LogLevel l, std::string_view t) { messages.push_back({l, std::string(t)}); });
     scene = Node::create("scene");
     engine.director().runSceneImmediate(scene);
   }
   void TearDown() override {
     engine.director().reset();
-    setLogSink(previousSink_);
+    logSink_.reset();
   }
 
   /// A terrain node under the scene with frame and effect set, not yet started.
@@ -87,7 +89,7 @@ class TerrainScene : public ::testing::Test {
   std::vector<Message> messages;
 
  private:
-  LogSink previousSink_;
+  std::optional<ScopedLogSink> logSink_;
 };
 
 }  // namespace vl::testing
