@@ -238,12 +238,6 @@ void AssetDatabase::setLoader(std::string kind, FileLoader loader) {
 
 void AssetDatabase::addScene(std::string name, std::string path) { scenes_[std::move(name)] = std::move(path); }
 
-std::vector<std::string> AssetDatabase::sceneNames() const {
-  std::vector<std::string> out;
-  for (const auto& [n, p] : scenes_) out.push_back(n);
-  return out;
-}
-
 void AssetDatabase::clear() {
   files_.clear();
   awaited_.clear();

@@ -62,7 +62,6 @@ class AssetDatabase {
   /// Scene file path for a scene name ("scene_START") or URL ("db://…/scene_START.scene").
   std::optional<std::string> scenePath(std::string_view nameOrUrl) const;
   void addScene(std::string name, std::string path);
-  std::vector<std::string> sceneNames() const;
 
   void clear();
 

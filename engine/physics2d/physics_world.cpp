@@ -552,10 +552,6 @@ bool PhysicsWorld2D::isAwake(BodyId id) const {
   return b && b->IsAwake();
 }
 
-void PhysicsWorld2D::setAwake(BodyId id, bool awake) {
-  if (b2Body* b = impl_->b2body(id)) b->SetAwake(awake);
-}
-
 float PhysicsWorld2D::mass(BodyId id) const {
   b2Body* b = impl_->b2body(id);
   return b ? b->GetMass() : 0.0f;
@@ -569,10 +565,6 @@ Vec2 PhysicsWorld2D::worldPoint(BodyId id, Vec2 local) const {
 uint64_t PhysicsWorld2D::userId(BodyId id) const {
   const BodyRecord* r = impl_->body(id);
   return r ? r->userId : 0;
-}
-
-void PhysicsWorld2D::setUserId(BodyId id, uint64_t userId) {
-  if (BodyRecord* r = impl_->body(id)) r->userId = userId;
 }
 
 // ---- Colliders ----------------------------------------------------------------------------------
@@ -643,11 +635,6 @@ void PhysicsWorld2D::destroyCollider(ColliderId id) {
 }
 
 bool PhysicsWorld2D::isAlive(ColliderId id) const { return impl_->collider(id) != nullptr; }
-
-BodyId PhysicsWorld2D::colliderBody(ColliderId id) const {
-  const ColliderRecord* c = impl_->collider(id);
-  return c ? c->body : BodyId{};
-}
 
 size_t PhysicsWorld2D::fixtureCount(ColliderId id) const {
   const ColliderRecord* c = impl_->collider(id);

@@ -111,14 +111,12 @@ class PhysicsWorld2D {
   void setLinearDamping(BodyId body, float damping);
   void setAngularDamping(BodyId body, float damping);
   bool isAwake(BodyId body) const;
-  void setAwake(BodyId body, bool awake);
   /// kg (Box2D mass: density × area in m²); 0 for static and kinematic bodies.
   float mass(BodyId body) const;
   /// A point of the body's local frame (px) in world px.
   Vec2 worldPoint(BodyId body, Vec2 localPoint) const;
 
   uint64_t userId(BodyId body) const;
-  void setUserId(BodyId body, uint64_t id);
 
   // ---- Colliders ------------------------------------------------------------------------------
 
@@ -134,7 +132,6 @@ class PhysicsWorld2D {
   void setColliderMaterial(ColliderId collider, const ColliderMaterial& material);
   void destroyCollider(ColliderId collider);
   bool isAlive(ColliderId collider) const;
-  BodyId colliderBody(ColliderId collider) const;
   /// Box2D fixtures the collider currently has (a polygon: its convex pieces).
   size_t fixtureCount(ColliderId collider) const;
   /// Fixtures and broad-phase proxies of the whole world (for leak checks).
