@@ -63,11 +63,14 @@ std::string describe(const Value& v) {
 }  // namespace
 
 bool ClassRegistry::write(Component& c, const PropertyInfo& p, const Value& v, std::string_view source) {
-  const std::string where = std::string(source.empty() ? "" : std::string(source) + ": ") +
-                            std::string(c.className()) + " on '" + (c.node() ? c.node()->name() : std::string("?")) +
-                            "': " + p.name + " ";
+  // The message's opening is worded only when there is something to say: animation tracks write
+  // through here every frame.
+  const auto where = [&] {
+    return std::string(source.empty() ? "" : std::string(source) + ": ") + std::string(c.className()) + " on '" +
+           (c.node() ? c.node()->name() : std::string("?")) + "': " + p.name + " ";
+  };
   if (!p.set) {
-    warn(where, "is read-only");
+    warn(where(), "is read-only");
     return false;
   }
   const WriteResult result = p.set(c, v);
@@ -76,10 +79,10 @@ bool ClassRegistry::write(Component& c, const PropertyInfo& p, const Value& v, s
     case WriteOutcome::Stored:
       return true;
     case WriteOutcome::Adjusted:
-      warn(where, describe(v), " is ", result.note, "; stored ", now());
+      warn(where(), describe(v), " is ", result.note, "; stored ", now());
       return true;
     case WriteOutcome::Refused:
-      warn(where, "refused ", describe(v), " (", result.note, "); kept ", now());
+      warn(where(), "refused ", describe(v), " (", result.note, "); kept ", now());
       return false;
   }
   return false;
