@@ -1,6 +1,7 @@
 // Request handler over the embedded asset set: MB/s served for the largest entry and for the page,
 // decompressed (a client without Brotli, the desktop's scheme) and as stored (a client that takes
-// br: a copy of the stream); the set's stored and served totals are printed first.
+// br: a copy of the stream); the set's stored and served totals are printed first and written into
+// the JSON output's context.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   vorlane::AssetSet assets = vorlane::embedded_assets();
   std::printf("asset set: %zu entries, %zu bytes stored, %zu bytes served\n", assets.entries().size(),
               assets.total_stored(), assets.total_served());
+  // The same totals in the JSON output's context, for the benchmark report.
+  benchmark::AddCustomContext("asset_entries", std::to_string(assets.entries().size()));
+  benchmark::AddCustomContext("asset_stored_bytes", std::to_string(assets.total_stored()));
+  benchmark::AddCustomContext("asset_served_bytes", std::to_string(assets.total_served()));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,0 +1,76 @@
+// Timing entries of the page for the benchmark report (scripts/bench.sh), reached as
+// cc.debug.module.benchRefresh / benchFill:
+//
+//   benchRefresh(nodePath, repeats)  ms per Vorlane::_refreshAll of the node's strip
+//   benchFill(nodePath, repeats)     {refreshMs, triangulateMs, vertices, triangles} of the node's
+//                                    MeshSprite: its whole rebuild, and its ear clipping alone
+//                                    (what earcut's JS is timed against on the same ring)
+//
+// They run the work `repeats` times back to back inside one call, so the figures hold no bridge
+// or frame overhead. A path that leads to no such component answers null with a message.
+#include <emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/app/node_path.h"
+#include "engine/core/log.h"
+#include "engine/platform/web/guarded_call.h"
+#include "engine/platform/web/page_engine.h"
+#include "geometry/mesh_sprite.h"
+#include "geometry/mesh_sprite_builder.h"
+#include "terrain/vorlane.h"
+
+namespace vl::web {
+namespace {
+
+using emscripten::val;
+
+constexpr int kMaxRepeats = 100000;
+
+int clampRepeats(int repeats) { return std::clamp(repeats, 1, kMaxRepeats); }
+
+template <class T> T* componentAt(const std::string& path, const char* entry) {
+  Node* n = findNodeByPath(pageEngine().director().getScene(), path);
+  T* c = n ? n->getComponent<T>() : nullptr;
+  if (!c) warn(entry, ": no ", T::kClassName, " on a node at '", path, "'");
+  return c;
+}
+
+/// Mean time of `repeats` calls of `work`, ms.
+template <class Work> double msPerCall(int repeats, Work&& work) {
+  const double start = emscripten_get_now();
+  for (int i = 0; i < repeats; ++i) work();
+  return (emscripten_get_now() - start) / repeats;
+}
+
+val benchRefresh(const std::string& path, int repeats) {
+  auto* strip = componentAt<Vorlane>(path, "benchRefresh");
+  if (!strip) return val::null();
+  return val(msPerCall(clampRepeats(repeats), [&] { strip->_refreshAll(); }));
+}
+
+val benchFill(const std::string& path, int repeats) {
+  auto* fill = componentAt<MeshSprite>(path, "benchFill");
+  if (!fill) return val::null();
+  repeats = clampRepeats(repeats);
+  const std::vector<float> ring = flattenPositions(fill->vertexes());
+  size_t indices = 0;
+  val o = val::object();
+  o.set("triangulateMs", msPerCall(repeats, [&] { indices = triangulatePolygon(ring).size(); }));
+  o.set("refreshMs", msPerCall(repeats, [&] { fill->_refreshAll(); }));
+  o.set("vertices", double(fill->vertexes().size()));
+  o.set("triangles", double(indices / 3));
+  return o;
+}
+
+}  // namespace
+}  // namespace vl::web
+
+EMSCRIPTEN_BINDINGS(vorlane_bench_bridge) {
+  using namespace vl::web;
+  emscripten::function("benchRefresh", guarded<&benchRefresh>);
+  emscripten::function("benchFill", guarded<&benchFill>);
+}
