@@ -5,7 +5,8 @@
 #   Debian packages         -> apt-get install (only the missing ones)
 #   Debian source packages  -> build/deps/src (Box2D and Clipper for the wasm build, earcut's C++
 #                              header)
-#   npm packages            -> webapp/node_modules (module loader, polyfills, Playwright)
+#   npm packages            -> webapp/node_modules (module loader, polyfills, Playwright, and
+#                              earcut, which the benchmark report times MeshSprite against)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,6 +77,7 @@ ln -sfn "$(ls -d "$deps"/src/python-mapbox-earcut-*/ | head -n 1)" "$deps/earcut
 ln -sfn "$(ls -d "$deps"/src/libpolyclipping-*/ | head -n 1)" "$deps/polyclipping"
 
 if [ ! -d "$root/webapp/node_modules/systemjs" ] || [ ! -d "$root/webapp/node_modules/playwright-core" ] ||
+   [ ! -d "$root/webapp/node_modules/earcut" ] ||
    [ "$root/webapp/package.json" -nt "$root/webapp/node_modules/.package-lock.json" ]; then
   echo "setup: npm install"
   (cd "$root/webapp" && npm install --no-audit --no-fund --silent)
