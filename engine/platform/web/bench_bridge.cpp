@@ -6,8 +6,8 @@
 //                                    MeshSprite: its whole rebuild, and its ear clipping alone
 //                                    (what earcut's JS is timed against on the same ring)
 //
-// They run the work `repeats` times back to back inside one call, so the figures hold no bridge
-// or frame overhead. A path that leads to no such component answers null with a message.
+// They run the work `repeats` times back to back inside one call, so the figures hold no bridge,
+// frame or console overhead. A path that leads to no such component answers null with a message.
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -39,8 +39,14 @@ template <class T> T* componentAt(const std::string& path, const char* entry) {
   return c;
 }
 
-/// Mean time of `repeats` calls of `work`, ms.
+/// Mean time of `repeats` calls of `work`, ms. The log is silenced meanwhile: a strip that notes
+/// something at every rebuild ("no smoothing, …") would otherwise time the console, not itself,
+/// and the native benchmarks time the same work without a sink.
 template <class Work> double msPerCall(int repeats, Work&& work) {
+  struct SilencedLog {  // restores the sink even when the work throws
+    LogSink previous = setLogSink([](LogLevel, std::string_view) {});
+    ~SilencedLog() { setLogSink(std::move(previous)); }
+  } silenced;
   const double start = emscripten_get_now();
   for (int i = 0; i < repeats; ++i) work();
   return (emscripten_get_now() - start) / repeats;
