@@ -126,7 +126,7 @@ for (const r of scenes.refreshAll ?? []) {
 }
 section('`_refreshAll` per demo strip',
   `Native: Google Benchmark, the scene loaded headless with the product's components. Page: ` +
-  `cc.debug.module.benchRefresh, ${scenes.repeats ?? NOT} calls in a row.`, '',
+  `cc.debug.module.benchRefresh, the median of five rounds of ${scenes.repeats ?? NOT} calls in a row.`, '',
   refreshRows.size ? table(['scene', 'node', 'control points', 'native µs', 'page µs', 'page / native'],
     [...refreshRows.values()].map((r) => [r.scene, r.node, r.points ?? '', num(r.native, 1), num(r.page, 1),
       num(r.page / r.native, 1)])) : NOT);
@@ -164,9 +164,16 @@ const b = page.bridge;
 section('JS bridge lists', b ? `${b.points} points: set ${num(b.setMedianUs, 1)} µs, get ${num(b.getMedianUs, 1)} µs ` +
   `(median), ${num(b.perPointUs, 3)} µs per point.` : NOT);
 
+/** A Google Benchmark time in the unit that keeps it between 1 and 1000. */
+function humanTime(value, unit) {
+  const units = ['ns', 'us', 'ms', 's'];
+  let i = units.indexOf(unit);
+  while (value >= 1000 && i < units.length - 1) [value, i] = [value / 1000, i + 1];
+  return `${num(value)} ${units[i].replace('us', 'µs')}`;
+}
 section('Native benchmarks', ...Object.entries(native).flatMap(([program, r]) => [`### ${program}`, '',
   table(['benchmark', 'time', 'CPU', 'iterations', 'counters'], r.benchmarks.map((x) => [x.name,
-    `${num(x.real_time)} ${x.time_unit}`, `${num(x.cpu_time)} ${x.time_unit}`, x.iterations,
+    humanTime(x.real_time, x.time_unit), humanTime(x.cpu_time, x.time_unit), x.iterations,
     Object.entries(x).filter(([k, v]) => typeof v === 'number' && !['real_time', 'cpu_time', 'iterations',
       'family_index', 'per_family_instance_index', 'repetitions', 'repetition_index', 'threads'].includes(k))
       .map(([k, v]) => `${k}=${Number.isInteger(v) ? v : v.toPrecision(4)}`).join(', ')])), '']));

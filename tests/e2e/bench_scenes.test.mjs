@@ -6,7 +6,7 @@
 //   frames per scene   CPU per frame (cc.debug.frameStats()) with nothing touched (idle), then
 //                      with a terrain marker moved every frame (drag)
 //   _refreshAll        every Vorlane of every demo scene, timed inside the engine
-//                      (cc.debug.module.benchRefresh: ms per call)
+//                      (cc.debug.module.benchRefresh: ms per call, median of five rounds)
 //   fills              each closed ring of scene_CLOSEDAREA and a large ring: MeshSprite's
 //                      rebuild and its ear clipping (benchFill) against npm earcut 3 on the same
 //                      coordinates in the same page
@@ -31,6 +31,9 @@ const DEMO = [
   { scene: 'scene_ROPE', none: 'the ropes\' markers are physics bodies on hinges, not dragged points' },
   { scene: 'scene_HILLCLIMB', drag: 'Canvas/surface/gizmo_5' },
 ];
+
+// Rounds of `REPEATS` calls per strip's _refreshAll; the median round is reported.
+const REFRESH_ROUNDS = 5;
 
 // The large ring: a wobbly circle of this many points, radius ~300 px.
 const LARGE_RING_POINTS = 2000;
@@ -121,15 +124,19 @@ test('_refreshAll of every demo strip, timed in the page', { timeout: 120000 }, 
     metrics.refreshAll = [];
     for (const { scene } of DEMO) {
       await enterScene(page, scene);
-      const timed = await page.evaluate((repeats) => {
+      await timedFrames(page, Math.min(30, FRAMES));  // textures in, the engine's code warm
+      const timed = await page.evaluate(([repeats, rounds]) => {
         const strips = [];
         const walk = (node) => {
           if (node.getComponent('Vorlane')) strips.push(node.path);
           for (const child of node.children) walk(child);
         };
         for (const child of window.cc.director.getScene().children) walk(child);
-        return strips.map((path) => ({ path, ms: window.cc.debug.module.benchRefresh(path, repeats) }));
-      }, REPEATS);
+        // The median of a few rounds: one round can meet a pause of the shared machine.
+        const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
+        const time = (path) => median(Array.from({ length: rounds }, () => window.cc.debug.module.benchRefresh(path, repeats)));
+        return strips.map((path) => ({ path, ms: time(path) }));
+      }, [REPEATS, REFRESH_ROUNDS]);
       for (const { path, ms } of timed) {
         assert.ok(isTime(ms), `${scene} ${path}: benchRefresh answered ${ms}`);
         metrics.refreshAll.push({ scene, node: path, ms });
