@@ -1,7 +1,8 @@
 // Page benchmarks of the demo's scenes in Chromium through vorlane-serve, for the benchmark report
 // (scripts/bench.sh): figures are written to tests/e2e/output/metrics-scenes.json, never asserted.
 // Asserted is what must hold on any machine: the table's drag targets exist, frames ran, every
-// timing is a number, both triangulations fill each ring, the console stayed clean.
+// timing is a number, both triangulations cut each ring into as many triangles, the console
+// stayed clean.
 //
 //   frames per scene   CPU per frame (cc.debug.frameStats()) with nothing touched (idle), then
 //                      with a terrain marker moved every frame (drag)
@@ -11,7 +12,7 @@
 //                      rebuild and its ear clipping (benchFill) against npm earcut 3 on the same
 //                      coordinates in the same page
 //
-// ./test runs this file with a few frames and repeats (a smoke run of about ten seconds);
+// ./test runs this file with a few frames and repeats, in one page (a smoke run of some seconds);
 // scripts/bench.sh sets VORLANE_BENCH_FRAMES and VORLANE_BENCH_REPEATS for the real figures.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -38,11 +39,16 @@ const REFRESH_ROUNDS = 5;
 // The large ring: a wobbly circle of this many points, radius ~300 px.
 const LARGE_RING_POINTS = 2000;
 
-let server, browser, engine;
+let server, browser, engine, page, errors, closePage;
 const metrics = { frames: FRAMES, repeats: REPEATS };
 
-before(async () => ({ server, browser, engine } = await openSuite()));
+// One page for every test: the splash (2 s) is waited for once.
+before(async () => {
+  ({ server, browser, engine } = await openSuite());
+  if (engine) ({ page, errors, close: closePage } = await openAtStart());
+});
 after(async () => {
+  await closePage?.();
   await closeSuite({ server, browser });
   mkdirSync(outputDir, { recursive: true });
   writeFileSync(join(outputDir, 'metrics-scenes.json'), `${JSON.stringify(metrics, null, 1)}\n`);
@@ -88,120 +94,107 @@ const isTime = (ms) => Number.isFinite(ms) && ms >= 0;
 
 test('idle and drag frame per demo scene', { timeout: 300000 }, async (t) => {
   assert.ok(engine, noEngine);
-  const { page, errors, close } = await openAtStart();
-  try {
-    metrics.scenes = {};
-    for (const { scene, drag, none } of DEMO) {
-      await enterScene(page, scene);
-      await timedFrames(page, Math.min(30, FRAMES));  // the scene's first frames (textures, colliders) are not idle
-      const idle = await timedFrames(page, FRAMES);
-      assert.equal(idle.length, FRAMES, `${scene}: idle frames`);
-      assert.ok(idle.every(isTime), `${scene}: frame times are numbers`);
-      const entry = { idleFrameCpuMs: summary(idle) };
-      if (drag) {
-        assert.ok(await page.evaluate((p) => window.cc.find(p) !== null, drag), `${scene}: no marker ${drag}`);
-        const dragged = await timedFrames(page, FRAMES, drag);
-        assert.equal(dragged.length, FRAMES, `${scene}: drag frames`);
-        entry.drag = drag;
-        entry.dragFrameCpuMs = summary(dragged);
-      } else {
-        entry.noDrag = none;
-      }
-      metrics.scenes[scene] = entry;
-      t.diagnostic(`${scene}: idle median ${entry.idleFrameCpuMs.median} ms, p99 ${entry.idleFrameCpuMs.p99} ms; ` +
-        (drag ? `drag median ${entry.dragFrameCpuMs.median} ms, p99 ${entry.dragFrameCpuMs.p99} ms` : `no drag (${none})`));
+  metrics.scenes = {};
+  for (const { scene, drag, none } of DEMO) {
+    await enterScene(page, scene);
+    await timedFrames(page, Math.min(30, FRAMES));  // the scene's first frames (textures, colliders) are not idle
+    const idle = await timedFrames(page, FRAMES);
+    assert.equal(idle.length, FRAMES, `${scene}: idle frames`);
+    assert.ok(idle.every(isTime), `${scene}: frame times are numbers`);
+    const entry = { idleFrameCpuMs: summary(idle) };
+    if (drag) {
+      assert.ok(await page.evaluate((p) => window.cc.find(p) !== null, drag), `${scene}: no marker ${drag}`);
+      const dragged = await timedFrames(page, FRAMES, drag);
+      assert.equal(dragged.length, FRAMES, `${scene}: drag frames`);
+      entry.drag = drag;
+      entry.dragFrameCpuMs = summary(dragged);
+    } else {
+      entry.noDrag = none;
     }
-    assert.deepEqual(errors, [], 'console errors');
-  } finally {
-    await close();
+    metrics.scenes[scene] = entry;
+    t.diagnostic(`${scene}: idle median ${entry.idleFrameCpuMs.median} ms, p99 ${entry.idleFrameCpuMs.p99} ms; ` +
+      (drag ? `drag median ${entry.dragFrameCpuMs.median} ms, p99 ${entry.dragFrameCpuMs.p99} ms` : `no drag (${none})`));
   }
+  assert.deepEqual(errors, [], 'console errors');
 });
 
 test('_refreshAll of every demo strip, timed in the page', { timeout: 120000 }, async (t) => {
   assert.ok(engine, noEngine);
-  const { page, errors, close } = await openAtStart();
-  try {
-    metrics.refreshAll = [];
-    for (const { scene } of DEMO) {
-      await enterScene(page, scene);
-      await timedFrames(page, Math.min(30, FRAMES));  // textures in, the engine's code warm
-      const timed = await page.evaluate(([repeats, rounds]) => {
-        const strips = [];
-        const walk = (node) => {
-          if (node.getComponent('Vorlane')) strips.push(node.path);
-          for (const child of node.children) walk(child);
-        };
-        for (const child of window.cc.director.getScene().children) walk(child);
-        // The median of a few rounds: one round can meet a pause of the shared machine.
-        const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
-        const time = (path) => median(Array.from({ length: rounds }, () => window.cc.debug.module.benchRefresh(path, repeats)));
-        return strips.map((path) => ({ path, ms: time(path) }));
-      }, [REPEATS, REFRESH_ROUNDS]);
-      for (const { path, ms } of timed) {
-        assert.ok(isTime(ms), `${scene} ${path}: benchRefresh answered ${ms}`);
-        metrics.refreshAll.push({ scene, node: path, ms });
-        t.diagnostic(`${scene} ${path}: ${ms.toFixed(4)} ms per _refreshAll`);
-      }
+  metrics.refreshAll = [];
+  for (const { scene } of DEMO) {
+    await enterScene(page, scene);
+    await timedFrames(page, Math.min(30, FRAMES));  // textures in, the engine's code warm
+    const timed = await page.evaluate(([repeats, rounds]) => {
+      const strips = [];
+      const walk = (node) => {
+        if (node.getComponent('Vorlane')) strips.push(node.path);
+        for (const child of node.children) walk(child);
+      };
+      for (const child of window.cc.director.getScene().children) walk(child);
+      // The median of a few rounds: one round can meet a pause of the shared machine.
+      const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
+      const time = (path) => median(Array.from({ length: rounds }, () => window.cc.debug.module.benchRefresh(path, repeats)));
+      return strips.map((path) => ({ path, ms: time(path) }));
+    }, [REPEATS, REFRESH_ROUNDS]);
+    for (const { path, ms } of timed) {
+      assert.ok(isTime(ms), `${scene} ${path}: benchRefresh answered ${ms}`);
+      metrics.refreshAll.push({ scene, node: path, ms });
+      t.diagnostic(`${scene} ${path}: ${ms.toFixed(4)} ms per _refreshAll`);
     }
-    assert.ok(metrics.refreshAll.length > 0, 'no Vorlane in any demo scene');
-    assert.deepEqual(errors, [], 'console errors');
-  } finally {
-    await close();
   }
+  assert.ok(metrics.refreshAll.length > 0, 'no Vorlane in any demo scene');
+  assert.deepEqual(errors, [], 'console errors');
 });
 
 test('MeshSprite against earcut on the closed rings of scene_CLOSEDAREA and a large ring', { timeout: 120000 }, async (t) => {
   assert.ok(engine, noEngine);
-  const { page, errors, close } = await openAtStart();
-  try {
-    await page.addScriptTag({ path: join(root, 'webapp/node_modules/earcut/dist/earcut.min.js') });
-    await enterScene(page, 'scene_CLOSEDAREA');
-    const rings = await page.evaluate(([repeats, largePoints]) => {
-      const fills = [];
-      const walk = (node) => {
-        if (node.getComponent('MeshSprite')) fills.push(node.path);
-        for (const child of node.children) walk(child);
-      };
-      for (const child of window.cc.director.getScene().children) walk(child);
+  await page.addScriptTag({ path: join(root, 'webapp/node_modules/earcut/dist/earcut.min.js') });
+  await enterScene(page, 'scene_CLOSEDAREA');
+  const rings = await page.evaluate(([repeats, largePoints]) => {
+    const fills = [];
+    const walk = (node) => {
+      if (node.getComponent('MeshSprite')) fills.push(node.path);
+      for (const child of node.children) walk(child);
+    };
+    for (const child of window.cc.director.getScene().children) walk(child);
 
-      // earcut's JS on the ring's x, y, as MeshSprite hands them to its ear clipping.
-      const earcut = window.earcut.default;
-      const timeEarcut = (ring) => {
-        const flat = ring.flatMap((p) => [p.x, p.y]);
-        let triangles = earcut(flat).length / 3;  // once untimed: the JIT's first pass
-        const start = performance.now();
-        for (let i = 0; i < repeats; ++i) triangles = earcut(flat).length / 3;
-        return { ms: (performance.now() - start) / repeats, triangles };
-      };
-      const measure = (name, path) => {
-        const ring = window.cc.find(path).getComponent('MeshSprite').get('vertexes');
-        window.cc.debug.module.benchFill(path, 1);  // once untimed, as for earcut
-        return { ring: name, points: ring.length, meshSprite: window.cc.debug.module.benchFill(path, repeats),
-          earcut: timeEarcut(ring) };
-      };
-      const out = fills.map((path) => measure(path, path));
-      // The large ring goes into the first fill (its strip rebuilds it only when dragged).
-      const large = Array.from({ length: largePoints }, (_, i) => {
-        const a = (2 * Math.PI * i) / largePoints;
-        const r = 300 + 40 * Math.sin(7 * a) + 15 * Math.sin(31 * a);
-        return { x: r * Math.cos(a), y: r * Math.sin(a), z: 0 };
-      });
-      window.cc.find(fills[0]).getComponent('MeshSprite').set('vertexes', large);
-      out.push(measure(`a ${largePoints}-point ring`, fills[0]));
-      return out;
-    }, [REPEATS, LARGE_RING_POINTS]);
-    assert.ok(rings.length >= 2, 'no closed ring in scene_CLOSEDAREA');
-    for (const r of rings) {
-      assert.ok(r.meshSprite, `${r.ring}: benchFill answered null`);
-      assert.ok(isTime(r.meshSprite.refreshMs) && isTime(r.meshSprite.triangulateMs) && isTime(r.earcut.ms), `${r.ring}: times`);
-      assert.ok(r.meshSprite.triangles > 0 && r.earcut.triangles > 0, `${r.ring}: a triangulation is empty`);
-      t.diagnostic(`${r.ring} (${r.points} points): MeshSprite rebuild ${r.meshSprite.refreshMs.toFixed(4)} ms, ` +
-        `its ear clipping ${r.meshSprite.triangulateMs.toFixed(4)} ms (${r.meshSprite.triangles} triangles); ` +
-        `earcut JS ${r.earcut.ms.toFixed(4)} ms (${r.earcut.triangles} triangles)`);
-    }
-    metrics.fills = rings;
-    assert.deepEqual(errors, [], 'console errors');
-  } finally {
-    await close();
+    // earcut's JS on the ring's x, y, as MeshSprite hands them to its ear clipping.
+    const earcut = window.earcut.default;
+    const timeEarcut = (ring) => {
+      const flat = ring.flatMap((p) => [p.x, p.y]);
+      let triangles = earcut(flat).length / 3;  // once untimed: the JIT's first pass
+      const start = performance.now();
+      for (let i = 0; i < repeats; ++i) triangles = earcut(flat).length / 3;
+      return { ms: (performance.now() - start) / repeats, triangles };
+    };
+    const measure = (name, path) => {
+      const ring = window.cc.find(path).getComponent('MeshSprite').get('vertexes');
+      window.cc.debug.module.benchFill(path, 1);  // once untimed, as for earcut
+      return { ring: name, points: ring.length, meshSprite: window.cc.debug.module.benchFill(path, repeats),
+        earcut: timeEarcut(ring) };
+    };
+    const out = fills.map((path) => measure(path, path));
+    // The large ring goes into the first fill (its strip rebuilds it only when dragged).
+    const large = Array.from({ length: largePoints }, (_, i) => {
+      const a = (2 * Math.PI * i) / largePoints;
+      const r = 300 + 40 * Math.sin(7 * a) + 15 * Math.sin(31 * a);
+      return { x: r * Math.cos(a), y: r * Math.sin(a), z: 0 };
+    });
+    window.cc.find(fills[0]).getComponent('MeshSprite').set('vertexes', large);
+    out.push(measure(`a ${largePoints}-point ring`, fills[0]));
+    return out;
+  }, [REPEATS, LARGE_RING_POINTS]);
+  assert.ok(rings.length >= 2, 'no closed ring in scene_CLOSEDAREA');
+  for (const r of rings) {
+    assert.ok(r.meshSprite, `${r.ring}: benchFill answered null`);
+    assert.ok(isTime(r.meshSprite.refreshMs) && isTime(r.meshSprite.triangulateMs) && isTime(r.earcut.ms), `${r.ring}: times`);
+    assert.ok(r.meshSprite.triangles > 0, `${r.ring}: MeshSprite's triangulation is empty`);
+    // A simple ring of n distinct points has n − 2 triangles whoever clips it.
+    assert.equal(r.meshSprite.triangles, r.earcut.triangles, `${r.ring}: triangles of MeshSprite and of earcut`);
+    t.diagnostic(`${r.ring} (${r.points} points): MeshSprite rebuild ${r.meshSprite.refreshMs.toFixed(4)} ms, ` +
+      `its ear clipping ${r.meshSprite.triangulateMs.toFixed(4)} ms (${r.meshSprite.triangles} triangles); ` +
+      `earcut JS ${r.earcut.ms.toFixed(4)} ms (${r.earcut.triangles} triangles)`);
   }
+  metrics.fills = rings;
+  assert.deepEqual(errors, [], 'console errors');
 });
