@@ -39,6 +39,7 @@ const kib = (bytes) => (Number.isFinite(bytes) ? `${(bytes / 1024).toFixed(1)} K
 const table = (head, rows) => [`| ${head.join(' | ')} |`, `|${head.map(() => '---').join('|')}|`,
   ...rows.map((r) => `| ${r.join(' | ')} |`)].join('\n');
 const frames = (s) => (s ? `${num(s.median)} / ${num(s.p99)}` : NOT);
+const withUnit = (shown, unit) => (shown === NOT ? NOT : `${shown} ${unit}`);
 
 /** A native benchmark's time per iteration in `unit` ("us" or "ms"); NaN when absent. */
 function nativeTime(program, name, unit = 'us') {
@@ -54,16 +55,16 @@ const hill = page.scene_HILLCLIMB?.dragFrameCpuMs ?? scenes.scenes?.scene_HILLCL
 const bridgeWorst = page.bridge ? Math.max(page.bridge.setMedianUs, page.bridge.getMedianUs) : NaN;
 // [what, figure as shown, [value, limit] pairs that must all be under their limit]
 const AIMS = [
-  ['page: navigation start → first engine frame, median of five', `${num(page.startup?.navigationToFirstEngineFrameMs.median, 1)} ms`,
+  ['page: navigation start → first engine frame, median of five', withUnit(num(page.startup?.navigationToFirstEngineFrameMs.median, 1), 'ms'),
     '< 300 ms', [[page.startup?.navigationToFirstEngineFrameMs.median, 300]]],
   ['desktop: process start → first engine frame on screen, median of five',
-    `${num(page.desktopStartup?.processStartToFirstEngineFrameOnScreenMs.median, 1)} ms`, '< 450 ms',
+    withUnit(num(page.desktopStartup?.processStartToFirstEngineFrameOnScreenMs.median, 1), 'ms'), '< 450 ms',
     [[page.desktopStartup?.processStartToFirstEngineFrameOnScreenMs.median, 450]]],
-  ['long-surface drag frame (engine_drag, collider on), median / p99', `${frames(page.terrainDrag?.frameCpuMs)} ms`,
+  ['long-surface drag frame (engine_drag, collider on), median / p99', withUnit(frames(page.terrainDrag?.frameCpuMs), 'ms'),
     '< 1.2 / 2.5 ms', [[page.terrainDrag?.frameCpuMs.median, 1.2], [page.terrainDrag?.frameCpuMs.p99, 2.5]]],
-  ['hill climb, surface marker dragged while the car drives, median / p99', `${frames(hill)} ms`, '< 2 / 4 ms',
+  ['hill climb, surface marker dragged while the car drives, median / p99', withUnit(frames(hill), 'ms'), '< 2 / 4 ms',
     [[hill?.median, 2], [hill?.p99, 4]]],
-  ['BASE2 surface drag (with its follower), median', `${num(scenes.scenes?.scene_BASE2?.dragFrameCpuMs?.median)} ms`,
+  ['BASE2 surface drag (with its follower), median', withUnit(num(scenes.scenes?.scene_BASE2?.dragFrameCpuMs?.median), 'ms'),
     '< 1 ms', [[scenes.scenes?.scene_BASE2?.dragFrameCpuMs?.median, 1]]],
   ['a 200-point list through the JS bridge (set and get medians)',
     page.bridge ? `set ${num(page.bridge.setMedianUs, 1)} µs, get ${num(page.bridge.getMedianUs, 1)} µs` : NOT,
@@ -139,7 +140,7 @@ section('MeshSprite against earcut 3 (same rings, same page)',
       num(f.earcut.ms, 4), `${f.meshSprite.triangles} / ${f.earcut.triangles}`])) : NOT);
 
 const sceneRows = Object.entries(scenes.scenes ?? {}).map(([name, e]) => [name, frames(e.idleFrameCpuMs),
-  e.drag ?? `no terrain drag target: ${e.noDrag}`, e.drag ? frames(e.dragFrameCpuMs) : '—']);
+  e.drag ?? `none (${e.noDrag})`, e.drag ? frames(e.dragFrameCpuMs) : '—']);
 const pageRows = [
   ['engine_bench (60 nodes, 40 balls), idle', frames(page.benchFrameCpuMs)],
   ['engine_drag (30 points over 6000 px, follower, collider), drag', frames(page.terrainDrag?.frameCpuMs)],
@@ -151,7 +152,7 @@ section('Frames per scene (ms, median / p99)',
   `Demo scenes, ${scenes.frames ?? NOT} frames each: idle, then a terrain marker moved every frame.`, '',
   sceneRows.length ? table(['scene', 'idle', 'drag target', 'drag'], sceneRows) : NOT, '',
   'Engine scenes and longer runs (bench.test.mjs):', '', table(['run', 'median / p99'], pageRows), '',
-  `Native BM_DragFrame (engine_drag headless, recording device): ${num(nativeTime('terrain_drag_bench', 'BM_DragFrame'), 1)} µs per frame (mean).`);
+  `Native BM_DragFrame (engine_drag headless, recording device): ${withUnit(num(nativeTime('terrain_drag_bench', 'BM_DragFrame'), 1), 'µs')} per frame (mean).`);
 
 const sw = page.sceneSwitches;
 const memRow = (key, f = (v) => v) => [key, f(sw.before[key]), f(sw.after[key])];

@@ -25,7 +25,7 @@ const REPEATS = Number(process.env.VORLANE_BENCH_REPEATS) || 3;
 
 // Per demo scene, the marker dragged (a terrain strip's control point), or why there is none.
 const DEMO = [
-  { scene: 'scene_START', none: 'the menu: no terrain' },
+  { scene: 'scene_START', none: 'the menu has no terrain' },
   { scene: 'scene_BASE1', drag: 'Canvas/横向地表-1-平滑/gizmo_4' },
   { scene: 'scene_BASE2', drag: 'Canvas/地表/gizmo_4' },
   { scene: 'scene_CLOSEDAREA', drag: 'Canvas/area4/洞穴表面/gizmo_2' },
