@@ -26,11 +26,11 @@ printf '{"date": "%s", "commit": "%s", "cores": %s, "loadavg": [%s, %s, %s]}\n' 
   "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$commit" "$(nproc)" "$l1" "$l5" "$l15" > "$out/machine-start.json"
 
 status=0
-native="$build/native/bench"
-for b in assets/asset_bench terrain/terrain_builders_bench terrain/vorlane_bench terrain/demo_refresh_bench \
-         terrain/terrain_drag_bench physics2d/physics2d_bench physics2d/collider_build_bench; do
-  echo "== $b"
-  "$native/$b" --benchmark_min_time=0.5 --benchmark_out="$out/$(basename "$b").json" --benchmark_out_format=json ||
+# Every program the build made under bench/ (one per benchmark file), so a new one is run too.
+for b in "$build"/native/bench/*/*; do
+  [ -f "$b" ] && [ -x "$b" ] || continue
+  echo "== ${b#"$build"/native/}"
+  "$b" --benchmark_min_time=0.5 --benchmark_out="$out/$(basename "$b").json" --benchmark_out_format=json ||
     { echo "bench: $b failed" >&2; status=1; }
 done
 
