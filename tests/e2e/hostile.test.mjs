@@ -1,8 +1,9 @@
 // Hostile input in the page, as a user at the console or a broken scene file would hand it over:
 // a huge step count written to the stored field plus a marker move, a marker at 1e25, 10,000
 // control points on one strip with its collider on, a scene document with non-string names and
-// out-of-range values, and one nested 5000 levels deep. After each, the engine still steps frames,
-// a later scene switch works, and nothing is thrown into the page.
+// out-of-range values, and one nested 5000 levels deep; point lists in every form the facade
+// takes, and lists that are none. After each, the engine still steps frames, a later scene switch
+// works, and nothing is thrown into the page.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openSuite, closeSuite, noEngine, loadTestBundle } from './lib.mjs';
