@@ -89,12 +89,15 @@ const POINT_LISTS = [
   ['[[1, 2], [3, 4, 5]]', [[1, 2], [3, 4]]],
   ["[{ x: '7', y: 2 }, ['8', 1]]", [[0, 2], [8, 1]]],  // members that are no numbers read as 0, entries as numbers
   ['Float32Array.of(5, 6, 0, 7, 8, 0)', [[5, 6], [7, 8]]],
+  // A typed array whose own length getter throws: the facade copies it, the engine reads the copy.
+  ["Object.defineProperty(Float32Array.of(1, 2, 0, 3, 4, 0), 'length', { get() { throw new Error('no'); } })", [[1, 2], [3, 4]]],
   ["'abc'", 'cannot take that value (not a list of points)'],
   ['[1, 2, 3]', 'cannot take that value (not a list of points)'],
   ['[[1]]', 'cannot take that value (not a list of points)'],
   ['[{ x: 1, y: 1 }, null]', 'cannot take that value (not a list of points)'],
   ["[[Symbol('s'), 1]]", 'cannot take that value (not a list of points)'],
   ['new Array(1e9)', 'cannot take that value (not a list of points)'],
+  ['Object.create(Float32Array.prototype)', 'cannot take that value (not a list of points)'],
   ['new Float32Array(7)', 'cannot take that value (a Float32Array of 7 numbers, not x, y, z per point)'],
   ['new Float32Array(3 * 1000001)', 'cannot take that value (a list of more than 1000000 points)'],
 ];

@@ -502,11 +502,14 @@ System.register([], function (_export, _context) {
       // Handing the engine one JS object per point cost three member lookups each on the engine's
       // side; packed, the list is copied in one go. Packing reads the points as the engine always
       // has: an object's x, y, z where they are numbers (0 where not), an array's entries as
-      // numbers, z 0 when it has two. Anything else is no list of points: the engine gets the
-      // value as it came and refuses it for a list property with the usual message.
+      // numbers, z 0 when it has two. Anything else is no list of points (null), which a list
+      // property refuses with the usual message. A Float32Array is copied too, so that the engine
+      // reads an array of its own: no getter of the caller's runs inside the engine's call.
 
       function packPoints(value) {
-        if (value instanceof Float32Array) return value;
+        if (value instanceof Float32Array) {
+          try { return new Float32Array(value); } catch (e) { return null; }  // a look-alike that throws
+        }
         if (!Array.isArray(value)) return null;
         var n = value.length;
         if (n > 0 && (value[0] === null || typeof value[0] !== 'object')) return null;  // before allocating

@@ -159,7 +159,8 @@ Node* scene() { return pageEngine().director().getScene(); }
 /// JS data → Value of the property's type; false when it cannot be one, with `why` when there is
 /// more to say than that.
 bool fromJs(const val& v, ValueType type, Value& out, std::string& why) {
-  if (v.isNull() || v.isUndefined()) {
+  // None is a reference's "nothing"; a point list says itself why it refuses none.
+  if ((v.isNull() || v.isUndefined()) && type != ValueType::Vec3List) {
     out = Value{};
     return type == ValueType::NodeRef || type == ValueType::ComponentRef || type == ValueType::AssetRef;
   }
@@ -308,7 +309,8 @@ val componentGet(int h, const std::string& property) {
 }
 
 /// `points` is the facade's Float32Array form of `v` when `v` is a list of points, null otherwise:
-/// a point list property takes that, any other property `v` as it came.
+/// a point list property takes only that (the facade has read `v` already), any other property
+/// `v` as it came.
 bool componentSet(int h, const std::string& property, const val& v, const val& points) {
   auto c = liveComponent(h);
   if (!c) return false;
@@ -324,7 +326,7 @@ bool componentSet(int h, const std::string& property, const val& v, const val& p
   }
   Value value;
   std::string why;
-  const val& given = p->type == ValueType::Vec3List && !points.isNull() ? points : v;
+  const val& given = p->type == ValueType::Vec3List ? points : v;
   if (!fromJs(given, p->type, value, why)) {
     warn("set: ", c->className(), ".", property, " cannot take that value", why.empty() ? "" : " (" + why + ")");
     return false;
