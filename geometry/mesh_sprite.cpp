@@ -95,9 +95,8 @@ void MeshSprite::_refreshAll() {
     return;
   }
   _uvs = geometry.uvs;
-  auto mesh = MeshUtils::createMesh({std::move(geometry.positions), std::move(geometry.uvs), std::move(geometry.indices)});
-  if (!mesh) return;  // createMesh already reported why
-  if (auto old = _meshRenderer->mesh()) old->destroy();
-  _meshRenderer->setMesh(std::move(mesh));
+  // Refilled in place while the fill has a mesh (a dragged ring rebuilds it every frame); a
+  // refused mesh is reported and the old one stays.
+  _meshRenderer->setMeshData({std::move(geometry.positions), std::move(geometry.uvs), std::move(geometry.indices)});
 }
 }  // namespace vl

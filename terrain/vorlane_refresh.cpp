@@ -16,17 +16,6 @@
 
 namespace vl {
 
-namespace {
-/// Creates the mesh and swaps it in, destroying the one it replaces. A refused mesh (createMesh
-/// reports why) leaves the old one.
-void replaceMesh(MeshRenderer& target, MeshData data) {
-  auto mesh = MeshUtils::createMesh(std::move(data));
-  if (!mesh) return;
-  if (const auto& old = target.mesh()) old->destroy();
-  target.setMesh(std::move(mesh));
-}
-}  // namespace
-
 void Vorlane::_refreshAll() {
   if (!node()) return;
   const std::string who = nodeName();
@@ -137,7 +126,9 @@ void Vorlane::_updateMesh() {
       return;
   }
   _vertexes = std::move(mesh.vertexes);
-  replaceMesh(*renderer, {std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)});
+  // In place while the strip has a mesh: its GPU buffers stay and are refilled. A refused mesh
+  // (the console says why) leaves the old one.
+  renderer->setMeshData({std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)});
 }
 
 void Vorlane::_updateHeadTail() {
@@ -188,7 +179,7 @@ void Vorlane::updateCap(bool head) {
   for (const Vec3& p : quad->positions) data.positions.insert(data.positions.end(), {p.x, p.y, p.z});
   data.uvs.assign(quad->uvs.begin(), quad->uvs.end());
   data.indices.assign(quad->indices.begin(), quad->indices.end());
-  replaceMesh(*capRenderer, std::move(data));
+  capRenderer->setMeshData(std::move(data));  // in place, as the strip's; refused: the old quad stays
 }
 
 void Vorlane::fillRing() {

@@ -2,7 +2,8 @@
 //
 // Positions are three floats per vertex (node-local, design pixels), texture coordinates two per
 // vertex, indices three per triangle (counter-clockwise faces the viewer). The renderer uploads a
-// mesh lazily and drops its GPU copy when the mesh is destroyed.
+// mesh lazily, re-uploads it when its revision moves on (an update in place keeps the GPU copy and
+// refills it) and drops its GPU copy when the mesh is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +24,22 @@ class Mesh {
 
   const MeshData& data() const { return data_; }
   size_t vertexCount() const { return data_.positions.size() / 3; }
+  /// Replaces the data in place, checked as MeshUtils::createMesh checks it (missing uvs read as
+  /// zeros). False with a console error naming what was wrong when refused: the mesh keeps its
+  /// data and revision. A destroyed mesh refuses every update.
+  bool update(MeshData data);
+  /// Starts at 0 and moves on with every accepted update: what the renderer compares to know that
+  /// its GPU copy is out of date.
+  uint32_t revision() const { return revision_; }
   /// Frees the mesh's data and GPU copy; drawing a destroyed mesh draws nothing.
   void destroy();
   bool destroyed() const { return destroyed_; }
-  /// Stable id the renderer keys its GPU buffers on.
+  /// Stable id the renderer keys its GPU buffers on; an update keeps it.
   uint64_t id() const { return id_; }
 
  private:
   MeshData data_;
+  uint32_t revision_ = 0;
   bool destroyed_ = false;
   uint64_t id_ = nextId();
   static uint64_t nextId();

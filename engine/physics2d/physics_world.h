@@ -163,6 +163,10 @@ class PhysicsWorld2D {
   /// Clears the list and refills it from the current state.
   const DebugDrawList& collectDebugDraw();
 
+  /// The vertices of each of the collider's polygon fixtures (px, body frame, as Box2D keeps
+  /// them), in the order the fixtures were made. Circles give no entry; a stale id gives none.
+  std::vector<std::vector<Vec2>> polygonPieces(ColliderId collider) const;
+
   /// FNV-1a over every live body's position, angle and velocities (bit patterns), in handle
   /// order: equal scenes stepped equally give equal hashes, on every build.
   uint64_t stateHash() const;

@@ -12,11 +12,20 @@ void RecordingBackend::setSampler(uint32_t id, const SamplerState& sampler) { te
 
 void RecordingBackend::destroyTexture(uint32_t id) { textures_.erase(id); }
 
-void RecordingBackend::createMesh(uint32_t id, const MeshData& data) { meshes_[id] = data; }
+void RecordingBackend::createMesh(uint32_t id, const MeshData& data) {
+  meshes_[id] = data;
+  ++meshCalls_.creates;
+}
 
-void RecordingBackend::updateMesh(uint32_t id, const MeshData& data) { meshes_[id] = data; }
+void RecordingBackend::updateMesh(uint32_t id, const MeshData& data) {
+  meshes_[id] = data;
+  ++meshCalls_.updates;
+}
 
-void RecordingBackend::destroyMesh(uint32_t id) { meshes_.erase(id); }
+void RecordingBackend::destroyMesh(uint32_t id) {
+  meshes_.erase(id);
+  ++meshCalls_.destroys;
+}
 
 void RecordingBackend::beginFrame(int widthPx, int heightPx) {
   commands_.clear();

@@ -47,6 +47,12 @@ class RecordingBackend : public RenderBackend {
     Image image;
     SamplerState sampler;
   };
+  /// Mesh calls since the back end was made (they outlive frames: a test reads what a run of
+  /// frames did by taking the difference).
+  struct MeshCalls {
+    uint32_t creates = 0, updates = 0, destroys = 0;
+    constexpr bool operator==(const MeshCalls&) const = default;
+  };
 
   void createTexture(uint32_t id, const Image& image, const SamplerState& sampler) override;
   void updateTexture(uint32_t id, const Image& image) override;
@@ -68,6 +74,7 @@ class RecordingBackend : public RenderBackend {
   const std::unordered_map<uint32_t, TextureRecord>& textures() const { return textures_; }
   const std::unordered_map<uint32_t, MeshData>& meshes() const { return meshes_; }
   uint32_t framesEnded() const { return framesEnded_; }
+  const MeshCalls& meshCalls() const { return meshCalls_; }
 
  private:
   std::vector<RecordedCommand> commands_;
@@ -75,6 +82,7 @@ class RecordingBackend : public RenderBackend {
   std::unordered_map<uint32_t, MeshData> meshes_;
   std::string camera_;
   uint32_t framesEnded_ = 0;
+  MeshCalls meshCalls_;
 };
 
 }  // namespace vl::gfx

@@ -146,10 +146,18 @@ gfx::TextureId SceneRenderer::textureId(const std::shared_ptr<Texture2D>& textur
 gfx::MeshId SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
   if (!mesh || mesh->destroyed() || mesh->vertexCount() == 0) return {};
   auto it = meshes_.find(mesh->id());
-  if (it != meshes_.end()) return it->second.id;
+  if (it != meshes_.end()) {
+    MeshEntry& e = it->second;
+    if (e.revision != mesh->revision()) {
+      // A refused update (logged by the device) keeps the previous copy; it is not retried.
+      device_->updateMesh(e.id, toDevice(mesh->data(), mesh->vertexCount()));
+      e.revision = mesh->revision();
+    }
+    return e.id;
+  }
   const gfx::MeshId id = device_->createMesh(toDevice(mesh->data(), mesh->vertexCount()));
   if (id.id == 0) return {};
-  meshes_.emplace(mesh->id(), MeshEntry{mesh, id});
+  meshes_.emplace(mesh->id(), MeshEntry{mesh, id, mesh->revision()});
   return id;
 }
 

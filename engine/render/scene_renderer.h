@@ -13,7 +13,8 @@
 //                or no mesh → not drawn
 //   DebugShapes  world-space lines and fills, untextured
 // Textures and meshes are uploaded on first use and kept in step with their assets (pixels,
-// sampler state); GPU copies of assets that died or of destroyed meshes are released.
+// sampler state, a mesh's revision: updated on the device, not created anew); GPU copies of
+// assets that died or of destroyed meshes are released.
 //
 // Wiring (the engine's, engine/app/engine.cpp): the game hands it its device once (setDevice),
 // and the director's render slot calls renderScene for the running scene. The canvas size comes
@@ -79,11 +80,13 @@ class SceneRenderer {
   struct MeshEntry {
     std::weak_ptr<Mesh> mesh;
     gfx::MeshId id;
+    uint32_t revision = 0;  // the mesh's revision the device copy holds
   };
 
   /// Device id for the texture (uploaded / refreshed as needed); 0 (white) for an empty texture.
   gfx::TextureId textureId(const std::shared_ptr<Texture2D>& texture);
-  /// Device id for the mesh (uploaded on first use); 0 for a destroyed or empty mesh.
+  /// Device id for the mesh (uploaded on first use, refilled in place when its revision moved
+  /// on); 0 for a destroyed or empty mesh.
   gfx::MeshId meshId(const std::shared_ptr<Mesh>& mesh);
   void drawNode(Node& node, float opacity);
   void drawSprite(Sprite& sprite, float opacity);

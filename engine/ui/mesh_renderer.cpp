@@ -7,6 +7,14 @@ void MeshRenderer::setMaterial(std::shared_ptr<Material> material, size_t index)
   materials_[index] = std::move(material);
 }
 
+bool MeshRenderer::setMeshData(MeshData data) {
+  if (mesh_ && !mesh_->destroyed()) return mesh_->update(std::move(data));
+  auto created = MeshUtils::createMesh(std::move(data));
+  if (!created) return false;
+  mesh_ = std::move(created);
+  return true;
+}
+
 std::shared_ptr<Material> MeshRenderer::getMaterial(size_t index) const {
   return index < materials_.size() ? materials_[index] : nullptr;
 }

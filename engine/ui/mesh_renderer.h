@@ -26,6 +26,11 @@ class MeshRenderer : public Component {
 
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
   void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  /// Puts `data` into the renderer's mesh in place (same mesh, next revision; every renderer
+  /// holding that mesh shows it), or into a new mesh when it has none or a destroyed one: a mesh
+  /// rebuilt every frame keeps its GPU buffers. False when the data is refused (the console says
+  /// why); the mesh then stays as it was.
+  bool setMeshData(MeshData data);
   /// Slot 0 (what the 2D path draws with).
   std::shared_ptr<Material> material() const { return getMaterial(0); }
   void setMaterial(std::shared_ptr<Material> material, size_t index = 0);

@@ -449,3 +449,53 @@ test('desktop start-up: process start to the first engine frame on screen, with 
     t.diagnostic(`  ${entry.traced.schemeAnswers} scheme answers until the first frame, ${entry.traced.schemeHandlerMs} ms in the handler ` +
       `(slowest ${entry.traced.slowestSchemeAnswer.uri}: ${entry.traced.slowestSchemeAnswer.ms} ms)`);
   });
+
+// A list of points through the page's facade: 200 points written to and read from a collider's
+// stored outline (a field: no rebuild runs, so the time is the bridge's). performance.now() is
+// coarse in a page that is not cross-origin isolated, so each sample times a batch of calls.
+test('a 200-point list set and read through the bridge', { timeout: 60000 }, async (t) => {
+  assert.ok(engine, noEngine);
+  const { page, errors, close } = await openAtStart();
+  try {
+    await enterScene(page, 'engine_drag');
+    const r = await page.evaluate(() => {
+      const collider = window.cc.find('Canvas/surface/physicContainerNode').getComponent('cc.PolygonCollider2D');
+      const points = [];
+      for (let i = 0; i < 200; ++i) points.push({ x: 30 * i, y: 40 * Math.sin(i / 7), z: 0 });
+      const packed = new Float32Array(points.flatMap((p) => [p.x, p.y, p.z]));
+      const BATCH = 200;
+      const SAMPLES = 41;
+      const perCall = (call) => {
+        const samples = [];
+        for (let s = 0; s < SAMPLES; ++s) {
+          const t0 = performance.now();
+          for (let i = 0; i < BATCH; ++i) call();
+          samples.push(((performance.now() - t0) * 1000) / BATCH);
+        }
+        samples.sort((a, b) => a - b);
+        return samples[SAMPLES >> 1];
+      };
+      const set = collider.set('_points', points);
+      const back = collider.get('_points');
+      return {
+        set, back,
+        setMedianUs: perCall(() => collider.set('_points', points)),
+        setFloat32MedianUs: perCall(() => collider.set('_points', packed)),
+        getMedianUs: perCall(() => collider.get('_points')),
+      };
+    });
+    assert.equal(r.set, true, 'the collider took the list');
+    assert.equal(r.back.length, 200);
+    assert.deepEqual(r.back[199], { x: 30 * 199, y: Math.fround(40 * Math.sin(199 / 7)), z: 0 });
+    const round2 = (v) => Math.round(v * 100) / 100;
+    const entry = { points: 200, setMedianUs: round2(r.setMedianUs), getMedianUs: round2(r.getMedianUs),
+      perPointUs: round2(Math.max(r.setMedianUs, r.getMedianUs) / 200), setFloat32MedianUs: round2(r.setFloat32MedianUs) };
+    metrics.bridge = entry;
+    t.diagnostic(`200 points through the bridge: set ${entry.setMedianUs} µs (from a Float32Array ` +
+      `${entry.setFloat32MedianUs} µs), get ${entry.getMedianUs} µs; ${entry.perPointUs} µs per point ` +
+      '(the dearer direction; aim: < 40 µs for 200 points)');
+    assert.deepEqual(errors, [], 'console errors');
+  } finally {
+    await close();
+  }
+});

@@ -1,8 +1,9 @@
 // Hostile input in the page, as a user at the console or a broken scene file would hand it over:
 // a huge step count written to the stored field plus a marker move, a marker at 1e25, 10,000
 // control points on one strip with its collider on, a scene document with non-string names and
-// out-of-range values, and one nested 5000 levels deep. After each, the engine still steps frames,
-// a later scene switch works, and nothing is thrown into the page.
+// out-of-range values, and one nested 5000 levels deep; point lists in every form the facade
+// takes, and lists that are none. After each, the engine still steps frames, a later scene switch
+// works, and nothing is thrown into the page.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openSuite, closeSuite, noEngine, loadTestBundle } from './lib.mjs';
@@ -75,6 +76,73 @@ test('hostile values through the bridge leave the engine stepping and the strips
   assert.deepEqual(messages.filter((m) => m.text.startsWith('uncaught')), []);
   assert.deepEqual(messages.filter((m) => /refused a call|stopped early/.test(m.text)).map((m) => m.text), [],
     'no exception was needed to survive these');
+});
+
+// Point lists cross the bridge packed (a Float32Array of x, y, z per point); the facade packs the
+// forms callers hand over and refuses what is no list. Written to the surface collider's stored
+// outline (a field: no rebuild runs, z is dropped) and, for a property's own rule on the list, to
+// the strip's control points. A refused list keeps the previous one and says why.
+const POINT_LISTS = [
+  // [what is handed over (a page expression), the outline read back | the message's end]
+  ['[]', []],
+  ['[{ x: 0.1, y: -2, z: 9 }, { x: 3, y: 4 }]', [[Math.fround(0.1), -2], [3, 4]]],
+  ['[[1, 2], [3, 4, 5]]', [[1, 2], [3, 4]]],
+  ["[{ x: '7', y: 2 }, ['8', 1]]", [[0, 2], [8, 1]]],  // members that are no numbers read as 0, entries as numbers
+  ['Float32Array.of(5, 6, 0, 7, 8, 0)', [[5, 6], [7, 8]]],
+  // A typed array whose own length getter throws: the facade copies it, the engine reads the copy.
+  ["Object.defineProperty(Float32Array.of(1, 2, 0, 3, 4, 0), 'length', { get() { throw new Error('no'); } })", [[1, 2], [3, 4]]],
+  ["'abc'", 'cannot take that value (not a list of points)'],
+  ['[1, 2, 3]', 'cannot take that value (not a list of points)'],
+  ['[[1]]', 'cannot take that value (not a list of points)'],
+  ['[{ x: 1, y: 1 }, null]', 'cannot take that value (not a list of points)'],
+  ["[[Symbol('s'), 1]]", 'cannot take that value (not a list of points)'],
+  ['new Array(1e9)', 'cannot take that value (not a list of points)'],
+  ['Object.create(Float32Array.prototype)', 'cannot take that value (not a list of points)'],
+  ['new Float32Array(7)', 'cannot take that value (a Float32Array of 7 numbers, not x, y, z per point)'],
+  ['new Float32Array(3 * 1000001)', 'cannot take that value (a list of more than 1000000 points)'],
+];
+
+test('point lists through the bridge: the forms callers hand over, and bad lists refused with a message', async (t) => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openDemo(browser, server);
+  t.after(close);
+  await switchTo(page, 'scene_BASE1');
+  const collider = `${SURFACE}/physicContainerNode`;
+  const write = (target, className, property, expression) => page.evaluate(`(() => {
+    const c = window.cc.find(${JSON.stringify(target)}).getComponent(${JSON.stringify(className)});
+    const before = JSON.stringify(c.get(${JSON.stringify(property)}));
+    const set = c.set(${JSON.stringify(property)}, ${expression});
+    const after = c.get(${JSON.stringify(property)});
+    return { set, kept: JSON.stringify(after) === before, after };
+  })()`);
+
+  for (const [expression, expected] of POINT_LISTS) {
+    const seen = messages.length;
+    const r = await write(collider, 'cc.PolygonCollider2D', '_points', expression);
+    const said = messages.slice(seen).map((m) => m.text);
+    if (typeof expected === 'string') {
+      assert.equal(r.set, false, `${expression} is refused`);
+      assert.ok(r.kept, `${expression} keeps the previous outline`);
+      assert.ok(said.some((m) => m.endsWith(`_points ${expected}`)), `${expression}: ${JSON.stringify(said)}`);
+    } else {
+      assert.equal(r.set, true, `${expression} is taken`);
+      assert.deepEqual(r.after, expected.map(([x, y]) => ({ x, y, z: 0 })), expression);
+      assert.deepEqual(said, [], `${expression} is taken without a word`);
+    }
+  }
+
+  // The list reaches the property's rule whichever form it came in: a point that is not finite is
+  // refused there, naming the point.
+  const shape = await page.evaluate((p) => JSON.stringify(window.cc.find(p).getComponent('Vorlane').get('controlPoints')), SURFACE);
+  for (const expression of ['[{ x: 0, y: 0 }, { x: NaN, y: 0 }]', 'Float32Array.of(0, 0, 0, Infinity, 0, 0)']) {
+    const seen = messages.length;
+    const r = await write(SURFACE, 'Vorlane', 'controlPoints', expression);
+    assert.equal(r.set, false, expression);
+    assert.equal(JSON.stringify(r.after), shape, `${expression} keeps the control points`);
+    assert.ok(messages.slice(seen).some((m) => m.text.includes('point 1 is not finite')), expression);
+  }
+  await assertStepping(page, 'the point lists');
+  assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
 });
 
 test('broken scene documents load what is valid and the next scene switch works', async (t) => {

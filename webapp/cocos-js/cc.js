@@ -13,6 +13,9 @@
 // active, components, getComponent(className) → component handle with get(property) /
 // set(property, value) through the engine's class registry. Handles are weak: once their object
 // is destroyed they answer null. Once game.init has finished, the same names are on window.cc.
+// Point lists (a collider's points, a strip's control points, a mesh's vertexes) read as arrays
+// of {x, y, z}; set takes those, [x, y] or [x, y, z] arrays, or a Float32Array of x, y, z per
+// point, which is how lists cross to the engine.
 //
 // Start-up is marked on the page's timeline (performance marks "vorlane:<step>"): cc-start,
 // glue-loaded, wasm-compiled, wasm-instantiated, engine-ready, init, settings, graphics, configs,
@@ -494,6 +497,51 @@ System.register([], function (_export, _context) {
       };
       NodeHandle.prototype.toString = function () { return 'Node(' + this.path + ')'; };
 
+      // ---- point lists: one Float32Array of x, y, z per point across the bridge ---------------
+      //
+      // Handing the engine one JS object per point cost three member lookups each on the engine's
+      // side; packed, the list is copied in one go. Packing reads the points as the engine always
+      // has: an object's x, y, z where they are numbers (0 where not), an array's entries as
+      // numbers, z 0 when it has two. Anything else is no list of points (null), which a list
+      // property refuses with the usual message. A Float32Array is copied too, so that the engine
+      // reads an array of its own: no getter of the caller's runs inside the engine's call.
+
+      function packPoints(value) {
+        if (value instanceof Float32Array) {
+          try { return new Float32Array(value); } catch (e) { return null; }  // a look-alike that throws
+        }
+        if (!Array.isArray(value)) return null;
+        var n = value.length;
+        if (n > 0 && (value[0] === null || typeof value[0] !== 'object')) return null;  // before allocating
+        try {
+          var out = new Float32Array(3 * n);
+          for (var i = 0, k = 0; i < n; ++i, k += 3) {
+            var p = value[i];
+            if (p === null || typeof p !== 'object') return null;
+            if (Array.isArray(p)) {
+              if (p.length < 2) return null;
+              out[k] = Number(p[0]);
+              out[k + 1] = Number(p[1]);
+              out[k + 2] = p.length > 2 ? Number(p[2]) : 0;
+            } else {
+              var x = p.x, y = p.y, z = p.z;
+              out[k] = typeof x === 'number' ? x : 0;
+              out[k + 1] = typeof y === 'number' ? y : 0;
+              out[k + 2] = typeof z === 'number' ? z : 0;
+            }
+          }
+          return out;
+        } catch (e) {
+          return null;  // an entry that is no number (a symbol), a length no buffer can hold
+        }
+      }
+
+      function unpackPoints(packed) {
+        var out = new Array(packed.length / 3);
+        for (var i = 0, k = 0; k < packed.length; ++i, k += 3) out[i] = { x: packed[k], y: packed[k + 1], z: packed[k + 2] };
+        return out;
+      }
+
       function ComponentHandle(h) { this._h = h; }
       Object.defineProperties(ComponentHandle.prototype, {
         isValid: { get: function () { return Module.componentInfo(this._h) !== null; } },
@@ -502,11 +550,16 @@ System.register([], function (_export, _context) {
         properties: { get: function () { var i = Module.componentInfo(this._h); return i ? i.properties : null; } },
         enabled: {
           get: function () { return Module.componentGet(this._h, 'enabled'); },
-          set: function (v) { Module.componentSet(this._h, 'enabled', !!v); }
+          set: function (v) { Module.componentSet(this._h, 'enabled', !!v, null); }
         }
       });
-      ComponentHandle.prototype.get = function (property) { return Module.componentGet(this._h, String(property)); };
-      ComponentHandle.prototype.set = function (property, value) { return Module.componentSet(this._h, String(property), value); };
+      ComponentHandle.prototype.get = function (property) {
+        var v = Module.componentGet(this._h, String(property));
+        return v instanceof Float32Array ? unpackPoints(v) : v;
+      };
+      ComponentHandle.prototype.set = function (property, value) {
+        return Module.componentSet(this._h, String(property), value, packPoints(value));
+      };
 
       var director = {
         getScene: function () { return node(Module.sceneHandle()); },

@@ -4,9 +4,10 @@
 // Handles are small integers naming a node or component weakly: once the object is destroyed,
 // every call with its handle answers null (or false) instead of touching freed memory.
 //
-// Values cross as plain JS data: vectors {x, y, z}, colours {r, g, b, a}, lists as arrays, node
-// references as paths from the scene root ("Canvas/Camera"), component references as
-// {node: path, type}, assets as {uuid, name}.
+// Values cross as plain JS data: vectors {x, y, z}, colours {r, g, b, a}, point lists as one
+// Float32Array of x, y, z per point (packed_points.h; the facade in cc.js turns arrays of points
+// into it and reads back into {x, y, z} objects), node references as paths from the scene root
+// ("Canvas/Camera"), component references as {node: path, type}, assets as {uuid, name}.
 #include <emscripten/bind.h>
 #include <emscripten/heap.h>
 #include <emscripten/val.h>
@@ -20,6 +21,7 @@
 #include "engine/app/node_path.h"
 #include "engine/core/log.h"
 #include "engine/platform/web/guarded_call.h"
+#include "engine/platform/web/packed_points.h"
 #include "engine/platform/web/page_engine.h"
 #include "engine/render/render_device.h"
 
@@ -107,11 +109,7 @@ val toJs(const Value& v) {
       o.set("a", c.a);
       return o;
     }
-    val operator()(const std::vector<Vec3>& list) const {
-      val a = val::array();
-      for (const auto& p : list) a.call<void>("push", vec3(p));
-      return a;
-    }
+    val operator()(const std::vector<Vec3>& list) const { return packPoints(list); }
     val operator()(const NodeRef& r) const {
       auto n = r.lock();
       return n && n->isValid() ? val(nodePath(*n)) : val::null();
@@ -158,9 +156,11 @@ bool toVec3(const val& v, Vec3& out) {
 
 Node* scene() { return pageEngine().director().getScene(); }
 
-/// JS data → Value of the property's type; false when it cannot be one.
-bool fromJs(const val& v, ValueType type, Value& out) {
-  if (v.isNull() || v.isUndefined()) {
+/// JS data → Value of the property's type; false when it cannot be one, with `why` when there is
+/// more to say than that.
+bool fromJs(const val& v, ValueType type, Value& out, std::string& why) {
+  // None is a reference's "nothing"; a point list says itself why it refuses none.
+  if ((v.isNull() || v.isUndefined()) && type != ValueType::Vec3List) {
     out = Value{};
     return type == ValueType::NodeRef || type == ValueType::ComponentRef || type == ValueType::AssetRef;
   }
@@ -191,15 +191,12 @@ bool fromJs(const val& v, ValueType type, Value& out) {
       return true;
     }
     case ValueType::Vec3List: {
-      if (!v.isArray()) return false;
-      std::vector<Vec3> list;
-      const int n = v["length"].as<int>();
-      for (int i = 0; i < n; ++i) {
-        Vec3 p;
-        if (!toVec3(v[i], p)) return false;
-        list.push_back(p);
+      Checked<std::vector<Vec3>> list = unpackPoints(v);
+      if (!list.accepted()) {
+        why = std::move(list.note);
+        return false;
       }
-      out = std::move(list);
+      out = std::move(*list.value);
       return true;
     }
     case ValueType::NodeRef: {
@@ -311,7 +308,10 @@ val componentGet(int h, const std::string& property) {
   return toJs(classes.get(*c, property));
 }
 
-bool componentSet(int h, const std::string& property, const val& v) {
+/// `points` is the facade's Float32Array form of `v` when `v` is a list of points, null otherwise:
+/// a point list property takes only that (the facade has read `v` already), any other property
+/// `v` as it came.
+bool componentSet(int h, const std::string& property, const val& v, const val& points) {
   auto c = liveComponent(h);
   if (!c) return false;
   if (property == "enabled" && v.typeOf().as<std::string>() == "boolean") {
@@ -325,8 +325,10 @@ bool componentSet(int h, const std::string& property, const val& v) {
     return false;
   }
   Value value;
-  if (!fromJs(v, p->type, value)) {
-    warn("set: ", c->className(), ".", property, " cannot take that value");
+  std::string why;
+  const val& given = p->type == ValueType::Vec3List ? points : v;
+  if (!fromJs(given, p->type, value, why)) {
+    warn("set: ", c->className(), ".", property, " cannot take that value", why.empty() ? "" : " (" + why + ")");
     return false;
   }
   return ClassRegistry::write(*c, *p, value, "set");

@@ -177,6 +177,23 @@ void WebGLBackend::destroyTexture(uint32_t id) {
 
 // --- Meshes -------------------------------------------------------------------------------------
 
+namespace {
+
+/// Fills the bound `target` buffer with `bytes`: in place while they fit what it holds (a mesh
+/// refilled every drag frame keeps its storage), new storage of exactly that size otherwise.
+void fillBuffer(GLenum target, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+  if (bytes == 0) return;
+  if (bytes <= capacity) {
+    glBufferSubData(target, 0, bytes, data);
+    return;
+  }
+  // Storage made before (a grown mesh) is being changed at run time: hint it as such.
+  glBufferData(target, bytes, data, capacity == 0 ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+  capacity = bytes;
+}
+
+}  // namespace
+
 void WebGLBackend::uploadMesh(GLMesh& mesh, const MeshData& data) {
   std::vector<MeshVertex> vertices(data.positions.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
@@ -187,15 +204,15 @@ void WebGLBackend::uploadMesh(GLMesh& mesh, const MeshData& data) {
   }
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+  fillBuffer(GL_ARRAY_BUFFER, mesh.vertexBytes, vertices.data(), GLsizeiptr(vertices.size() * sizeof(MeshVertex)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
   if (!data.indices32.empty()) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices32.size() * 4), data.indices32.data(), GL_STATIC_DRAW);
+    fillBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBytes, data.indices32.data(), GLsizeiptr(data.indices32.size() * 4));
     mesh.indexType = GL_UNSIGNED_INT;
     mesh.count = GLsizei(data.indices32.size());
     mesh.indexed = true;
   } else if (!data.indices16.empty()) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices16.size() * 2), data.indices16.data(), GL_STATIC_DRAW);
+    fillBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBytes, data.indices16.data(), GLsizeiptr(data.indices16.size() * 2));
     mesh.indexType = GL_UNSIGNED_SHORT;
     mesh.count = GLsizei(data.indices16.size());
     mesh.indexed = true;

@@ -3,8 +3,9 @@
 // Needs a current WebGL 2 context (see webgl_device.h). Per program it sets the render state the
 // programs promise: blending colour src-alpha / one-minus-src-alpha and alpha one /
 // one-minus-src-alpha, no depth test or write, counter-clockwise front faces, culling per draw.
-// Meshes keep one vertex array each (interleaved position, uv, colour); the dynamic path streams
-// every batch through one orphaned buffer pair.
+// Meshes keep one vertex array each (interleaved position, uv, colour); an update refills the
+// mesh's buffers in place while the new data fits them and grows them otherwise, keeping the
+// vertex array. The dynamic path streams every batch through one orphaned buffer pair.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -44,6 +45,7 @@ class WebGLBackend : public RenderBackend {
   };
   struct GLMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizeiptr vertexBytes = 0, indexBytes = 0;  // storage the buffers hold (updates fill it in place)
     GLenum indexType = GL_UNSIGNED_SHORT;
     GLsizei count = 0;
     bool indexed = false;

@@ -227,7 +227,8 @@ TEST_F(HillClimb, DraggedSurfaceMarkerReshapesSurfaceFillAndCollider) {
   step(30);
   Node* surface = at({"Canvas", "surface"});
   Node* ground = at({"Canvas", "ground"});
-  auto meshOf = [](Node* n) { return n->getComponent<MeshRenderer>()->mesh(); };
+  // A rebuild refills the mesh in place: its revision tells.
+  auto meshOf = [](Node* n) { return n->getComponent<MeshRenderer>()->mesh()->revision(); };
   auto* collider = surface->getChildByName("physicContainerNode")->getComponent<PolygonCollider2D>();
   const auto surfaceMesh = meshOf(surface), groundMesh = meshOf(ground);
   const auto colliderPoints = collider->points();

@@ -46,6 +46,23 @@ struct Message {
   std::string text;
 };
 
+/// A renderer's mesh as a refresh left it: the mesh and its revision. Two differ when a refresh
+/// rebuilt it, in place (same mesh, next revision) or into a new mesh.
+struct MeshState {
+  std::shared_ptr<Mesh> mesh;
+  uint32_t revision = 0;
+
+  bool operator==(const MeshState&) const = default;
+  explicit operator bool() const { return mesh != nullptr; }
+  const Mesh* operator->() const { return mesh.get(); }
+  const Mesh& operator*() const { return *mesh; }
+};
+
+inline MeshState meshState(const MeshRenderer* r) {
+  if (!r || !r->mesh()) return {};
+  return {r->mesh(), r->mesh()->revision()};
+}
+
 class TerrainScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,10 +90,7 @@ class TerrainScene : public ::testing::Test {
     return v;
   }
 
-  static std::shared_ptr<Mesh> meshOf(const Vorlane& v) {
-    auto* r = v.node()->getComponent<MeshRenderer>();
-    return r ? r->mesh() : nullptr;
-  }
+  static MeshState meshOf(const Vorlane& v) { return meshState(v.node()->getComponent<MeshRenderer>()); }
   void frame() { engine.director().tick(1.0f / 60); }
   bool logged(LogLevel level, std::string_view part) const {
     for (const auto& m : messages)

@@ -15,9 +15,9 @@ MeshSprite* addFill(Node& scene) {
   return m;
 }
 
-std::shared_ptr<Mesh> fillMesh(const MeshSprite& m) { return m.node()->getComponent<MeshRenderer>()->mesh(); }
+MeshState fillMesh(const MeshSprite& m) { return meshState(m.node()->getComponent<MeshRenderer>()); }
 
-TEST_F(MeshSpriteFill, DefaultSquareWithTiledUVsAndTheOldMeshDestroyedOnReplace) {
+TEST_F(MeshSpriteFill, DefaultSquareWithTiledUVsAndTheMeshRefilledInPlace) {
   MeshSprite* m = addFill(*scene);
   auto first = fillMesh(*m);
   ASSERT_TRUE(first);
@@ -25,7 +25,10 @@ TEST_F(MeshSpriteFill, DefaultSquareWithTiledUVsAndTheOldMeshDestroyedOnReplace)
   m->setVertexes({{0, 0, 0}, {1024, -256, 0}, {0, -256, 0}});
   EXPECT_FLOAT_EQ(m->_uvs[2], 2);
   EXPECT_FLOAT_EQ(m->_uvs[3], 1.5f);
-  EXPECT_TRUE(first->destroyed());
+  const MeshState second = fillMesh(*m);
+  EXPECT_EQ(second.mesh, first.mesh) << "the same mesh, refilled";
+  EXPECT_EQ(second.revision, first.revision + 1);
+  EXPECT_EQ(second->data().indices.size(), 3u);
   auto mat = m->_mat;
   m->setUpdownFix(false);  // same value still rebuilds, same material
   EXPECT_EQ(m->_mat, mat);

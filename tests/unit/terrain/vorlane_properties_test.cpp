@@ -63,7 +63,8 @@ TEST_F(PropertyRules, WhichSettersRebuildTheStrip) {
     ASSERT_TRUE(engine.classes().set(*v, c.property, c.value)) << c.property;
     EXPECT_EQ(meshOf(*v) != before, c.rebuilds) << c.property;
     if (c.rebuilds) {
-      EXPECT_TRUE(before->destroyed()) << c.property << ": the replaced mesh is destroyed";
+      EXPECT_EQ(meshOf(*v).mesh, before.mesh) << c.property << ": the mesh is rebuilt in place";
+      EXPECT_FALSE(before->destroyed()) << c.property;
     }
   }
 }

@@ -2,6 +2,7 @@
 // masks, opacity, 2D-path meshes with their materials.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "engine/assets/material.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/debug_shapes.h"
 #include "engine/ui/mesh_renderer.h"
 #include "engine/ui/ui_opacity.h"
+#include "tests/support/log_capture.h"
 #include "tests/unit/ui/ui_scene_fixture.h"
 
 using namespace vl;
@@ -221,6 +223,110 @@ TEST_F(SceneRender, DestroyedMeshesAndDeadTexturesLeaveTheDevice) {
   render();
   EXPECT_EQ(device->liveMeshCount(), meshesBefore - 1);
   EXPECT_EQ(device->liveTextureCount(), texturesBefore - 1);
+}
+
+// A mesh refilled in place keeps its device copy: the next frame updates it (one call, whatever
+// the new size) and draws the new vertices; a frame with no new revision touches nothing.
+TEST_F(SceneRender, MeshesUpdatedInPlaceAreRefilledOnTheDeviceNotMadeAnew) {
+  auto& c = canvas();
+  c.setPosition(0, 0);
+  auto n = child(c, "terrain");
+  n->addComponent<UIMeshRenderer>();
+  auto* r = n->addComponent<MeshRenderer>();
+  auto material = std::make_shared<Material>();
+  material->initialize({std::make_shared<EffectAsset>(), {}});
+  r->setMaterial(material);
+  ASSERT_TRUE(r->setMeshData({{0, 0, 0, 10, 0, 0, 0, 10, 0}, {}, {0, 1, 2}}));
+  const auto& backend = render();
+  const size_t liveMeshes = device->liveMeshCount();
+  const uint32_t deviceMesh = backend.draws()[0]->mesh;
+  const std::shared_ptr<Mesh> mesh = r->mesh();
+
+  struct Case {
+    const char* name;
+    MeshData data;
+  };
+  const Case cases[] = {
+      {"same counts, moved", {{5, 0, 0, 15, 0, 0, 5, 10, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}}},
+      {"grown to a quad", {{0, 0, 0, 20, 0, 0, 0, 20, 0, 20, 20, 0}, {}, {0, 1, 2, 2, 1, 3}}},
+      {"shrunk back to a triangle", {{1, 1, 0, 2, 1, 0, 1, 2, 0}, {}, {0, 1, 2}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto calls = backend.meshCalls();
+    ASSERT_TRUE(r->setMeshData(k.data));
+    EXPECT_EQ(r->mesh(), mesh);
+    const auto draws = render().draws();
+    EXPECT_EQ(backend.meshCalls().creates, calls.creates);
+    EXPECT_EQ(backend.meshCalls().updates, calls.updates + 1);
+    EXPECT_EQ(backend.meshCalls().destroys, calls.destroys);
+    EXPECT_EQ(device->liveMeshCount(), liveMeshes);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->mesh, deviceMesh);
+    EXPECT_EQ(draws[0]->indexCount, k.data.indices.size());
+    std::vector<Vec2> expected;
+    for (size_t i = 0; i < k.data.positions.size(); i += 3) expected.push_back({k.data.positions[i], k.data.positions[i + 1]});
+    expectPoints(draws[0]->worldPositions, expected);
+  }
+  const auto calls = backend.meshCalls();
+  render();
+  EXPECT_EQ(backend.meshCalls(), calls) << "an unchanged mesh is not uploaded again";
+}
+
+// Bad data for an update is refused with a message naming what was wrong; the mesh keeps its
+// data and revision, so the device copy is not touched either. A destroyed mesh takes no update:
+// the renderer then makes a new mesh instead.
+TEST_F(SceneRender, RefusedMeshUpdatesKeepTheMeshAndTheDeviceCopy) {
+  auto& c = canvas();
+  auto n = child(c, "terrain");
+  n->addComponent<UIMeshRenderer>();
+  auto* r = n->addComponent<MeshRenderer>();
+  auto material = std::make_shared<Material>();
+  material->initialize({std::make_shared<EffectAsset>(), {}});
+  r->setMaterial(material);
+  const MeshData good{{0, 0, 0, 10, 0, 0, 0, 10, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}};
+  ASSERT_TRUE(r->setMeshData(good));
+  const auto& backend = render();
+  const std::shared_ptr<Mesh> mesh = r->mesh();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+
+  struct Case {
+    const char* name;
+    MeshData data;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"positions not in threes", {{0, 0, 0, 10, 0}, {}, {}}, "5 position floats"},
+      {"one uv too few", {{0, 0, 0, 10, 0, 0, 0, 10, 0}, {0, 0, 1, 0, 0}, {0, 1, 2}}, "5 uv floats"},
+      {"indices not in threes", {{0, 0, 0, 10, 0, 0, 0, 10, 0}, {}, {0, 1}}, "2 indices"},
+      {"index past the last vertex", {{0, 0, 0, 10, 0, 0, 0, 10, 0}, {}, {0, 1, 3}}, "index 3 is out of range for 3"},
+      {"NaN position", {{0, 0, 0, nan, 0, 0, 0, 10, 0}, {}, {0, 1, 2}}, "not a finite number"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    LogCapture log;
+    const auto calls = backend.meshCalls();
+    EXPECT_FALSE(r->setMeshData(k.data));
+    EXPECT_EQ(log.count(LogLevel::Error, "Mesh::update: "), 1u);
+    EXPECT_TRUE(log.mentions(k.reported));
+    EXPECT_EQ(r->mesh(), mesh);
+    EXPECT_EQ(mesh->revision(), 0u);
+    EXPECT_EQ(mesh->data().positions, good.positions);
+    EXPECT_EQ(mesh->data().uvs, good.uvs);
+    render();
+    EXPECT_EQ(backend.meshCalls(), calls);
+  }
+
+  LogCapture log;
+  mesh->destroy();
+  EXPECT_FALSE(mesh->update(good));
+  EXPECT_TRUE(log.mentions("Mesh::update: the mesh was destroyed"));
+  const auto calls = backend.meshCalls();
+  ASSERT_TRUE(r->setMeshData(good));
+  EXPECT_NE(r->mesh(), mesh);
+  render();
+  EXPECT_EQ(backend.meshCalls().creates, calls.creates + 1);
+  EXPECT_EQ(backend.meshCalls().destroys, calls.destroys + 1) << "the destroyed mesh's copy is released";
 }
 
 TEST_F(SceneRender, TextureSamplerChangesReachTheDevice) {
