@@ -162,8 +162,9 @@ section('Wasm heap after ten scene switches (engine_bench ↔ scene_START)', sw 
   `Allocated bytes grew by ${sw.allocatedGrowthBytes} bytes over the ten rounds.`].join('\n') : NOT);
 
 const b = page.bridge;
-section('JS bridge lists', b ? `${b.points} points: set ${num(b.setMedianUs, 1)} µs, get ${num(b.getMedianUs, 1)} µs ` +
-  `(median), ${num(b.perPointUs, 3)} µs per point.` : NOT);
+section('JS bridge lists', b ? `${b.points} points: set ${num(b.setMedianUs, 1)} µs` +
+  (Number.isFinite(b.setFloat32MedianUs) ? ` (from a Float32Array ${num(b.setFloat32MedianUs, 1)} µs)` : '') +
+  `, get ${num(b.getMedianUs, 1)} µs (medians), ${num(b.perPointUs, 3)} µs per point.` : NOT);
 
 /** A Google Benchmark time in the unit that keeps it between 1 and 1000. */
 function humanTime(value, unit) {
