@@ -87,6 +87,10 @@ TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   EXPECT_FLOAT_EQ(maxX, 642);
   EXPECT_FLOAT_EQ(minY, 359);
   EXPECT_FLOAT_EQ(maxY, 361);
+  for (const Color& c : draws[0]->colors) EXPECT_EQ(c.a, 0);  // it fades in from fully transparent
+  game.frame(1182);
+  ASSERT_EQ(rec.draws().size(), 1u);
+  EXPECT_EQ(rec.draws()[0]->colors[0].a, 128);  // half way through the 0.3 s fade
 
   game.frame(2999);
   EXPECT_EQ(game.phase(), GamePhase::Splash);
