@@ -40,11 +40,6 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
   if (!device_) device_ = gfx::createRecordingDevice();
   renderer_.setDevice(device_.get());
-  if (!settings_.splash.logoImage.empty()) {
-    std::string why;
-    logo_ = decodeSplashLogo(settings_.splash.logoImage, why);
-    if (!logo_) error("splash: the logo image does not decode (", why, "); showing the background only");
-  }
   phase_ = GamePhase::BaseReady;
   return true;
 }
@@ -88,6 +83,28 @@ void Game::enterLaunchScene() {
   director_.loadScene(settings_.launchScene);
 }
 
+// The first splash frame is the background alone: it is the frame the window waits for, and so it
+// needs neither the logo's decode and upload nor the first draw with a shader program (which a
+// software GL driver compiles at that draw). The logo is decoded on the second frame and fades in
+// from there, from fully transparent as before.
+void Game::renderSplashFrame(double nowMs) {
+  const Color background = settings_.splash.background;
+  const float ratio = settings_.splash.displayRatio;
+  if (logoStartMs_ < 0) {
+    if (splashFramesDrawn_++ == 0) {
+      renderer_.renderSplash(background, nullptr, 0, ratio);
+      return;
+    }
+    logoStartMs_ = nowMs;
+    if (!settings_.splash.logoImage.empty()) {
+      std::string why;
+      logo_ = decodeSplashLogo(settings_.splash.logoImage, why);
+      if (!logo_) error("splash: the logo image does not decode (", why, "); showing the background only");
+    }
+  }
+  renderer_.renderSplash(background, logo_, static_cast<float>((nowMs - logoStartMs_) / 1000.0), ratio);
+}
+
 void Game::frame(double nowMs) {
   if (phase_ != GamePhase::Splash && phase_ != GamePhase::Running) return;
   double dt = lastFrameMs_ < 0 ? 0 : (nowMs - lastFrameMs_) / 1000.0;
@@ -98,8 +115,7 @@ void Game::frame(double nowMs) {
   const double cpuStart = clockMs();
   if (phase_ == GamePhase::Splash) {
     if (nowMs - splashStartMs_ < settings_.splash.totalTimeMs) {
-      renderer_.renderSplash(settings_.splash.background, logo_,
-                             static_cast<float>((nowMs - splashStartMs_) / 1000.0), settings_.splash.displayRatio);
+      renderSplashFrame(nowMs);
     } else {
       enterLaunchScene();
       firstSceneFrameMs_ = nowMs;

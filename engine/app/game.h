@@ -97,6 +97,7 @@ class Game {
  private:
   double clockMs() const;
   void enterLaunchScene();
+  void renderSplashFrame(double nowMs);
 
   Director& director_;
   SceneRenderer& renderer_;
@@ -112,6 +113,8 @@ class Game {
 
   double lastFrameMs_ = -1;
   double splashStartMs_ = -1;
+  int splashFramesDrawn_ = 0;
+  double logoStartMs_ = -1;  ///< clock time of the first frame with the logo; < 0 before it
   double firstSceneFrameMs_ = -1;
   std::vector<double> stats_;
   size_t statsNext_ = 0;

@@ -281,12 +281,15 @@ System.register([], function (_export, _context) {
         });
       }
 
-      // The WebAssembly is fetched and compiled while its glue script loads, instead of after it.
+      // The WebAssembly is fetched and compiled while its glue script loads, instead of after it:
+      // from the page's own start when index.html began it (window.vorlaneEarlyEngine), else here.
       var wasmUrl = engineBase + 'vorlane-engine.wasm';
       function compileFromBytes() {
         return fetch(wasmUrl).then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.compile(b); });
       }
-      var compiling = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(wasmUrl)) : Promise.reject())
+      var early = window.vorlaneEarlyEngine;
+      var compiling = (early && early.url === wasmUrl ? early.module
+        : WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(wasmUrl)) : Promise.reject())
         .catch(compileFromBytes);
       compiling.then(function () { mark('wasm-compiled'); }, function () { /* reported on instantiation */ });
 

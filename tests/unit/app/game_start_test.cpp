@@ -71,8 +71,13 @@ TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   EXPECT_EQ(commands[0].frameWidth, 1280);
   EXPECT_EQ(commands[0].frameHeight, 720);
   EXPECT_EQ(commands[1].clearColor, (Color{4, 9, 10, 255}));
+  EXPECT_TRUE(rec.draws().empty());  // the first frame is the background alone
+
+  game.frame(1032);
+  ASSERT_GE(rec.commands().size(), 3u);
+  EXPECT_EQ(rec.commands()[1].clearColor, (Color{4, 9, 10, 255}));
   auto draws = rec.draws();
-  ASSERT_EQ(draws.size(), 1u);  // the logo, centred, at its natural size (display ratio 1)
+  ASSERT_EQ(draws.size(), 1u);  // then the logo, centred, at its natural size (display ratio 1)
   float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
   for (auto p : draws[0]->worldPositions) {
     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
@@ -82,6 +87,10 @@ TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   EXPECT_FLOAT_EQ(maxX, 642);
   EXPECT_FLOAT_EQ(minY, 359);
   EXPECT_FLOAT_EQ(maxY, 361);
+  for (const Color& c : draws[0]->colors) EXPECT_EQ(c.a, 0);  // it fades in from fully transparent
+  game.frame(1182);
+  ASSERT_EQ(rec.draws().size(), 1u);
+  EXPECT_EQ(rec.draws()[0]->colors[0].a, 128);  // half way through the 0.3 s fade
 
   game.frame(2999);
   EXPECT_EQ(game.phase(), GamePhase::Splash);
