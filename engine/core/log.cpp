@@ -65,6 +65,8 @@ DebugMode debugMode() { return mode(); }
 
 void writeLog(LogLevel level, std::string_view text) { sink()(level, text); }
 
+bool informationShown() { return passes(LogLevel::Log, mode()); }
+
 void writeEngineLog(LogLevel level, std::string_view text) {
   if (passes(level, mode())) sink()(level, text);
 }

@@ -1,8 +1,9 @@
 // log.h — the one logger of the engine and the project's components.
 //
 // Two kinds of messages:
-//   - components' logs, warnings and errors (vl::log, vl::warn, vl::error) always reach the
-//     console;
+//   - components' warnings and errors (vl::warn, vl::error) always reach the console, whatever the
+//     debug mode: a bad value must be seen; their information lines (vl::log) obey the debug mode,
+//     so a strip refreshed every drag frame writes no console line per frame under ERROR;
 //   - the engine's own messages (vl::engineLog, engineWarn, engineError) obey the debug mode set at
 //     start-up (DebugMode::ERROR lets only errors through).
 // The sink is the browser console on the page and standard error natively; tests swap in a
@@ -29,6 +30,8 @@ void setDebugMode(DebugMode mode);
 DebugMode debugMode();
 
 void writeLog(LogLevel level, std::string_view text);
+/// Whether the debug mode lets information lines through (checked before a line is put together).
+bool informationShown();
 void writeEngineLog(LogLevel level, std::string_view text);
 
 namespace detail {
@@ -40,8 +43,11 @@ std::string concat(const Args&... args) {
 }
 }  // namespace detail
 
-/// Component messages: always reach the console. Arguments are streamed one after another.
-template <class... Args> void log(const Args&... args) { writeLog(LogLevel::Log, detail::concat(args...)); }
+/// Component messages; arguments are streamed one after another. Information obeys the debug mode,
+/// warnings and errors always reach the console.
+template <class... Args> void log(const Args&... args) {
+  if (informationShown()) writeLog(LogLevel::Log, detail::concat(args...));
+}
 template <class... Args> void warn(const Args&... args) { writeLog(LogLevel::Warn, detail::concat(args...)); }
 template <class... Args> void error(const Args&... args) { writeLog(LogLevel::Error, detail::concat(args...)); }
 

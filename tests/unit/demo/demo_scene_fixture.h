@@ -26,7 +26,8 @@ class DemoScene : public ::testing::Test {
 
   void SetUp() override {
     // The page's debug mode: the engine's own remarks (slivers dropped while splitting a collider
-    // outline, …) stay off the console; components' messages always reach it.
+    // outline, …) and components' information lines stay off the console; components' warnings
+    // and errors always reach it.
     previousDebugMode_ = debugMode();
     setDebugMode(DebugMode::ERROR);
     Layers::resetToBuiltins();

@@ -243,8 +243,14 @@ TEST_F(HillClimb, DraggedSurfaceMarkerReshapesSurfaceFillAndCollider) {
 }
 
 // Debug drawing switched on mid-scene: the controller puts the debug node on the world layer in
-// that frame's late update; the controller logs the body's place once, when it is enabled.
+// that frame's late update; the controller logs the body's place once, when it is enabled, where
+// the debug mode shows information (the page's drops it).
 TEST_F(HillClimb, DebugShapesMoveOntoTheWorldLayerAndTheBodyIsLoggedOnce) {
+  EXPECT_EQ(log.count(LogLevel::Log, "sceneHillClimb"), 0u);
+  setDebugMode(DebugMode::INFO);
+  load("scene_HILLCLIMB");
+  body = at({"Canvas", "carhold", "body"});
+  ASSERT_NE(body, nullptr);
   EXPECT_EQ(log.count(LogLevel::Log, "sceneHillClimb: car body at (41.619, 9.743, 0)"), 1u);
   Node* canvas = at({"Canvas"});
   step();
