@@ -21,21 +21,6 @@ using Point = PlanePoint;
 // under twice this many points that do not cross themselves need no Clipper at all.
 constexpr size_t kPointsPerSlab = 512;
 
-int sign(double v) { return (v > 0) - (v < 0); }
-
-bool onSegment(const Point& a, const Point& b, const Point& p) {
-  return std::min(a[0], b[0]) <= p[0] && p[0] <= std::max(a[0], b[0]) && std::min(a[1], b[1]) <= p[1] &&
-         p[1] <= std::max(a[1], b[1]);
-}
-
-bool segmentsTouch(const Point& a, const Point& b, const Point& c, const Point& d) {
-  int d1 = sign(cross(c, d, a)), d2 = sign(cross(c, d, b));
-  int d3 = sign(cross(a, b, c)), d4 = sign(cross(a, b, d));
-  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
-  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) ||
-         (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
-}
-
 enum class Crossing { No, Yes, Unknown };
 
 /// Sweeps the edges in order of where they start along the ring's longer side, so that only

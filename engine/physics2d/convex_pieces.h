@@ -54,6 +54,9 @@ struct ConvexPieces {
 /// Cuts `polygon` into convex pieces that tile it. Corners of its rings that are closer than
 /// minVertexDistance to the previous one, or whose turn is too small for any piece to keep, are
 /// removed first: each such removal moves the outline by far less than Box2D's resolution.
-ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& limits);
+/// Corners listed in `fixedCorners` (sorted, as std::array compares) are never removed: where the
+/// polygon borders pieces kept from before, their corners must stay for the two to meet exactly.
+ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& limits,
+                          std::span<const PlanePoint> fixedCorners = {});
 
 }  // namespace vl
