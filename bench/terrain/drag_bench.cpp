@@ -3,11 +3,16 @@
 // shapes, drawing into a recording device), started through Game with the page's settings and
 // bundles, then the engine_drag scene (a 30-point hill surface over ~6000 px with its collider,
 // and a follower fill); one surface marker moved before every Game::frame, which is what the
-// page's requestAnimationFrame calls. Aim: well under 1 ms per frame.
+// page's requestAnimationFrame calls. Aim: under 1.2 ms median and 2.5 ms p99 per frame; the
+// counters p50_us and p99_us are those of every frame timed (Google Benchmark's own figure is the
+// mean).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -68,9 +73,18 @@ void BM_DragFrame(benchmark::State& state) {
     }
     const vl::Vec3 start = marker->position();
     int frame = 0;
+    std::vector<double> frameUs;
     for (auto _ : state) {
+      const auto began = std::chrono::steady_clock::now();
       marker->setPosition({start.x, start.y + 40 * std::sin(static_cast<float>(frame++) / 10), 0});
       game.frame(clockMs += kFrameMs);
+      frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
+    }
+    std::sort(frameUs.begin(), frameUs.end());
+    auto percentile = [&frameUs](double p) { return frameUs[static_cast<size_t>(p * static_cast<double>(frameUs.size() - 1))]; };
+    if (!frameUs.empty()) {
+      state.counters["p50_us"] = percentile(0.5);
+      state.counters["p99_us"] = percentile(0.99);
     }
   }
   vl::setLogSink(previous);
