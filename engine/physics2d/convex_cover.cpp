@@ -50,9 +50,9 @@ uint32_t ConvexCover::ringIndexOf(size_t outlineIndex) const {
 bool ConvexCover::runsAlongOutline(uint32_t from, uint32_t to) const {
   // An edge of a piece runs along the outline when the ring points it passes are corners of no
   // piece: the full build dropped them as flat. A diagonal meets a corner at once.
-  const uint32_t n = static_cast<uint32_t>(ring_.size());
+  const uint32_t last = static_cast<uint32_t>(ring_.size() - 1);
   if (from == to) return false;
-  for (uint32_t i = (from + 1) % n; i != to; i = (i + 1) % n)
+  for (uint32_t i = from == last ? 0 : from + 1; i != to; i = i == last ? 0 : i + 1)
     if (cornerUse_[i] > 0) return false;
   return true;
 }
@@ -233,15 +233,16 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
   // The pieces that go: a moved point is a corner, or an edge along the outline passes one.
   std::vector<uint8_t> gone(pieces_.size(), 0);
   size_t goneCount = 0;
+  const uint32_t lastIndex = static_cast<uint32_t>(n - 1);
   for (size_t p = 0; p < pieces_.size(); ++p) {
     const Piece& piece = pieces_[p];
     bool touched = false;
     for (uint32_t k = 0; k < piece.count && !touched; ++k) {
-      const uint32_t a = piece.corner[k], b = piece.corner[(k + 1) % piece.count];
-      touched = moved_[a] == kMoved;
-      if (piece.outlineEdges >> k & 1)
-        for (uint32_t i = (a + 1) % n; i != b && !touched; i = static_cast<uint32_t>((i + 1) % n))
-          touched = moved_[i] == kMoved;
+      touched = moved_[piece.corner[k]] == kMoved;
+      if (touched || !(piece.outlineEdges >> k & 1)) continue;
+      const uint32_t a = piece.corner[k], b = piece.corner[k + 1 < piece.count ? k + 1 : 0];
+      for (uint32_t i = a == lastIndex ? 0 : a + 1; i != b && !touched; i = i == lastIndex ? 0 : i + 1)
+        touched = moved_[i] == kMoved;
     }
     gone[p] = touched;
     goneCount += touched;
@@ -335,8 +336,11 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
       for (uint32_t k = 0; k < pieces_[p].count; ++k) --cornerUse_[pieces_[p].corner[k]];
     }
   size_t keptCount = 0;
-  for (size_t p = 0; p < pieces_.size(); ++p)
-    if (!gone[p]) pieces_[keptCount++] = pieces_[p];
+  for (size_t p = 0; p < pieces_.size(); ++p) {
+    if (gone[p]) continue;
+    if (keptCount != p) pieces_[keptCount] = pieces_[p];
+    ++keptCount;
+  }
   pieces_.resize(keptCount);
   ring_.swap(next_);
   for (const Piece& piece : made)
