@@ -53,22 +53,24 @@ bool startLikeThePage(vl::Engine& engine, const char* scene, double& clockMs) {
   return engine.director().loadScene(scene);
 }
 
-void BM_DragFrame(benchmark::State& state) {
+/// Frames of `scene` with the marker at `markerPath` moved before each, as the page's drag test
+/// moves it; the median and p99 of the frames as counters.
+void dragFrames(benchmark::State& state, const char* scene, std::initializer_list<const char*> markerPath) {
   auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
   {
     vl::Engine engine{vl::testing::productComponents()};
     double clockMs = 0;
-    if (!startLikeThePage(engine, "engine_drag", clockMs)) {
+    if (!startLikeThePage(engine, scene, clockMs)) {
       vl::setLogSink(previous);
-      state.SkipWithError("the page's start-up or engine_drag did not load");
+      state.SkipWithError("the page's start-up or the scene did not load");
       return;
     }
     vl::Game& game = engine.game();
     for (int i = 0; i < 10; ++i) game.frame(clockMs += kFrameMs);
-    vl::Node* marker = findPath(*engine.director().getScene(), {"Canvas", "surface", "gizmo_15"});
+    vl::Node* marker = findPath(*engine.director().getScene(), markerPath);
     if (!marker) {
       vl::setLogSink(previous);
-      state.SkipWithError("no marker gizmo_15");
+      state.SkipWithError("no such marker");
       return;
     }
     const vl::Vec3 start = marker->position();
@@ -89,6 +91,15 @@ void BM_DragFrame(benchmark::State& state) {
   }
   vl::setLogSink(previous);
 }
+
+void BM_DragFrame(benchmark::State& state) { dragFrames(state, "engine_drag", {"Canvas", "surface", "gizmo_15"}); }
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);
+
+// The demo's own drags: the hill climb's first surface while the car drives (the page test's
+// marker), and BASE2's surface with the ground that follows it.
+BENCHMARK_CAPTURE(dragFrames, scene_HILLCLIMB, "scene_HILLCLIMB", {"Canvas", "surface", "gizmo_5"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(dragFrames, scene_BASE2, "scene_BASE2", {"Canvas", "地表", "gizmo_5"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

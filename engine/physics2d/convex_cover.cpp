@@ -1,8 +1,6 @@
 #include "engine/physics2d/convex_cover.h"
 
 #include <algorithm>
-#include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/core/world_bound.h"
@@ -17,14 +15,6 @@ constexpr int kMaxWidenings = 8;
 // moved_ marks: a point that moved, and an unmoved point at the other end of a moved edge.
 constexpr uint8_t kMoved = 1;
 constexpr uint8_t kAnchor = 2;
-
-/// A ring point's coordinates (float values) as one key: their bit patterns side by side.
-uint64_t keyOf(double x, double y) {
-  const float xy[2] = {static_cast<float>(x), static_cast<float>(y)};
-  uint64_t key;
-  std::memcpy(&key, xy, sizeof key);
-  return key;
-}
 
 uint64_t edgeKey(uint32_t from, uint32_t to) { return (static_cast<uint64_t>(from) << 32) | to; }
 
@@ -72,26 +62,21 @@ void ConvexCover::reset(std::span<const Vec2> outline, const ConvexDecomposition
   limits_.minVertexDistance = std::max(0.0, double{options.minVertexDistance});
   limits_.minArea = std::max(0.0, double{options.minPieceArea});
   limits_.maxCorners = static_cast<size_t>(std::clamp(options.maxVertices, 3, static_cast<int>(kMaxPieceCorners)));
+  if (full.corners.size() != full.pieces.size()) return;  // Clipper made corners of its own
   reversed_ = signedDoubleArea(outline) < 0;  // the full build turns a clockwise outline round
   ring_.resize(n);
-  std::unordered_map<uint64_t, uint32_t> indexOf;
-  indexOf.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t r = ringIndexOf(i);
-    ring_[r] = {outline[i].x, outline[i].y};
-    if (!indexOf.emplace(keyOf(outline[i].x, outline[i].y), r).second) return clear();  // touches itself
-  }
+  for (size_t i = 0; i < n; ++i) ring_[ringIndexOf(i)] = {outline[i].x, outline[i].y};
   cornerUse_.assign(n, 0);
   pieces_.reserve(full.pieces.size());
-  for (const std::vector<Vec2>& corners : full.pieces) {
-    if (corners.size() < 3 || corners.size() > kMaxPieceCorners) return clear();
+  for (size_t p = 0; p < full.pieces.size(); ++p) {
+    const size_t count = full.pieces[p].size();
+    if (count < 3 || count > kMaxPieceCorners) return clear();
     Piece piece;
-    piece.count = static_cast<uint32_t>(corners.size());
+    piece.count = static_cast<uint32_t>(count);
     for (uint32_t k = 0; k < piece.count; ++k) {
-      auto it = indexOf.find(keyOf(corners[k].x, corners[k].y));
-      if (it == indexOf.end()) return clear();  // a corner that is no outline point
-      piece.corner[k] = it->second;
-      ++cornerUse_[it->second];
+      if (full.corners[p][k] >= n) return clear();
+      piece.corner[k] = ringIndexOf(full.corners[p][k]);
+      ++cornerUse_[piece.corner[k]];
     }
     pieces_.push_back(piece);
   }
@@ -221,7 +206,7 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
     moved.push_back(r);
   }
   if (moved.empty()) return CoverChange{};
-  if (2 * moved.size() > n) return std::nullopt;
+  if (4 * moved.size() > 3 * n) return std::nullopt;
   const double minD2 = limits_.minVertexDistance * limits_.minVertexDistance;
   for (uint32_t r : moved)
     for (uint32_t m : {static_cast<uint32_t>((r + n - 1) % n), static_cast<uint32_t>((r + 1) % n)}) {
@@ -262,7 +247,7 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
           ++goneCount;
         }
   }
-  if (goneCount == 0 || 2 * goneCount > pieces_.size()) return std::nullopt;
+  if (goneCount == 0 || 4 * goneCount > 3 * pieces_.size()) return std::nullopt;
 
   // Its loops: each run along the outline passes every ring point between its ends.
   std::vector<std::vector<uint32_t>> loops;
@@ -300,30 +285,22 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
     if (!gone[p])
       for (uint32_t k = 0; k < pieces_[p].count; ++k) keptCorner[pieces_[p].corner[k]] = 1;
   std::vector<Piece> made;
+  std::vector<PlanePoint> fixedCorners;
   for (const std::vector<uint32_t>& loop : loops) {
     PolygonWithHoles polygon;
-    std::vector<PlanePoint> fixedCorners;
-    std::vector<std::pair<uint64_t, uint32_t>> indexOf;
+    fixedCorners.clear();
     polygon.outer.reserve(loop.size());
-    indexOf.reserve(loop.size());
     for (uint32_t i : loop) {
       polygon.outer.push_back(next_[i]);
-      indexOf.emplace_back(keyOf(next_[i][0], next_[i][1]), i);
       if (keptCorner[i]) fixedCorners.push_back(next_[i]);
     }
     std::sort(fixedCorners.begin(), fixedCorners.end());
-    std::sort(indexOf.begin(), indexOf.end());
     const ConvexPieces cut = convexPieces(polygon, limits_, fixedCorners);
     if (cut.slivers > 0) return std::nullopt;  // the full build reports what it drops
-    for (const Ring& corners : cut.pieces) {
+    for (size_t c = 0; c < cut.pieces.size(); ++c) {
       Piece piece;
-      piece.count = static_cast<uint32_t>(corners.size());
-      for (uint32_t k = 0; k < piece.count; ++k) {
-        const uint64_t key = keyOf(corners[k][0], corners[k][1]);
-        auto it = std::lower_bound(indexOf.begin(), indexOf.end(), std::pair<uint64_t, uint32_t>{key, 0});
-        if (it == indexOf.end() || it->first != key) return std::nullopt;
-        piece.corner[k] = it->second;
-      }
+      piece.count = static_cast<uint32_t>(cut.pieces[c].size());
+      for (uint32_t k = 0; k < piece.count; ++k) piece.corner[k] = loop[cut.sources[c][k]];
       made.push_back(piece);
     }
   }

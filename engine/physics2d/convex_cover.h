@@ -14,15 +14,17 @@
 // The result is what a full build guarantees: pieces counter-clockwise, strictly convex, 3 to
 // maxVertices corners that Box2D keeps, covering the new outline once; they are other pieces than
 // a full build would make, as good. Whenever the update cannot vouch for that it answers nullopt
-// (build it all again), and the cover is unchanged: another number of points, more than half the
-// points or pieces touched, a moved point that is not finite, lies beyond the world bound or
-// closer than minVertexDistance to a neighbour, a moved edge that touches another edge of the
+// (build it all again), and the cover is unchanged: another number of points, more than three
+// quarters of the points or pieces touched (a marker of a short terrain moves more than half of
+// its points, and cutting again what moved still costs less than cutting it all), a moved point
+// that is not finite, lies beyond the world bound or closer than minVertexDistance to a neighbour, a moved edge that touches another edge of the
 // outline or the border of the kept pieces (or runs into a kept piece from its corner), a region
 // that is not simple, or a piece that comes out a sliver.
 //
 // Only outlines whose full build was clean are followed: nothing reported (no crossing, no
-// welded, dropped or sliver point), no closing point, every piece corner an outline point (so
-// not the slabs of outlines over 1023 points). Units are the caller's.
+// welded, dropped or sliver point), no closing point, and split without Clipper (so not outlines
+// of 1024 points or more, which are cut in slabs): every piece corner is then an outline point.
+// Units are the caller's.
 #pragma once
 
 #include <array>

@@ -41,7 +41,8 @@ double triangleQuality(const PlanePoint& a, const PlanePoint& b, const PlanePoin
 /// point and the first. So the ring moves by less than minDistance / 2 wherever it is flat.
 /// A point in `fixedCorners` (sorted) is never removed: of two points too close, the other one
 /// goes, and two fixed points too close both stay (the pieces' own test then decides).
-void simplifyRing(Ring& ring, double minDistance, std::span<const PlanePoint> fixedCorners) {
+void simplifyRing(Ring& ring, double minDistance, std::span<const PlanePoint> fixedCorners,
+                  std::vector<uint32_t>& keptIndices) {
   constexpr size_t kLongestRun = 64;
   const size_t n = ring.size();
   const double minD2 = minDistance * minDistance;
@@ -97,9 +98,11 @@ void simplifyRing(Ring& ring, double minDistance, std::span<const PlanePoint> fi
     }
   }
   Ring simplified;
+  keptIndices.clear();
   if (kept.size() - first >= 3) {
     simplified.reserve(kept.size() - first);
     for (size_t k = first; k < kept.size(); ++k) simplified.push_back(ring[kept[k]]);
+    keptIndices.assign(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
   }
   ring = std::move(simplified);
 }
@@ -423,7 +426,15 @@ ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& re
   limits.maxCorners = std::clamp<size_t>(limits.maxCorners, 3, kMaxPieceCorners);
   std::vector<Ring> rings{polygon.outer};
   rings.insert(rings.end(), polygon.holes.begin(), polygon.holes.end());
-  for (Ring& r : rings) simplifyRing(r, limits.minVertexDistance, fixedCorners);
+  // Where each point the mesh is made of comes from: its number among the polygon's points.
+  std::vector<uint32_t> source, kept;
+  uint32_t firstOfRing = 0;
+  for (Ring& r : rings) {
+    const uint32_t size = static_cast<uint32_t>(r.size());
+    simplifyRing(r, limits.minVertexDistance, fixedCorners, kept);
+    for (uint32_t k : kept) source.push_back(firstOfRing + k);
+    firstOfRing += size;
+  }
   if (rings[0].empty()) return result;
   std::erase_if(rings, [](const Ring& r) { return r.empty(); });
 
@@ -439,6 +450,8 @@ ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& re
     for (uint32_t i = 0; i < pieces[p].count; ++i) ring.push_back(mesh.points[pieces[p].corner[i]]);
     if (fitsBox2D(ring, limits)) {
       result.pieces.push_back(std::move(ring));
+      std::array<uint32_t, kMaxPieceCorners>& from = result.sources.emplace_back();
+      for (uint32_t i = 0; i < pieces[p].count; ++i) from[i] = source[pieces[p].corner[i]];
     } else {
       ++result.slivers;
       result.sliverArea += std::abs(doubleArea(ring)) * 0.5;

@@ -23,7 +23,9 @@
 // triangle); a later rebuild of only the pieces near a change can call this on what changed.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -47,6 +49,9 @@ bool fitsBox2D(std::span<const PlanePoint> piece, const PieceLimits& limits);
 
 struct ConvexPieces {
   std::vector<Ring> pieces;  ///< each passes fitsBox2D, counter-clockwise
+  /// For each piece, where its corners come from: their numbers among the polygon's points,
+  /// counted along the outer ring and then along each hole in turn.
+  std::vector<std::array<uint32_t, kMaxPieceCorners>> sources;
   size_t slivers = 0;        ///< parts that could not be made into such pieces, dropped
   double sliverArea = 0;     ///< their area in all
 };

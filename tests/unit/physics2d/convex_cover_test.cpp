@@ -221,7 +221,7 @@ TEST(ConvexCover, LocalEditsCoverTheOutlineLikeAFullBuild) {
         if (change) {
           ++local;
           EXPECT_EQ(cover.pieceCount(), before - change->removed.size() + change->added.size()) << name;
-          EXPECT_LE(2 * change->removed.size(), before) << name;
+          EXPECT_LE(4 * change->removed.size(), 3 * before) << name;
         } else {
           cover.reset(outline, fresh);
         }
