@@ -116,11 +116,11 @@ void expectCoversLikeAFullBuild(const std::vector<Vec2>& outline, const Pieces& 
   int wrong = 0;
   for (int s = 0; s < 150; ++s) {
     const Vec2 p{ux(rng), uy(rng)};
-    if (distanceToOutline(outline, p) < 0.5) continue;
     int covering = 0;
     for (const auto& piece : pieces) covering += strictlyInside(piece, p);
     const int expected = winding(outline, p) != 0;
-    if (covering != expected && ++wrong <= 3)
+    if (covering == expected || distanceToOutline(outline, p) < 0.5) continue;
+    if (++wrong <= 3)
       ADD_FAILURE() << name << ": (" << p.x << ", " << p.y << ") in " << covering << " piece(s), expected " << expected;
   }
 }
@@ -176,7 +176,8 @@ void dragRun(std::vector<Vec2>& outline, int run, Vec2 reach, Vec2 shift, bool b
 // A drag, step by step: each edit moves a run of neighbouring points, the cover follows it where
 // it can, and after every edit its pieces must be what a full build promises for the outline as
 // it is now. Edits the cover cannot vouch for (crossings) go back to a full build, as the world
-// does. 6 cases × 8 drags × 12 edits of outlines of 300 to 930 points, about a second.
+// does. 8 cases × 8 drags × 12 edits of outlines of 300 to 930 points: about 1.5 s, 7 s under
+// the sanitizers.
 TEST(ConvexCover, LocalEditsCoverTheOutlineLikeAFullBuild) {
   struct Case {
     const char* name;
