@@ -279,7 +279,7 @@ struct PhysicsWorld2D::Impl {
   void addPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change) {
     c.rebuildPending = false;
     b2Body* b = b2body(c.body);
-    if (!b || change.added.empty()) return;
+    if (!b || (change.added.empty() && change.removed.empty())) return;
     b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
     size_t changed = 0;
     for (const std::vector<Vec2>& piece : change.added) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
