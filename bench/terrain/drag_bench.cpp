@@ -5,7 +5,8 @@
 // and a follower fill); one surface marker moved before every Game::frame, which is what the
 // page's requestAnimationFrame calls. Aim: under 1.2 ms median and 2.5 ms p99 per frame; the
 // counters p50_us and p99_us are those of every frame timed (Google Benchmark's own figure is the
-// mean).
+// mean). The same for the demo's hill climb and BASE2 surfaces (dragFrames/<scene>), whose page
+// aims are 2 ms median / 4 ms p99 and 1 ms median.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
