@@ -113,7 +113,7 @@ struct ColliderRecord {
   BodyId body;
   ColliderShape shape;
   ColliderMaterial material;
-  std::vector<b2Fixture*> fixtures;  ///< in the order made; a followed polygon's match cover's pieces
+  std::vector<b2Fixture*> fixtures;  ///< in the order made; a followed polygon's are its cover's pieces
   bool rebuildPending = false;
   ConvexCover cover;  ///< a polygon's pieces, followed when its last full build was clean
   uint64_t fullBuildStep = 0;  ///< the world's step count at the last full build
