@@ -104,7 +104,8 @@ bool ConvexCover::border(const std::vector<uint8_t>& gone, std::vector<BorderEdg
     if (!gone[p]) continue;
     const Piece& piece = pieces_[p];
     for (uint32_t k = 0; k < piece.count; ++k)
-      if (!(piece.outlineEdges >> k & 1)) inner.push_back(edgeKey(piece.corner[k], piece.corner[(k + 1) % piece.count]));
+      if (!(piece.outlineEdges >> k & 1))
+        inner.push_back(edgeKey(piece.corner[k], piece.corner[k + 1 < piece.count ? k + 1 : 0]));
   }
   std::sort(inner.begin(), inner.end());
   edges.clear();
@@ -112,7 +113,7 @@ bool ConvexCover::border(const std::vector<uint8_t>& gone, std::vector<BorderEdg
     if (!gone[p]) continue;
     const Piece& piece = pieces_[p];
     for (uint32_t k = 0; k < piece.count; ++k) {
-      const uint32_t a = piece.corner[k], b = piece.corner[(k + 1) % piece.count];
+      const uint32_t a = piece.corner[k], b = piece.corner[k + 1 < piece.count ? k + 1 : 0];
       const bool along = piece.outlineEdges >> k & 1;
       if (along || !std::binary_search(inner.begin(), inner.end(), edgeKey(b, a))) edges.push_back({a, b, along});
     }
@@ -126,12 +127,12 @@ bool ConvexCover::border(const std::vector<uint8_t>& gone, std::vector<BorderEdg
 bool ConvexCover::movedEdgesAreClear(const std::vector<std::vector<uint32_t>>& loops,
                                      const std::vector<uint8_t>& gone) const {
   const uint32_t n = static_cast<uint32_t>(next_.size());
-  auto nextOf = [n](uint32_t i) { return (i + 1) % n; };
+  auto nextOf = [n](uint32_t i) { return i + 1 == n ? 0 : i + 1; };
   // The box of every edge with a moved end: nothing outside it can touch one.
   double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
   for (uint32_t i = 0; i < n; ++i)
     if (moved_[i] == kMoved)
-      for (uint32_t j : {(i + n - 1) % n, i, nextOf(i)})
+      for (uint32_t j : {i == 0 ? n - 1 : i - 1, i, nextOf(i)})
         for (int axis = 0; axis < 2; ++axis) {
           lo[axis] = std::min(lo[axis], next_[j][axis]);
           hi[axis] = std::max(hi[axis], next_[j][axis]);
@@ -160,13 +161,13 @@ bool ConvexCover::movedEdgesAreClear(const std::vector<std::vector<uint32_t>>& l
     if (gone[p]) continue;
     const Piece& piece = pieces_[p];
     for (uint32_t k = 0; k < piece.count; ++k) {
-      const uint32_t v = piece.corner[k], w = piece.corner[(k + 1) % piece.count];
+      const uint32_t v = piece.corner[k], w = piece.corner[k + 1 < piece.count ? k + 1 : 0];
       if ((piece.outlineEdges >> k & 1) && w != nextOf(v)) add(v, w, false);
       if (moved_[v] != kAnchor) continue;
       const PlanePoint& corner = next_[v];
-      const PlanePoint& before = next_[piece.corner[(k + piece.count - 1) % piece.count]];
+      const PlanePoint& before = next_[piece.corner[k == 0 ? piece.count - 1 : k - 1]];
       const PlanePoint& after = next_[w];
-      for (uint32_t m : {(v + n - 1) % n, nextOf(v)}) {
+      for (uint32_t m : {v == 0 ? n - 1 : v - 1, nextOf(v)}) {
         if (moved_[m] != kMoved) continue;
         // Inside (or along the sides of) the corner's angle: left of both edges at the corner.
         const PlanePoint& to = next_[m];
@@ -208,8 +209,9 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
   if (moved.empty()) return CoverChange{};
   if (4 * moved.size() > 3 * n) return std::nullopt;
   const double minD2 = limits_.minVertexDistance * limits_.minVertexDistance;
+  const uint32_t lastIndex = static_cast<uint32_t>(n - 1);
   for (uint32_t r : moved)
-    for (uint32_t m : {static_cast<uint32_t>((r + n - 1) % n), static_cast<uint32_t>((r + 1) % n)}) {
+    for (uint32_t m : {r == 0 ? lastIndex : r - 1, r == lastIndex ? 0 : r + 1}) {
       if (distanceSquared(next_[r], next_[m]) < minD2) return std::nullopt;
       if (moved_[m] != kMoved) moved_[m] = kAnchor;
     }
@@ -218,7 +220,6 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
   // The pieces that go: a moved point is a corner, or an edge along the outline passes one.
   std::vector<uint8_t> gone(pieces_.size(), 0);
   size_t goneCount = 0;
-  const uint32_t lastIndex = static_cast<uint32_t>(n - 1);
   for (size_t p = 0; p < pieces_.size(); ++p) {
     const Piece& piece = pieces_[p];
     bool touched = false;
@@ -266,7 +267,7 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
       const BorderEdge& edge = edges[e];
       loop.push_back(edge.from);
       if (edge.alongOutline)
-        for (uint32_t i = static_cast<uint32_t>((edge.from + 1) % n); i != edge.to; i = static_cast<uint32_t>((i + 1) % n))
+        for (uint32_t i = edge.from == lastIndex ? 0 : edge.from + 1; i != edge.to; i = i == lastIndex ? 0 : i + 1)
           loop.push_back(i);
       e = edgeFrom(edge.to);
       if (e == edges.size() || (walked[e] && e != first)) return std::nullopt;
