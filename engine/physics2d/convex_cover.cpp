@@ -189,6 +189,94 @@ bool ConvexCover::movedEdgesAreClear(const std::vector<std::vector<uint32_t>>& l
   return true;
 }
 
+bool ConvexCover::reshapedPiecesHold(const std::vector<uint8_t>& touched) const {
+  const uint32_t n = static_cast<uint32_t>(next_.size());
+  const uint32_t last = n - 1;
+  const double flat2 = 0.25 * limits_.minVertexDistance * limits_.minVertexDistance;
+  double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+  std::array<PlanePoint, kMaxPieceCorners> corners;
+  for (size_t p = 0; p < pieces_.size(); ++p) {
+    if (!touched[p]) continue;
+    const Piece& piece = pieces_[p];
+    for (uint32_t k = 0; k < piece.count; ++k) {
+      corners[k] = next_[piece.corner[k]];
+      for (int axis = 0; axis < 2; ++axis) {
+        lo[axis] = std::min(lo[axis], corners[k][axis]);
+        hi[axis] = std::max(hi[axis], corners[k][axis]);
+      }
+    }
+    if (!fitsBox2D(std::span<const PlanePoint>(corners.data(), piece.count), limits_)) return false;
+    // The points an edge along the outline skips stay as close to it as the full build drops them.
+    for (uint32_t k = 0; k < piece.count; ++k) {
+      if (!(piece.outlineEdges >> k & 1)) continue;
+      const PlanePoint& a = corners[k];
+      const PlanePoint& b = corners[k + 1 < piece.count ? k + 1 : 0];
+      const double chord2 = distanceSquared(a, b);
+      const uint32_t to = piece.corner[k + 1 < piece.count ? k + 1 : 0];
+      for (uint32_t i = piece.corner[k] == last ? 0 : piece.corner[k] + 1; i != to; i = i == last ? 0 : i + 1) {
+        const double twiceArea = cross(a, next_[i], b);
+        if (twiceArea * twiceArea >= flat2 * chord2) return false;
+      }
+    }
+  }
+  // The pieces' edges along the outline, near the touched pieces: those of touched pieces may not
+  // touch any other but their neighbours at a shared end.
+  const int along = hi[0] - lo[0] >= hi[1] - lo[1] ? 0 : 1, across = 1 - along;
+  std::vector<SweptEdge> swept;
+  for (size_t p = 0; p < pieces_.size(); ++p) {
+    const Piece& piece = pieces_[p];
+    for (uint32_t k = 0; k < piece.count; ++k) {
+      if (!(piece.outlineEdges >> k & 1)) continue;
+      const uint32_t a = piece.corner[k], b = piece.corner[k + 1 < piece.count ? k + 1 : 0];
+      const PlanePoint& pa = next_[a];
+      const PlanePoint& pb = next_[b];
+      const SweptEdge e{std::min(pa[along], pb[along]), std::max(pa[along], pb[along]),
+                        std::min(pa[across], pb[across]), std::max(pa[across], pb[across]), a, b, touched[p] != 0};
+      if (e.end < lo[along] || e.start > hi[along] || e.high < lo[across] || e.low > hi[across]) continue;
+      swept.push_back(e);
+    }
+  }
+  std::sort(swept.begin(), swept.end(), [](const SweptEdge& l, const SweptEdge& r) { return l.start < r.start; });
+  for (size_t s = 0; s < swept.size(); ++s) {
+    const SweptEdge& e = swept[s];
+    for (size_t t = s + 1; t < swept.size() && swept[t].start <= e.end; ++t) {
+      const SweptEdge& f = swept[t];
+      if ((!e.moved && !f.moved) || f.low > e.high || f.high < e.low) continue;
+      if (e.a == f.a || e.a == f.b || e.b == f.a || e.b == f.b) continue;
+      if (segmentsTouch(next_[e.a], next_[e.b], next_[f.a], next_[f.b])) return false;
+    }
+  }
+  return true;
+}
+
+CoverChange ConvexCover::keepReshaped(const std::vector<uint8_t>& touched) {
+  // As any change: the untouched pieces in their order, then the touched ones, same corners.
+  CoverChange change;
+  std::vector<Piece> reshaped;
+  size_t keptCount = 0;
+  for (size_t p = 0; p < pieces_.size(); ++p) {
+    if (!touched[p]) {
+      if (keptCount != p) pieces_[keptCount] = pieces_[p];
+      ++keptCount;
+      continue;
+    }
+    change.removed.push_back(static_cast<uint32_t>(p));
+    reshaped.push_back(pieces_[p]);
+  }
+  pieces_.resize(keptCount);
+  ring_.swap(next_);
+  change.added.reserve(reshaped.size());
+  for (const Piece& piece : reshaped) {
+    std::vector<Vec2>& corners = change.added.emplace_back();
+    for (uint32_t k = 0; k < piece.count; ++k) {
+      const PlanePoint& p = ring_[piece.corner[k]];
+      corners.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
+    }
+    pieces_.push_back(piece);
+  }
+  return change;
+}
+
 std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
   const size_t n = ring_.size();
   if (n == 0 || outline.size() != n) return std::nullopt;
@@ -233,6 +321,8 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
     gone[p] = touched;
     goneCount += touched;
   }
+
+  if (goneCount > 0 && reshapedPiecesHold(gone)) return keepReshaped(gone);
 
   // The region's border, widened until it never meets itself at a corner.
   std::vector<BorderEdge> edges;

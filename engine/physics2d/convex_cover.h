@@ -11,6 +11,13 @@
 //     └────┴────┴─────┴────┴────┘        one, is cut again (convexPieces). Its border with the
 //       kept       gone        kept      kept pieces keeps their corners, so the two meet exactly.
 //
+// First, though, the touched pieces are tried with the same corners at their new places: a
+// marker dragged a little bends them without breaking any. When each of them still passes the
+// full build's test (fitsBox2D, and the outline points its edges skip still within half of
+// minVertexDistance of them) and the outline's edges they own touch no other such edge, the
+// pieces still tile what the outline encloses: every piece winds once round its inside, inner
+// edges cancel, so a point lies in as many pieces as the outline winds round it, once or never.
+//
 // The result is what a full build guarantees: pieces counter-clockwise, strictly convex, 3 to
 // maxVertices corners that Box2D keeps, covering the new outline once; they are other pieces than
 // a full build would make, as good. Whenever the update cannot vouch for that it answers nullopt
@@ -80,6 +87,8 @@ class ConvexCover {
   void markOutlineEdges(Piece& piece) const;
   bool border(const std::vector<uint8_t>& gone, std::vector<BorderEdge>& edges) const;
   bool movedEdgesAreClear(const std::vector<std::vector<uint32_t>>& loops, const std::vector<uint8_t>& gone) const;
+  bool reshapedPiecesHold(const std::vector<uint8_t>& touched) const;
+  CoverChange keepReshaped(const std::vector<uint8_t>& touched);
 
   Ring ring_;                       ///< the outline, counter-clockwise
   bool reversed_ = false;           ///< ring_ runs against the outline's order

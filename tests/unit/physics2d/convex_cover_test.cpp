@@ -315,27 +315,60 @@ TEST(PhysicsWorldLocalRebuild, ChangesItCannotFollowAreBuiltInFull) {
     return outline;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  // A hairpin band, 20 px thick: out along y = 0 and back along y = −120. The middle of its upper
+  // arm pressed onto the lower arm (ramps of 200 px either side) bends its pieces without
+  // breaking them: only the outline crossing itself says the pieces now overlap.
+  const std::vector<Vec2> hairpin = [] {
+    std::vector<Vec2> centre;
+    for (int i = 0; i <= 200; ++i) centre.push_back({12.0f * static_cast<float>(i), 0});
+    for (int i = 1; i < 16; ++i) {
+      const float a = kPi * static_cast<float>(i) / 16;
+      centre.push_back({2400 + 60 * std::sin(a), -60 + 60 * std::cos(a)});
+    }
+    for (int i = 200; i >= 0; --i) centre.push_back({12.0f * static_cast<float>(i), -120});
+    std::vector<Vec2> left, right;
+    for (size_t i = 0; i < centre.size(); ++i) {
+      const Vec2 tangent = (centre[std::min(i + 1, centre.size() - 1)] - centre[i > 0 ? i - 1 : 0]).normalized();
+      left.push_back(centre[i] + Vec2{-tangent.y, tangent.x} * 10);
+      right.push_back(centre[i] - Vec2{-tangent.y, tangent.x} * 10);
+    }
+    left.insert(left.end(), right.rbegin(), right.rend());
+    return left;
+  }();
+  // Two spikes on a block, each its own triangle: one tip swung into the other spike leaves its
+  // triangle whole and counter-clockwise, and the outline crossing itself.
+  const std::vector<Vec2> spikes{{0, 0},     {100, 0},   {100, 40},  {300, 60},  {100, 80},
+                                 {100, 120}, {300, 140}, {100, 160}, {100, 200}, {0, 200}};
+  std::vector<Vec2> swung = spikes;
+  swung[3] = {280, 150};
+  std::vector<Vec2> pressed = hairpin;
+  for (Vec2& p : pressed)
+    if (p.y > -20) p.y -= 120 * std::clamp(std::min(p.x - 800, 1600 - p.x) / 200, 0.0f, 1.0f);
   struct Case {
     const char* name;
+    std::vector<Vec2> start;
     ColliderShape shape;
     bool stepFirst;        ///< the world steps once after the collider is added
     const char* reported;  ///< part of the message the full build gives, or "" for none
   } cases[] = {
-      {"another number of points", ColliderShape::polygon(std::vector<Vec2>(band.begin() + 1, band.end())), true, ""},
-      {"every point moved by a new offset", ColliderShape::polygon(band, {0, 0.5f}), true, ""},
-      {"a point pulled through the other edge", ColliderShape::polygon(moved(100, band[100] - Vec2{0, 80})), true,
-       "crosses itself"},
-      {"a point no longer finite", ColliderShape::polygon(moved(100, {nan, 0})), true, "non-finite"},
-      {"a point moved onto its neighbour", ColliderShape::polygon(moved(100, band[101] + Vec2{0.05f, 0})), true,
+      {"another number of points", band, ColliderShape::polygon(std::vector<Vec2>(band.begin() + 1, band.end())), true,
+       ""},
+      {"every point moved by a new offset", band, ColliderShape::polygon(band, {0, 0.5f}), true, ""},
+      {"a point pulled through the other edge", band, ColliderShape::polygon(moved(100, band[100] - Vec2{0, 80})),
+       true, "crosses itself"},
+      {"a hairpin's arm pressed onto the other", hairpin, ColliderShape::polygon(pressed), true, "crosses itself"},
+      {"a spike swung into its neighbour", spikes, ColliderShape::polygon(swung), true, "crosses itself"},
+      {"a point no longer finite", band, ColliderShape::polygon(moved(100, {nan, 0})), true, "non-finite"},
+      {"a point moved onto its neighbour", band, ColliderShape::polygon(moved(100, band[101] + Vec2{0.05f, 0})), true,
        "too close"},
-      {"points moved before the world stepped (as a scene loads)",
+      {"points moved before the world stepped (as a scene loads)", band,
        ColliderShape::polygon(moved(100, band[100] + Vec2{3, 7})), false, ""},
   };
   for (const Case& c : cases) {
     test::LogCapture log;
     PhysicsWorld2D world(test::projectSettings());
     const BodyId ground = world.createBody({.type = BodyType::Static});
-    const ColliderId collider = world.addCollider(ground, ColliderShape::polygon(band));
+    const ColliderId collider = world.addCollider(ground, ColliderShape::polygon(c.start));
     if (c.stepFirst) test::runSteps(world, 1);
     const uint64_t madeBefore = world.fixturesMade();
     world.setColliderShape(collider, c.shape);
@@ -350,7 +383,7 @@ TEST(PhysicsWorldLocalRebuild, ChangesItCannotFollowAreBuiltInFull) {
     else
       EXPECT_TRUE(log.messages.empty()) << c.name << ": " << log.messages[0];
 
-    if (!*c.reported) continue;
+    if (!*c.reported || c.start != band) continue;
     // Reported outlines are not followed: back to the clean band it is built in full, and then
     // followed again.
     test::runSteps(world, 1);
