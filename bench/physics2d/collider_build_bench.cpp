@@ -1,7 +1,8 @@
 // Building a polygon collider from a long terrain outline, for outlines of 1,000 / 10,000 /
 // 50,000 points: convex decomposition alone; the rebuild of a static body's fixtures
-// (decomposition + Box2D shapes) once per frame, as a dragged terrain does; and a collider added
-// and rebuilt before the world's first step.
+// (decomposition + Box2D shapes) once per frame, every point moved; a collider added and rebuilt
+// before the world's first step; and a 930-point outline (the drag scene's) dragged as a marker
+// drags it, rebuilt near the marker against rebuilt in full (aim: at most a quarter).
 //
 // Each outline is a band as the tangent-centred collider gives it: a centre line (12 px between
 // points) pushed out by half the thickness along its normals on both sides.
@@ -77,6 +78,14 @@ void BM_DecomposeTerrainOutline(benchmark::State& state) {
   counters(state, outline, pieces);
 }
 
+/// The outline with every point raised by a 64th of a pixel, or not: new points everywhere, so
+/// that each rebuild is a full one.
+std::vector<Vec2> nudged(const std::vector<Vec2>& outline, bool up) {
+  std::vector<Vec2> moved = outline;
+  for (Vec2& p : moved) p.y += up ? 1.0f / 64 : 0.0f;
+  return moved;
+}
+
 void BM_RebuildTerrainCollider(benchmark::State& state) {
   const std::vector<Vec2> outline = terrainBand(static_cast<int>(state.range(0)), static_cast<Shape>(state.range(1)));
   vl::setPhysicsLogSink([](std::string_view) {});  // a crossing outline is reported on every build
@@ -84,8 +93,10 @@ void BM_RebuildTerrainCollider(benchmark::State& state) {
   vl::BodyId ground = world.createBody({.type = vl::BodyType::Static});
   vl::ColliderId collider = world.addCollider(ground, vl::ColliderShape::polygon(outline));
   world.step(world.settings().fixedTimeStep + 1e-9);  // a collider that has been in the world a frame
+  const std::vector<Vec2> shapes[2] = {outline, nudged(outline, true)};
+  int frame = 0;
   for (auto _ : state) {
-    world.setColliderShape(collider, vl::ColliderShape::polygon(outline));
+    world.setColliderShape(collider, vl::ColliderShape::polygon(shapes[++frame % 2]));
     world.flushPendingShapes();
     // The next step empties Box2D's queue of new proxies, as the page's next frame does.
     world.step(world.settings().fixedTimeStep + 1e-9);
@@ -111,6 +122,37 @@ void BM_ReplaceFreshTerrainCollider(benchmark::State& state) {
   counters(state, outline, pieces);
   vl::setPhysicsLogSink({});
 }
+
+// One frame of a marker drag on the drag scene's 930-point terrain collider: 48 points of the
+// upper edge and the 48 below them bend by up to 40 px, the world rebuilds the collider and steps.
+// mode 0: as the world does it, only the pieces near the marker; mode 1: the same outline with
+// every point raised by a 64th of a pixel on every other frame, which forces the full rebuild
+// every frame used to do. The counter "made" is fixtures made per frame.
+void BM_DragTerrainCollider(benchmark::State& state) {
+  const bool full = state.range(0) == 1;
+  const std::vector<Vec2> outline = terrainBand(930, kClean);
+  const size_t perEdge = outline.size() / 2, first = 200, run = 48;
+  vl::PhysicsWorld2D world;
+  vl::BodyId ground = world.createBody({.type = vl::BodyType::Static});
+  vl::ColliderId collider = world.addCollider(ground, vl::ColliderShape::polygon(outline));
+  world.step(world.settings().fixedTimeStep + 1e-9);
+  const uint64_t madeBefore = world.fixturesMade();
+  int frame = 0;
+  for (auto _ : state) {
+    std::vector<Vec2> moved = full ? nudged(outline, frame % 2 == 1) : outline;
+    const float lift = 40 * std::sin(static_cast<float>(++frame) / 10);
+    for (size_t k = 0; k < run; ++k) {
+      const float taper = std::sin(3.14159265f * static_cast<float>(k + 1) / static_cast<float>(run + 1));
+      moved[first + k].y += lift * taper;
+      moved[2 * perEdge - 1 - (first + k)].y += lift * taper;
+    }
+    world.setColliderShape(collider, vl::ColliderShape::polygon(moved));
+    world.step(world.settings().fixedTimeStep + 1e-9);
+  }
+  counters(state, outline, world.fixtureCount(collider));
+  state.counters["made"] = static_cast<double>(world.fixturesMade() - madeBefore) / static_cast<double>(frame);
+}
+BENCHMARK(BM_DragTerrainCollider)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void outlineSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"points", "shape"});

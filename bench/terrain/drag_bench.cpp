@@ -3,11 +3,17 @@
 // shapes, drawing into a recording device), started through Game with the page's settings and
 // bundles, then the engine_drag scene (a 30-point hill surface over ~6000 px with its collider,
 // and a follower fill); one surface marker moved before every Game::frame, which is what the
-// page's requestAnimationFrame calls. Aim: well under 1 ms per frame.
+// page's requestAnimationFrame calls. Aim: under 1.2 ms median and 2.5 ms p99 per frame; the
+// counters p50_us and p99_us are those of every frame timed (Google Benchmark's own figure is the
+// mean). The same for the demo's hill climb and BASE2 surfaces (dragFrames/<scene>), whose page
+// aims are 2 ms median / 4 ms p99 and 1 ms median.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -48,33 +54,53 @@ bool startLikeThePage(vl::Engine& engine, const char* scene, double& clockMs) {
   return engine.director().loadScene(scene);
 }
 
-void BM_DragFrame(benchmark::State& state) {
+/// Frames of `scene` with the marker at `markerPath` moved before each, as the page's drag test
+/// moves it; the median and p99 of the frames as counters.
+void dragFrames(benchmark::State& state, const char* scene, std::initializer_list<const char*> markerPath) {
   auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
   {
     vl::Engine engine{vl::testing::productComponents()};
     double clockMs = 0;
-    if (!startLikeThePage(engine, "engine_drag", clockMs)) {
+    if (!startLikeThePage(engine, scene, clockMs)) {
       vl::setLogSink(previous);
-      state.SkipWithError("the page's start-up or engine_drag did not load");
+      state.SkipWithError("the page's start-up or the scene did not load");
       return;
     }
     vl::Game& game = engine.game();
     for (int i = 0; i < 10; ++i) game.frame(clockMs += kFrameMs);
-    vl::Node* marker = findPath(*engine.director().getScene(), {"Canvas", "surface", "gizmo_15"});
+    vl::Node* marker = findPath(*engine.director().getScene(), markerPath);
     if (!marker) {
       vl::setLogSink(previous);
-      state.SkipWithError("no marker gizmo_15");
+      state.SkipWithError("no such marker");
       return;
     }
     const vl::Vec3 start = marker->position();
     int frame = 0;
+    std::vector<double> frameUs;
     for (auto _ : state) {
+      const auto began = std::chrono::steady_clock::now();
       marker->setPosition({start.x, start.y + 40 * std::sin(static_cast<float>(frame++) / 10), 0});
       game.frame(clockMs += kFrameMs);
+      frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
+    }
+    std::sort(frameUs.begin(), frameUs.end());
+    auto percentile = [&frameUs](double p) { return frameUs[static_cast<size_t>(p * static_cast<double>(frameUs.size() - 1))]; };
+    if (!frameUs.empty()) {
+      state.counters["p50_us"] = percentile(0.5);
+      state.counters["p99_us"] = percentile(0.99);
     }
   }
   vl::setLogSink(previous);
 }
+
+void BM_DragFrame(benchmark::State& state) { dragFrames(state, "engine_drag", {"Canvas", "surface", "gizmo_15"}); }
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);
+
+// The demo's own drags: the hill climb's first surface while the car drives (the page test's
+// marker), and BASE2's surface with the ground that follows it.
+BENCHMARK_CAPTURE(dragFrames, scene_HILLCLIMB, "scene_HILLCLIMB", {"Canvas", "surface", "gizmo_5"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(dragFrames, scene_BASE2, "scene_BASE2", {"Canvas", "地表", "gizmo_5"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

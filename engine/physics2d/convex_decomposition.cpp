@@ -1,6 +1,7 @@
 #include "engine/physics2d/convex_decomposition.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -20,21 +21,6 @@ using Point = PlanePoint;
 // enough that the cuts add few pieces, small enough that ear clipping stays quick. Outlines
 // under twice this many points that do not cross themselves need no Clipper at all.
 constexpr size_t kPointsPerSlab = 512;
-
-int sign(double v) { return (v > 0) - (v < 0); }
-
-bool onSegment(const Point& a, const Point& b, const Point& p) {
-  return std::min(a[0], b[0]) <= p[0] && p[0] <= std::max(a[0], b[0]) && std::min(a[1], b[1]) <= p[1] &&
-         p[1] <= std::max(a[1], b[1]);
-}
-
-bool segmentsTouch(const Point& a, const Point& b, const Point& c, const Point& d) {
-  int d1 = sign(cross(c, d, a)), d2 = sign(cross(c, d, b));
-  int d3 = sign(cross(a, b, c)), d4 = sign(cross(a, b, d));
-  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
-  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) ||
-         (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
-}
 
 enum class Crossing { No, Yes, Unknown };
 
@@ -81,10 +67,14 @@ Crossing ringCrossing(const std::vector<Point>& ring, size_t maxTests) {
 
 /// Drops non-finite points and welds each point into its predecessor when they are too close
 /// (the closing point included). Reports what it changed. Empty, with the reason, when a point
-/// lies beyond the world bound: no part of such an outline is built.
-std::vector<Point> cleanOutline(std::span<const Vec2> outline, double minDistance, std::vector<std::string>& problems) {
+/// lies beyond the world bound: no part of such an outline is built. `from` gets the outline
+/// index of each ring point.
+std::vector<Point> cleanOutline(std::span<const Vec2> outline, double minDistance, std::vector<std::string>& problems,
+                                std::vector<uint32_t>& from) {
   std::vector<Point> ring;
   ring.reserve(outline.size());
+  from.clear();
+  from.reserve(outline.size());
   size_t nonFinite = 0, welded = 0;
   const double minD2 = minDistance * minDistance;
   for (size_t i = 0; i < outline.size(); ++i) {
@@ -104,9 +94,11 @@ std::vector<Point> cleanOutline(std::span<const Vec2> outline, double minDistanc
       continue;
     }
     ring.push_back(p);
+    from.push_back(static_cast<uint32_t>(i));
   }
   while (ring.size() > 1 && distanceSquared(ring.front(), ring.back()) < minD2) {
     ring.pop_back();
+    from.pop_back();
     ++welded;
   }
   if (nonFinite > 0) problems.push_back(std::to_string(nonFinite) + " non-finite point(s) dropped");
@@ -142,12 +134,18 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
   limits.minArea = std::max(0.0, double{options.minPieceArea});
   limits.maxCorners = static_cast<size_t>(std::clamp(options.maxVertices, 3, static_cast<int>(kMaxPieceCorners)));
 
-  std::vector<Point> ring = cleanOutline(outline, limits.minVertexDistance, result.problems);
+  std::vector<uint32_t> from;  // outline index of each ring point
+  std::vector<Point> ring = cleanOutline(outline, limits.minVertexDistance, result.problems, from);
   if (ring.size() < 3) return result;
   OutlineUnion covered;
+  bool simple = false;
   if (ring.size() < 2 * kPointsPerSlab && ringCrossing(ring, 16 * ring.size()) == Crossing::No) {
     // Simple already, and short enough to triangulate in one piece: Clipper would give it back.
-    if (doubleArea(ring) < 0) std::reverse(ring.begin(), ring.end());
+    simple = true;
+    if (doubleArea(ring) < 0) {
+      std::reverse(ring.begin(), ring.end());
+      std::reverse(from.begin(), from.end());
+    }
     if (doubleArea(ring) > 0) covered.polygons.push_back({std::move(ring), {}});
   } else {
     covered = unionOfOutline(ring, kPointsPerSlab);
@@ -167,11 +165,15 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
     ConvexPieces made = convexPieces(polygon, limits);
     slivers += made.slivers;
     sliverArea += made.sliverArea;
-    for (const Ring& piece : made.pieces) {
+    for (size_t i = 0; i < made.pieces.size(); ++i) {
+      const Ring& piece = made.pieces[i];
       std::vector<Vec2>& out = result.pieces.emplace_back();
       out.reserve(piece.size());
       // Exact: every ring coordinate already holds a float value.
       for (const Point& p : piece) out.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
+      if (!simple) continue;
+      std::array<uint32_t, kMaxPieceCorners>& corners = result.corners.emplace_back();
+      for (size_t k = 0; k < piece.size(); ++k) corners[k] = from[made.sources[i][k]];
     }
   }
   if (slivers > 0)

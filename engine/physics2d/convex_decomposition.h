@@ -21,6 +21,8 @@
 // design pixels).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +43,9 @@ struct ConvexDecompositionOptions {
 struct ConvexDecomposition {
   std::vector<std::vector<Vec2>> pieces;  ///< each convex, counter-clockwise, 3..maxVertices points
   std::vector<std::string> problems;      ///< repairs made to the input; empty when it was clean
+  /// When the outline needed no Clipper (under 1024 points, not touching itself): for each piece,
+  /// its corners as indices into the outline (the first pieces[i].size() entries). Else empty.
+  std::vector<std::array<uint32_t, 8>> corners;
 };
 
 /// Splits `outline` (either winding, closing point optional) into convex pieces. Takes time close

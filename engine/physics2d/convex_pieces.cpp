@@ -39,7 +39,10 @@ double triangleQuality(const PlanePoint& a, const PlanePoint& b, const PlanePoin
 ///   - a hair: its angles are too small for the float test (kDropSine).
 /// Each removal rechecks the neighbours; then the same runs across the seam between the last
 /// point and the first. So the ring moves by less than minDistance / 2 wherever it is flat.
-void simplifyRing(Ring& ring, double minDistance) {
+/// A point in `fixedCorners` (sorted) is never removed: of two points too close, the other one
+/// goes, and two fixed points too close both stay (the pieces' own test then decides).
+void simplifyRing(Ring& ring, double minDistance, std::span<const PlanePoint> fixedCorners,
+                  std::vector<uint32_t>& keptIndices) {
   constexpr size_t kLongestRun = 64;
   const size_t n = ring.size();
   const double minD2 = minDistance * minDistance;
@@ -61,15 +64,20 @@ void simplifyRing(Ring& ring, double minDistance) {
     return std::abs(triangleQuality(ring[a], ring[b], ring[c])) < kDropSine || nearChord(a, c);
   };
 
+  auto fixed = [&](uint32_t i) {
+    return !fixedCorners.empty() && std::binary_search(fixedCorners.begin(), fixedCorners.end(), ring[i]);
+  };
+
   std::vector<uint32_t> kept;  // indices into ring
   kept.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     kept.push_back(i);
     for (;;) {
       const size_t m = kept.size();
-      if (m >= 2 && tooClose(kept[m - 2], kept[m - 1])) {
+      if (m >= 2 && tooClose(kept[m - 2], kept[m - 1]) && !(fixed(kept[m - 2]) && fixed(kept[m - 1]))) {
+        if (fixed(kept[m - 1])) kept[m - 2] = kept[m - 1];  // the earlier one goes instead
         kept.pop_back();
-      } else if (m >= 3 && removable(kept[m - 3], kept[m - 2], kept[m - 1])) {
+      } else if (m >= 3 && !fixed(kept[m - 2]) && removable(kept[m - 3], kept[m - 2], kept[m - 1])) {
         kept[m - 2] = kept[m - 1];  // the middle one goes; its neighbours meet and are checked again
         kept.pop_back();
       } else {
@@ -80,18 +88,21 @@ void simplifyRing(Ring& ring, double minDistance) {
   size_t first = 0;  // kept points before it are gone (dropped at the seam)
   while (kept.size() - first >= 3) {
     const uint32_t last = kept.back(), beforeLast = kept[kept.size() - 2];
-    if (tooClose(last, kept[first]) || removable(beforeLast, last, kept[first])) {
+    const bool close = tooClose(last, kept[first]);
+    if (!fixed(last) && (close || removable(beforeLast, last, kept[first]))) {
       kept.pop_back();
-    } else if (removable(last, kept[first], kept[first + 1])) {
+    } else if (!fixed(kept[first]) && (close || removable(last, kept[first], kept[first + 1]))) {
       ++first;
     } else {
       break;
     }
   }
   Ring simplified;
+  keptIndices.clear();
   if (kept.size() - first >= 3) {
     simplified.reserve(kept.size() - first);
     for (size_t k = first; k < kept.size(); ++k) simplified.push_back(ring[kept[k]]);
+    keptIndices.assign(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
   }
   ring = std::move(simplified);
 }
@@ -408,13 +419,22 @@ bool fitsBox2D(std::span<const PlanePoint> piece, const PieceLimits& limits) {
   return thickness >= 0.5 * limits.minVertexDistance;
 }
 
-ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& requested) {
+ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& requested,
+                          std::span<const PlanePoint> fixedCorners) {
   ConvexPieces result;
   PieceLimits limits = requested;
   limits.maxCorners = std::clamp<size_t>(limits.maxCorners, 3, kMaxPieceCorners);
   std::vector<Ring> rings{polygon.outer};
   rings.insert(rings.end(), polygon.holes.begin(), polygon.holes.end());
-  for (Ring& r : rings) simplifyRing(r, limits.minVertexDistance);
+  // Where each point the mesh is made of comes from: its number among the polygon's points.
+  std::vector<uint32_t> source, kept;
+  uint32_t firstOfRing = 0;
+  for (Ring& r : rings) {
+    const uint32_t size = static_cast<uint32_t>(r.size());
+    simplifyRing(r, limits.minVertexDistance, fixedCorners, kept);
+    for (uint32_t k : kept) source.push_back(firstOfRing + k);
+    firstOfRing += size;
+  }
   if (rings[0].empty()) return result;
   std::erase_if(rings, [](const Ring& r) { return r.empty(); });
 
@@ -430,6 +450,8 @@ ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& re
     for (uint32_t i = 0; i < pieces[p].count; ++i) ring.push_back(mesh.points[pieces[p].corner[i]]);
     if (fitsBox2D(ring, limits)) {
       result.pieces.push_back(std::move(ring));
+      std::array<uint32_t, kMaxPieceCorners>& from = result.sources.emplace_back();
+      for (uint32_t i = 0; i < pieces[p].count; ++i) from[i] = source[pieces[p].corner[i]];
     } else {
       ++result.slivers;
       result.sliverArea += std::abs(doubleArea(ring)) * 0.5;

@@ -23,7 +23,9 @@
 // triangle); a later rebuild of only the pieces near a change can call this on what changed.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -47,6 +49,9 @@ bool fitsBox2D(std::span<const PlanePoint> piece, const PieceLimits& limits);
 
 struct ConvexPieces {
   std::vector<Ring> pieces;  ///< each passes fitsBox2D, counter-clockwise
+  /// For each piece, where its corners come from: their numbers among the polygon's points,
+  /// counted along the outer ring and then along each hole in turn.
+  std::vector<std::array<uint32_t, kMaxPieceCorners>> sources;
   size_t slivers = 0;        ///< parts that could not be made into such pieces, dropped
   double sliverArea = 0;     ///< their area in all
 };
@@ -54,6 +59,9 @@ struct ConvexPieces {
 /// Cuts `polygon` into convex pieces that tile it. Corners of its rings that are closer than
 /// minVertexDistance to the previous one, or whose turn is too small for any piece to keep, are
 /// removed first: each such removal moves the outline by far less than Box2D's resolution.
-ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& limits);
+/// Corners listed in `fixedCorners` (sorted, as std::array compares) are never removed: where the
+/// polygon borders pieces kept from before, their corners must stay for the two to meet exactly.
+ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& limits,
+                          std::span<const PlanePoint> fixedCorners = {});
 
 }  // namespace vl

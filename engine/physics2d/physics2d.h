@@ -7,6 +7,8 @@
 //   ColliderShape     box, circle, polygon (any outline, crossing itself or not; split into
 //                     convex pieces)
 //   decomposeConvex   the polygon splitter on its own
+//   ConvexCover       a polygon's pieces kept with their outline points: when some points move,
+//                     only the pieces near them are cut again (the world's polygon colliders)
 //   DebugDrawList     one frame of debug shapes in pixels
 //   setPhysicsLogSink where warnings about bad input go
 //
@@ -14,6 +16,7 @@
 // (pixels / 32) and radians; nothing outside this folder does.
 #pragma once
 
+#include "engine/physics2d/convex_cover.h"
 #include "engine/physics2d/convex_decomposition.h"
 #include "engine/physics2d/debug_draw_list.h"
 #include "engine/physics2d/physics_log.h"

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <box2d/box2d.h>
 
 #include "engine/core/world_bound.h"
+#include "engine/physics2d/convex_cover.h"
 #include "engine/physics2d/convex_decomposition.h"
 #include "engine/physics2d/debug_draw.h"
 #include "engine/physics2d/physics_log.h"
@@ -111,9 +113,16 @@ struct ColliderRecord {
   BodyId body;
   ColliderShape shape;
   ColliderMaterial material;
-  std::vector<b2Fixture*> fixtures;
+  std::vector<b2Fixture*> fixtures;  ///< in the order made; a followed polygon's are its cover's pieces
   bool rebuildPending = false;
+  ConvexCover cover;  ///< a polygon's pieces, followed when its last full build was clean
+  uint64_t fullBuildStep = 0;  ///< the world's step count at the last full build
 };
+
+bool sameMaterial(const ColliderMaterial& a, const ColliderMaterial& b) {
+  return a.density == b.density && a.friction == b.friction && a.restitution == b.restitution &&
+         a.group == b.group && a.sensor == b.sensor;
+}
 
 struct JointRecord {
   b2Joint* joint = nullptr;
@@ -137,6 +146,7 @@ struct PhysicsWorld2D::Impl {
   uint64_t steps = 0;
   uint32_t drawFlags = kDebugDrawNone;
   size_t fixturesSinceStep = 0;  // made since Box2D last emptied its buffer of moved proxies
+  uint64_t fixturesMade = 0;
 
   explicit Impl(const PhysicsSettings& s) : settings(s), world(b2Vec2(s.gravity.x, s.gravity.y)) {
     world.SetAllowSleeping(s.allowSleep);
@@ -204,6 +214,83 @@ struct PhysicsWorld2D::Impl {
     fixtures.clear();
   }
 
+  /// Destroys the fixtures at `indices` (ascending), newest first as above, and closes the gaps.
+  static void destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices) {
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it) body.DestroyFixture(fixtures[*it]);
+    size_t kept = 0, next = 0;
+    for (size_t i = 0; i < fixtures.size(); ++i) {
+      if (next < indices.size() && indices[next] == i) {
+        ++next;
+        continue;
+      }
+      fixtures[kept++] = fixtures[i];
+    }
+    fixtures.resize(kept);
+  }
+
+  static ConvexDecompositionOptions polygonOptions() {
+    ConvexDecompositionOptions options;
+    options.minVertexDistance = kMinFeaturePx;
+    options.minPieceArea = kMinFeaturePx * kMinFeaturePx;
+    options.maxVertices = b2_maxPolygonVertices;
+    return options;
+  }
+
+  /// The polygon's points as Box2D gets them: the offset goes on before splitting, so the pieces
+  /// are exactly the points Box2D gets (dividing by 32 px per metre is exact), and the split's
+  /// guarantee that Box2D keeps every corner holds for what Box2D really sees.
+  static std::vector<Vec2> localOutline(const ColliderShape& s) {
+    std::vector<Vec2> local;
+    local.reserve(s.points.size());
+    for (Vec2 p : s.points) local.push_back(p + s.offset);
+    return local;
+  }
+
+  /// Adds one convex piece (px, 3 to b2_maxPolygonVertices corners) as a fixture; false when
+  /// Box2D's hull dropped a corner of it.
+  bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece) {
+    b2Vec2 vertices[b2_maxPolygonVertices];
+    const int32 n = static_cast<int32>(piece.size());
+    for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)]);
+    b2PolygonShape polygon;
+    polygon.Set(vertices, n);
+    fd.shape = &polygon;
+    c.fixtures.push_back(b.CreateFixture(&fd));
+    ++fixturesMade;
+    return polygon.m_count == n;
+  }
+
+  /// The pieces a followed polygon's cover changes, when its points moved the cover can follow;
+  /// nothing for a full build. A collider built in full since the last step is built in full
+  /// again, so that what a scene holds after loading never depends on how often it was refreshed.
+  std::optional<CoverChange> localChange(ColliderRecord& c) const {
+    if (c.shape.kind != ColliderShape::Kind::Polygon || !c.cover.following() || c.fullBuildStep == steps ||
+        !c.shape.offset.isFinite())
+      return std::nullopt;
+    std::optional<CoverChange> change = c.cover.update(localOutline(c.shape));
+    if (change && c.fixtures.size() != c.cover.pieceCount() + change->removed.size() - change->added.size()) {
+      c.cover.clear();  // never expected: fixtures and pieces went apart
+      return std::nullopt;
+    }
+    return change;
+  }
+
+  /// Applies a local change whose fixtures are already destroyed: makes the pieces that came.
+  void addPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change) {
+    c.rebuildPending = false;
+    b2Body* b = b2body(c.body);
+    if (!b || (change.added.empty() && change.removed.empty())) return;
+    b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
+    size_t changed = 0;
+    for (const std::vector<Vec2>& piece : change.added) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
+    if (changed > 0) {
+      physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
+      c.cover.clear();
+    }
+    fixturesSinceStep += change.added.size();
+    refreshSprings(b);
+  }
+
   /// Replaces the collider's fixtures with ones built from its shape. A shape reaching beyond the
   /// world bound is refused before anything changes (setColliderShape never queues one; this is
   /// for the shape a collider is added with).
@@ -211,6 +298,8 @@ struct PhysicsWorld2D::Impl {
     b2Body* b = b2body(c.body);
     if (!b) return;
     c.rebuildPending = false;
+    c.cover.clear();
+    c.fullBuildStep = steps;
     if (std::string far = partBeyondBound(c.shape); !far.empty()) {
       physicsWarn(describe(c) + ": " + far + "; no shape built");
       return;
@@ -234,6 +323,7 @@ struct PhysicsWorld2D::Impl {
         box.SetAsBox(s.size.x * 0.5f / kPixelsPerMetre, s.size.y * 0.5f / kPixelsPerMetre, toMetres(s.offset), 0);
         fd.shape = &box;
         c.fixtures.push_back(b->CreateFixture(&fd));
+        ++fixturesMade;
         break;
       }
       case ColliderShape::Kind::Circle: {
@@ -247,37 +337,23 @@ struct PhysicsWorld2D::Impl {
         circle.m_p = toMetres(s.offset);
         fd.shape = &circle;
         c.fixtures.push_back(b->CreateFixture(&fd));
+        ++fixturesMade;
         break;
       }
       case ColliderShape::Kind::Polygon: {
-        ConvexDecompositionOptions options;
-        options.minVertexDistance = kMinFeaturePx;
-        options.minPieceArea = kMinFeaturePx * kMinFeaturePx;
-        options.maxVertices = b2_maxPolygonVertices;
-        // The offset goes on before splitting: the pieces are then exactly the points Box2D gets
-        // (dividing by 32 px per metre is exact), so the split's guarantee that Box2D keeps every
-        // corner holds for what Box2D really sees.
-        std::vector<Vec2> local;
-        local.reserve(s.points.size());
-        for (Vec2 p : s.points) local.push_back(p + s.offset);
+        const ConvexDecompositionOptions options = polygonOptions();
+        const std::vector<Vec2> local = localOutline(s);
         ConvexDecomposition pieces = decomposeConvex(local, options);
         for (const std::string& problem : pieces.problems)
           physicsWarn(describe(c) + " of " + std::to_string(s.points.size()) + " points: " + problem);
         c.fixtures.reserve(pieces.pieces.size());
-        b2Vec2 vertices[b2_maxPolygonVertices];
         size_t changed = 0;
-        for (const std::vector<Vec2>& piece : pieces.pieces) {
-          const int32 n = static_cast<int32>(piece.size());  // 3 to b2_maxPolygonVertices
-          for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)]);
-          b2PolygonShape polygon;
-          polygon.Set(vertices, n);
-          if (polygon.m_count != n) ++changed;
-          fd.shape = &polygon;
-          c.fixtures.push_back(b->CreateFixture(&fd));
-        }
+        for (const std::vector<Vec2>& piece : pieces.pieces) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
         // Never expected: the split checks every piece the way b2PolygonShape::Set builds it.
         if (changed > 0)
           physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
+        else
+          c.cover.reset(local, pieces, options);
         break;
       }
     }
@@ -365,13 +441,26 @@ uint64_t PhysicsWorld2D::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld2D::flushPendingShapes() {
   Impl& m = *impl_;
+  // First what each rebuild replaces: a followed polygon whose points moved only some of its
+  // pieces (ConvexCover), any other collider all of its fixtures.
+  struct Rebuild {
+    ColliderId id;
+    std::optional<CoverChange> local;
+  };
+  std::vector<Rebuild> rebuilds;
+  rebuilds.reserve(m.pendingRebuilds.size());
+  size_t replaced = 0;
+  for (ColliderId id : m.pendingRebuilds) {
+    ColliderRecord* c = m.collider(id);
+    if (!c || !c->rebuildPending) continue;
+    Rebuild& r = rebuilds.emplace_back(Rebuild{id, m.localChange(*c)});
+    replaced += r.local ? r.local->removed.size() : c->fixtures.size();
+  }
+  m.pendingRebuilds.clear();
   // Box2D looks every destroyed proxy up in its buffer of proxies moved since the last step, so
   // replacing fixtures that were made since then costs their two numbers multiplied: a long
   // outline added and given new points before its first step took seconds. A step of zero
   // seconds empties that buffer (it finds the new contacts; nothing moves, no force is applied).
-  size_t replaced = 0;
-  for (ColliderId id : m.pendingRebuilds)
-    if (ColliderRecord* c = m.collider(id); c && c->rebuildPending) replaced += c->fixtures.size();
   if (replaced * m.fixturesSinceStep > kMovedProxySearchLimit) {
     m.world.Step(0, 0, 0);
     m.fixturesSinceStep = 0;
@@ -379,12 +468,22 @@ void PhysicsWorld2D::flushPendingShapes() {
   // Every old fixture goes before any new one is made: Box2D searches its buffer of proxies
   // created since the last step on each destroy, and a second long outline rebuilt after a first
   // would otherwise search the first one's hundreds of new proxies for every piece it drops.
-  for (ColliderId id : m.pendingRebuilds)
-    if (ColliderRecord* c = m.collider(id); c && c->rebuildPending)
-      if (b2Body* b = m.b2body(c->body)) Impl::destroyFixtures(*b, c->fixtures);
-  for (ColliderId id : m.pendingRebuilds)
-    if (ColliderRecord* c = m.collider(id); c && c->rebuildPending) m.build(id.index, *c);
-  m.pendingRebuilds.clear();
+  for (const Rebuild& r : rebuilds) {
+    ColliderRecord* c = m.collider(r.id);
+    b2Body* b = m.b2body(c->body);
+    if (!b) continue;
+    if (r.local)
+      Impl::destroyFixtures(*b, c->fixtures, r.local->removed);
+    else
+      Impl::destroyFixtures(*b, c->fixtures);
+  }
+  for (const Rebuild& r : rebuilds) {
+    ColliderRecord* c = m.collider(r.id);
+    if (r.local)
+      m.addPieces(r.id.index, *c, *r.local);
+    else
+      m.build(r.id.index, *c);
+  }
 }
 
 // ---- Bodies -------------------------------------------------------------------------------------
@@ -576,7 +675,11 @@ ColliderId PhysicsWorld2D::addCollider(BodyId bodyId, const ColliderShape& shape
     physicsWarn("addCollider: the body does not exist; no collider created");
     return {};
   }
-  SlotMap<ColliderRecord>::Key key = m.colliders.insert({bodyId, shape, m.sanitize(material), {}, false});
+  ColliderRecord record;
+  record.body = bodyId;
+  record.shape = shape;
+  record.material = m.sanitize(material);
+  SlotMap<ColliderRecord>::Key key = m.colliders.insert(std::move(record));
   ColliderId id{key.index, key.generation};
   r->colliders.push_back(id);
   m.build(key.index, *m.collider(id));
@@ -602,7 +705,11 @@ void PhysicsWorld2D::setColliderMaterial(ColliderId id, const ColliderMaterial& 
   Impl& m = *impl_;
   ColliderRecord* c = m.collider(id);
   if (!c) return;
-  c->material = m.sanitize(material);
+  const ColliderMaterial sanitized = m.sanitize(material);
+  // Unchanged, nothing to do: setting a fixture's filter makes Box2D look its proxy up again at
+  // the next step, which for a terrain of hundreds of pieces re-set every frame is no small cost.
+  if (sameMaterial(sanitized, c->material)) return;
+  c->material = sanitized;
   b2FixtureDef fd = m.fixtureDef(c->material, id.index);
   for (b2Fixture* f : c->fixtures) {
     f->SetDensity(fd.density);
@@ -649,6 +756,21 @@ size_t PhysicsWorld2D::totalFixtureCount() const {
 }
 
 size_t PhysicsWorld2D::proxyCount() const { return static_cast<size_t>(impl_->world.GetProxyCount()); }
+
+uint64_t PhysicsWorld2D::fixturesMade() const { return impl_->fixturesMade; }
+
+std::vector<std::vector<Vec2>> PhysicsWorld2D::colliderPieces(ColliderId id) const {
+  std::vector<std::vector<Vec2>> pieces;
+  const ColliderRecord* c = impl_->collider(id);
+  if (!c) return pieces;
+  for (const b2Fixture* f : c->fixtures) {
+    std::vector<Vec2>& corners = pieces.emplace_back();
+    if (f->GetType() != b2Shape::e_polygon) continue;
+    const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+    for (int32 i = 0; i < polygon->m_count; ++i) corners.push_back(toPixels(polygon->m_vertices[i]));
+  }
+  return pieces;
+}
 
 // ---- Joints -------------------------------------------------------------------------------------
 

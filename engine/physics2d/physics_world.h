@@ -126,7 +126,9 @@ class PhysicsWorld2D {
   ColliderId addCollider(BodyId body, const ColliderShape& shape, const ColliderMaterial& material = {});
   /// Replaces the geometry. Rebuilt once, before the next step (or flushPendingShapes), however
   /// often it is replaced in between. A shape reaching beyond the world bound is refused at once:
-  /// the collider keeps its shape and fixtures.
+  /// the collider keeps its shape and fixtures. A polygon given the same number of points with a
+  /// few of them moved, after a step since it was last built in full, is rebuilt only near them
+  /// (convex_cover.h); another change, and one the local rebuild cannot vouch for, in full.
   void setColliderShape(ColliderId collider, const ColliderShape& shape);
   /// Applies density, friction, restitution, group and sensor at once.
   void setColliderMaterial(ColliderId collider, const ColliderMaterial& material);
@@ -137,6 +139,12 @@ class PhysicsWorld2D {
   /// Fixtures and broad-phase proxies of the whole world (for leak checks).
   size_t totalFixtureCount() const;
   size_t proxyCount() const;
+  /// Fixtures made since construction. A polygon whose points moved is rebuilt only near them:
+  /// its pieces elsewhere keep their fixtures, and this counts only the new ones.
+  uint64_t fixturesMade() const;
+  /// The collider's fixtures in the order it holds them, each as Box2D holds its polygon: corners
+  /// in the body's frame (px). A circle's entry is empty.
+  std::vector<std::vector<Vec2>> colliderPieces(ColliderId collider) const;
 
   // ---- Joints ---------------------------------------------------------------------------------
 

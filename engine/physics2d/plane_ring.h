@@ -5,6 +5,7 @@
 // rounded to float), so the pieces made from rings are exactly what Box2D will be given.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -42,5 +43,19 @@ inline double doubleArea(const PlanePoint* ring, size_t count) {
   return a;
 }
 inline double doubleArea(const Ring& ring) { return doubleArea(ring.data(), ring.size()); }
+
+/// True when segments a–b and c–d cross or touch (an end on the other segment counts).
+inline bool segmentsTouch(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c, const PlanePoint& d) {
+  auto sign = [](double v) { return (v > 0) - (v < 0); };
+  auto within = [](const PlanePoint& s, const PlanePoint& t, const PlanePoint& p) {
+    return std::min(s[0], t[0]) <= p[0] && p[0] <= std::max(s[0], t[0]) && std::min(s[1], t[1]) <= p[1] &&
+           p[1] <= std::max(s[1], t[1]);
+  };
+  const int d1 = sign(cross(c, d, a)), d2 = sign(cross(c, d, b));
+  const int d3 = sign(cross(a, b, c)), d4 = sign(cross(a, b, d));
+  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+  return (d1 == 0 && within(c, d, a)) || (d2 == 0 && within(c, d, b)) || (d3 == 0 && within(a, b, c)) ||
+         (d4 == 0 && within(a, b, d));
+}
 
 }  // namespace vl

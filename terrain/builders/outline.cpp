@@ -63,7 +63,8 @@ struct Joint {
   bool parallel;
 };
 
-Joint mitre(D2 prevStart, D2 prevEnd, D2 start, D2 end, D2 corner, double limit, bool clamp) {
+Joint mitre(const D2& prevStart, const D2& prevEnd, const D2& start, const D2& end, const D2& corner, double limit,
+            bool clamp) {
   const D2 e1 = prevEnd - prevStart, e2 = end - start;
   const double d = e2.y * e1.x - e2.x * e1.y;
   if (d == 0) return {toVec(start), true};

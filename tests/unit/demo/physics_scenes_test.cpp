@@ -9,6 +9,7 @@
 #include "engine/anim/animation.h"
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/components/joint_2d.h"
+#include "engine/physics2d/convex_decomposition.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/mesh_renderer.h"
 #include "engine/ui/render_order.h"
@@ -333,6 +334,53 @@ TEST_F(ClosedArea, CornerDraggedAcrossTheRingKeepsLoopAndFill) {
   EXPECT_EQ(fill->vertexes().front(), corner->position());
   EXPECT_TRUE(fill->node()->getComponent<MeshRenderer>()->mesh());
   EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace vl::testing
+
+namespace vl::testing {
+namespace {
+
+/// Each piece's corners starting at its lowest (x, then y): Box2D starts a polygon elsewhere.
+std::vector<std::vector<std::pair<float, float>>> canonicalPieces(const std::vector<std::vector<Vec2>>& pieces) {
+  std::vector<std::vector<std::pair<float, float>>> out;
+  for (const auto& piece : pieces) {
+    std::vector<std::pair<float, float>> corners;
+    for (Vec2 v : piece) corners.emplace_back(v.x, v.y);
+    std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+    out.push_back(std::move(corners));
+  }
+  return out;
+}
+
+void collectPolygonColliders(Node& node, std::vector<PolygonCollider2D*>& out) {
+  for (PolygonCollider2D* c : node.getComponents<PolygonCollider2D>()) out.push_back(c);
+  for (auto& child : node.children()) collectPolygonColliders(*child, out);
+}
+
+using DemoColliders = DemoScene;
+
+// Loading a scene and letting it run (terrains refresh, followers follow, the car drives) builds
+// every polygon collider in full: its Box2D pieces are exactly those of a full split of its
+// outline. Pieces re-cut near moved points are for drags, not for what a scene loads to.
+TEST_F(DemoColliders, ScenesLoadToFullBuildsOfTheirOutlines) {
+  for (const char* scene : {"scene_BASE1", "scene_BASE2", "scene_CLOSEDAREA", "scene_HILLCLIMB"}) {
+    load(scene);
+    step(90);
+    std::vector<PolygonCollider2D*> colliders;
+    collectPolygonColliders(*engine.director().getScene(), colliders);
+    EXPECT_FALSE(colliders.empty()) << scene;
+    for (PolygonCollider2D* c : colliders) {
+      const Vec3 scale = c->node()->worldScale();
+      const ColliderShape shape = c->shape({scale.x, scale.y});
+      std::vector<Vec2> local;
+      for (Vec2 p : shape.points) local.push_back(p + shape.offset);
+      const auto built = canonicalPieces(engine.physics().world().colliderPieces(c->colliderId()));
+      EXPECT_TRUE(built == canonicalPieces(decomposeConvex(local).pieces))
+          << scene << ", " << c->node()->name() << ": " << built.size() << " pieces";
+    }
+  }
 }
 
 }  // namespace
