@@ -52,6 +52,12 @@ function nativeTime(program, name, unit = 'us') {
 // ---- aims --------------------------------------------------------------------------------------
 
 const hill = page.scene_HILLCLIMB?.dragFrameCpuMs ?? scenes.scenes?.scene_HILLCLIMB?.dragFrameCpuMs;
+// The native drag frames report their median and p99 as counters (µs); the collider's share on
+// the 930-point outline is its local rebuild against the full one.
+const nativeBench = (program, name) => native[program]?.benchmarks.find((x) => x.name === name && (x.run_type ?? 'iteration') === 'iteration');
+const dragNative = (name) => { const b = nativeBench('terrain_drag_bench', name); return b ? { median: b.p50_us / 1000, p99: b.p99_us / 1000 } : undefined; };
+const [surfaceNative, hillNative, base2Native] = ['BM_DragFrame', 'dragFrames/scene_HILLCLIMB', 'dragFrames/scene_BASE2'].map(dragNative);
+const colliderShare = nativeTime('collider_build_bench', 'BM_DragTerrainCollider/full:0') / nativeTime('collider_build_bench', 'BM_DragTerrainCollider/full:1');
 const bridgeWorst = page.bridge ? Math.max(page.bridge.setMedianUs, page.bridge.getMedianUs) : NaN;
 // [what, figure as shown, [value, limit] pairs that must all be under their limit]
 const AIMS = [
@@ -60,12 +66,19 @@ const AIMS = [
   ['desktop: process start → first engine frame on screen, median of five',
     withUnit(num(page.desktopStartup?.processStartToFirstEngineFrameOnScreenMs.median, 1), 'ms'), '< 450 ms',
     [[page.desktopStartup?.processStartToFirstEngineFrameOnScreenMs.median, 450]]],
-  ['long-surface drag frame (engine_drag, collider on), median / p99', withUnit(frames(page.terrainDrag?.frameCpuMs), 'ms'),
+  ['page: long-surface drag frame (engine_drag, collider on), median / p99', withUnit(frames(page.terrainDrag?.frameCpuMs), 'ms'),
     '< 1.2 / 2.5 ms', [[page.terrainDrag?.frameCpuMs.median, 1.2], [page.terrainDrag?.frameCpuMs.p99, 2.5]]],
-  ['hill climb, surface marker dragged while the car drives, median / p99', withUnit(frames(hill), 'ms'), '< 2 / 4 ms',
+  ['page: hill climb, surface marker dragged while the car drives, median / p99', withUnit(frames(hill), 'ms'), '< 2 / 4 ms',
     [[hill?.median, 2], [hill?.p99, 4]]],
-  ['BASE2 surface drag (with its follower), median', withUnit(num(scenes.scenes?.scene_BASE2?.dragFrameCpuMs?.median), 'ms'),
+  ['page: BASE2 surface drag (with its follower), median', withUnit(num(scenes.scenes?.scene_BASE2?.dragFrameCpuMs?.median), 'ms'),
     '< 1 ms', [[scenes.scenes?.scene_BASE2?.dragFrameCpuMs?.median, 1]]],
+  ['native: long-surface drag frame (BM_DragFrame), median / p99', withUnit(frames(surfaceNative), 'ms'), '< 1.2 / 2.5 ms',
+    [[surfaceNative?.median, 1.2], [surfaceNative?.p99, 2.5]]],
+  ['native: hill climb surface drag frame, median / p99', withUnit(frames(hillNative), 'ms'), '< 2 / 4 ms',
+    [[hillNative?.median, 2], [hillNative?.p99, 4]]],
+  ['native: BASE2 surface drag frame, median', withUnit(num(base2Native?.median), 'ms'), '< 1 ms', [[base2Native?.median, 1]]],
+  ['collider share of a drag on a 930-point outline (local rebuild / full rebuild)', num(colliderShare), '≤ 0.25',
+    [[colliderShare, 0.2500001]]],
   ['a 200-point list through the JS bridge (set and get medians)',
     page.bridge ? `set ${num(page.bridge.setMedianUs, 1)} µs, get ${num(page.bridge.getMedianUs, 1)} µs` : NOT,
     '< 40 µs', [[bridgeWorst, 40]]],
