@@ -83,16 +83,20 @@ void ConvexCover::reset(std::span<const Vec2> outline, const ConvexDecomposition
   for (Piece& piece : pieces_) markOutlineEdges(piece);
 }
 
+std::vector<Vec2> ConvexCover::cornersOf(const Piece& piece) const {
+  std::vector<Vec2> corners;
+  corners.reserve(piece.count);
+  for (uint32_t k = 0; k < piece.count; ++k) {
+    const PlanePoint& p = ring_[piece.corner[k]];
+    corners.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
+  }
+  return corners;
+}
+
 std::vector<std::vector<Vec2>> ConvexCover::pieces() const {
   std::vector<std::vector<Vec2>> out;
   out.reserve(pieces_.size());
-  for (const Piece& piece : pieces_) {
-    std::vector<Vec2>& corners = out.emplace_back();
-    for (uint32_t k = 0; k < piece.count; ++k) {
-      const PlanePoint& p = ring_[piece.corner[k]];
-      corners.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
-    }
-  }
+  for (const Piece& piece : pieces_) out.push_back(cornersOf(piece));
   return out;
 }
 
@@ -267,11 +271,7 @@ CoverChange ConvexCover::keepReshaped(const std::vector<uint8_t>& touched) {
   ring_.swap(next_);
   change.added.reserve(reshaped.size());
   for (const Piece& piece : reshaped) {
-    std::vector<Vec2>& corners = change.added.emplace_back();
-    for (uint32_t k = 0; k < piece.count; ++k) {
-      const PlanePoint& p = ring_[piece.corner[k]];
-      corners.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
-    }
+    change.added.push_back(cornersOf(piece));
     pieces_.push_back(piece);
   }
   return change;
@@ -416,11 +416,7 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
   change.added.reserve(made.size());
   for (Piece& piece : made) {
     markOutlineEdges(piece);
-    std::vector<Vec2>& corners = change.added.emplace_back();
-    for (uint32_t k = 0; k < piece.count; ++k) {
-      const PlanePoint& p = ring_[piece.corner[k]];
-      corners.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
-    }
+    change.added.push_back(cornersOf(piece));
     pieces_.push_back(piece);
   }
   return change;

@@ -83,6 +83,8 @@ class ConvexCover {
   };
 
   uint32_t ringIndexOf(size_t outlineIndex) const;
+  /// The piece's corners as points of the ring, in the outline's units.
+  std::vector<Vec2> cornersOf(const Piece& piece) const;
   bool runsAlongOutline(uint32_t from, uint32_t to) const;
   void markOutlineEdges(Piece& piece) const;
   bool border(const std::vector<uint8_t>& gone, std::vector<BorderEdge>& edges) const;

@@ -17,6 +17,7 @@
 #include "geometry/mesh_sprite.h"
 #include "terrain/vorlane.h"
 #include "tests/unit/demo/demo_scene_fixture.h"
+#include "tests/unit/physics2d/piece_geometry.h"
 
 namespace vl::testing {
 namespace {
@@ -342,17 +343,7 @@ TEST_F(ClosedArea, CornerDraggedAcrossTheRingKeepsLoopAndFill) {
 namespace vl::testing {
 namespace {
 
-/// Each piece's corners starting at its lowest (x, then y): Box2D starts a polygon elsewhere.
-std::vector<std::vector<std::pair<float, float>>> canonicalPieces(const std::vector<std::vector<Vec2>>& pieces) {
-  std::vector<std::vector<std::pair<float, float>>> out;
-  for (const auto& piece : pieces) {
-    std::vector<std::pair<float, float>> corners;
-    for (Vec2 v : piece) corners.emplace_back(v.x, v.y);
-    std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
-    out.push_back(std::move(corners));
-  }
-  return out;
-}
+using test::canonicalPieces;
 
 void collectPolygonColliders(Node& node, std::vector<PolygonCollider2D*>& out) {
   for (PolygonCollider2D* c : node.getComponents<PolygonCollider2D>()) out.push_back(c);

@@ -12,25 +12,19 @@
 
 #include "engine/physics2d/convex_cover.h"
 #include "tests/unit/physics2d/physics_fixtures.h"
+#include "tests/unit/physics2d/piece_geometry.h"
 
 namespace vl {
 namespace {
 
-using Pieces = std::vector<std::vector<Vec2>>;
-
-double area(const std::vector<Vec2>& ring) { return signedDoubleArea(ring) * 0.5; }
-
-double totalArea(const Pieces& pieces) {
-  double total = 0;
-  for (const auto& p : pieces) total += area(p);
-  return total;
-}
-
-double perimeter(const std::vector<Vec2>& outline) {
-  double length = 0;
-  for (size_t i = 0; i < outline.size(); ++i) length += (outline[(i + 1) % outline.size()] - outline[i]).length();
-  return length;
-}
+using Pieces = test::PieceList;
+using test::canonicalPieces;
+using test::distanceToOutline;
+using test::perimeter;
+using test::pieceArea;
+using test::strictlyInside;
+using test::totalArea;
+using test::winding;
 
 /// What the pieces cover twice or more, px²: their summed area less the area of their union
 /// (Clipper, on the pieces' own corners in thousandths of a pixel, so shared edges meet exactly).
@@ -52,33 +46,6 @@ double overlapArea(const Pieces& pieces) {
   return (sum - unionArea) * 1e-6;
 }
 
-int winding(const std::vector<Vec2>& outline, Vec2 p) {
-  int w = 0;
-  for (size_t i = 0; i < outline.size(); ++i) {
-    const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
-    const float side = (b - a).cross(p - a);
-    if (a.y <= p.y && b.y > p.y && side > 0) ++w;
-    if (a.y > p.y && b.y <= p.y && side < 0) --w;
-  }
-  return w;
-}
-
-bool strictlyInside(const std::vector<Vec2>& piece, Vec2 p) {
-  for (size_t i = 0; i < piece.size(); ++i)
-    if ((piece[(i + 1) % piece.size()] - piece[i]).cross(p - piece[i]) <= 0) return false;
-  return true;
-}
-
-double distanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
-  double best = INFINITY;
-  for (size_t i = 0; i < outline.size(); ++i) {
-    const Vec2 a = outline[i], ab = outline[(i + 1) % outline.size()] - a;
-    const float t = std::clamp((p - a).dot(ab) / std::max(ab.dot(ab), 1e-12f), 0.0f, 1.0f);
-    best = std::min(best, double{(p - (a + ab * t)).length()});
-  }
-  return best;
-}
-
 /// Everything a full decomposition promises, checked on `pieces` for `outline`: each piece one
 /// Box2D keeps whole, no overlap, points well inside the outline in exactly one piece, points
 /// outside in none, and the area the full build gives (both may drop corners flatter than
@@ -93,7 +60,7 @@ void expectCoversLikeAFullBuild(const std::vector<Vec2>& outline, const Pieces& 
       const Vec2 a = piece[i], b = piece[(i + 1) % piece.size()], c = piece[(i + 2) % piece.size()];
       ASSERT_GT((b - a).cross(c - b), 0) << name << ": not strictly convex counter-clockwise";
     }
-    ASSERT_GE(area(piece), o.minPieceArea) << name;
+    ASSERT_GE(pieceArea(piece), o.minPieceArea) << name;
     std::vector<b2Vec2> metres;
     for (Vec2 v : piece) metres.push_back({v.x / kPixelsPerMetre, v.y / kPixelsPerMetre});
     b2PolygonShape shape;
@@ -240,19 +207,6 @@ TEST(ConvexCover, LocalEditsCoverTheOutlineLikeAFullBuild) {
 namespace vl {
 namespace {
 
-/// Each piece as a list of corners starting at its lowest (x, then y): Box2D keeps a polygon's
-/// corners in their order but starts elsewhere.
-std::vector<std::vector<std::pair<float, float>>> canonical(const Pieces& pieces) {
-  std::vector<std::vector<std::pair<float, float>>> out;
-  for (const auto& piece : pieces) {
-    std::vector<std::pair<float, float>> corners;
-    for (Vec2 v : piece) corners.emplace_back(v.x, v.y);
-    std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
-    out.push_back(std::move(corners));
-  }
-  return out;
-}
-
 std::vector<Vec2> shifted(std::vector<Vec2> outline, Vec2 by) {
   for (Vec2& p : outline) p += by;
   return outline;
@@ -260,10 +214,10 @@ std::vector<Vec2> shifted(std::vector<Vec2> outline, Vec2 by) {
 
 /// Pieces of `after` that are not among `before` (corner for corner).
 size_t newPieces(const Pieces& before, const Pieces& after) {
-  const auto was = canonical(before);
+  const auto was = canonicalPieces(before);
   std::multiset<std::vector<std::pair<float, float>>> old(was.begin(), was.end());
   size_t fresh = 0;
-  for (const auto& piece : canonical(after)) {
+  for (const auto& piece : canonicalPieces(after)) {
     auto it = old.find(piece);
     if (it == old.end())
       ++fresh;
@@ -376,7 +330,7 @@ TEST(PhysicsWorldLocalRebuild, ChangesItCannotFollowAreBuiltInFull) {
     std::vector<Vec2> local;
     for (Vec2 p : c.shape.points) local.push_back(p + c.shape.offset);
     const ConvexDecomposition full = decomposeConvex(local);
-    EXPECT_TRUE(canonical(world.colliderPieces(collider)) == canonical(full.pieces)) << c.name << ": other pieces";
+    EXPECT_TRUE(canonicalPieces(world.colliderPieces(collider)) == canonicalPieces(full.pieces)) << c.name << ": other pieces";
     EXPECT_EQ(world.fixturesMade() - madeBefore, full.pieces.size()) << c.name;
     if (*c.reported)
       EXPECT_TRUE(log.contains(c.reported)) << c.name;

@@ -7,23 +7,18 @@
 #include <random>
 
 #include "tests/unit/physics2d/physics_fixtures.h"
+#include "tests/unit/physics2d/piece_geometry.h"
 
 namespace vl {
 namespace {
 
-double pieceArea(const std::vector<Vec2>& piece) { return signedDoubleArea(piece) * 0.5; }
+using test::distanceToOutline;
+using test::perimeter;
+using test::pieceArea;
+using test::strictlyInside;
+using test::winding;
 
-double totalArea(const ConvexDecomposition& d) {
-  double total = 0;
-  for (const auto& piece : d.pieces) total += pieceArea(piece);
-  return total;
-}
-
-double perimeter(const std::vector<Vec2>& outline) {
-  double length = 0;
-  for (size_t i = 0; i < outline.size(); ++i) length += (outline[(i + 1) % outline.size()] - outline[i]).length();
-  return length;
-}
+double totalArea(const ConvexDecomposition& d) { return test::totalArea(d.pieces); }
 
 /// Every property the world relies on before it hands a piece to Box2D.
 void expectBox2DReady(const ConvexDecomposition& d, const ConvexDecompositionOptions& o, const std::string& name) {
@@ -46,31 +41,6 @@ void expectBox2DReady(const ConvexDecomposition& d, const ConvexDecompositionOpt
   }
 }
 
-double distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
-  const Vec2 ab = b - a;
-  const float len2 = ab.dot(ab);
-  const float t = len2 > 0 ? std::clamp((p - a).dot(ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return (p - (a + ab * t)).length();
-}
-
-/// How many times the closed outline winds around p (non-zero: p is covered).
-int winding(const std::vector<Vec2>& outline, Vec2 p) {
-  int w = 0;
-  for (size_t i = 0; i < outline.size(); ++i) {
-    const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
-    const float side = (b - a).cross(p - a);
-    if (a.y <= p.y && b.y > p.y && side > 0) ++w;
-    if (a.y > p.y && b.y <= p.y && side < 0) --w;
-  }
-  return w;
-}
-
-bool strictlyInside(const std::vector<Vec2>& piece, Vec2 p) {
-  for (size_t i = 0; i < piece.size(); ++i)
-    if ((piece[(i + 1) % piece.size()] - piece[i]).cross(p - piece[i]) <= 0) return false;
-  return true;
-}
-
 /// Random points in the outline's box, away from its edges (where rounding and dropped flat
 /// corners may move the boundary by a fraction of a pixel): each one the outline winds around
 /// lies in exactly one piece, every other one in none. Catches gaps, overlaps and pieces outside.
@@ -86,10 +56,7 @@ void expectCoversWhatTheOutlineWindsAround(const std::vector<Vec2>& outline, con
   int wrong = 0, tested = 0;
   for (int s = 0; s < samples; ++s) {
     const Vec2 p{ux(rng), uy(rng)};
-    bool nearEdge = false;
-    for (size_t i = 0; i < outline.size() && !nearEdge; ++i)
-      nearEdge = distanceToSegment(p, outline[i], outline[(i + 1) % outline.size()]) < 0.5;
-    if (nearEdge) continue;
+    if (distanceToOutline(outline, p) < 0.5) continue;
     ++tested;
     int covering = 0;
     for (const auto& piece : d.pieces) covering += strictlyInside(piece, p) ? 1 : 0;
@@ -375,9 +342,7 @@ TEST(ConvexDecomposition, DropsSliversAndKeepsTheRest) {
   ConvexDecompositionOptions options;
   ConvexDecomposition d = decomposeConvex(needle, options);
   expectBox2DReady(d, options, "needle");
-  double total = 0;
-  for (const auto& piece : d.pieces) total += pieceArea(piece);
-  EXPECT_NEAR(total, 10000, 10);
+  EXPECT_NEAR(totalArea(d), 10000, 10);
 }
 
 }  // namespace
