@@ -14,9 +14,9 @@
 #include "engine/app/engine.h"
 #include "engine/app/node_path.h"
 #include "engine/core/log.h"
-#include "engine/render/render_device.h"
 #include "terrain/vorlane.h"
 #include "tests/support/main_bundle.h"
+#include "tests/support/page_start.h"
 #include "tests/support/product_components.h"
 
 namespace {
@@ -24,24 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 const fs::path kRoot = VORLANE_SOURCE_DIR;
 const fs::path kScenes = VORLANE_SCENE_DIR;
-constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kFrameMs = vl::testing::kPageFrameMs;
 constexpr int kSettleFrames = 30;
-
-/// The page's start-up (settings, main bundle, splash, launch scene); false when a step fails.
-bool startLikeThePage(vl::Engine& engine, double& clockMs) {
-  const auto settings = vl::testing::readBytes(kRoot / "webapp/src/settings.json");
-  vl::GamePlatform platform;
-  platform.createDevice = [] { return vl::gfx::createRecordingDevice(); };
-  vl::Game& game = engine.game();
-  if (!game.initBase({std::string(settings.begin(), settings.end()), "", vl::DebugMode::ERROR}, platform)) return false;
-  if (!vl::testing::loadMainBundle(engine.assets(), kRoot, kScenes)) return false;
-  engine.assets().addFile("assets/internal/config.json",
-                          vl::testing::readBytes(kRoot / "webapp/assets/internal/config.json"));
-  if (!game.initSubsystems()) return false;
-  game.run(clockMs);
-  while (game.phase() != vl::GamePhase::Running) game.frame(clockMs += kFrameMs);
-  return true;
-}
 
 /// The demo's scenes: the main bundle's scene paths ("db:/assets/vorlane-sample/scene_BASE1"),
 /// by their last name, in the config's order.
@@ -96,7 +80,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     DemoEngine demo;
-    if (!startLikeThePage(demo.engine, demo.clockMs)) {
+    if (!vl::testing::startLikeThePage(demo.engine, kRoot, kScenes, demo.clockMs)) {
       vl::setLogSink(previous);
       std::fprintf(stderr, "demo_refresh_bench: the page's start-up failed (settings or main bundle)\n");
       return 1;

@@ -17,15 +17,15 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/render_device.h"
 #include "tests/support/main_bundle.h"
+#include "tests/support/page_start.h"
 #include "tests/support/product_components.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kRoot = VORLANE_SOURCE_DIR;
-constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kFrameMs = vl::testing::kPageFrameMs;
 
 vl::Node* findPath(vl::Node& scene, std::initializer_list<const char*> path) {
   vl::Node* n = nullptr;
@@ -36,20 +36,10 @@ vl::Node* findPath(vl::Node& scene, std::initializer_list<const char*> path) {
   return n;
 }
 
-/// The page's start-up (settings, bundles, splash, launch scene), then `scene` of the page tests'
-/// bundle "tests", loaded as they load it; false when any step fails.
+/// The page's start-up, then `scene` of the page tests' bundle "tests", loaded as they load it;
+/// false when any step fails.
 bool startLikeThePage(vl::Engine& engine, const char* scene, double& clockMs) {
-  const auto settings = vl::testing::readBytes(kRoot / "webapp/src/settings.json");
-  vl::GamePlatform platform;
-  platform.createDevice = [] { return vl::gfx::createRecordingDevice(); };
-  vl::Game& game = engine.game();
-  if (!game.initBase({std::string(settings.begin(), settings.end()), "", vl::DebugMode::ERROR}, platform)) return false;
-  if (!vl::testing::loadMainBundle(engine.assets(), kRoot, VORLANE_SCENE_DIR)) return false;
-  engine.assets().addFile("assets/internal/config.json",
-                          vl::testing::readBytes(kRoot / "webapp/assets/internal/config.json"));
-  if (!game.initSubsystems()) return false;
-  game.run(clockMs);
-  while (game.phase() != vl::GamePhase::Running) game.frame(clockMs += kFrameMs);
+  if (!vl::testing::startLikeThePage(engine, kRoot, VORLANE_SCENE_DIR, clockMs)) return false;
   if (!vl::testing::loadTestBundle(engine.assets(), kRoot, VORLANE_SCENE_DIR)) return false;
   return engine.director().loadScene(scene);
 }
