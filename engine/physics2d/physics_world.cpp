@@ -893,19 +893,6 @@ const DebugDrawList& PhysicsWorld2D::collectDebugDraw() {
   return m.debugDraw.list();
 }
 
-std::vector<std::vector<Vec2>> PhysicsWorld2D::polygonPieces(ColliderId id) const {
-  std::vector<std::vector<Vec2>> out;
-  const ColliderRecord* c = impl_->collider(id);
-  if (!c) return out;
-  for (const b2Fixture* f : c->fixtures) {
-    if (f->GetType() != b2Shape::e_polygon) continue;
-    const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
-    std::vector<Vec2>& piece = out.emplace_back();
-    for (int32 i = 0; i < polygon->m_count; ++i) piece.push_back(toPixels(polygon->m_vertices[i]));
-  }
-  return out;
-}
-
 uint64_t PhysicsWorld2D::stateHash() const {
   uint64_t hash = 14695981039346656037ull;
   auto mix = [&hash](float v) {

@@ -143,7 +143,7 @@ class PhysicsWorld2D {
   /// its pieces elsewhere keep their fixtures, and this counts only the new ones.
   uint64_t fixturesMade() const;
   /// The collider's fixtures in the order it holds them, each as Box2D holds its polygon: corners
-  /// in the body's frame (px). A circle's entry is empty.
+  /// in the body's frame (px). A circle's entry is empty; a stale id gives none.
   std::vector<std::vector<Vec2>> colliderPieces(ColliderId collider) const;
 
   // ---- Joints ---------------------------------------------------------------------------------
@@ -170,10 +170,6 @@ class PhysicsWorld2D {
   uint32_t debugDrawFlags() const;
   /// Clears the list and refills it from the current state.
   const DebugDrawList& collectDebugDraw();
-
-  /// The vertices of each of the collider's polygon fixtures (px, body frame, as Box2D keeps
-  /// them), in the order the fixtures were made. Circles give no entry; a stale id gives none.
-  std::vector<std::vector<Vec2>> polygonPieces(ColliderId collider) const;
 
   /// FNV-1a over every live body's position, angle and velocities (bit patterns), in handle
   /// order: equal scenes stepped equally give equal hashes, on every build.

@@ -110,7 +110,7 @@ class Digest {
       colliderHash_.mix(p.y);
     }
     std::vector<uint64_t> pieces;
-    for (const auto& piece : world_.polygonPieces(collider.colliderId())) pieces.push_back(pieceHash(piece));
+    for (const auto& piece : world_.colliderPieces(collider.colliderId())) pieces.push_back(pieceHash(piece));
     std::sort(pieces.begin(), pieces.end());
     colliders_.pieces += pieces.size();
     for (uint64_t h : pieces) colliderHash_.mix(h);
