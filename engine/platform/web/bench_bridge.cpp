@@ -39,9 +39,9 @@ template <class T> T* componentAt(const std::string& path, const char* entry) {
   return c;
 }
 
-/// Mean time of `repeats` calls of `work`, ms. The log is silenced meanwhile: a strip that notes
-/// something at every rebuild ("no smoothing, …") would otherwise time the console, not itself,
-/// and the native benchmarks time the same work without a sink.
+/// Mean time of `repeats` calls of `work`, ms. The log is silenced meanwhile: a strip that warns
+/// at every rebuild (bad points it skips, …) would otherwise time the console, not itself, and
+/// the native benchmarks time the same work without a sink.
 template <class Work> double msPerCall(int repeats, Work&& work) {
   struct SilencedLog {  // restores the sink even when the work throws
     LogSink previous = setLogSink([](LogLevel, std::string_view) {});
