@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "x11_window_title.h"
+
 namespace {
 
 // Windows come and go while the tree is walked (the app's own short-lived windows among them):
@@ -20,14 +22,6 @@ int ignore_vanished_windows(Display*, XErrorEvent* error) {
   XGetErrorText(error->display, error->error_code, text, sizeof text);
   std::fprintf(stderr, "vorlane-x11-close: X error: %s\n", text);
   return 0;
-}
-
-std::string window_title(Display* display, Window window) {
-  XTextProperty property;
-  if (XGetWMName(display, window, &property) == 0 || property.value == nullptr) return {};
-  std::string title(reinterpret_cast<const char*>(property.value), property.nitems);
-  XFree(property.value);
-  return title;
 }
 
 int close_matching(Display* display, Window parent, const std::string& title, Atom protocols,

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "x11_window_title.h"
+
 namespace {
 
 double now_ms() {
@@ -23,14 +25,6 @@ double now_ms() {
 
 // The window may vanish or change while it is looked at: such errors are not fatal here.
 int ignore_errors(Display*, XErrorEvent*) { return 0; }
-
-std::string window_title(Display* display, Window window) {
-  XTextProperty property;
-  if (XGetWMName(display, window, &property) == 0 || property.value == nullptr) return {};
-  std::string title(reinterpret_cast<const char*>(property.value), property.nitems);
-  XFree(property.value);
-  return title;
-}
 
 // The first mapped top-level window with this title, or 0.
 Window find_window(Display* display, const std::string& title) {
