@@ -18,7 +18,19 @@ using Kind = vl::gfx::RecordedCommand::Kind;
 
 namespace {
 
-class SceneRender : public vl::testing::UiScene {};
+class SceneRender : public vl::testing::UiScene {
+ protected:
+  /// A drawable mesh node under `parent`: a UI mesh renderer with a plain material, no mesh yet.
+  MeshRenderer& meshNode(Node& parent, const char* name) {
+    auto n = child(parent, name);
+    n->addComponent<UIMeshRenderer>();
+    auto* r = n->addComponent<MeshRenderer>();
+    auto material = std::make_shared<Material>();
+    material->initialize({std::make_shared<EffectAsset>(), {}});
+    r->setMaterial(material);
+    return *r;
+  }
+};
 
 void expectPoints(const std::vector<Vec3>& got, const std::vector<Vec2>& want) {
   ASSERT_EQ(got.size(), want.size());
@@ -230,12 +242,7 @@ TEST_F(SceneRender, DestroyedMeshesAndDeadTexturesLeaveTheDevice) {
 TEST_F(SceneRender, MeshesUpdatedInPlaceAreRefilledOnTheDeviceNotMadeAnew) {
   auto& c = canvas();
   c.setPosition(0, 0);
-  auto n = child(c, "terrain");
-  n->addComponent<UIMeshRenderer>();
-  auto* r = n->addComponent<MeshRenderer>();
-  auto material = std::make_shared<Material>();
-  material->initialize({std::make_shared<EffectAsset>(), {}});
-  r->setMaterial(material);
+  MeshRenderer* r = &meshNode(c, "terrain");
   ASSERT_TRUE(r->setMeshData({{0, 0, 0, 10, 0, 0, 0, 10, 0}, {}, {0, 1, 2}}));
   const auto& backend = render();
   const size_t liveMeshes = device->liveMeshCount();
@@ -278,12 +285,7 @@ TEST_F(SceneRender, MeshesUpdatedInPlaceAreRefilledOnTheDeviceNotMadeAnew) {
 // the renderer then makes a new mesh instead.
 TEST_F(SceneRender, RefusedMeshUpdatesKeepTheMeshAndTheDeviceCopy) {
   auto& c = canvas();
-  auto n = child(c, "terrain");
-  n->addComponent<UIMeshRenderer>();
-  auto* r = n->addComponent<MeshRenderer>();
-  auto material = std::make_shared<Material>();
-  material->initialize({std::make_shared<EffectAsset>(), {}});
-  r->setMaterial(material);
+  MeshRenderer* r = &meshNode(c, "terrain");
   const MeshData good{{0, 0, 0, 10, 0, 0, 0, 10, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}};
   ASSERT_TRUE(r->setMeshData(good));
   const auto& backend = render();
