@@ -30,14 +30,8 @@ enum class Crossing { No, Yes, Unknown };
 Crossing ringCrossing(const std::vector<Point>& ring, size_t maxTests) {
   const size_t n = ring.size();
   if (n < 4) return Crossing::No;
-  double minX = ring[0][0], maxX = minX, minY = ring[0][1], maxY = minY;
-  for (const Point& p : ring) {
-    minX = std::min(minX, p[0]);
-    maxX = std::max(maxX, p[0]);
-    minY = std::min(minY, p[1]);
-    maxY = std::max(maxY, p[1]);
-  }
-  const int along = maxX - minX >= maxY - minY ? 0 : 1, across = 1 - along;
+  const RingExtent extent = extentOf(ring);
+  const int along = extent.width >= extent.height ? 0 : 1, across = 1 - along;
   struct Edge {
     double start, end, low, high;
     size_t index;

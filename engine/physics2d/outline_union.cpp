@@ -29,17 +29,11 @@ struct ScaledOutline {
 
 ScaledOutline scale(const Ring& outline) {
   ScaledOutline s;
-  double minX = outline[0][0], maxX = minX, minY = outline[0][1], maxY = minY;
-  for (const PlanePoint& p : outline) {
-    minX = std::min(minX, p[0]);
-    maxX = std::max(maxX, p[0]);
-    minY = std::min(minY, p[1]);
-    maxY = std::max(maxY, p[1]);
-  }
+  const RingExtent extent = extentOf(outline);
   // Clipper sweeps a line along its y axis and keeps every edge that line crosses in a list it
   // walks at each stop. Sweeping along a terrain's length crosses its band twice; sweeping across
   // it would cross the surface at every hill.
-  s.swapAxes = maxX - minX > maxY - minY;
+  s.swapAxes = extent.width > extent.height;
   s.path.reserve(outline.size());
   s.source.reserve(outline.size());
   for (uint32_t i = 0; i < outline.size(); ++i) {

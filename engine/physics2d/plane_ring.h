@@ -22,6 +22,23 @@ struct PolygonWithHoles {
   std::vector<Ring> holes;
 };
 
+/// Width and height of a ring's bounding box: which way a sweep runs along it.
+struct RingExtent {
+  double width = 0, height = 0;
+};
+
+/// The extent of a ring of at least one point.
+inline RingExtent extentOf(const Ring& ring) {
+  double minX = ring[0][0], maxX = minX, minY = ring[0][1], maxY = minY;
+  for (const PlanePoint& p : ring) {
+    minX = std::min(minX, p[0]);
+    maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]);
+    maxY = std::max(maxY, p[1]);
+  }
+  return {maxX - minX, maxY - minY};
+}
+
 /// Twice the signed area of triangle o, a, b: positive when o → a → b turns counter-clockwise.
 inline double cross(const PlanePoint& o, const PlanePoint& a, const PlanePoint& b) {
   return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
