@@ -1,7 +1,13 @@
-// Boxes of consecutive polyline segments kept in a balanced tree over their index order, for
-// the segment scans over long polylines: a query walks only the subtrees whose common box can
-// touch it, and still meets the segments in index order (or the reverse), so a scan that stops
-// at the first hit finds the same segment a plain loop would.
+// Boxes of consecutive polyline segments, searched for the ones a query box overlaps, in index
+// order (or the reverse), so that a scan stopping at the first hit finds the segment a plain loop
+// over all of them would.
+//
+// Most terrain never turns back in x: its segments' boxes then move one way along the index
+// order (left and right sides both non-decreasing, or both non-increasing), so the boxes an
+// x-interval overlaps are one run of indices. A search finds the run's end by doubling steps from
+// where it starts (a scan's next segment, or a hint from the caller), then walks the run. Other
+// polylines (rings, tight bends) are searched through a balanced tree over the index order, whose
+// walk skips every subtree whose common box is apart from the query.
 #pragma once
 
 #include <algorithm>
@@ -16,34 +22,56 @@ struct SegmentBox {
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
+/// Closed boxes overlap when they share a point; touching counts.
+inline bool overlaps(const SegmentBox& a, const SegmentBox& b) {
+  return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY);
+}
+
 class BoxTree {
  public:
   /// Boxes must not hold NaN: a NaN bound would be lost in the common boxes.
   explicit BoxTree(std::span<const SegmentBox> boxes) : boxes_(boxes.begin(), boxes.end()) {
+    order_ = xOrder();
+    if (order_ != XOrder::None) return;
     const std::size_t runs = (boxes_.size() + kRun - 1) / kRun;
     while (leaves_ < runs) leaves_ *= 2;
-    // Unused leaves get an inverted (empty) box that every `touches` test rejects.
+    // Unused leaves get an inverted (empty) box that every overlap test rejects.
     nodes_.assign(2 * leaves_, SegmentBox{INFINITY, -INFINITY, INFINITY, -INFINITY});
     for (std::size_t i = 0; i < boxes_.size(); ++i) nodes_[leaves_ + i / kRun] = join(nodes_[leaves_ + i / kRun], boxes_[i]);
     for (std::size_t k = leaves_; k-- > 1;) nodes_[k] = join(nodes_[2 * k], nodes_[2 * k + 1]);
   }
 
-  /// Calls visit(index) in increasing index order for the boxes from `first` on that
-  /// `touches(box)` accepts, stopping when visit returns true. `touches` must accept every box
-  /// containing one it accepts (true of any overlap test), so a rejected subtree holds nothing
-  /// it would accept. Returns whether a visit stopped the walk.
-  template <class Touches, class Visit>
-  bool ascending(std::size_t first, Touches touches, Visit visit) const {
-    return walk<false>(1, 0, leaves_, first, touches, visit);
+  /// Calls visit(index) in increasing index order for the boxes from `first` on that overlap
+  /// `query`, stopping when visit returns true. Returns whether a visit stopped the walk.
+  template <class Visit>
+  bool ascending(std::size_t first, const SegmentBox& query, Visit visit) const {
+    if (order_ == XOrder::None) return walk<false>(1, 0, leaves_, first, query, visit);
+    // Rising: the boxes reaching the query's left side are a suffix, those starting by its right
+    // side a prefix; falling, the other way round.
+    const bool rising = order_ == XOrder::Rising;
+    std::size_t i = std::max(first, rising ? boundary(first, [&](const SegmentBox& b) { return b.maxX >= query.minX; })
+                                           : boundary(first, [&](const SegmentBox& b) { return b.minX <= query.maxX; }));
+    for (; i < boxes_.size() && (rising ? boxes_[i].minX <= query.maxX : boxes_[i].maxX >= query.minX); ++i)
+      if (overlaps(boxes_[i], query) && visit(i)) return true;
+    return false;
   }
 
-  /// The same, in decreasing index order over all boxes.
-  template <class Touches, class Visit>
-  bool descending(Touches touches, Visit visit) const {
-    return walk<true>(1, 0, leaves_, 0, touches, visit);
+  /// The same, in decreasing index order over all boxes. `near`, the index of a box close to the
+  /// query, is where the search of boxes in x order starts; any value gives the same visits.
+  template <class Visit>
+  bool descending(const SegmentBox& query, Visit visit, std::size_t near = 0) const {
+    if (order_ == XOrder::None) return walk<true>(1, 0, leaves_, 0, query, visit);
+    const bool rising = order_ == XOrder::Rising;
+    for (std::size_t i = rising ? boundary(near, [&](const SegmentBox& b) { return b.minX > query.maxX; })
+                                : boundary(near, [&](const SegmentBox& b) { return b.maxX < query.minX; });
+         i-- > 0 && (rising ? boxes_[i].maxX >= query.minX : boxes_[i].minX <= query.maxX);)
+      if (overlaps(boxes_[i], query) && visit(i)) return true;
+    return false;
   }
 
  private:
+  enum class XOrder { None, Rising, Falling };
+
   // A leaf holds a run of consecutive boxes, tested one by one: cheaper than more tree levels.
   static constexpr std::size_t kRun = 8;
 
@@ -51,31 +79,74 @@ class BoxTree {
     return {std::min(a.minX, b.minX), std::max(a.maxX, b.maxX), std::min(a.minY, b.minY), std::max(a.maxY, b.maxY)};
   }
 
-  template <bool Reverse, class Touches, class Visit>
-  bool walk(std::size_t node, std::size_t lo, std::size_t hi, std::size_t first, Touches& touches, Visit& visit) const {
+  XOrder xOrder() const {
+    bool rising = true, falling = true;
+    for (std::size_t i = 1; i < boxes_.size() && (rising || falling); ++i) {
+      const SegmentBox &a = boxes_[i - 1], &b = boxes_[i];
+      rising = rising && a.minX <= b.minX && a.maxX <= b.maxX;
+      falling = falling && a.minX >= b.minX && a.maxX >= b.maxX;
+    }
+    return rising ? XOrder::Rising : falling ? XOrder::Falling : XOrder::None;
+  }
+
+  /// The first index at which `past` holds (it is false, then true, along the index order), or
+  /// the box count. Searched from `from` outward by doubling steps, then halving: a boundary d
+  /// boxes away costs about 2·log2(d) tests.
+  template <class Past>
+  std::size_t boundary(std::size_t from, Past past) const {
+    const std::size_t n = boxes_.size();
+    if (from >= n) return n;
+    std::size_t lo, hi;  // the boundary lies in [lo, hi], and past holds at hi unless hi is n
+    if (past(boxes_[from])) {
+      hi = from;
+      std::size_t step = 1;
+      for (; hi >= step && past(boxes_[hi - step]); step *= 2) hi -= step;
+      lo = hi >= step ? hi - step + 1 : 0;
+    } else {
+      lo = from + 1;
+      hi = n;
+      for (std::size_t step = 1; lo + step - 1 < n; step *= 2) {
+        if (past(boxes_[lo + step - 1])) {
+          hi = lo + step - 1;
+          break;
+        }
+        lo += step;
+      }
+    }
+    const auto begin = boxes_.begin();
+    return static_cast<std::size_t>(std::partition_point(begin + static_cast<std::ptrdiff_t>(lo),
+                                                         begin + static_cast<std::ptrdiff_t>(hi),
+                                                         [&](const SegmentBox& b) { return !past(b); }) -
+                                    begin);
+  }
+
+  template <bool Reverse, class Visit>
+  bool walk(std::size_t node, std::size_t lo, std::size_t hi, std::size_t first, const SegmentBox& query,
+            Visit& visit) const {
     // lo and hi count runs; the boxes of a run are [lo·kRun, hi·kRun).
-    if (hi * kRun <= first || lo * kRun >= boxes_.size() || !touches(nodes_[node])) return false;
+    if (hi * kRun <= first || lo * kRun >= boxes_.size() || !overlaps(nodes_[node], query)) return false;
     if (hi - lo == 1) {
       const std::size_t begin = std::max(lo * kRun, first), end = std::min(hi * kRun, boxes_.size());
       if constexpr (Reverse) {
         for (std::size_t i = end; i-- > begin;)
-          if (touches(boxes_[i]) && visit(i)) return true;
+          if (overlaps(boxes_[i], query) && visit(i)) return true;
       } else {
         for (std::size_t i = begin; i < end; ++i)
-          if (touches(boxes_[i]) && visit(i)) return true;
+          if (overlaps(boxes_[i], query) && visit(i)) return true;
       }
       return false;
     }
     const std::size_t mid = (lo + hi) / 2;
     if constexpr (Reverse)
-      return walk<Reverse>(2 * node + 1, mid, hi, first, touches, visit) ||
-             walk<Reverse>(2 * node, lo, mid, first, touches, visit);
+      return walk<Reverse>(2 * node + 1, mid, hi, first, query, visit) ||
+             walk<Reverse>(2 * node, lo, mid, first, query, visit);
     else
-      return walk<Reverse>(2 * node, lo, mid, first, touches, visit) ||
-             walk<Reverse>(2 * node + 1, mid, hi, first, touches, visit);
+      return walk<Reverse>(2 * node, lo, mid, first, query, visit) ||
+             walk<Reverse>(2 * node + 1, mid, hi, first, query, visit);
   }
 
   std::vector<SegmentBox> boxes_;
+  XOrder order_ = XOrder::None;
   std::size_t leaves_ = 1;
   std::vector<SegmentBox> nodes_;  // 1 is the root; node k has children 2k and 2k + 1
 };

@@ -37,11 +37,6 @@ bool segmentsIntersect(P2 a, P2 b, P2 c, P2 d) {
 
 SegmentBox boxOf(P2 a, P2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
 
-/// The rejection of segmentsIntersect: strictly apart on one axis.
-bool apart(const SegmentBox& a, const SegmentBox& o) {
-  return a.maxX < o.minX || o.maxX < a.minX || a.maxY < o.minY || o.maxY < a.minY;
-}
-
 bool anyNaN(const std::vector<P2>& p) {
   return std::any_of(p.begin(), p.end(), [](P2 q) { return std::isnan(q.x) || std::isnan(q.y); });
 }
@@ -65,20 +60,19 @@ TestRecord selfIntersect(const std::vector<Point>& points) {
   for (int k = 0; k < n; ++k) p[k] = toP2(points[k]);
   // NaN is lost in the tree's common boxes; such input takes the plain scan.
   if (anyNaN(p)) return plainSelfIntersect(p);
-  // A terrain collider checks hundreds of points per refresh: the later segments come from a
-  // tree of segment boxes that skips every run whose common box is apart from segment i (what
-  // segmentsIntersect would reject), in the same order as the plain scan.
+  // A terrain collider checks hundreds of points per refresh: the later segments come from the
+  // box search, which skips those whose box is apart from segment i's (what segmentsIntersect
+  // would reject), in the same order as the plain scan.
   const int segments = n - 1;
   std::vector<SegmentBox> box(segments);
   for (int s = 0; s < segments; ++s) box[s] = boxOf(p[s], p[s + 1]);
   const BoxTree tree(box);
   for (int i = 0; i <= n - 2; ++i) {
-    const auto touches = [&](const SegmentBox& b) { return !apart(box[i], b); };
     const auto hit = [&](std::size_t j) {
       if (i == 0 && static_cast<int>(j) == n - 2) return false;
       return segmentsIntersect(p[i], p[i + 1], p[j], p[j + 1]);
     };
-    if (tree.ascending(static_cast<std::size_t>(i) + 2, touches, hit)) return {true, i};
+    if (tree.ascending(static_cast<std::size_t>(i) + 2, box[i], hit)) return {true, i};
   }
   return {};
 }

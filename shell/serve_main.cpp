@@ -17,6 +17,10 @@
 // time. Replies go out exactly as the handler made them: httplib neither cuts nor compresses them
 // (it would only for replies of a registered route).
 //
+// Isolation: every reply says the page keeps to its own origin (it loads nothing from any other),
+// so the browser makes it cross-origin isolated and its clock (performance.now) reads in
+// microseconds instead of tenths of a millisecond: the engine's frame statistics need that.
+//
 // Small replies are not held back: headers and body leave as soon as they are written
 // (TCP_NODELAY), and a connection serves many requests before httplib closes it.
 #include <httplib.h>
@@ -73,6 +77,8 @@ void answer(const vorlane::RequestHandler& handler, const httplib::Request& requ
   }
   reply.set_header("Accept-Ranges", "none");
   reply.set_header("Vary", "Accept-Encoding");
+  reply.set_header("Cross-Origin-Opener-Policy", "same-origin");
+  reply.set_header("Cross-Origin-Embedder-Policy", "require-corp");
   reply.set_header("Content-Length", std::to_string(response.body.size()));
   reply.set_content(response.body, type);
 }

@@ -106,19 +106,17 @@ SegmentBox boxOf(D2 a, D2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), s
 
 /// Bounded segments only meet where their boxes overlap; the margin keeps rounding at the box
 /// edge from changing the answer.
-bool near(const SegmentBox& a, const SegmentBox& o) {
+SegmentBox widened(const SegmentBox& b) {
   constexpr double kMargin = 1e-3;
-  return !(o.maxX < a.minX - kMargin || o.minX > a.maxX + kMargin || o.maxY < a.minY - kMargin ||
-           o.minY > a.maxY + kMargin);
+  return {b.minX - kMargin, b.maxX + kMargin, b.minY - kMargin, b.maxY + kMargin};
 }
 
 /// The upper edge of rib i that it crosses last in curve order, as the cut point.
 std::optional<D2> lastCrossing(const std::vector<D2>& q, std::size_t i, const std::vector<SegmentBox>& edgeBox,
                                const BoxTree* tree) {
   const D2 a = q[i], b = q[i + 1];
-  const SegmentBox rib = boxOf(a, b);
+  const SegmentBox near = widened(boxOf(a, b));
   std::optional<D2> cut;
-  const auto touches = [&](const SegmentBox& box) { return near(rib, box); };
   const auto crosses = [&](std::size_t e) {
     const std::size_t j = 2 * e;
     if (j + 2 == i || j == i || j == i + 2) return false;
@@ -130,17 +128,17 @@ std::optional<D2> lastCrossing(const std::vector<D2>& q, std::size_t i, const st
     return cut.has_value();
   };
   if (tree) {
-    tree->descending(touches, crosses);
+    tree->descending(near, crosses, i / 2);  // upper edge i / 2 starts at this rib
   } else {
     for (std::size_t e = edgeBox.size(); e-- > 0;)
-      if (touches(edgeBox[e]) && crosses(e)) break;
+      if (overlaps(edgeBox[e], near) && crosses(e)) break;
   }
   return cut;
 }
 
 /// Tight bends: a rib (upper → lower) that crosses an upper edge further along is cut there;
 /// the last crossing edge in curve order wins. The edges are searched from the last one back
-/// through a tree of edge boxes, so the first crossing found is the winner.
+/// through the search of edge boxes (BoxTree), so the first crossing found is the winner.
 void repairBends(PointList& v) {
   const std::size_t m = v.size();
   if (m < 6) return;

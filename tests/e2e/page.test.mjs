@@ -65,6 +65,9 @@ test('the module start-up imports the engine through the import map', { timeout:
       typeof System !== 'undefined' && System.has(new URL('./application.js', location.href).href)));
     assert.ok(engine, noEngine);
     await waitFor('window.cc', () => page.evaluate(() => typeof window.cc === 'object'), { timeoutMs: 15000 });
+    // Cross-origin isolated (the server's opener and embedder policies): the frame statistics'
+    // clock then reads in microseconds.
+    assert.equal(await page.evaluate(() => window.crossOriginIsolated), true, 'the page is cross-origin isolated');
     assert.deepEqual(errors, []);
   } finally {
     await close();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "geometry/box_tree.h"
 #include "geometry/useful_tools.h"
@@ -94,39 +95,61 @@ TEST(SegmentScan, SelfIntersectionMatchesThePlainScan) {
   EXPECT_GT(crossing, 20) << "the table should hold many crossing polylines, not only clean ones";
 }
 
+/// Random boxes, or boxes whose sides move one way along the index order as a polyline's do
+/// when it never turns back in x (the tree then searches them by index range).
+std::vector<SegmentBox> boxesFor(std::mt19937& rng, int n, int shape) {
+  std::uniform_real_distribution<double> at(-100, 100), size(0, 30), step(0, 8);
+  std::vector<SegmentBox> boxes;
+  double x = -100;
+  for (int i = 0; i < n; ++i) {
+    const double y = at(rng);
+    if (shape == 0) {
+      const double left = at(rng);
+      boxes.push_back({left, left + size(rng), y, y + size(rng)});
+      continue;
+    }
+    // Left sides rise by 0 to 8, right sides lie 0 to 30 past them but never fall back.
+    x += i % 5 == 0 ? 0 : step(rng);
+    const double right = std::max(x + size(rng), boxes.empty() ? x : boxes.back().maxX);
+    boxes.push_back({x, right, y, y + size(rng)});
+  }
+  if (shape == 2)  // falling: the same boxes mirrored in x
+    for (SegmentBox& b : boxes) b = {-b.maxX, -b.minX, b.minY, b.maxY};
+  if (shape == 3 && n > 2) std::swap(boxes[n / 2], boxes[n / 2 + 1]);  // rising but for one pair
+  return boxes;
+}
+
 TEST(SegmentScan, BoxTreeVisitsWhatAPlainLoopAcceptsInOrder) {
   std::mt19937 rng(7);
-  std::uniform_real_distribution<double> at(-100, 100), size(0, 30);
-  for (int n : {0, 1, 2, 3, 7, 8, 9, 64, 100, 257}) {
-    std::vector<SegmentBox> boxes;
-    for (int i = 0; i < n; ++i) {
-      const double x = at(rng), y = at(rng);
-      boxes.push_back({x, x + size(rng), y, y + size(rng)});
-    }
-    const BoxTree tree(boxes);
-    for (int q = 0; q < 20; ++q) {
-      const double x = at(rng), y = at(rng);
-      const SegmentBox query{x, x + size(rng), y, y + size(rng)};
-      const auto touches = [&](const SegmentBox& b) {
-        return !(b.maxX < query.minX || b.minX > query.maxX || b.maxY < query.minY || b.minY > query.maxY);
-      };
-      const std::size_t first = n ? static_cast<std::size_t>(q) % static_cast<std::size_t>(n) : 0;
-      std::vector<std::size_t> expectedUp, up, expectedDown, down;
-      for (std::size_t i = first; i < boxes.size(); ++i)
-        if (touches(boxes[i])) expectedUp.push_back(i);
-      for (std::size_t i = boxes.size(); i-- > 0;)
-        if (touches(boxes[i])) expectedDown.push_back(i);
-      EXPECT_FALSE(tree.ascending(first, touches, [&](std::size_t i) { return up.push_back(i), false; }));
-      EXPECT_FALSE(tree.descending(touches, [&](std::size_t i) { return down.push_back(i), false; }));
-      EXPECT_EQ(up, expectedUp) << n << " boxes, query " << q;
-      EXPECT_EQ(down, expectedDown) << n << " boxes, query " << q;
-      if (!expectedDown.empty()) {
-        std::size_t stoppedAt = SIZE_MAX;
-        EXPECT_TRUE(tree.descending(touches, [&](std::size_t i) { return stoppedAt = i, true; }));
-        EXPECT_EQ(stoppedAt, expectedDown.front()) << "a walk stops at the first hit";
+  std::uniform_real_distribution<double> at(-120, 120), size(0, 30);
+  for (int shape : {0, 1, 2, 3})
+    for (int n : {0, 1, 2, 3, 7, 8, 9, 64, 100, 257}) {
+      const std::vector<SegmentBox> boxes = boxesFor(rng, n, shape);
+      const BoxTree tree(boxes);
+      for (int q = 0; q < 40; ++q) {
+        const double x = at(rng), y = at(rng);
+        const SegmentBox query = q % 8 == 7 && n > 0 ? boxes[static_cast<std::size_t>(q) % boxes.size()]
+                                                      : SegmentBox{x, x + size(rng), y, y + size(rng)};
+        const std::size_t first = n ? static_cast<std::size_t>(q) % static_cast<std::size_t>(n) : 0;
+        std::vector<std::size_t> expectedUp, up, expectedDown, down;
+        for (std::size_t i = first; i < boxes.size(); ++i)
+          if (overlaps(boxes[i], query)) expectedUp.push_back(i);
+        for (std::size_t i = boxes.size(); i-- > 0;)
+          if (overlaps(boxes[i], query)) expectedDown.push_back(i);
+        EXPECT_FALSE(tree.ascending(first, query, [&](std::size_t i) { return up.push_back(i), false; }));
+        EXPECT_FALSE(tree.descending(query, [&](std::size_t i) { return down.push_back(i), false; },
+                                     static_cast<std::size_t>(q * 7 % (n + 3))));  // any hint
+        const std::string what = "shape " + std::to_string(shape) + ", " + std::to_string(n) + " boxes, query " +
+                                 std::to_string(q);
+        EXPECT_EQ(up, expectedUp) << what;
+        EXPECT_EQ(down, expectedDown) << what;
+        if (!expectedDown.empty()) {
+          std::size_t stoppedAt = SIZE_MAX;
+          EXPECT_TRUE(tree.descending(query, [&](std::size_t i) { return stoppedAt = i, true; }));
+          EXPECT_EQ(stoppedAt, expectedDown.front()) << what << ": a walk stops at the first hit";
+        }
       }
     }
-  }
 }
 
 }  // namespace
