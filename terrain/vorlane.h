@@ -195,6 +195,9 @@ class Vorlane : public Component {
 
   std::vector<Vec2> _colliderPoints;
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop
+  /// `_vertexes` is the outline this refresh built, which the collider takes when it would
+  /// outline the same points the same way (set by _updateMesh, cleared after the refresh).
+  bool stripOutlineCurrent_ = false;
 };
 
 }  // namespace vl

@@ -1,5 +1,8 @@
 // The full refresh of a Vorlane and the parts it runs: material, mesh, caps, ring fill and
 // collider. Every check that fails logs and stops; what was built before stays in place.
+#include <bit>
+#include <cstdint>
+
 #include "engine/assets/mesh.h"
 #include "engine/core/log.h"
 #include "engine/physics2d/components/collider_2d.h"
@@ -71,6 +74,7 @@ void Vorlane::_refreshAll() {
   if (!_vertexesSegment.empty()) {
     _updateMesh();
     generatePhysicData();
+    stripOutlineCurrent_ = false;
   }
 }
 
@@ -98,6 +102,7 @@ std::vector<float> Vorlane::_calculateVertexes() {
 }
 
 void Vorlane::_updateMesh() {
+  stripOutlineCurrent_ = false;
   const std::string who = nodeName();
   if (!renderer) return;
   if (!_spFrame || _controlPoints.size() < 2) {
@@ -126,6 +131,7 @@ void Vorlane::_updateMesh() {
       return;
   }
   _vertexes = std::move(mesh.vertexes);
+  stripOutlineCurrent_ = true;
   // In place while the strip has a mesh: its GPU buffers stay and are refilled. A refused mesh
   // (the console says why) leaves the old one.
   renderer->setMeshData({std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)});
@@ -190,10 +196,25 @@ void Vorlane::fillRing() {
   fill->setVertexes(_vertexesSegment);
 }
 
+namespace {
+
+/// An offset as the outline builders use it: x and y, 0 when not finite.
+Vec2 usedOffset(Vec3 offset) { return offset.isFinite() ? Vec2{offset.x, offset.y} : Vec2{}; }
+
+/// Same bits: the outlines of two inputs are then the same, down to the sign of a zero.
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+}  // namespace
+
 std::vector<Vec2> Vorlane::_calculateColliderPoints() {
+  // With the strip's mode, thickness and offset the collider's first outline is the strip's.
+  const Vec2 stripOffset = usedOffset(_offset), colliderOffset = usedOffset(_offsetCollider);
+  const bool sameOutline = stripOutlineCurrent_ && _renderMode != TerrainRenderMode::VERTICAL_MODE &&
+                           sameBits(_curve_collider_thickness, _curve_height_result) &&
+                           sameBits(stripOffset.x, colliderOffset.x) && sameBits(stripOffset.y, colliderOffset.y);
   ColliderPoints result = buildColliderPoints({_controlPoints, _vertexesSegment, _renderMode,
                                                _curve_collider_thickness, _offsetCollider, _smoothness,
-                                               _headTailCloseOnoff});
+                                               _headTailCloseOnoff, sameOutline ? &_vertexes : nullptr});
   if (result.status != ColliderStatus::Ok) return {};
   return std::move(result.points);
 }

@@ -48,8 +48,9 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
 
   if (in.mode == TerrainRenderMode::TANGENT_MODE || in.mode == TerrainRenderMode::TANGENT_MODE_CENTER) {
     const OutlineOptions options{in.smoothness, in.closed};
-    PointList v = in.mode == TerrainRenderMode::TANGENT_MODE ? tangentOutline(shifted, in.thickness, options).vertexes
-                                                             : tangentCenterOutline(shifted, in.thickness, options).vertexes;
+    PointList v = in.outline                                  ? *in.outline
+                  : in.mode == TerrainRenderMode::TANGENT_MODE ? tangentOutline(shifted, in.thickness, options).vertexes
+                                                               : tangentCenterOutline(shifted, in.thickness, options).vertexes;
     int k = in.smoothness;
     while (k > 2 && UsefulTools::isPolygonSelfIntersect(evenVertices(v)).result) {
       k -= 2;

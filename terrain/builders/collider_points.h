@@ -34,6 +34,9 @@ struct ColliderInput {
   Vec3 offset;                     ///< `_offsetCollider` (z ignored; not finite → 0)
   int smoothness = 16;             ///< `_smoothness`: first retry count and the mitre limit
   bool closed = false;             ///< `_headTailCloseOnoff`
+  /// The outline of these segment points with this mode, thickness and offset when the caller
+  /// has built it already (the strip's own), taken instead of outlining them again.
+  const PointList* outline = nullptr;
 };
 
 struct ColliderPoints {

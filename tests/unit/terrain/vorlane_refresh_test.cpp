@@ -3,6 +3,7 @@
 
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
+#include "terrain/builders/collider_points.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
 namespace vl::testing {
@@ -63,6 +64,44 @@ TEST_F(Refresh, EqualConsecutivePointsBuildAFiniteStripInEveryMode) {
     ASSERT_TRUE(mesh) << mode;
     EXPECT_TRUE(allFinite(*mesh)) << mode;
     for (Vec2 p : v->colliderPoints()) EXPECT_TRUE(p.isFinite()) << mode;
+  }
+}
+
+TEST_F(Refresh, TheColliderIsTheOutlineOfItsOwnThicknessAndOffset) {
+  // The refresh hands the strip's outline to the collider when both would outline the same
+  // points alike; the collider must come out as if it had been outlined on its own.
+  struct Case {
+    const char* name;
+    TerrainRenderMode mode;
+    float thickness, physicsThickness;
+    Vec3 offset, offsetCollider;
+  };
+  const Case cases[] = {
+      {"tangent, same thickness and offset", TerrainRenderMode::TANGENT_MODE, 0, 0, {0, 3, 0}, {0, 3, 0}},
+      {"centred, same thickness and offset", TerrainRenderMode::TANGENT_MODE_CENTER, 0, 0, {}, {}},
+      {"centred, the same thickness given twice", TerrainRenderMode::TANGENT_MODE_CENTER, 32, 32, {}, {}},
+      {"tangent, another collider thickness", TerrainRenderMode::TANGENT_MODE, 0, 20, {}, {}},
+      {"centred, another strip thickness", TerrainRenderMode::TANGENT_MODE_CENTER, 48, 0, {}, {}},
+      {"tangent, another collider offset", TerrainRenderMode::TANGENT_MODE, 0, 0, {0, 3, 0}, {4, -2, 0}},
+      {"tangent, a strip offset that is not finite", TerrainRenderMode::TANGENT_MODE, 0, 0, {kNaN, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    Vorlane* v = addTerrain(c.name);
+    v->_renderMode = c.mode;
+    v->_physcisOnOff = true;
+    v->_thickness = c.thickness;
+    v->_physicsThickness = c.physicsThickness;
+    v->_offset = c.offset;
+    v->_offsetCollider = c.offsetCollider;
+    v->_smoothness = 12;
+    v->_controlPoints = {{0, 0}, {120, 90}, {200, -40}, {330, 60}, {420, 0}};
+    frame();
+    ASSERT_TRUE(meshOf(*v)) << c.name;
+    const ColliderPoints own = buildColliderPoints({v->_controlPoints, v->_vertexesSegment, c.mode,
+                                                    c.physicsThickness != 0 ? c.physicsThickness : 32,
+                                                    c.offsetCollider, 12, false});
+    ASSERT_EQ(own.status, ColliderStatus::Ok) << c.name;
+    EXPECT_EQ(v->colliderPoints(), own.points) << c.name;
   }
 }
 
