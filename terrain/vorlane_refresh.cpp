@@ -1,7 +1,6 @@
 // The full refresh of a Vorlane and the parts it runs: material, mesh, caps, ring fill and
 // collider. Every check that fails logs and stops; what was built before stays in place.
-#include <bit>
-#include <cstdint>
+#include <cmath>
 
 #include "engine/assets/mesh.h"
 #include "engine/core/log.h"
@@ -201,8 +200,9 @@ namespace {
 /// An offset as the outline builders use it: x and y, 0 when not finite.
 Vec2 usedOffset(Vec3 offset) { return offset.isFinite() ? Vec2{offset.x, offset.y} : Vec2{}; }
 
-/// Same bits: the outlines of two inputs are then the same, down to the sign of a zero.
-bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+/// The same number down to the sign of a zero, so that outlines of the two are the same bits.
+/// NaN is never the same (its outline would not be reused anyway).
+bool sameBits(float a, float b) { return a == b && std::signbit(a) == std::signbit(b); }
 
 }  // namespace
 
