@@ -47,9 +47,10 @@ void BM_Step40CirclesOnTerrain(benchmark::State& state) {
     for (int step = 0; step < 600; ++step) world.step(0.0166667 + 1e-9);
     benchmark::DoNotOptimize(world.stateHash());
   }
-  state.counters["us_per_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * 600,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                     benchmark::Counter::kIs1000);
+  // Steps per second of timed work (the time per step is its inverse; an inverted rate would be
+  // stored and shown in seconds).
+  state.counters["steps_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 600, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Step40CirclesOnTerrain)->Unit(benchmark::kMillisecond);
 

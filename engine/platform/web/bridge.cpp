@@ -350,9 +350,10 @@ val componentInfo(int h) {
 // ---- debug -----------------------------------------------------------------------------------
 
 val frameStats() {
-  val a = val::array();
-  for (double ms : pageEngine().game().frameStats()) a.call<void>("push", ms);
-  return a;
+  // One copy into a JS array (Array.from reads the view before anything can move the heap),
+  // instead of one call into JS per frame kept.
+  const std::vector<double> ms = pageEngine().game().frameStats();
+  return val::global("Array").call<val>("from", val(emscripten::typed_memory_view(ms.size(), ms.data())));
 }
 
 val startupTimes() {
