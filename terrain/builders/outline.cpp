@@ -33,11 +33,15 @@ std::vector<D2> finitePoints(const PointList& points) {
 std::optional<D2> intersect(D2 p1, D2 p2, D2 p3, D2 p4, bool unbounded) {
   const double d = (p4.y - p3.y) * (p2.x - p1.x) - (p4.x - p3.x) * (p2.y - p1.y);
   if (d == 0) return std::nullopt;
+  if (!unbounded) {
+    // Where the second segment is met, first: most candidates the bend repair tries lie wholly
+    // to one side of the first segment's line, and fail here without a second division.
+    const double ub = ((p2.x - p1.x) * (p1.y - p3.y) - (p2.y - p1.y) * (p1.x - p3.x)) / d;
+    if (!(ub >= 0 && ub <= 1)) return std::nullopt;
+  }
   const double ua = ((p4.x - p3.x) * (p1.y - p3.y) - (p4.y - p3.y) * (p1.x - p3.x)) / d;
-  if (unbounded) return p1 + (p2 - p1) * ua;
-  const double ub = ((p2.x - p1.x) * (p1.y - p3.y) - (p2.y - p1.y) * (p1.x - p3.x)) / d;
-  if (ua >= 0 && ua <= 1 && ub >= 0 && ub <= 1) return p1 + (p2 - p1) * ua;
-  return std::nullopt;
+  if (!unbounded && !(ua >= 0 && ua <= 1)) return std::nullopt;
+  return p1 + (p2 - p1) * ua;
 }
 
 /// Unit direction of travel at point i (see the header for zero-length steps).
@@ -71,8 +75,14 @@ Joint mitre(const D2& prevStart, const D2& prevEnd, const D2& start, const D2& e
   const double ua = (e2.x * (prevStart.y - start.y) - e2.y * (prevStart.x - start.x)) / d;
   D2 m = prevStart + e1 * ua;
   const D2 v = m - corner;
-  const double len = v.length();
-  if (clamp && len > limit) m = corner + v * (limit / len);
+  // Most joints lie well inside the limit: their squared length tells without the root. Rounding
+  // moves the square by far less than the margin, so a joint near the limit still takes the
+  // exact test below.
+  const double lengthSquared = v.x * v.x + v.y * v.y;
+  if (clamp && !(lengthSquared < limit * limit * (1 - 1e-9))) {
+    const double len = std::sqrt(lengthSquared);
+    if (len > limit) m = corner + v * (limit / len);
+  }
   const Vec3 out = toVec(m);
   // Nearly parallel edges can meet beyond float range; treat them as parallel.
   if (!out.isFinite()) return {toVec(start), true};
