@@ -377,6 +377,8 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
       for (uint32_t k = 0; k < pieces_[p].count; ++k) keptCorner[pieces_[p].corner[k]] = 1;
   std::vector<Piece> made;
   std::vector<PlanePoint> fixedCorners;
+  PieceLimits recutLimits = limits_;
+  recutLimits.dropFlatCorners = false;  // see PieceLimits: the next frame's move keeps these pieces
   for (const std::vector<uint32_t>& loop : loops) {
     PolygonWithHoles polygon;
     fixedCorners.clear();
@@ -386,7 +388,7 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
       if (keptCorner[i]) fixedCorners.push_back(next_[i]);
     }
     std::sort(fixedCorners.begin(), fixedCorners.end());
-    const ConvexPieces cut = convexPieces(polygon, limits_, fixedCorners);
+    const ConvexPieces cut = convexPieces(polygon, recutLimits, fixedCorners);
     if (cut.slivers > 0) return std::nullopt;  // the full build reports what it drops
     for (size_t c = 0; c < cut.pieces.size(); ++c) {
       Piece piece;

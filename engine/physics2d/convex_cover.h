@@ -11,6 +11,9 @@
 //     └────┴────┴─────┴────┴────┘        one, is cut again (convexPieces). Its border with the
 //       kept       gone        kept      kept pieces keeps their corners, so the two meet exactly.
 //
+// The region is cut keeping its nearly flat corners (PieceLimits::dropFlatCorners off): an edge
+// that skipped one would lose it to the next frame's small move, and the piece would go again.
+//
 // First, though, the touched pieces are tried with the same corners at their new places: a
 // marker dragged a little bends them without breaking any. When each of them still passes the
 // full build's test (fitsBox2D, and the outline points its edges skip still within half of

@@ -33,15 +33,16 @@ double triangleQuality(const PlanePoint& a, const PlanePoint& b, const PlanePoin
 
 /// Removes, in one pass with a stack, each point closer than minDistance to the one kept before
 /// it, and each corner Box2D could not tell from a straight line or a hair:
-///   - flat: every ring point between its two kept neighbours (itself and any removed before)
-///     lies within half of minDistance of the line through them (Box2D welds points that close);
+///   - flat (when `dropFlat`): every ring point between its two kept neighbours (itself and any
+///     removed before) lies within half of minDistance of the line through them (Box2D welds
+///     points that close);
 ///     at most kLongestRun points go at once, so each test is short and the pass linear;
 ///   - a hair: its angles are too small for the float test (kDropSine).
 /// Each removal rechecks the neighbours; then the same runs across the seam between the last
 /// point and the first. So the ring moves by less than minDistance / 2 wherever it is flat.
 /// A point in `fixedCorners` (sorted) is never removed: of two points too close, the other one
 /// goes, and two fixed points too close both stay (the pieces' own test then decides).
-void simplifyRing(Ring& ring, double minDistance, std::span<const PlanePoint> fixedCorners,
+void simplifyRing(Ring& ring, double minDistance, bool dropFlat, std::span<const PlanePoint> fixedCorners,
                   std::vector<uint32_t>& keptIndices) {
   constexpr size_t kLongestRun = 64;
   const size_t n = ring.size();
@@ -61,7 +62,7 @@ void simplifyRing(Ring& ring, double minDistance, std::span<const PlanePoint> fi
     return true;
   };
   auto removable = [&](uint32_t a, uint32_t b, uint32_t c) {
-    return std::abs(triangleQuality(ring[a], ring[b], ring[c])) < kDropSine || nearChord(a, c);
+    return std::abs(triangleQuality(ring[a], ring[b], ring[c])) < kDropSine || (dropFlat && nearChord(a, c));
   };
 
   auto fixed = [&](uint32_t i) {
@@ -431,7 +432,7 @@ ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& re
   uint32_t firstOfRing = 0;
   for (Ring& r : rings) {
     const uint32_t size = static_cast<uint32_t>(r.size());
-    simplifyRing(r, limits.minVertexDistance, fixedCorners, kept);
+    simplifyRing(r, limits.minVertexDistance, limits.dropFlatCorners, fixedCorners, kept);
     for (uint32_t k : kept) source.push_back(firstOfRing + k);
     firstOfRing += size;
   }

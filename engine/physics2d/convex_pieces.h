@@ -40,6 +40,10 @@ struct PieceLimits {
   double minVertexDistance = 0.16;  ///< no two corners of a piece closer (Box2D welds at 0.08 px)
   double minArea = 0.0256;          ///< smaller pieces are slivers
   size_t maxCorners = kMaxPieceCorners;  ///< 3 to kMaxPieceCorners
+  /// Corners within half of minVertexDistance of their neighbours' line are dropped (fewer
+  /// pieces). A cover cut again during a drag keeps them: next frame's small move would take
+  /// such a corner off the line its piece's edge skips it along, and the piece would be cut again.
+  bool dropFlatCorners = true;
 };
 
 /// True when Box2D's b2PolygonShape::Set keeps every one of the piece's corners, in this order

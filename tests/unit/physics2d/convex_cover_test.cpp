@@ -201,6 +201,38 @@ TEST(ConvexCover, LocalEditsCoverTheOutlineLikeAFullBuild) {
   }
 }
 
+// A marker held and moved a little every frame, as a drag does: once the region it moves has
+// been cut again, the next frames bend the same pieces (each added piece is a removed one with
+// its corners moved) instead of cutting the region again.
+TEST(ConvexCover, ADragBendsTheSamePiecesFrameAfterFrame) {
+  std::vector<Vec2> outline = hillBand(465, 13, 90, 190, 64, true);
+  const std::vector<Vec2> start = outline;
+  ConvexCover cover;
+  cover.reset(outline, decomposeConvex(outline));
+  ASSERT_TRUE(cover.following());
+  constexpr int kFrames = 60, kRun = 48, kFirst = 200;
+  int bent = 0;
+  std::mt19937 rng(3);
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    const float lift = 40 * std::sin(static_cast<float>(frame) / 10);
+    for (int k = 0; k < kRun; ++k) {
+      const float taper = std::sin(kPi * static_cast<float>(k + 1) / static_cast<float>(kRun + 1));
+      for (size_t i : {static_cast<size_t>(kFirst + k), outline.size() - 1 - static_cast<size_t>(kFirst + k)})
+        outline[i] = start[i] + Vec2{0, lift * taper};
+    }
+    const Pieces before = cover.pieces();
+    const std::optional<CoverChange> change = cover.update(outline);
+    ASSERT_TRUE(change) << "frame " << frame << ": a small move is followed";
+    bool same = change->removed.size() == change->added.size();
+    for (size_t k = 0; same && k < change->added.size(); ++k)
+      same = change->added[k].size() == before[change->removed[k]].size();
+    bent += same;
+    expectCoversLikeAFullBuild(outline, cover.pieces(), "frame " + std::to_string(frame), rng);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GE(bent, kFrames * 3 / 4) << bent << " of " << kFrames << " frames bent the pieces they had";
+}
+
 }  // namespace
 }  // namespace vl
 
