@@ -39,13 +39,17 @@ void Texture2D::setPixels(int width, int height, std::vector<uint8_t> rgba) {
   ++pixelsVersion_;
 }
 
+// The version moves only on a change: a terrain sets its texture to repeat at every refresh, and
+// each move sends the sampler to the device again.
 void Texture2D::setFilters(Filter min, Filter mag) {
+  if (sampler_.minFilter == min && sampler_.magFilter == mag) return;
   sampler_.minFilter = min;
   sampler_.magFilter = mag;
   ++samplerVersion_;
 }
 
 void Texture2D::setWrapMode(WrapMode u, WrapMode v) {
+  if (sampler_.wrapU == u && sampler_.wrapV == v) return;
   sampler_.wrapU = u;
   sampler_.wrapV = v;
   ++samplerVersion_;

@@ -8,7 +8,10 @@ void RecordingBackend::createTexture(uint32_t id, const Image& image, const Samp
 
 void RecordingBackend::updateTexture(uint32_t id, const Image& image) { textures_[id].image = image; }
 
-void RecordingBackend::setSampler(uint32_t id, const SamplerState& sampler) { textures_[id].sampler = sampler; }
+void RecordingBackend::setSampler(uint32_t id, const SamplerState& sampler) {
+  textures_[id].sampler = sampler;
+  ++samplerSets_;
+}
 
 void RecordingBackend::destroyTexture(uint32_t id) { textures_.erase(id); }
 

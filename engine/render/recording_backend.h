@@ -75,6 +75,8 @@ class RecordingBackend : public RenderBackend {
   const std::unordered_map<uint32_t, MeshData>& meshes() const { return meshes_; }
   uint32_t framesEnded() const { return framesEnded_; }
   const MeshCalls& meshCalls() const { return meshCalls_; }
+  /// Sampler states sent to textures already made, since the back end was made.
+  uint32_t samplerSets() const { return samplerSets_; }
 
  private:
   std::vector<RecordedCommand> commands_;
@@ -83,6 +85,7 @@ class RecordingBackend : public RenderBackend {
   std::string camera_;
   uint32_t framesEnded_ = 0;
   MeshCalls meshCalls_;
+  uint32_t samplerSets_ = 0;
 };
 
 }  // namespace vl::gfx

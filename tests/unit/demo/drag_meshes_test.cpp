@@ -1,6 +1,7 @@
 // Reshaping terrain while a demo scene runs refills the meshes the device already holds: a marker
 // dragged for a while (or ropes swinging on their own) makes and destroys no device mesh, while
-// the strips, caps and fills that follow are updated every frame.
+// the strips, caps and fills that follow are updated every frame, and no texture's sampler is sent
+// again.
 #include "engine/render/recording_backend.h"
 #include "engine/render/render_device.h"
 #include "engine/ui/mesh_renderer.h"
@@ -47,6 +48,7 @@ TEST_F(DragMeshes, ReshapedTerrainUpdatesItsDeviceMeshesAndMakesNone) {
     const std::shared_ptr<Mesh> followerMesh = follower->getComponent<MeshRenderer>()->mesh();
     const uint32_t revision = followerMesh->revision();
     const auto calls = backend().meshCalls();
+    const uint32_t samplerSets = backend().samplerSets();
     const size_t liveMeshes = device->liveMeshCount();
 
     const Vec3 start = marker ? marker->position() : Vec3{};
@@ -59,6 +61,8 @@ TEST_F(DragMeshes, ReshapedTerrainUpdatesItsDeviceMeshesAndMakesNone) {
     EXPECT_EQ(after.destroys, calls.destroys);
     EXPECT_GE(after.updates - calls.updates, uint32_t(kFrames));
     EXPECT_EQ(device->liveMeshCount(), liveMeshes);
+    // The strips set their textures to repeat at every refresh; unchanged, that sends nothing.
+    EXPECT_EQ(backend().samplerSets(), samplerSets);
     EXPECT_EQ(follower->getComponent<MeshRenderer>()->mesh(), followerMesh);
     // Once a frame, in place; a follower may see its target's first change a frame late.
     EXPECT_GE(followerMesh->revision(), revision + kFrames - 1);
