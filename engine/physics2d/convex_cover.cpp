@@ -256,6 +256,7 @@ bool ConvexCover::reshapedPiecesHold(const std::vector<uint8_t>& touched) const 
 CoverChange ConvexCover::keepReshaped(const std::vector<uint8_t>& touched) {
   // As any change: the untouched pieces in their order, then the touched ones, same corners.
   CoverChange change;
+  change.reshaped = true;
   std::vector<Piece> reshaped;
   size_t keptCount = 0;
   for (size_t p = 0; p < pieces_.size(); ++p) {

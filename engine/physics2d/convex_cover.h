@@ -54,6 +54,9 @@ namespace vl {
 struct CoverChange {
   std::vector<uint32_t> removed;           ///< pieces that went: their indices before the change, ascending
   std::vector<std::vector<Vec2>> added;    ///< pieces that came, each counter-clockwise
+  /// added[k] is piece removed[k] with its corners moved (as many, in their order): a fixture
+  /// can take the new corners in place.
+  bool reshaped = false;
 };
 
 class ConvexCover {

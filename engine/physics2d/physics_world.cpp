@@ -147,6 +147,7 @@ struct PhysicsWorld2D::Impl {
   uint32_t drawFlags = kDebugDrawNone;
   size_t fixturesSinceStep = 0;  // made since Box2D last emptied its buffer of moved proxies
   uint64_t fixturesMade = 0;
+  uint64_t fixturesReshaped = 0;
 
   explicit Impl(const PhysicsSettings& s) : settings(s), world(b2Vec2(s.gravity.x, s.gravity.y)) {
     world.SetAllowSleeping(s.allowSleep);
@@ -288,6 +289,64 @@ struct PhysicsWorld2D::Impl {
       c.cover.clear();
     }
     fixturesSinceStep += change.added.size();
+    refreshSprings(b);
+  }
+
+  /// A change whose pieces only bent, on a static body: its fixtures take the new corners in
+  /// place (Box2D allows a fixture's shape to change while its vertex count stays), instead of
+  /// being destroyed and made again; their contacts stay. Other bodies would need their mass and
+  /// motion kept in step, so they are rebuilt as any change.
+  bool reshapesInPlace(const ColliderRecord& c, const CoverChange& change) {
+    const b2Body* b = b2body(c.body);
+    return change.reshaped && b && b->GetType() == b2_staticBody;
+  }
+
+  /// Applies such a change: the bent pieces' fixtures move to the end of the collider's list, as
+  /// the cover's pieces do, and take their new corners; the body then hands Box2D's broad phase
+  /// the new bounds. A piece Box2D would give another vertex count is made again instead.
+  void reshapePieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change) {
+    c.rebuildPending = false;
+    b2Body* b = b2body(c.body);
+    if (!b || change.removed.empty()) return;
+    std::vector<b2Fixture*> bent;
+    bent.reserve(change.removed.size());
+    for (uint32_t i : change.removed) bent.push_back(c.fixtures[i]);
+    size_t kept = 0, next = 0;
+    for (size_t i = 0; i < c.fixtures.size(); ++i) {
+      if (next < change.removed.size() && change.removed[next] == i) {
+        ++next;
+        continue;
+      }
+      c.fixtures[kept++] = c.fixtures[i];
+    }
+    c.fixtures.resize(kept);
+    b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
+    size_t changed = 0;
+    for (size_t k = 0; k < bent.size(); ++k) {
+      const std::vector<Vec2>& piece = change.added[k];
+      b2Vec2 vertices[b2_maxPolygonVertices];
+      const int32 n = static_cast<int32>(piece.size());
+      for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)]);
+      b2PolygonShape polygon;
+      polygon.Set(vertices, n);
+      auto* shape = static_cast<b2PolygonShape*>(bent[k]->GetShape());
+      if (polygon.m_count == n && shape->m_count == n) {
+        *shape = polygon;
+        c.fixtures.push_back(bent[k]);
+        ++fixturesReshaped;
+        continue;
+      }
+      b->DestroyFixture(bent[k]);
+      changed += addPiece(*b, fd, c, piece) ? 0 : 1;
+      ++fixturesSinceStep;
+    }
+    if (changed > 0) {
+      physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
+      c.cover.clear();
+    }
+    // The same place: every fixture's bounds are computed again (unchanged ones stay where they
+    // are in the broad phase), and the next step looks for the contacts the new bounds make.
+    b->SetTransform(b->GetPosition(), b->GetAngle());
     refreshSprings(b);
   }
 
@@ -454,7 +513,7 @@ void PhysicsWorld2D::flushPendingShapes() {
     ColliderRecord* c = m.collider(id);
     if (!c || !c->rebuildPending) continue;
     Rebuild& r = rebuilds.emplace_back(Rebuild{id, m.localChange(*c)});
-    replaced += r.local ? r.local->removed.size() : c->fixtures.size();
+    if (!r.local || !m.reshapesInPlace(*c, *r.local)) replaced += r.local ? r.local->removed.size() : c->fixtures.size();
   }
   m.pendingRebuilds.clear();
   // Box2D looks every destroyed proxy up in its buffer of proxies moved since the last step, so
@@ -472,17 +531,19 @@ void PhysicsWorld2D::flushPendingShapes() {
     ColliderRecord* c = m.collider(r.id);
     b2Body* b = m.b2body(c->body);
     if (!b) continue;
-    if (r.local)
-      Impl::destroyFixtures(*b, c->fixtures, r.local->removed);
-    else
+    if (!r.local)
       Impl::destroyFixtures(*b, c->fixtures);
+    else if (!m.reshapesInPlace(*c, *r.local))
+      Impl::destroyFixtures(*b, c->fixtures, r.local->removed);
   }
   for (const Rebuild& r : rebuilds) {
     ColliderRecord* c = m.collider(r.id);
-    if (r.local)
-      m.addPieces(r.id.index, *c, *r.local);
-    else
+    if (!r.local)
       m.build(r.id.index, *c);
+    else if (m.reshapesInPlace(*c, *r.local))
+      m.reshapePieces(r.id.index, *c, *r.local);
+    else
+      m.addPieces(r.id.index, *c, *r.local);
   }
 }
 
@@ -758,6 +819,19 @@ size_t PhysicsWorld2D::totalFixtureCount() const {
 size_t PhysicsWorld2D::proxyCount() const { return static_cast<size_t>(impl_->world.GetProxyCount()); }
 
 uint64_t PhysicsWorld2D::fixturesMade() const { return impl_->fixturesMade; }
+uint64_t PhysicsWorld2D::fixturesReshaped() const { return impl_->fixturesReshaped; }
+
+bool PhysicsWorld2D::boundsCurrent(ColliderId id) const {
+  const ColliderRecord* c = impl_->collider(id);
+  if (!c) return false;
+  for (const b2Fixture* f : c->fixtures)
+    for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+      b2AABB now;
+      f->GetShape()->ComputeAABB(&now, f->GetBody()->GetTransform(), child);
+      if (!f->GetAABB(child).Contains(now)) return false;
+    }
+  return true;
+}
 
 std::vector<std::vector<Vec2>> PhysicsWorld2D::colliderPieces(ColliderId id) const {
   std::vector<std::vector<Vec2>> pieces;

@@ -142,6 +142,12 @@ class PhysicsWorld2D {
   /// Fixtures made since construction. A polygon whose points moved is rebuilt only near them:
   /// its pieces elsewhere keep their fixtures, and this counts only the new ones.
   uint64_t fixturesMade() const;
+  /// Fixtures of a static body given new corners in place since construction: a drag that bends
+  /// pieces without cutting them again moves their corners instead of making fixtures.
+  uint64_t fixturesReshaped() const;
+  /// Whether Box2D's broad phase bounds every fixture of the collider as its shape stands now;
+  /// stale bounds would miss the contacts a changed shape makes.
+  bool boundsCurrent(ColliderId collider) const;
   /// The collider's fixtures in the order it holds them, each as Box2D holds its polygon: corners
   /// in the body's frame (px). A circle's entry is empty; a stale id gives none.
   std::vector<std::vector<Vec2>> colliderPieces(ColliderId collider) const;

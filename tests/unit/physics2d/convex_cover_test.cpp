@@ -201,6 +201,17 @@ TEST(ConvexCover, LocalEditsCoverTheOutlineLikeAFullBuild) {
   }
 }
 
+/// A marker held on the drag scene's band and lifted by `lift` from where it started: the 48
+/// points from 200 on, on both edges, move up by `lift` tapered to 0 at the run's ends.
+void liftHeldRun(std::vector<Vec2>& outline, const std::vector<Vec2>& start, float lift) {
+  constexpr int kRun = 48, kFirst = 200;
+  for (int k = 0; k < kRun; ++k) {
+    const float taper = std::sin(kPi * static_cast<float>(k + 1) / static_cast<float>(kRun + 1));
+    for (size_t i : {static_cast<size_t>(kFirst + k), outline.size() - 1 - static_cast<size_t>(kFirst + k)})
+      outline[i] = start[i] + Vec2{0, lift * taper};
+  }
+}
+
 // A marker held and moved a little every frame, as a drag does: once the region it moves has
 // been cut again, the next frames bend the same pieces (each added piece is a removed one with
 // its corners moved) instead of cutting the region again.
@@ -210,16 +221,11 @@ TEST(ConvexCover, ADragBendsTheSamePiecesFrameAfterFrame) {
   ConvexCover cover;
   cover.reset(outline, decomposeConvex(outline));
   ASSERT_TRUE(cover.following());
-  constexpr int kFrames = 60, kRun = 48, kFirst = 200;
+  constexpr int kFrames = 60;
   int bent = 0;
   std::mt19937 rng(3);
   for (int frame = 1; frame <= kFrames; ++frame) {
-    const float lift = 40 * std::sin(static_cast<float>(frame) / 10);
-    for (int k = 0; k < kRun; ++k) {
-      const float taper = std::sin(kPi * static_cast<float>(k + 1) / static_cast<float>(kRun + 1));
-      for (size_t i : {static_cast<size_t>(kFirst + k), outline.size() - 1 - static_cast<size_t>(kFirst + k)})
-        outline[i] = start[i] + Vec2{0, lift * taper};
-    }
+    liftHeldRun(outline, start, 40 * std::sin(static_cast<float>(frame) / 10));
     const Pieces before = cover.pieces();
     const std::optional<CoverChange> change = cover.update(outline);
     ASSERT_TRUE(change) << "frame " << frame << ": a small move is followed";
@@ -274,13 +280,14 @@ TEST(PhysicsWorldLocalRebuild, FixturesFollowTheMovedPointsAndTheRestStay) {
   for (int frame = 0; frame < 10; ++frame) {
     const std::string name = "frame " + std::to_string(frame);
     const Pieces before = world.colliderPieces(collider);
-    const uint64_t madeBefore = world.fixturesMade();
+    const uint64_t madeBefore = world.fixturesMade(), reshapedBefore = world.fixturesReshaped();
     dragRun(outline, 48, {30, 30}, {}, true, rng);
     world.setColliderShape(collider, ColliderShape::polygon(outline, offset));
     test::runSteps(world, 1);
     const Pieces after = world.colliderPieces(collider);
     const uint64_t made = world.fixturesMade() - madeBefore;
-    EXPECT_EQ(made, newPieces(before, after)) << name << ": a piece that stayed got a new fixture";
+    const uint64_t reshaped = world.fixturesReshaped() - reshapedBefore;
+    EXPECT_EQ(made + reshaped, newPieces(before, after)) << name << ": a piece that stayed got a new fixture";
     EXPECT_LT(4 * made, after.size()) << name << ": rebuilt in full";
     EXPECT_EQ(world.fixtureCount(collider), after.size()) << name;
     EXPECT_EQ(world.totalFixtureCount(), after.size()) << name;
@@ -293,6 +300,46 @@ TEST(PhysicsWorldLocalRebuild, FixturesFollowTheMovedPointsAndTheRestStay) {
 // What the local rebuild does not follow is built in full, exactly as a collider added with that
 // shape (the same pieces), with the same messages; a reported outline is not followed, and the
 // collider is followed again after its next clean full build.
+// A marker held and moved a little every frame on a static terrain: the pieces that only bend
+// keep their fixtures, which take the new corners in place, and Box2D's pieces and broad-phase
+// bounds follow; a ball on the terrain never ends up inside it, and rests on its surface after.
+TEST(PhysicsWorldLocalRebuild, BentPiecesKeepTheirFixtures) {
+  test::LogCapture log;
+  PhysicsWorld2D world(test::projectSettings());
+  std::vector<Vec2> outline = hillBand(465, 13, 90, 190, 64, true);
+  const std::vector<Vec2> start = outline;
+  const BodyId ground = world.createBody({.type = BodyType::Static});
+  const ColliderId collider = world.addCollider(ground, ColliderShape::polygon(outline));
+  // Dropped onto the upper edge near the moved run and left to settle.
+  constexpr float kRadius = 10;
+  const BodyId ball = world.createBody({.position = outline[224] + Vec2{0, 30}});
+  world.addCollider(ball, ColliderShape::circle(kRadius));
+  test::runSteps(world, 60);
+  constexpr int kFrames = 60;
+  std::mt19937 rng(9);
+  uint64_t made = 0, reshaped = 0;
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    liftHeldRun(outline, start, 20 * std::sin(static_cast<float>(frame) / 10));
+    const uint64_t madeBefore = world.fixturesMade(), reshapedBefore = world.fixturesReshaped();
+    world.setColliderShape(collider, ColliderShape::polygon(outline));
+    test::runSteps(world, 1);
+    made += world.fixturesMade() - madeBefore;
+    reshaped += world.fixturesReshaped() - reshapedBefore;
+    const Pieces pieces = world.colliderPieces(collider);
+    const std::string name = "frame " + std::to_string(frame);
+    EXPECT_EQ(world.proxyCount(), pieces.size() + 1) << name;  // and the ball's
+    EXPECT_TRUE(world.boundsCurrent(collider)) << name << ": Box2D's broad phase kept old bounds";
+    expectCoversLikeAFullBuild(outline, pieces, name, rng);
+    if (HasFatalFailure()) return;
+    // The surface may drop away from under the ball faster than it falls, but never pass it.
+    EXPECT_EQ(winding(outline, world.position(ball)), 0) << name << ": the ball is inside the terrain";
+  }
+  EXPECT_GT(reshaped, 4 * made) << reshaped << " fixtures bent in place, " << made << " made";
+  test::runSteps(world, 60);
+  EXPECT_LT(distanceToOutline(outline, world.position(ball)), kRadius + 1) << "the ball does not rest on the surface";
+  EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
 TEST(PhysicsWorldLocalRebuild, ChangesItCannotFollowAreBuiltInFull) {
   const std::vector<Vec2> band = hillBand(200, 12, 90, 200, 40, false);
   auto moved = [&band](size_t index, Vec2 to) {
