@@ -215,18 +215,28 @@ struct PhysicsWorld2D::Impl {
     fixtures.clear();
   }
 
-  /// Destroys the fixtures at `indices` (ascending), newest first as above, and closes the gaps.
-  static void destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices) {
-    for (auto it = indices.rbegin(); it != indices.rend(); ++it) body.DestroyFixture(fixtures[*it]);
+  /// Takes the fixtures at `indices` (ascending) out of the list, closing the gaps; returns them
+  /// in that order.
+  static std::vector<b2Fixture*> takeFixtures(std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices) {
+    std::vector<b2Fixture*> taken;
+    taken.reserve(indices.size());
     size_t kept = 0, next = 0;
     for (size_t i = 0; i < fixtures.size(); ++i) {
       if (next < indices.size() && indices[next] == i) {
         ++next;
+        taken.push_back(fixtures[i]);
         continue;
       }
       fixtures[kept++] = fixtures[i];
     }
     fixtures.resize(kept);
+    return taken;
+  }
+
+  /// Destroys the fixtures at `indices` (ascending), newest first as above, and closes the gaps.
+  static void destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices) {
+    const std::vector<b2Fixture*> taken = takeFixtures(fixtures, indices);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) body.DestroyFixture(*it);
   }
 
   static ConvexDecompositionOptions polygonOptions() {
@@ -250,15 +260,22 @@ struct PhysicsWorld2D::Impl {
   /// Adds one convex piece (px, 3 to b2_maxPolygonVertices corners) as a fixture; false when
   /// Box2D's hull dropped a corner of it.
   bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece) {
+    const b2PolygonShape polygon = polygonOf(piece);
+    fd.shape = &polygon;
+    c.fixtures.push_back(b.CreateFixture(&fd));
+    ++fixturesMade;
+    return polygon.m_count == static_cast<int32>(piece.size());
+  }
+
+  /// One convex piece (px, 3 to b2_maxPolygonVertices corners) as Box2D's polygon; its count is
+  /// less than the piece's when Box2D's hull dropped a corner.
+  static b2PolygonShape polygonOf(std::span<const Vec2> piece) {
     b2Vec2 vertices[b2_maxPolygonVertices];
     const int32 n = static_cast<int32>(piece.size());
     for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)]);
     b2PolygonShape polygon;
     polygon.Set(vertices, n);
-    fd.shape = &polygon;
-    c.fixtures.push_back(b.CreateFixture(&fd));
-    ++fixturesMade;
-    return polygon.m_count == n;
+    return polygon;
   }
 
   /// The pieces a followed polygon's cover changes, when its points moved the cover can follow;
@@ -308,27 +325,13 @@ struct PhysicsWorld2D::Impl {
     c.rebuildPending = false;
     b2Body* b = b2body(c.body);
     if (!b || change.removed.empty()) return;
-    std::vector<b2Fixture*> bent;
-    bent.reserve(change.removed.size());
-    for (uint32_t i : change.removed) bent.push_back(c.fixtures[i]);
-    size_t kept = 0, next = 0;
-    for (size_t i = 0; i < c.fixtures.size(); ++i) {
-      if (next < change.removed.size() && change.removed[next] == i) {
-        ++next;
-        continue;
-      }
-      c.fixtures[kept++] = c.fixtures[i];
-    }
-    c.fixtures.resize(kept);
+    const std::vector<b2Fixture*> bent = takeFixtures(c.fixtures, change.removed);
     b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
     size_t changed = 0;
     for (size_t k = 0; k < bent.size(); ++k) {
       const std::vector<Vec2>& piece = change.added[k];
-      b2Vec2 vertices[b2_maxPolygonVertices];
+      const b2PolygonShape polygon = polygonOf(piece);
       const int32 n = static_cast<int32>(piece.size());
-      for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)]);
-      b2PolygonShape polygon;
-      polygon.Set(vertices, n);
       auto* shape = static_cast<b2PolygonShape*>(bent[k]->GetShape());
       if (polygon.m_count == n && shape->m_count == n) {
         *shape = polygon;
@@ -505,6 +508,7 @@ void PhysicsWorld2D::flushPendingShapes() {
   struct Rebuild {
     ColliderId id;
     std::optional<CoverChange> local;
+    bool inPlace = false;  ///< the local change bends fixtures in place (reshapePieces)
   };
   std::vector<Rebuild> rebuilds;
   rebuilds.reserve(m.pendingRebuilds.size());
@@ -513,7 +517,8 @@ void PhysicsWorld2D::flushPendingShapes() {
     ColliderRecord* c = m.collider(id);
     if (!c || !c->rebuildPending) continue;
     Rebuild& r = rebuilds.emplace_back(Rebuild{id, m.localChange(*c)});
-    if (!r.local || !m.reshapesInPlace(*c, *r.local)) replaced += r.local ? r.local->removed.size() : c->fixtures.size();
+    r.inPlace = r.local && m.reshapesInPlace(*c, *r.local);
+    if (!r.inPlace) replaced += r.local ? r.local->removed.size() : c->fixtures.size();
   }
   m.pendingRebuilds.clear();
   // Box2D looks every destroyed proxy up in its buffer of proxies moved since the last step, so
@@ -533,14 +538,14 @@ void PhysicsWorld2D::flushPendingShapes() {
     if (!b) continue;
     if (!r.local)
       Impl::destroyFixtures(*b, c->fixtures);
-    else if (!m.reshapesInPlace(*c, *r.local))
+    else if (!r.inPlace)
       Impl::destroyFixtures(*b, c->fixtures, r.local->removed);
   }
   for (const Rebuild& r : rebuilds) {
     ColliderRecord* c = m.collider(r.id);
     if (!r.local)
       m.build(r.id.index, *c);
-    else if (m.reshapesInPlace(*c, *r.local))
+    else if (r.inPlace)
       m.reshapePieces(r.id.index, *c, *r.local);
     else
       m.addPieces(r.id.index, *c, *r.local);
