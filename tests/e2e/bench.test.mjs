@@ -23,7 +23,7 @@ import { join } from 'node:path';
 import { connect } from 'node:net';
 import { spawn } from 'node:child_process';
 import { openPage, waitFor, outputDir, startXvfb, desktopEnv, bin, openSuite, closeSuite,
-  noEngine, loadTestBundle, startServer, sleep } from './lib.mjs';
+  noEngine, loadTestBundle, startServer, sleep, sceneIs, enterScene } from './lib.mjs';
 import { existsSync } from 'node:fs';
 
 let server, browser, engine;
@@ -38,12 +38,6 @@ after(async () => {
   }
 });
 
-const sceneIs = (page, name) => page.evaluate((n) => window.cc?.director.getScene()?.name === n, name);
-
-async function enterScene(page, name) {
-  assert.equal(await page.evaluate((n) => window.cc.director.loadScene(n), name), true, `loadScene('${name}')`);
-  await waitFor(`scene ${name}`, () => sceneIs(page, name), { timeoutMs: 5000, intervalMs: 10 });
-}
 
 /** Waits `count` animation frames in the page. */
 function frames(page, count) {

@@ -18,7 +18,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { openPage, waitFor, outputDir, openSuite, closeSuite, noEngine, root } from './lib.mjs';
+import { openPage, waitFor, outputDir, openSuite, closeSuite, noEngine, root, sceneIs,
+  enterScene as enterSceneWithin } from './lib.mjs';
 
 const FRAMES = Math.min(600, Number(process.env.VORLANE_BENCH_FRAMES) || 10);
 const REPEATS = Number(process.env.VORLANE_BENCH_REPEATS) || 3;
@@ -54,17 +55,23 @@ after(async () => {
   writeFileSync(join(outputDir, 'metrics-scenes.json'), `${JSON.stringify(metrics, null, 1)}\n`);
 });
 
-const sceneIs = (page, name) => page.evaluate((n) => window.cc?.director.getScene()?.name === n, name);
-
-async function enterScene(page, name) {
-  assert.equal(await page.evaluate((n) => window.cc.director.loadScene(n), name), true, `loadScene('${name}')`);
-  await waitFor(`scene ${name}`, () => sceneIs(page, name), { timeoutMs: 10000, intervalMs: 10 });
-}
+const enterScene = (page, name) => enterSceneWithin(page, name, { timeoutMs: 10000 });
 
 async function openAtStart() {
   const opened = await openPage(browser, server);
   await waitFor('scene_START', () => sceneIs(opened.page, 'scene_START'), { timeoutMs: 15000, intervalMs: 20 });
   return opened;
+}
+
+/** In the page: the paths of the running scene's nodes that hold a component of `type`, in tree order. */
+function pathsWith(type) {
+  const paths = [];
+  const walk = (node) => {
+    if (node.getComponent(type)) paths.push(node.path);
+    for (const child of node.children) walk(child);
+  };
+  for (const child of window.cc.director.getScene().children) walk(child);
+  return paths;
 }
 
 /** CPU time of `count` frames; with `markerPath`, that marker is moved before each of them. */
@@ -124,18 +131,13 @@ test('_refreshAll of every demo strip, timed in the page', { timeout: 120000 }, 
   for (const { scene } of DEMO) {
     await enterScene(page, scene);
     await timedFrames(page, Math.min(30, FRAMES));  // textures in, the engine's code warm
-    const timed = await page.evaluate(([repeats, rounds]) => {
-      const strips = [];
-      const walk = (node) => {
-        if (node.getComponent('Vorlane')) strips.push(node.path);
-        for (const child of node.children) walk(child);
-      };
-      for (const child of window.cc.director.getScene().children) walk(child);
+    const strips = await page.evaluate(pathsWith, 'Vorlane');
+    const timed = await page.evaluate(([repeats, rounds, strips]) => {
       // The median of a few rounds: one round can meet a pause of the shared machine.
       const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
       const time = (path) => median(Array.from({ length: rounds }, () => window.cc.debug.module.benchRefresh(path, repeats)));
       return strips.map((path) => ({ path, ms: time(path) }));
-    }, [REPEATS, REFRESH_ROUNDS]);
+    }, [REPEATS, REFRESH_ROUNDS, strips]);
     for (const { path, ms } of timed) {
       assert.ok(isTime(ms), `${scene} ${path}: benchRefresh answered ${ms}`);
       metrics.refreshAll.push({ scene, node: path, ms });
@@ -150,13 +152,8 @@ test('MeshSprite against earcut on the closed rings of scene_CLOSEDAREA and a la
   assert.ok(engine, noEngine);
   await page.addScriptTag({ path: join(root, 'webapp/node_modules/earcut/dist/earcut.min.js') });
   await enterScene(page, 'scene_CLOSEDAREA');
-  const rings = await page.evaluate(([repeats, largePoints]) => {
-    const fills = [];
-    const walk = (node) => {
-      if (node.getComponent('MeshSprite')) fills.push(node.path);
-      for (const child of node.children) walk(child);
-    };
-    for (const child of window.cc.director.getScene().children) walk(child);
+  const fills = await page.evaluate(pathsWith, 'MeshSprite');
+  const rings = await page.evaluate(([repeats, largePoints, fills]) => {
 
     // earcut's JS on the ring's x, y, as MeshSprite hands them to its ear clipping.
     const earcut = window.earcut.default;
@@ -183,7 +180,7 @@ test('MeshSprite against earcut on the closed rings of scene_CLOSEDAREA and a la
     window.cc.find(fills[0]).getComponent('MeshSprite').set('vertexes', large);
     out.push(measure(`a ${largePoints}-point ring`, fills[0]));
     return out;
-  }, [REPEATS, LARGE_RING_POINTS]);
+  }, [REPEATS, LARGE_RING_POINTS, fills]);
   assert.ok(rings.length >= 2, 'no closed ring in scene_CLOSEDAREA');
   for (const r of rings) {
     assert.ok(r.meshSprite, `${r.ring}: benchFill answered null`);

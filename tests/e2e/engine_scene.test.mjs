@@ -8,7 +8,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { openPage, waitFor, outputDir, root, openSuite, closeSuite, noEngine, loadTestBundle } from './lib.mjs';
+import { openPage, waitFor, outputDir, root, openSuite, closeSuite, noEngine, loadTestBundle, sceneIs,
+  enterScene } from './lib.mjs';
 
 const REFERENCE = join(root, 'tests/e2e/reference/engine_test.png');
 // swiftshader renders the same frame the same way; the slack covers text anti-aliasing.
@@ -22,14 +23,11 @@ let server, browser, engine;
 before(async () => ({ server, browser, engine } = await openSuite({ testBundle: true })));
 after(() => closeSuite({ server, browser }));
 
-const sceneIs = (page, name) => page.evaluate((n) => window.cc?.director.getScene()?.name === n, name);
-
 /** Loads `name` through the bridge and waits until it has drawn a few frames. */
-async function enterScene(page, name) {
+async function enterTestScene(page, name) {
   await waitFor('scene_START', () => sceneIs(page, 'scene_START'), { timeoutMs: 10000, intervalMs: 50 });
   await loadTestBundle(page);
-  assert.equal(await page.evaluate((n) => window.cc.director.loadScene(n), name), true, `loadScene('${name}')`);
-  await waitFor(`scene ${name}`, () => sceneIs(page, name), { timeoutMs: 5000, intervalMs: 20 });
+  await enterScene(page, name, { intervalMs: 20 });
   await page.evaluate(() => new Promise((done) => {
     let left = 10;
     const tick = () => (--left > 0 ? requestAnimationFrame(tick) : done());
@@ -92,7 +90,7 @@ test('engine_test matches its reference image, twice over', { timeout: 90000 }, 
   try {
     mkdirSync(outputDir, { recursive: true });
     for (const round of [1, 2]) {
-      await enterScene(page, 'engine_test');
+      await enterTestScene(page, 'engine_test');
       const png = await page.screenshot();
       writeFileSync(join(outputDir, `engine_test-${round}.png`), png);
       if (process.env.VORLANE_UPDATE_REFERENCE === '1' && round === 1) {
@@ -127,7 +125,7 @@ test('the corner widget stays pinned to the top-right corner when the window wid
   assert.ok(engine, noEngine);
   const { page, errors, close } = await openPage(browser, server);
   try {
-    await enterScene(page, 'engine_test');
+    await enterTestScene(page, 'engine_test');
     for (const [width, height] of [[1280, 720], [1440, 720]]) {
       if (width !== 1280) {
         await page.setViewportSize({ width, height });

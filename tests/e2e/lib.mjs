@@ -1,6 +1,7 @@
 // Helpers for the end-to-end tests: the dev server, Chromium through Playwright, Xvfb and the
 // desktop app. Every process started here is stopped by the returned handle's stop(), which the
 // tests call in `finally` / `after`; every wait has a timeout.
+import assert from 'node:assert/strict';
 import { spawn, execFile } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { existsSync, mkdirSync } from 'node:fs';
@@ -32,6 +33,15 @@ export async function waitFor(what, probe, { timeoutMs = 10000, intervalMs = 100
     if (Date.now() > end) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
     await sleep(intervalMs);
   }
+}
+
+/** Whether the page's running scene is `name`. */
+export const sceneIs = (page, name) => page.evaluate((n) => window.cc?.director.getScene()?.name === n, name);
+
+/** Loads scene `name` through cc.director.loadScene and waits until it is the running scene. */
+export async function enterScene(page, name, { timeoutMs = 5000, intervalMs = 10 } = {}) {
+  assert.equal(await page.evaluate((n) => window.cc.director.loadScene(n), name), true, `loadScene('${name}')`);
+  await waitFor(`scene ${name}`, () => sceneIs(page, name), { timeoutMs, intervalMs });
 }
 
 function stopProcess(child, signal = 'SIGTERM') {
