@@ -197,9 +197,6 @@ void Vorlane::fillRing() {
 
 namespace {
 
-/// An offset as the outline builders use it: x and y, 0 when not finite.
-Vec2 usedOffset(Vec3 offset) { return offset.isFinite() ? Vec2{offset.x, offset.y} : Vec2{}; }
-
 /// The same number down to the sign of a zero, so that outlines of the two are the same bits.
 /// NaN is never the same (its outline would not be reused anyway).
 bool sameBits(float a, float b) { return a == b && std::signbit(a) == std::signbit(b); }
@@ -208,7 +205,7 @@ bool sameBits(float a, float b) { return a == b && std::signbit(a) == std::signb
 
 std::vector<Vec2> Vorlane::_calculateColliderPoints() {
   // With the strip's mode, thickness and offset the collider's first outline is the strip's.
-  const Vec2 stripOffset = usedOffset(_offset), colliderOffset = usedOffset(_offsetCollider);
+  const Vec3 stripOffset = planarOffset(_offset), colliderOffset = planarOffset(_offsetCollider);
   const bool sameOutline = stripOutlineCurrent_ && _renderMode != TerrainRenderMode::VERTICAL_MODE &&
                            sameBits(_curve_collider_thickness, _curve_height_result) &&
                            sameBits(stripOffset.x, colliderOffset.x) && sameBits(stripOffset.y, colliderOffset.y);

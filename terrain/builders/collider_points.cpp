@@ -36,7 +36,7 @@ bool allFinite(const std::vector<Vec2>& pts) {
 
 ColliderPoints buildColliderPoints(const ColliderInput& in) {
   ColliderPoints out;
-  const Vec2 offset = in.offset.isFinite() ? toVec2(in.offset) : Vec2{};
+  const Vec2 offset = toVec2(planarOffset(in.offset));
   PointList shifted;
   shifted.reserve(in.segmentPoints.size());
   for (const Vec3& p : in.segmentPoints)

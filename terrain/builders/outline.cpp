@@ -266,7 +266,7 @@ TangentOutline tangentCenterOutline(const PointList& points, float thickness, Ou
 
 StripOutline buildStripOutline(const StripOutlineInput& input) {
   StripOutline out;
-  const Vec3 offset = input.offset.isFinite() ? Vec3{input.offset.x, input.offset.y, 0} : Vec3{};
+  const Vec3 offset = planarOffset(input.offset);
   PointList working;
   working.reserve(input.segmentPoints.size());
   for (const Vec3& p : input.segmentPoints)

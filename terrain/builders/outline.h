@@ -31,6 +31,9 @@
 
 namespace vl {
 
+/// An offset as the outline builders apply it: x and y (z 0), or none at all when not finite.
+inline Vec3 planarOffset(Vec3 offset) { return offset.isFinite() ? Vec3{offset.x, offset.y, 0} : Vec3{}; }
+
 /// The mitre limit, as a factor of the offset distance.
 inline constexpr double kMitreLimit = 1.414;
 /// The mitre limit applies only above this smoothness.
