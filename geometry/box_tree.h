@@ -5,9 +5,11 @@
 // Most terrain never turns back in x: its segments' boxes then move one way along the index
 // order (left and right sides both non-decreasing, or both non-increasing), so the boxes an
 // x-interval overlaps are one run of indices. A search finds the run's end by doubling steps from
-// where it starts (a scan's next segment, or a hint from the caller), then walks the run. Other
-// polylines (rings, tight bends) are searched through a balanced tree over the index order, whose
-// walk skips every subtree whose common box is apart from the query.
+// where it starts (a scan's next segment, or a hint from the caller), then walks the run, passing
+// over every block of eight boxes whose common box is apart from the query: a long rib of a thick
+// band spans dozens of a finely sampled curve's segments in x but meets few of them in y. Other
+// polylines (rings, tight bends) are searched through a balanced tree over the blocks, whose walk
+// skips every subtree whose common box is apart from the query.
 #pragma once
 
 #include <algorithm>
@@ -31,13 +33,13 @@ class BoxTree {
  public:
   /// Boxes must not hold NaN: a NaN bound would be lost in the common boxes.
   explicit BoxTree(std::span<const SegmentBox> boxes) : boxes_(boxes.begin(), boxes.end()) {
+    blocks_.assign((boxes_.size() + kRun - 1) / kRun, kEmpty);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) blocks_[i / kRun] = join(blocks_[i / kRun], boxes_[i]);
     order_ = xOrder();
     if (order_ != XOrder::None) return;
-    const std::size_t runs = (boxes_.size() + kRun - 1) / kRun;
-    while (leaves_ < runs) leaves_ *= 2;
-    // Unused leaves get an inverted (empty) box that every overlap test rejects.
-    nodes_.assign(2 * leaves_, SegmentBox{INFINITY, -INFINITY, INFINITY, -INFINITY});
-    for (std::size_t i = 0; i < boxes_.size(); ++i) nodes_[leaves_ + i / kRun] = join(nodes_[leaves_ + i / kRun], boxes_[i]);
+    while (leaves_ < blocks_.size()) leaves_ *= 2;
+    nodes_.assign(2 * leaves_, kEmpty);
+    std::copy(blocks_.begin(), blocks_.end(), nodes_.begin() + static_cast<std::ptrdiff_t>(leaves_));
     for (std::size_t k = leaves_; k-- > 1;) nodes_[k] = join(nodes_[2 * k], nodes_[2 * k + 1]);
   }
 
@@ -51,8 +53,15 @@ class BoxTree {
     const bool rising = order_ == XOrder::Rising;
     std::size_t i = std::max(first, rising ? boundary(first, [&](const SegmentBox& b) { return b.maxX >= query.minX; })
                                            : boundary(first, [&](const SegmentBox& b) { return b.minX <= query.maxX; }));
-    for (; i < boxes_.size() && (rising ? boxes_[i].minX <= query.maxX : boxes_[i].maxX >= query.minX); ++i)
+    // The block the walk starts in usually holds the query's own neighbours; it is not tested.
+    for (std::size_t block = i / kRun;
+         i < boxes_.size() && (rising ? boxes_[i].minX <= query.maxX : boxes_[i].maxX >= query.minX); ++i) {
+      if (i / kRun != block && !overlaps(blocks_[block = i / kRun], query)) {
+        i = block * kRun + kRun - 1;  // on to the next block's first box
+        continue;
+      }
       if (overlaps(boxes_[i], query) && visit(i)) return true;
+    }
     return false;
   }
 
@@ -62,18 +71,27 @@ class BoxTree {
   bool descending(const SegmentBox& query, Visit visit, std::size_t near = 0) const {
     if (order_ == XOrder::None) return walk<true>(1, 0, leaves_, 0, query, visit);
     const bool rising = order_ == XOrder::Rising;
-    for (std::size_t i = rising ? boundary(near, [&](const SegmentBox& b) { return b.minX > query.maxX; })
-                                : boundary(near, [&](const SegmentBox& b) { return b.maxX < query.minX; });
-         i-- > 0 && (rising ? boxes_[i].maxX >= query.minX : boxes_[i].minX <= query.maxX);)
+    std::size_t i = rising ? boundary(near, [&](const SegmentBox& b) { return b.minX > query.maxX; })
+                           : boundary(near, [&](const SegmentBox& b) { return b.maxX < query.minX; });
+    for (std::size_t block = i > 0 ? (i - 1) / kRun : 0;  // the first block is not tested, as above
+         i-- > 0 && (rising ? boxes_[i].maxX >= query.minX : boxes_[i].minX <= query.maxX);) {
+      if (i / kRun != block && !overlaps(blocks_[block = i / kRun], query)) {
+        i = block * kRun;  // on to the previous block's last box
+        continue;
+      }
       if (overlaps(boxes_[i], query) && visit(i)) return true;
+    }
     return false;
   }
 
  private:
   enum class XOrder { None, Rising, Falling };
 
-  // A leaf holds a run of consecutive boxes, tested one by one: cheaper than more tree levels.
+  // A block (a tree leaf) holds a run of consecutive boxes, tested one by one: cheaper than more
+  // tree levels.
   static constexpr std::size_t kRun = 8;
+  // The common box of no boxes, inverted so that every overlap test rejects it.
+  static constexpr SegmentBox kEmpty{INFINITY, -INFINITY, INFINITY, -INFINITY};
 
   static SegmentBox join(const SegmentBox& a, const SegmentBox& b) {
     return {std::min(a.minX, b.minX), std::max(a.maxX, b.maxX), std::min(a.minY, b.minY), std::max(a.maxY, b.maxY)};
@@ -146,6 +164,7 @@ class BoxTree {
   }
 
   std::vector<SegmentBox> boxes_;
+  std::vector<SegmentBox> blocks_;  // block b joins boxes [b·kRun, (b + 1)·kRun)
   XOrder order_ = XOrder::None;
   std::size_t leaves_ = 1;
   std::vector<SegmentBox> nodes_;  // 1 is the root; node k has children 2k and 2k + 1

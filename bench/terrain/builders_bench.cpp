@@ -94,12 +94,18 @@ void selfIntersectScan(benchmark::State& state) {
 }
 BENCHMARK(selfIntersectScan)->Arg(480)->Arg(2000)->Arg(8000)->ArgName("points")->Unit(benchmark::kMicrosecond);
 
+// A 64 px surface band, and a 512 px ground fill like the drag scene's follower: its long ribs
+// meet many more of the curve's edges in the bend repair's search.
 void tangentOutlineLong(benchmark::State& state) {
   const PointList seg = hillPolyline(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(tangentOutline(seg, 64, {16, false}).vertexes.data());
+  const auto thickness = static_cast<float>(state.range(1));
+  for (auto _ : state) benchmark::DoNotOptimize(tangentOutline(seg, thickness, {16, false}).vertexes.data());
   state.counters["points"] = static_cast<double>(seg.size());
 }
-BENCHMARK(tangentOutlineLong)->Arg(480)->Arg(2000)->Arg(8000)->ArgName("points")->Unit(benchmark::kMicrosecond);
+BENCHMARK(tangentOutlineLong)
+    ->ArgsProduct({{480, 2000, 8000}, {64, 512}})
+    ->ArgNames({"points", "thickness"})
+    ->Unit(benchmark::kMicrosecond);
 
 void colliderPointsLong(benchmark::State& state) {
   const auto mode = static_cast<TerrainRenderMode>(state.range(0));
