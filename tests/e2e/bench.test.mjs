@@ -286,7 +286,7 @@ test('terrain drag: a marker of a 30-point hill surface with a follower moved ev
       frameCpuMs: s, withoutColliderFrameCpuMs: noCollider, idleFrameCpuMs: idle };
     t.diagnostic(`terrain drag (${info.markers} control points over ${Math.round(info.last - info.first)} px, ` +
       `follower, collider): median ${s.median} ms, p99 ${s.p99} ms, max ${s.max} ms per frame ` +
-      `(idle frame median ${idle.median} ms; aim: < 1 ms)`);
+      `(idle frame median ${idle.median} ms; aim: < 1.2 ms median, 2.5 ms p99)`);
     t.diagnostic(`terrain drag without the surface's collider: median ${noCollider.median} ms, p99 ${noCollider.p99} ms`);
 
     assert.deepEqual(errors, [], 'console errors');
