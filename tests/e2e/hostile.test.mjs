@@ -123,7 +123,8 @@ test('point lists through the bridge: the forms callers hand over, and bad lists
     if (typeof expected === 'string') {
       assert.equal(r.set, false, `${expression} is refused`);
       assert.ok(r.kept, `${expression} keeps the previous outline`);
-      assert.ok(said.some((m) => m.endsWith(`_points ${expected}`)), `${expression}: ${JSON.stringify(said)}`);
+      assert.ok(said.includes(`set: cc.PolygonCollider2D on 'physicContainerNode': _points ${expected}`),
+        `${expression}: ${JSON.stringify(said)}`);
     } else {
       assert.equal(r.set, true, `${expression} is taken`);
       assert.deepEqual(r.after, expected.map(([x, y]) => ({ x, y, z: 0 })), expression);
@@ -141,6 +142,10 @@ test('point lists through the bridge: the forms callers hand over, and bad lists
     assert.equal(JSON.stringify(r.after), shape, `${expression} keeps the control points`);
     assert.ok(messages.slice(seen).some((m) => m.text.includes('point 1 is not finite')), expression);
   }
+  // A property the class does not have is refused with the node's name too.
+  const seen = messages.length;
+  assert.equal((await write(collider, 'cc.PolygonCollider2D', '_pionts', '[]')).set, false);
+  assert.ok(messages.slice(seen).some((m) => m.text === "set: cc.PolygonCollider2D on 'physicContainerNode' has no property '_pionts'"));
   await assertStepping(page, 'the point lists');
   assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
 });

@@ -321,14 +321,15 @@ bool componentSet(int h, const std::string& property, const val& v, const val& p
   const ClassInfo* info = pageEngine().classes().find(c->className());
   const PropertyInfo* p = info ? info->find(property) : nullptr;
   if (!p) {
-    warn("set: ", c->className(), " has no property '", property, "'");
+    warn("set: ", c->className(), " on '", c->node()->name(), "' has no property '", property, "'");
     return false;
   }
   Value value;
   std::string why;
   const val& given = p->type == ValueType::Vec3List ? points : v;
   if (!fromJs(given, p->type, value, why)) {
-    warn("set: ", c->className(), ".", property, " cannot take that value", why.empty() ? "" : " (" + why + ")");
+    warn("set: ", c->className(), " on '", c->node()->name(), "': ", property, " cannot take that value",
+         why.empty() ? "" : " (" + why + ")");
     return false;
   }
   return ClassRegistry::write(*c, *p, value, "set");
