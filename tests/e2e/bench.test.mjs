@@ -254,7 +254,8 @@ test('terrain drag: a marker of a 30-point hill surface with a follower moved ev
   const { page, errors, close } = await openAtStart();
   try {
     await enterScene(page, 'engine_drag');
-    await frames(page, 10);
+    // The idle figure reads the last 60 frames: all of them this scene's, none of the menu's.
+    await frames(page, 70);
     const info = await page.evaluate(() => {
       const surface = window.cc.find('Canvas/surface');
       const markers = surface.children.filter((c) => c.name.startsWith('gizmo_'));
