@@ -293,6 +293,15 @@ struct PhysicsWorld2D::Impl {
     return change;
   }
 
+  /// After pieces were made: when Box2D dropped corners of `changed` of them, says so and stops
+  /// following the outline's cover, whose pieces no longer match the fixtures. Returns whether it did.
+  bool lostCorners(ColliderRecord& c, size_t changed) {
+    if (changed == 0) return false;
+    physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
+    c.cover.clear();
+    return true;
+  }
+
   /// Applies a local change whose fixtures are already destroyed: makes the pieces that came.
   void addPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change) {
     c.rebuildPending = false;
@@ -301,10 +310,7 @@ struct PhysicsWorld2D::Impl {
     b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
     size_t changed = 0;
     for (const std::vector<Vec2>& piece : change.added) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
-    if (changed > 0) {
-      physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
-      c.cover.clear();
-    }
+    lostCorners(c, changed);
     fixturesSinceStep += change.added.size();
     refreshSprings(b);
   }
@@ -343,10 +349,7 @@ struct PhysicsWorld2D::Impl {
       changed += addPiece(*b, fd, c, piece) ? 0 : 1;
       ++fixturesSinceStep;
     }
-    if (changed > 0) {
-      physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
-      c.cover.clear();
-    }
+    lostCorners(c, changed);
     // The same place: every fixture's bounds are computed again (unchanged ones stay where they
     // are in the broad phase), and the next step looks for the contacts the new bounds make.
     b->SetTransform(b->GetPosition(), b->GetAngle());
@@ -412,10 +415,7 @@ struct PhysicsWorld2D::Impl {
         size_t changed = 0;
         for (const std::vector<Vec2>& piece : pieces.pieces) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
         // Never expected: the split checks every piece the way b2PolygonShape::Set builds it.
-        if (changed > 0)
-          physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
-        else
-          c.cover.reset(local, pieces, options);
+        if (!lostCorners(c, changed)) c.cover.reset(local, pieces, options);
         break;
       }
     }
