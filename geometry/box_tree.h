@@ -24,6 +24,13 @@ struct SegmentBox {
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
+/// The box of the segment from `a` to `b` (points with x and y).
+template <class Point>
+SegmentBox boxOf(const Point& a, const Point& b) {
+  return {std::min<double>(a.x, b.x), std::max<double>(a.x, b.x), std::min<double>(a.y, b.y),
+          std::max<double>(a.y, b.y)};
+}
+
 /// Closed boxes overlap when they share a point; touching counts.
 inline bool overlaps(const SegmentBox& a, const SegmentBox& b) {
   return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY);

@@ -35,8 +35,6 @@ bool segmentsIntersect(P2 a, P2 b, P2 c, P2 d) {
          (d4 == 0 && inBox(a, b, d));
 }
 
-SegmentBox boxOf(P2 a, P2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
-
 bool anyNaN(const std::vector<P2>& p) {
   return std::any_of(p.begin(), p.end(), [](P2 q) { return std::isnan(q.x) || std::isnan(q.y); });
 }

@@ -112,8 +112,6 @@ bool allFinite(const PointList& v) {
   return true;
 }
 
-SegmentBox boxOf(D2 a, D2 b) { return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)}; }
-
 /// Bounded segments only meet where their boxes overlap; the margin keeps rounding at the box
 /// edge from changing the answer.
 SegmentBox widened(const SegmentBox& b) {
