@@ -38,7 +38,6 @@ after(async () => {
   }
 });
 
-
 /** Waits `count` animation frames in the page. */
 function frames(page, count) {
   return page.evaluate((n) => new Promise((done) => {

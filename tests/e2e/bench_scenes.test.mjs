@@ -154,7 +154,6 @@ test('MeshSprite against earcut on the closed rings of scene_CLOSEDAREA and a la
   await enterScene(page, 'scene_CLOSEDAREA');
   const fills = await page.evaluate(pathsWith, 'MeshSprite');
   const rings = await page.evaluate(([repeats, largePoints, fills]) => {
-
     // earcut's JS on the ring's x, y, as MeshSprite hands them to its ear clipping.
     const earcut = window.earcut.default;
     const timeEarcut = (ring) => {
