@@ -297,9 +297,6 @@ TEST(PhysicsWorldLocalRebuild, FixturesFollowTheMovedPointsAndTheRestStay) {
   EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
-// What the local rebuild does not follow is built in full, exactly as a collider added with that
-// shape (the same pieces), with the same messages; a reported outline is not followed, and the
-// collider is followed again after its next clean full build.
 // A marker held and moved a little every frame on a static terrain: the pieces that only bend
 // keep their fixtures, which take the new corners in place, and Box2D's pieces and broad-phase
 // bounds follow; a ball on the terrain never ends up inside it, and rests on its surface after.
@@ -340,6 +337,9 @@ TEST(PhysicsWorldLocalRebuild, BentPiecesKeepTheirFixtures) {
   EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
+// What the local rebuild does not follow is built in full, exactly as a collider added with that
+// shape (the same pieces), with the same messages; a reported outline is not followed, and the
+// collider is followed again after its next clean full build.
 TEST(PhysicsWorldLocalRebuild, ChangesItCannotFollowAreBuiltInFull) {
   const std::vector<Vec2> band = hillBand(200, 12, 90, 200, 40, false);
   auto moved = [&band](size_t index, Vec2 to) {
