@@ -5,9 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/core/world_bound.h"
+#include "engine/physics2d/components/physics_rules.h"
 #include "engine/physics2d/components/physics_system_2d.h"
-#include "engine/physics2d/physics_log.h"
 
 namespace vl {
 
@@ -44,15 +43,13 @@ ColliderShape CircleCollider2D::shape(Vec2 scale) const {
 }
 
 bool PolygonCollider2D::setPoints(std::span<const Vec2> points) {
-  for (size_t i = 0; i < points.size(); ++i) {
-    const Vec2 p = points[i];
-    if (p.isFinite() && !withinWorldBound(p)) {
-      warn("PolygonCollider2D on '", node() ? physicsNodeName(*node()) : std::string("(no node)"), "': point ", i, " ",
-           quoted(p), " is beyond the world bound of ±", quoted(kWorldBound), " px; the previous points are kept");
-      return false;
-    }
+  Checked<std::vector<Vec2>> checked = physics_rules::outline({points.begin(), points.end()});
+  if (!checked.accepted()) {
+    warn("PolygonCollider2D on '", node() ? physicsNodeName(*node()) : std::string("(no node)"), "': ", checked.note,
+         "; the previous points are kept");
+    return false;
   }
-  _points.assign(points.begin(), points.end());
+  _points = std::move(*checked.value);
   apply();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/physics2d/components/joint_2d.h"
 
+#include "engine/physics2d/components/physics_rules.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 
 namespace vl {
@@ -18,11 +19,13 @@ void Joint2D::setEnableMotor(bool on) {
 }
 
 void Joint2D::setMotorSpeed(float degreesPerSecond) {
+  if (!physics_rules::passes(*this, "motorSpeed", degreesPerSecond, physics_rules::angularSpeed, _motorSpeed)) return;
   _motorSpeed = degreesPerSecond;
   if (hasJoint()) system_->world().setMotorSpeedDeg(joint_, degreesPerSecond);
 }
 
 void Joint2D::setMaxMotorTorque(float torque) {
+  if (!physics_rules::passes(*this, "maxMotorTorque", torque, physics_rules::motorTorque, _maxMotorTorque)) return;
   _maxMotorTorque = torque;
   if (hasJoint()) system_->world().setMaxMotorTorque(joint_, torque);
 }
@@ -54,11 +57,13 @@ JointId HingeJoint2D::create(PhysicsWorld2D& world, BodyId a, BodyId b) const {
 }
 
 void WheelJoint2D::setFrequency(float hz) {
+  if (!physics_rules::passes(*this, "frequency", hz, physics_rules::frequency, _frequency)) return;
   _frequency = hz;
   if (hasJoint()) system()->world().setSpring(jointId(), _frequency, _dampingRatio);
 }
 
 void WheelJoint2D::setDampingRatio(float ratio) {
+  if (!physics_rules::passes(*this, "dampingRatio", ratio, physics_rules::dampingRatio, _dampingRatio)) return;
   _dampingRatio = ratio;
   if (hasJoint()) system()->world().setSpring(jointId(), _frequency, _dampingRatio);
 }

@@ -6,7 +6,8 @@
 // point. The joint is made before the first step after it is enabled (so fields set right after
 // adding it count) and exists while both bodies do; it is made again once they are back.
 // Motor speeds are degrees per second; torques N·m; the wheel's `_angle` is the suspension axis
-// in A's frame, degrees (90 = A's local y).
+// in A's frame, degrees (90 = A's local y). The setters refuse what the fields' ranges refuse
+// (physics_rules.h), with a message, and keep the previous value.
 #pragma once
 
 #include <memory>

@@ -6,9 +6,11 @@
 #include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/world_bound.h"
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/components/joint_2d.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
+#include "engine/physics2d/physics_log.h"
 
 namespace vl {
 
@@ -48,6 +50,23 @@ template <class T> bool neverSet(const std::weak_ptr<T>& ref) {
 }
 
 bool differs(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) > kMoveTolerance || std::abs(a.y - b.y) > kMoveTolerance; }
+
+/// A node pose Box2D can take: finite, and within the world bound (farther, its float maths loses
+/// the body's position and then overflows).
+bool reachable(Vec2 position, float angleDeg) { return withinWorldBound(position) && std::isfinite(angleDeg); }
+
+/// Says, once until the node comes back, that `body` stays where it is because its node is out of
+/// reach.
+void reportUnreachable(RigidBody2D& body, bool& reported, Vec2 position, float angleDeg, Vec2 bodyPosition) {
+  if (reported) return;
+  reported = true;
+  const std::string where = withinWorldBound(position)
+                                ? "its node's angle " + quoted(angleDeg) + " is not finite"
+                                : "its node is at " + quoted(position) + ", beyond the world bound of ±" +
+                                      quoted(kWorldBound) + " px";
+  warn(body.className(), " on '", physicsNodeName(*body.node()), "': ", where, "; its body stays at ",
+       quoted(bodyPosition), " until the node is back within the bound");
+}
 
 }  // namespace
 
@@ -170,6 +189,14 @@ void PhysicsSystem2D::createBody(RigidBody2D& body) {
   def.type = body.bodyType();
   def.position = toVec2(node->worldPosition());
   def.angleDeg = node->worldAngle();
+  body.farNodeReported_ = false;
+  if (!reachable(def.position, def.angleDeg)) {  // made at the origin, and follows once the node is back
+    const Vec2 nodePosition = def.position;
+    const float nodeAngle = def.angleDeg;
+    def.position = {};
+    if (!std::isfinite(def.angleDeg)) def.angleDeg = 0;
+    reportUnreachable(body, body.farNodeReported_, nodePosition, nodeAngle, def.position);
+  }
   def.linearDamping = body._linearDamping;
   def.angularDamping = body._angularDamping;
   def.gravityScale = body._gravityScale;
@@ -242,6 +269,12 @@ void PhysicsSystem2D::syncNodesToBodies() {
     const Vec2 position = toVec2(node->worldPosition());
     const float angle = node->worldAngle();
     if (!differs(position, body->syncedPosition_) && std::abs(angle - body->syncedAngle_) <= kMoveTolerance) continue;
+    if (!reachable(position, angle)) {
+      // The body stays; the synced pose too, so that the node's next move within the bound counts.
+      reportUnreachable(*body, body->farNodeReported_, position, angle, w.position(body->body_));
+      continue;
+    }
+    body->farNodeReported_ = false;
     if (body->bodyType() == BodyType::Kinematic)
       w.moveKinematicTo(body->body_, position, angle);  // pushes what it meets on the way
     else

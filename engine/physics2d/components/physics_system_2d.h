@@ -4,7 +4,9 @@
 // Each frame (the director's physics slot, after lateUpdate):
 //   1. node → body   static and kinematic bodies whose node moved follow it (kinematic through
 //                    moveKinematicTo, so a dragged ball pushes what it meets; static teleports); a
-//                    dynamic body whose node was moved by hand is teleported too. Colliders whose
+//                    dynamic body whose node was moved by hand is teleported too. A node beyond
+//                    the world bound (or with a non-finite pose) is not followed: its body stays,
+//                    and one message per body says so until the node is back. Colliders whose
 //                    node changed scale are rebuilt; waiting colliders and joints attach.
 //   2. step          accumulator, at most one fixed step (PhysicsWorld2D::step)
 //   3. body → node   dynamic bodies write their world pose back (world → node-local through the

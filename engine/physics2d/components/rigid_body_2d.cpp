@@ -1,6 +1,6 @@
 #include "engine/physics2d/components/rigid_body_2d.h"
 
-#include "engine/core/log.h"
+#include "engine/physics2d/components/physics_rules.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 
 namespace vl {
@@ -16,25 +16,25 @@ BodyType RigidBody2D::bodyType() const {
 }
 
 void RigidBody2D::setType(int type) {
-  if (type < 0 || type > 2) {
-    warn("RigidBody2D: body type ", type, " is not static (0), kinematic (1) or dynamic (2); unchanged");
-    return;
-  }
+  if (!physics_rules::passes(*this, "type", type, physics_rules::bodyType, _type)) return;
   _type = type;
   if (hasBody()) system_->world().setBodyType(body_, bodyType());
 }
 
 void RigidBody2D::setGravityScale(float scale) {
+  if (!physics_rules::passes(*this, "gravityScale", scale, physics_rules::gravityScale, _gravityScale)) return;
   _gravityScale = scale;
   if (hasBody()) system_->world().setGravityScale(body_, scale);
 }
 
 void RigidBody2D::setLinearDamping(float damping) {
+  if (!physics_rules::passes(*this, "linearDamping", damping, physics_rules::damping, _linearDamping)) return;
   _linearDamping = damping;
   if (hasBody()) system_->world().setLinearDamping(body_, damping);
 }
 
 void RigidBody2D::setAngularDamping(float damping) {
+  if (!physics_rules::passes(*this, "angularDamping", damping, physics_rules::damping, _angularDamping)) return;
   _angularDamping = damping;
   if (hasBody()) system_->world().setAngularDamping(body_, damping);
 }
@@ -44,6 +44,8 @@ Vec2 RigidBody2D::linearVelocity() const {
 }
 
 void RigidBody2D::setLinearVelocity(Vec2 pixelsPerSecond) {
+  if (!physics_rules::passes(*this, "linearVelocity", pixelsPerSecond, physics_rules::linearVelocity, linearVelocity()))
+    return;
   if (hasBody()) system_->world().setLinearVelocity(body_, pixelsPerSecond);
 }
 
@@ -52,6 +54,8 @@ float RigidBody2D::angularVelocity() const {
 }
 
 void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
+  if (!physics_rules::passes(*this, "angularVelocity", degreesPerSecond, physics_rules::angularSpeed, angularVelocity()))
+    return;
   if (hasBody()) system_->world().setAngularVelocityDeg(body_, degreesPerSecond);
 }
 

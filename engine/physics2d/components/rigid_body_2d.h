@@ -3,7 +3,11 @@
 // The body exists while the component is enabled in the running scene: created on enable at the
 // node's world pose, destroyed on disable / destroy. Colliders on the same node attach to it.
 // Dynamic bodies move their node after every physics step; moving the node of a static or
-// kinematic body moves the body (PhysicsSystem2D does both, once per frame).
+// kinematic body moves the body (PhysicsSystem2D does both, once per frame). A node beyond the
+// world bound (world_bound.h) leaves its body where it was, with one message, until it comes back.
+//
+// The setters refuse what the fields' ranges refuse (physics_rules.h), with a message, and keep
+// the previous value, as a registry write does.
 //
 // `_type` is stored as the integer the scene files use: static 0, kinematic 1, dynamic 2.
 // `_group` is a group's bit (DEFAULT = 1, OBJECT = 2, GROUND = 4), as the engine stores groups.
@@ -63,6 +67,7 @@ class RigidBody2D : public Component {
   BodyId body_{};
   Vec2 syncedPosition_{};  // world px the body and the node last agreed on
   float syncedAngle_ = 0;  // degrees
+  bool farNodeReported_ = false;  // said that its node is beyond the world bound; cleared by a move within it
 };
 
 }  // namespace vl

@@ -246,7 +246,7 @@ TEST_F(PhysicsComponents, CollidersAndBodiesBeyondTheWorldBoundKeepTheirStateAnd
   mover->setPosition(-1e25f, 0);
   tick(3);
   EXPECT_EQ(bodyPosition(mover), Vec2(640 - 400, 360));
-  EXPECT_TRUE(said("body 'Canvas/mover': position (-1e+25, 360) is beyond the world bound"));
+  EXPECT_TRUE(said("cc.RigidBody2D on 'Canvas/mover': its node is at (-1e+25, 360), beyond the world bound"));
 
   EXPECT_EQ(world.fixtureCount(polygon->colliderId()), fixtures);
   EXPECT_NEAR(ball->worldPosition().y, 360 - 100 + 20 + 20, 2) << "the ball still rests on the ground";
