@@ -172,3 +172,54 @@ test('broken scene documents load what is valid and the next scene switch works'
   assert.equal(await sceneName(page), 'scene_START');
   assert.deepEqual(messages.filter((m) => m.text.startsWith('uncaught')), []);
 });
+
+test('physics fields through the bridge: values outside their range are refused, the car stays finite, a far node is said once', async (t) => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openDemo(browser, server);
+  t.after(close);
+  await switchTo(page, 'scene_HILLCLIMB');
+  const BODY = 'Canvas/carhold/body';
+  const write = (className, property, value) => page.evaluate(({ p, c, k, v }) => {
+    const component = window.cc.find(p).getComponent(c);
+    const before = component.get(k);
+    return { set: component.set(k, v), kept: component.get(k) === before };
+  }, { p: BODY, c: className, k: property, v: value });
+
+  // The reported fault first: 3e38 used to be stored and turned the car's position into NaN.
+  for (const [className, property, value, range] of [
+    ['cc.RigidBody2D', 'gravityScale', 3e38, '-1000 … 1000 times the world\'s gravity'],
+    ['cc.RigidBody2D', '_linearDamping', -1, '0 … 1000 per second'],
+    ['cc.RigidBody2D', 'angularDamping', Infinity, '0 … 1000 per second'],
+    ['cc.BoxCollider2D', '_density', NaN, '0 … 1e+06 kg/m²'],
+    ['cc.WheelJoint2D', 'motorSpeed', -3e38, '-1e+06 … 1e+06 degrees per second'],
+  ]) {
+    const seen = messages.length;
+    const r = await write(className, property, value);
+    assert.equal(r.set, false, `${property} ${value} is refused`);
+    assert.ok(r.kept, `${property} ${value} keeps the stored value`);
+    const said = messages.slice(seen).map((m) => m.text);
+    assert.ok(said.some((m) => m.startsWith(`set: ${className} on 'body': ${property} refused`) && m.includes(range)),
+      `${property} ${value}: ${JSON.stringify(said)}`);
+  }
+  await frames(page, 60);
+  const car = await page.evaluate((p) => window.cc.find(p).worldPosition, BODY);
+  assert.ok(Number.isFinite(car.x) && Number.isFinite(car.y), `the car is at ${JSON.stringify(car)}`);
+
+  // The ball on the track moved 1e7 px away (its node's local x), frame after frame: its body stays,
+  // one message says so.
+  const BALL = 'Canvas/gizmotagstar';
+  const seen = messages.length;
+  await page.evaluate((p) => new Promise((done) => {
+    let left = 20;
+    const tick = () => {
+      window.cc.find(p).position = { x: 1e7, y: 0, z: 0 };
+      if (--left > 0) requestAnimationFrame(tick); else done();
+    };
+    requestAnimationFrame(tick);
+  }), BALL);
+  const far = messages.slice(seen).filter((m) => m.text.includes('its node is at ('));
+  assert.equal(far.length, 1, JSON.stringify(messages.slice(seen).map((m) => m.text)));
+  assert.match(far[0].text, /^cc\.RigidBody2D on 'Canvas\/gizmotagstar': its node is at \(1\.0\d*e\+07, [-\d.e+]+\), beyond the world bound of ±1e\+06 px; its body stays at/);
+  await assertStepping(page, 'the refused physics values');
+  assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
+});
