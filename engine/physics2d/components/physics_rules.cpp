@@ -1,6 +1,6 @@
 #include "engine/physics2d/components/physics_rules.h"
 
-#include <cmath>
+#include <box2d/b2_common.h>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -14,7 +14,7 @@ namespace vl::physics_rules {
 namespace {
 
 static_assert(kPosition.max == kWorldBound && kPosition.min == -kWorldBound);
-static_assert(kPixelsPerMetre == 32.0f, "kExtent.min is Box2D's linear slop (0.005 m) in px");
+static_assert(kExtent.min == b2_linearSlop * kPixelsPerMetre, "the smallest radius or side is Box2D's linear slop");
 
 Checked<float> within(const FloatRange& range, float v) {
   if (!range.contains(v)) return Checked<float>::refused("not within " + range.text());
