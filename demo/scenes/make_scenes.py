@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the demo's scene documents in the engine's scene format into a folder.
+"""Writes the demo's scene data in the engine's scene format into a folder.
 
-The build runs it (cmake/Scenes.cmake) and ships what it writes; by hand:
+The build runs it (cmake/Scenes.cmake), then bakes what it wrote with vorlane-bake-scenes
+(bake_scenes.cpp beside this script) and ships the result; by hand:
 
-    python3 demo/scenes/make_scenes.py <output folder>
+    python3 demo/scenes/make_scenes.py <data folder>
+    build/native/demo/vorlane-bake-scenes . <data folder> <output folder> scene_BASE1 ...
+
+This script holds the scenes' data only. What a terrain computes from it and a scene stores as it
+was saved (each collider holder's outline, each marker's heading) is left out here: the baking
+tool runs every scene headless, lets each terrain refresh once and writes those values in.
 
 Frames: positions are design pixels relative to the parent, y up; rotations are degrees about z.
 Sprite frames are found by name in resources/textures/catalogue.json and referenced as
 "<texture uuid>@f9941". Node and component ids are fixed strings so references stay stable.
 """
 import json
-import math
 import os
 import sys
 
@@ -66,10 +71,6 @@ FRAMES = load_frames()
 
 def frame(name):
     return {"asset": FRAMES[name]["uuid"] + "@f9941"}
-
-
-def frame_height(name):
-    return FRAMES[name]["originalSize"]["height"]
 
 
 def r(v):
@@ -183,102 +184,23 @@ def tips_panel(prefix, text, position=(-334.6265, 318.289, 0)):
     ], [lab])
 
 
-def headings(points, closed=False):
-    """Marker rotations: each marker points at the next control point; the last one of an open
-    line is 0, the last one of a ring points back at the first."""
-    out = []
-    for i, (x, y) in enumerate(points):
-        if i + 1 < len(points) or (closed and len(points) > 1):
-            nx, ny = points[(i + 1) % len(points)]
-            out.append(math.degrees(math.atan2(ny - y, nx - x)))
-        else:
-            out.append(0.0)
-    return out
-
-
-def control_point(terrain_id, name, xy, angle, colour, layer=DEFAULT, extra=()):
+def control_point(terrain_id, name, xy, colour, layer=DEFAULT, extra=()):
+    """A marker; its heading is the terrain's (stored by the baking tool)."""
     gid = terrain_id + "." + name
     return node(name, gid, (xy[0], xy[1], 0), layer, [
         component(gid, "cc.UIOpacity", "opacity", {"_opacity": 255}),
         uitransform(gid, 80, 80),
         sprite(gid, "gizmotag", colour),
         component(gid, "MoveWithTouch", "drag"),
-    ] + list(extra), angle=angle)
+    ] + list(extra))
 
 
-# ---- approximate collider outlines ------------------------------------------------------------
-# The terrain regenerates its collider from the control points when it starts; the stored outline
-# is what it would have saved, sampled the same way (uniform Catmull-Rom, mirrored end points).
-
-
-def catmull_rom(p0, p1, p2, p3, t):
-    def axis(a, b, c, d):
-        return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t * t + (-a + 3 * b - 3 * c + d) * t ** 3)
-    return (axis(p0[0], p1[0], p2[0], p3[0]), axis(p0[1], p1[1], p2[1], p3[1]))
-
-
-def sample(points, steps, closed=False):
-    """Segment points; a ring wraps its neighbours around and ends on top of its first point."""
-    if steps == 0:
-        return list(points) + ([points[0]] if closed and points else [])
-    if len(points) < 3:
-        return list(points)
-    if closed:
-        ext = [points[-1]] + list(points) + [points[0], points[1]]
-        segments = len(points)
-    else:
-        first = (2 * points[0][0] - points[1][0], 2 * points[0][1] - points[1][1])
-        last = (2 * points[-1][0] - points[-2][0], 2 * points[-1][1] - points[-2][1])
-        ext = [first] + list(points) + [last]
-        segments = len(points) - 1
-    out = [points[0]]
-    for i in range(segments):
-        p0, p1, p2, p3 = ext[i:i + 4]
-        length = math.dist(p1, p2)
-        k = steps
-        if length < 40:
-            k = 1
-        while k > 1 and length / k < 8:
-            k //= 2
-        for s in range(1, k + 1):
-            out.append(catmull_rom(p0, p1, p2, p3, s / k))
-    return out
-
-
-def vertical_outline(points, steps, thickness):
-    top = sample(points, steps)
-    return top + [(x, y - thickness) for x, y in reversed(top)]
-
-
-def band_outline(seg, above, below, offset=(0, 0)):
-    """Upper edge `above` and lower edge `below` units off the line along its left normal, as
-    upper followed by the lower edge reversed."""
-    upper, lower = [], []
-    ox, oy = offset
-    for i, p in enumerate(seg):
-        a, b = (seg[i], seg[i + 1]) if i + 1 < len(seg) else (seg[i - 1], seg[i])
-        dx, dy = b[0] - a[0], b[1] - a[1]
-        length = math.hypot(dx, dy) or 1.0
-        nx, ny = dy / length, -dx / length  # right-hand side of the direction of travel
-        upper.append((p[0] - nx * above + ox, p[1] - ny * above + oy))
-        lower.append((p[0] + nx * below + ox, p[1] + ny * below + oy))
-    return upper + list(reversed(lower))
-
-
-def centred_outline(points, steps, thickness, closed=False, offset=(0, 0)):
-    return band_outline(sample(points, steps, closed), thickness / 2, thickness / 2, offset)
-
-
-def tangent_outline(points, steps, thickness, offset=(0, 0)):
-    """The line is the upper edge; the band hangs `thickness` below it."""
-    return band_outline(sample(points, steps), 0, thickness, offset)
-
-
-def collider_holder(terrain_id, outline, friction=0.2, layer=DEFAULT):
+def collider_holder(terrain_id, friction=0.2, layer=DEFAULT):
+    """The collider holder of a terrain with physics; its outline is the terrain's (stored by the
+    baking tool)."""
     pid = terrain_id + ".physicContainerNode"
     return node("physicContainerNode", pid, (0, 0, 0), layer, [
         component(pid, "cc.PolygonCollider2D", "collider", {
-            "_points": [[r(x), r(y)] for x, y in outline],
             "_friction": friction,
             "_density": 1,
             "_restitution": 0,
@@ -287,23 +209,21 @@ def collider_holder(terrain_id, outline, friction=0.2, layer=DEFAULT):
     ])
 
 
-def terrain(prefix, name, key, position, fields, points=(), outline=None, layer=UI_2D, friction=0.2,
-            holder_first=False, closed=False, transform=None):
-    """A terrain node: UITransform, MeshRenderer, Vorlane, UIMeshRenderer, then its markers and
-    collider holder (before the markers when `holder_first`). `points` is [(marker name, (x, y)),
-    …] in child order; a ring's last marker heads back to its first. Ground-scene terrains keep
+def terrain(prefix, name, key, position, fields, points=(), collider=False, layer=UI_2D, friction=0.2,
+            holder_first=False, transform=None):
+    """A terrain node: UITransform, MeshRenderer, Vorlane, UIMeshRenderer, then its markers and,
+    with `collider`, its collider holder (before the markers when `holder_first`). `points` is
+    [(marker name, (x, y)), …] in child order. Ground-scene terrains keep
     markers and holder on UI's neighbour layer DEFAULT; `layer` other than UI_2D moves all three.
     `transform` adds "angle" / "scale" to the terrain node."""
     tid = prefix + "." + key
     props = {"_spEffectAsset": {"asset": TERRAIN_EFFECT_UUID}, "_gizmotag": frame("gizmotag")}
     props.update(fields)
     colour = props.get("_gizmoColor", [255, 255, 255, 200])
-    xy = [p for _, p in points]
     child_layer = DEFAULT if layer == UI_2D else layer
-    children = [control_point(tid, n, p, a, colour, child_layer)
-                for (n, p), a in zip(points, headings(xy, closed))]
-    if outline is not None:
-        holder = collider_holder(tid, outline, friction, child_layer)
+    children = [control_point(tid, n, p, colour, child_layer) for n, p in points]
+    if collider:
+        holder = collider_holder(tid, friction, child_layer)
         children = [holder] + children if holder_first else children + [holder]
     terrain_node = node(name, tid, position, layer, [
         component(tid, "cc.UITransform", "transform", {"_contentSize": [100, 100], "_anchorPoint": [0.5, 0.5]}),
@@ -448,30 +368,24 @@ C_POINTS = [("gizmo_2", (-325.599, 53.715)), ("gizmo_3", (-234.97, -47.873)), ("
             ("gizmo_4", (311.047, -173.886)), ("gizmo_7", (428.471, 6.868))]
 
 
-def xy(points):
-    return [p for _, p in points]
-
-
 def scene_base1():
     p = "base1"
     cam_id, camera = scene_camera(p, 360, MENU_CAMERA_MASK)
-    ground_h = frame_height("terrain-ground")
-    surface_h = frame_height("terrain-surface")
     _, a = terrain(p, "横向地形-1-平滑", "terrainA", (-292.794, -134.59, 0), {
         "_renderMode": VERTICAL_MODE, "_renderUVMode": UV_REPEAT_GRID, "_smoothness": 16,
         "_spFrame": frame("terrain-ground"), "_gizmoColor": BROWN_MARKER,
         "_physcisOnOff": True, "_editWhenRun": True,
-    }, A_POINTS, vertical_outline(xy(A_POINTS), 16, ground_h))
+    }, A_POINTS, collider=True)
     _, b = terrain(p, "横向地表-1-平滑", "terrainB", (-276.109, 49.712, 0), {
         "_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH, "_smoothness": 16,
         "_spFrame": frame("terrain-surface"), "_gizmoColor": ORANGE_MARKER,
         "_physcisOnOff": True, "_editWhenRun": True,
-    }, B_POINTS, centred_outline(xy(B_POINTS), 16, surface_h))
+    }, B_POINTS, collider=True)
     _, c = terrain(p, "横向地表-1-无平滑", "terrainC", (-161.428, 193.953, 0), {
         "_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH, "_smoothness": 0,
         "_spFrame": frame("terrain-surface"), "_gizmoColor": ORANGE_MARKER,
         "_physcisOnOff": True, "_editWhenRun": True,
-    }, C_POINTS, centred_outline(xy(C_POINTS), 0, surface_h))
+    }, C_POINTS, collider=True)
     balls = [
         star_ball(p, "gizmotagstar", (482.242, 121.523, 0), 40),
         star_ball(p, "gizmotagstar-001", (-425.604, 98.564, 0), 40),
@@ -491,7 +405,6 @@ E_POINTS = [("gizmo_1", (-1062.45, 334.575)), ("gizmo_2", (-390.783, 114.809)), 
 def scene_base2():
     p = "base2"
     cam_id, camera = scene_camera(p, 361.723, BASE2_CAMERA_MASK, layer=DEFAULT, depth=1.1)
-    surface_h = frame_height("terrain-surface")
     balls = [
         star_ball(p, "gizmotagstar-001", (13.526, 242.666, 0), 39, draggable=True),
         star_ball(p, "gizmotagstar", (-213.349, 196.051, 0), 39, draggable=True),
@@ -507,7 +420,7 @@ def scene_base2():
         "_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH,
         "_spFrame": frame("terrain-surface"), "_physcisOnOff": True, "_editWhenRun": True,
         "_gizmoColor": ORANGE_MARKER,
-    }, E_POINTS, centred_outline(xy(E_POINTS), 16, surface_h))
+    }, E_POINTS, collider=True)
     return {"name": "scene_BASE2", "nodes": [scene_canvas(p, [camera] + balls + [tips, d, e], cam_id)]}
 
 
@@ -553,14 +466,13 @@ VL4_POINTS = ring_points([(-1138.593, -55.701), (-729.878, -109.689), (-588.805,
 CAVE_POINTS = ring_points([(-870.286, 118.557), (-665.245, 24.842), (-568.801, 177.789), (-776.674, 273.342)])
 
 
-def ring_terrain(prefix, name, key, position, fields, points, collider_steps):
-    """A closed, editable ring with a collider. `collider_steps` is the sampling its saved outline
-    came from: the terrain samples a ring more coarsely while the collider outline crosses itself."""
+def ring_terrain(prefix, name, key, position, fields, points):
+    """A closed, editable ring with a collider (which the terrain samples more coarsely while its
+    outline crosses itself)."""
     props = {"_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH, "_headTailCloseOnoff": True,
              "_physcisOnOff": True, "_physicsThickness": RING_PHYSICS_THICKNESS, "_editWhenRun": True}
     props.update(fields)
-    outline = centred_outline(xy(points), collider_steps, RING_PHYSICS_THICKNESS, closed=True)
-    return terrain(prefix, name, key, position, props, points, outline, closed=True)
+    return terrain(prefix, name, key, position, props, points, collider=True)
 
 
 def scene_closedarea():
@@ -571,16 +483,15 @@ def scene_closedarea():
     _, vl3 = ring_terrain(p, "vl3", "area1.vl3", (-117.84, 112.872, 0), {
         "_smoothness": 0, "_spFrame": frame("terrain-surface"), "_gizmoColor": ORANGE_MARKER,
         "_innerMeshSprite": ref_comp(fill1_id, "fill"),
-    }, VL3_POINTS, 0)
+    }, VL3_POINTS)
     area1 = group_node(p, "area1", (337.174, -399.772, 0), [
         fill1, vl3, star_ball(p, "gizmotagstar", (-758.848, 203.826, 0), 39, key="area1.gizmotagstar")])
 
-    # The saved outlines of "vl44" crossed themselves down to 2 steps a segment.
     fill2_id, fill2 = fill_node(p, "MeshSprite-001", "area2.fill", (782.329, -73.613, 0), "terrain-seasons-summer", False)
     _, vl44 = ring_terrain(p, "vl44", "area2.vl44", (782.329, -73.613, 0), {
         "_smoothness": 16, "_spFrame": frame("lowres-terrain-seasons-summer-surface"), "_gizmoColor": GREEN_MARKER,
         "_innerMeshSprite": ref_comp(fill2_id, "fill"),
-    }, VL44_POINTS, 2)
+    }, VL44_POINTS)
     area2 = group_node(p, "area2", (-217.166, 137.719, 0), [
         fill2, vl44, star_ball(p, "gizmotagstar-003", (-26.894, -39.411, 0), 39, key="area2.gizmotagstar-003")])
 
@@ -588,7 +499,7 @@ def scene_closedarea():
     _, vl4 = ring_terrain(p, "vl4", "area3.vl4", (782.329, -73.613, 0), {
         "_smoothness": 32, "_updownFix": True, "_spFrame": frame("terrain-surface2"), "_gizmoColor": SAND_MARKER,
         "_innerMeshSprite": ref_comp(fill3_id, "fill"),
-    }, VL4_POINTS, 32)
+    }, VL4_POINTS)
     area3 = group_node(p, "area3", (290.976, -147.116, 0), [
         fill3, vl4, star_ball(p, "gizmotagstar-003", (-75.243, -59.265, 0), 39, key="area3.gizmotagstar-003")])
 
@@ -603,7 +514,7 @@ def scene_closedarea():
     _, cave_surface = ring_terrain(p, "洞穴表面", "area4.caveSurface", (711.403, -92.871, 0), {
         "_smoothness": 32, "_updownFix": True, "_spFrame": frame("terrain-surface2"),
         "_gizmoColor": [237, 229, 209, 172],
-    }, CAVE_POINTS, 32)
+    }, CAVE_POINTS)
     area4 = group_node(p, "area4", (294.152, 60.086, 0), [
         cave_body, cave_surface, star_ball(p, "gizmotagstar-003", (-2.108, 40.468, 0), 39, key="area4.gizmotagstar-003")])
 
@@ -615,18 +526,19 @@ def scene_closedarea():
 # ---- scene_ROPE --------------------------------------------------------------------------------
 
 ROPE_MARKER = [255, 156, 156, 17]
-# Rope control points: name, local position, stored heading (degrees), hinge anchor to the next
-# point in this body's rotated frame, the next body's connected anchor.
+# Rope control points: name, local position, hinge anchor to the next point in this body's rotated
+# frame, the next body's connected anchor. The frame is the marker's heading, which the terrain
+# computes (each body turned about -37 degrees, towards the next point) and the baking tool stores.
 ROPE_POINTS = [
-    ("gizmo_2", (-63.261, 382.255), 322.752, (81.7, 0.4), (0, 0)),
-    ("gizmo_5", (1.892, 332.715), 323.419, (81.9, -0.3), (0, 0)),
-    ("gizmo_6", (67.609, 283.944), 323.714, (81.9, 4.2), (0.3, 3.7)),
-    ("gizmo_7", (133.583, 235.506), 322.457, (82.2, -0.2), (0, 0)),
-    ("gizmo_8", (198.479, 185.632), 321.309, (81.9, -0.6), (0, 0)),
-    ("gizmo_9", (262.42, 134.422), 324.864, (81.8, -0.1), (0, 0)),
-    ("gizmo_10", (329.348, 87.321), 323.086, (82.1, -0.2), (0, 0)),
-    ("gizmo_11", (394.783, 38.166), 322.486, (80.6, 0.4), (0, 0)),
-    ("gizmo_4", (458.812, -10.99), 0, None, None),
+    ("gizmo_2", (-63.261, 382.255), (81.7, 0.4), (0, 0)),
+    ("gizmo_5", (1.892, 332.715), (81.9, -0.3), (0, 0)),
+    ("gizmo_6", (67.609, 283.944), (81.9, 4.2), (0.3, 3.7)),
+    ("gizmo_7", (133.583, 235.506), (82.2, -0.2), (0, 0)),
+    ("gizmo_8", (198.479, 185.632), (81.9, -0.6), (0, 0)),
+    ("gizmo_9", (262.42, 134.422), (81.8, -0.1), (0, 0)),
+    ("gizmo_10", (329.348, 87.321), (82.1, -0.2), (0, 0)),
+    ("gizmo_11", (394.783, 38.166), (80.6, 0.4), (0, 0)),
+    ("gizmo_4", (458.812, -10.99), None, None),
 ]
 ROPE_POINT_RADIUS = 7.1
 
@@ -667,7 +579,7 @@ def rope_terrain(prefix, name, key, position, sp_frame, cap_frame, point_density
             uitransform(cid, 100, 100),
         ]))
     points = []
-    for i, (pname, pxy, angle, anchor, connected) in enumerate(ROPE_POINTS):
+    for i, (pname, pxy, anchor, connected) in enumerate(ROPE_POINTS):
         gid = tid + "." + pname
         extra = [
             component(gid, "cc.CircleCollider2D", "collider", {
@@ -676,7 +588,7 @@ def rope_terrain(prefix, name, key, position, sp_frame, cap_frame, point_density
         ]
         if anchor is not None:
             extra.append(hinge(gid, "hinge", anchor, tid + "." + ROPE_POINTS[i + 1][0], connected))
-        points.append(control_point(tid, pname, pxy, angle, ROPE_MARKER, extra=extra))
+        points.append(control_point(tid, pname, pxy, ROPE_MARKER, extra=extra))
     _, t = terrain(prefix, name, key, position, {
         "_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH,
         "_headTailFixedOnOff": True, "_headTailFrame": frame(cap_frame), "_editWhenRun": True,
@@ -807,9 +719,6 @@ def end_wall(prefix):
 
 def scene_hillclimb():
     p = "hillclimb"
-    ground_h = frame_height("terrain-ground")
-    surface_h = frame_height("terrain-surface")
-    surface3_h = frame_height("terrain-surface3")
     cam_ui_id, cam_car_id = p + ".CamUI", p + ".CamCar"
     cam_ui = hillclimb_camera("CamUI", cam_ui_id, (640, 360, 1000), {
         "_orthoHeight": 360, "_priority": 1, "_clearFlags": CLEAR_NOTHING, "_visibility": HILLCLIMB_UI_MASK,
@@ -819,16 +728,16 @@ def scene_hillclimb():
         "_color": CLEAR_COLOUR})
 
     def ground_pair(fill_name, fill_key, surface_name, surface_key, position, fill_fields, surface_fields, points,
-                    outline=None, fill_outline=None, transform=None):
+                    collider=False, fill_collider=False, transform=None):
         surface_id = p + "." + surface_key
         fill = {"_syncOnOff": True, "_syncTarget": {"node": surface_id}, "_renderMode": TANGENT_MODE,
                 "_sortInXDirection": True, "_editWhenRun": True}
         fill.update(fill_fields)
-        _, fill_node_ = terrain(p, fill_name, fill_key, position[0], fill, (), fill_outline, layer=OBJECTS,
+        _, fill_node_ = terrain(p, fill_name, fill_key, position[0], fill, (), fill_collider, layer=OBJECTS,
                                 transform=transform)
         surface = {"_editWhenRun": True}
         surface.update(surface_fields)
-        _, surface_node = terrain(p, surface_name, surface_key, position[1], surface, points, outline, layer=OBJECTS,
+        _, surface_node = terrain(p, surface_name, surface_key, position[1], surface, points, collider, layer=OBJECTS,
                                   friction=0.8, holder_first=True, transform=transform)
         return fill_node_, surface_node
 
@@ -836,22 +745,21 @@ def scene_hillclimb():
         "_thickness": 768, "_spFrame": frame("terrain-ground")}, {
         "_renderMode": TANGENT_MODE_CENTER, "_renderUVMode": UV_REPEAT_LENGTH, "_physcisOnOff": True,
         "_spFrame": frame("terrain-surface"), "_gizmoColor": [187, 78, 0, 200]},
-        S1_POINTS, centred_outline(xy(S1_POINTS), 16, surface_h))
+        S1_POINTS, collider=True)
     g2, s2 = ground_pair("ground-2", "G2", "surface-2", "S2", ((2596.504, -119.828, 2), (2596.504, -119.828, 3)), {
         "_thickness": 768, "_spFrame": frame("terrain-ground2"), "_gizmoColor": [253, 86, 44, 255]}, {
         "_renderMode": TANGENT_MODE, "_renderUVMode": UV_REPEAT_LENGTH, "_physcisOnOff": True,
         "_sortInXDirection": True, "_offset": [0, 13.5, 0], "_offsetCollider": [0, 5.2, 0],
         "_spFrame": frame("terrain-surface3"), "_gizmoColor": [2, 4, 5, 200]},
-        S2_POINTS, tangent_outline(xy(S2_POINTS), 16, surface3_h, (0, 10.4)))
+        S2_POINTS, collider=True)
     # The ceiling: a ground pair mirrored upside down; its collider is the fill's (no markers of
     # its own, it follows the surface).
-    ceiling_outline = tangent_outline(xy(S3_POINTS), 16, ground_h)
     g3, s3 = ground_pair("groundup", "G3", "surfaceup", "S3", ((-703.258, 215.792, 5), (-703.258, 215.792, 5)), {
         "_thickness": 1024, "_physcisOnOff": True, "_spFrame": frame("terrain-ground"),
         "_gizmoColor": [0, 51, 255, 255]}, {
         "_renderMode": TANGENT_MODE, "_renderUVMode": UV_REPEAT_LENGTH, "_sortInXDirection": True,
         "_offset": [0, 7.1, 0], "_spFrame": frame("terrain-surface3"), "_gizmoColor": [2, 4, 5, 200]},
-        S3_POINTS, fill_outline=ceiling_outline, transform=MIRRORED)
+        S3_POINTS, fill_collider=True, transform=MIRRORED)
 
     body_id, carhold = car_rig(p)
     ball = star_ball(p, "gizmotagstar", (722.216, 88.074, 0), 40, layer=OBJECTS)

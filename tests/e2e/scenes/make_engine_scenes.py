@@ -16,8 +16,9 @@ engine_deep   5000 nodes nested one in the other
 The scenes are not part of the product: they make up the bundle "tests" (its config is
 config.json next to this script), which vorlane-serve serves only when started with
 --test-bundle and the page reads only when a test asks (cc.assetManager.loadBundle("tests")).
-Their images are the main bundle's. Node templates come from the demo's scene writer. Frames:
-design pixels, y up.
+Their images are the main bundle's. Node templates come from the demo's scene script. Frames:
+design pixels, y up. As for the demo, what engine_drag's terrain computes (its collider outline,
+its markers' headings) is stored by the baking tool (demo/scenes/bake_scenes.cpp), not here.
 """
 import importlib.util
 import json
@@ -183,7 +184,7 @@ def engine_drag():
         "_renderMode": ms.TANGENT_MODE_CENTER, "_renderUVMode": ms.UV_REPEAT_LENGTH, "_smoothness": 16,
         "_spFrame": ms.frame("terrain-surface"), "_physcisOnOff": True, "_editWhenRun": True,
         "_gizmoColor": ms.ORANGE_MARKER,
-    }, points, ms.centred_outline(ms.xy(points), 16, ms.frame_height("terrain-surface")))
+    }, points, collider=True)
     canvas = ms.scene_canvas(p, [cam, fill, surface], cam_id)
     return {"name": "engine_drag", "nodes": [canvas]}
 

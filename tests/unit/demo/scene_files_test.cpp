@@ -103,6 +103,13 @@ json prop(const json* node, const char* type, const char* name) {
   return c && c->contains("props") && (*c)["props"].contains(name) ? (*c)["props"][name] : json();
 }
 
+/// A field as the engine reads it: the stored value, or `fallback` (the class's default, which a
+/// document leaves out).
+json propOr(const json* node, const char* type, const char* name, json fallback) {
+  json value = prop(node, type, name);
+  return value.is_null() ? fallback : value;
+}
+
 json pos(const json* node) { return node ? (*node)["position"] : json(); }
 
 }  // namespace
@@ -197,11 +204,12 @@ TEST(SceneFiles, BasicScenesTerrainsMarkersCollidersAndBalls) {
       EXPECT_EQ(m["layer"], 1 << 30);
       EXPECT_EQ(prop(&m, "cc.Sprite", "_color"), prop(node, "Vorlane", "_gizmoColor"));
       EXPECT_NE(comp(&m, "MoveWithTouch"), nullptr);
-      // Each marker points at the next one; the last is unrotated.
+      // Each marker points at the next one, in degrees [0, 360); the last is unrotated.
       double expected = 0;
       if (i + 1 < markers.size()) {
         const json &a = m["position"], &b = (*markers[i + 1])["position"];
         expected = std::atan2(b[1].get<double>() - a[1].get<double>(), b[0].get<double>() - a[0].get<double>()) * 180 / M_PI;
+        if (expected < 0) expected += 360;
       }
       EXPECT_NEAR(m.value("angle", 0.0), expected, 1e-3);
     }
@@ -234,7 +242,7 @@ TEST(SceneFiles, BasicScenesTerrainsMarkersCollidersAndBalls) {
     const json* ball = at(doc, {"Canvas", name});
     EXPECT_EQ(prop(ball, "cc.CircleCollider2D", "_radius"), radius);
     EXPECT_EQ(prop(ball, "cc.CircleCollider2D", "_restitution"), 1);
-    EXPECT_EQ(prop(ball, "cc.RigidBody2D", "_type"), 2);
+    EXPECT_EQ(propOr(ball, "cc.RigidBody2D", "_type", 2), 2);
     EXPECT_EQ(comp(ball, "MoveWithTouch") != nullptr, draggable);
   }
 }
