@@ -15,9 +15,11 @@
 //   3. copies the holders' collider points and the markers' angles it computed into the tree
 //      of step 1, matched by id;
 //   4. writes that tree (scene_writer.h) to <output folder>/<scene>.json.
-// A terrain whose refresh makes a holder or a marker that the document does not declare is a
-// fault of the scene script (the document must name its nodes and their fields): reported, and
-// the tool ends with status 1.
+// Messages of the run go to stderr, prefixed with the scene (the page's own warnings included:
+// the start scene's overlay announces its layers). An error while a scene runs, or a terrain
+// whose refresh makes a holder or a marker that the document does not declare (the scene script
+// must name its nodes and their fields), is a fault: reported, nothing written for that scene,
+// and the tool ends with status 1.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,7 +95,9 @@ int copyComputedValues(Node& running, Node& document, const ClassRegistry& class
   return faults;
 }
 
-int bake(const fs::path& root, const fs::path& documents, const fs::path& output, const std::string& scene) {
+/// `errors` counts the errors logged so far while baking this scene.
+int bakeScene(const fs::path& root, const fs::path& documents, const fs::path& output, const std::string& scene,
+              const int& errors) {
   Engine engine{testing::productComponents()};
   const auto settingsText = testing::readBytes(root / "webapp/src/settings.json");
   const SettingsResult settings = parseSettings(std::string(settingsText.begin(), settingsText.end()));
@@ -118,7 +122,7 @@ int bake(const fs::path& root, const fs::path& documents, const fs::path& output
   running.walk([](Node& n) {
     for (Vorlane* t : n.getComponents<Vorlane>()) ComponentLifecycle::update(*t, 0);
   });
-  if (copyComputedValues(running, *document, engine.classes(), scene) > 0) return 1;
+  if (copyComputedValues(running, *document, engine.classes(), scene) > 0 || errors > 0) return 1;
 
   const fs::path target = output / (scene + ".json");
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -128,6 +132,18 @@ int bake(const fs::path& root, const fs::path& documents, const fs::path& output
     return 1;
   }
   return 0;
+}
+
+int bake(const fs::path& root, const fs::path& documents, const fs::path& output, const std::string& scene) {
+  int errors = 0;
+  LogSink previous = setLogSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) ++errors;
+    const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warn ? "warning: " : "";
+    std::fprintf(stderr, "%s: %s%.*s\n", scene.c_str(), tag, static_cast<int>(text.size()), text.data());
+  });
+  const int status = bakeScene(root, documents, output, scene, errors);
+  setLogSink(std::move(previous));
+  return status;
 }
 
 }  // namespace

@@ -138,12 +138,26 @@ class Writer {
       return j;
     }
     const Component* fresh = freshInstance(*info);
+    // A second new instance that takes the fields as written: an accessor whose value it then
+    // lacks holds state of its own (a mesh sprite's vertexes) and is written too; one that only
+    // mirrors fields (a camera's clearColor) is not.
+    std::shared_ptr<Component> probe = info->factory ? info->factory() : nullptr;
     Json props = Json::object();
+    const auto add = [&](const PropertyInfo& p, const Value& value) {
+      props[p.name] = valueJson(value, owner.name() + ": " + c.className() + "." + p.name);
+    };
     for (const PropertyInfo& p : info->properties) {
       if (p.kind != PropertyKind::Field || !p.get) continue;
       const Value value = p.get(c);
       if (fresh && sameValue(value, p.get(*fresh))) continue;
-      props[p.name] = valueJson(value, owner.name() + ": " + c.className() + "." + p.name);
+      add(p, value);
+      if (probe && p.set) p.set(*probe, value);
+    }
+    for (const PropertyInfo& p : info->properties) {
+      if (p.kind != PropertyKind::Accessor || !p.get || !p.set) continue;
+      const Value value = p.get(c);
+      if (probe && sameValue(value, p.get(*probe))) continue;
+      add(p, value);
     }
     if (!props.empty()) j["props"] = std::move(props);
     return j;

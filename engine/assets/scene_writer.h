@@ -11,8 +11,9 @@
 // What it writes, per node: "name", "id", "layer", "position" always; "active", "angle", "scale"
 // and "children" only when they differ from a new node's. Per component: "type", "id", "enabled"
 // when off, and under "props" every stored field (PropertyKind::Field) whose value differs from a
-// new instance of the class, in the order the class declares them. Accessors are not written:
-// they read or rebuild from the fields.
+// new instance of the class, in the order the class declares them; then every settable accessor
+// whose value those fields do not give (state held outside the fields, such as a mesh sprite's
+// vertexes). An accessor that mirrors a field (thickness, clearColor) is not written again.
 //
 // Numbers held in floats are written in the shortest decimal form that reads back as the same
 // float (436.368, not 436.36801147460938). A reference to a node or component that carries no id
