@@ -101,6 +101,10 @@ int bakeScene(const fs::path& root, const fs::path& documents, const fs::path& o
   Engine engine{testing::productComponents()};
   const auto settingsText = testing::readBytes(root / "webapp/src/settings.json");
   const SettingsResult settings = parseSettings(std::string(settingsText.begin(), settingsText.end()));
+  if (!settings.documentOk || !settings.problems.empty()) {
+    std::fprintf(stderr, "%s: webapp/src/settings.json is not the page's clean settings document\n", scene.c_str());
+    return 1;
+  }
   engine.physics().configure(settings.settings.physics);
   AssetDatabase& assets = engine.assets();
   if (!testing::loadMainBundle(assets, root, documents)) return 1;
@@ -117,7 +121,8 @@ int bakeScene(const fs::path& root, const fs::path& documents, const fs::path& o
   if (!document || !engine.director().loadScene(scene)) return 1;
   Node& running = *engine.director().getScene();
   running.walk([](Node& n) {
-    for (const auto& c : n.components()) ComponentLifecycle::startIfNeeded(*c);
+    // A copy: a start may add components (a terrain adds its UIMeshRenderer when it lacks one).
+    for (const auto& c : std::vector(n.components())) ComponentLifecycle::startIfNeeded(*c);
   });
   running.walk([](Node& n) {
     for (Vorlane* t : n.getComponents<Vorlane>()) ComponentLifecycle::update(*t, 0);
