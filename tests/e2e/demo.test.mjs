@@ -4,7 +4,9 @@
 // switch, a quiet console, the frame time while dragging, and screenshots of the three scenes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { screenshot, waitFor, openSuite, closeSuite, noEngine } from './lib.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { screenshot, waitFor, openSuite, closeSuite, noEngine, releaseDir } from './lib.mjs';
 import {
   MENU, NOTICE_LINES, BACK, DEBUG_SWITCH, DEBUG_NODE, assertQuietConsole, waitForScene, frames, worldOf, toCss,
   clickNode, dragNode, enterThroughMenu, terrainShape, capture, differing, trackBalls, highestLineBelow, terrainLines,
@@ -109,6 +111,40 @@ for (const { scene, balls, terrains } of [
     }
   });
 }
+
+// The scenes store the collider outlines that the native scene tool's terrains computed; the
+// page's terrains, compiled to wasm, must compute the very same floats when they first refresh.
+test('every stored collider outline is the one the terrains compute in the page', { timeout: 120000 }, async (t) => {
+  assert.ok(engine, noEngine);
+  const { page, close } = await openDemo();
+  try {
+    for (const scene of ['scene_BASE1', 'scene_BASE2', 'scene_CLOSEDAREA', 'scene_HILLCLIMB']) {
+      const doc = JSON.parse(readFileSync(join(releaseDir, 'assets/main/scenes', `${scene}.json`), 'utf8'));
+      const holders = [];
+      const visit = (nodes, path) => {
+        for (const n of nodes) {
+          const here = path ? `${path}/${n.name}` : n.name;
+          const collider = n.components.find((c) => c.type === 'cc.PolygonCollider2D');
+          if (n.name === 'physicContainerNode' && collider) holders.push({ path: here, stored: collider.props._points });
+          visit(n.children ?? [], here);
+        }
+      };
+      visit(doc.nodes, '');
+      await page.evaluate((n) => window.cc.director.loadScene(n), scene);
+      await waitForScene(page, scene);
+      await frames(page, 2);
+      for (const { path, stored } of holders) {
+        const live = await page.evaluate((p) => window.cc.find(p).getComponent('cc.PolygonCollider2D').get('_points'), path);
+        assert.equal(live.length, stored.length, `${scene} ${path}: point count`);
+        const first = stored.findIndex(([x, y], i) => Math.fround(x) !== live[i].x || Math.fround(y) !== live[i].y);
+        assert.equal(first, -1, `${scene} ${path}: point ${first} stored ${stored[first]}, computed ${JSON.stringify(live[first])}`);
+      }
+      assert.ok(holders.length > 0, `${scene}: no collider holders`);
+    }
+  } finally {
+    await close();
+  }
+});
 
 test('dragging a marker changes its own terrain, and a follower of it, only', { timeout: 120000 }, async (t) => {
   assert.ok(engine, noEngine);
