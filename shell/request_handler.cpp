@@ -23,7 +23,7 @@ std::string request_path(std::string_view uri, std::string_view origin) {
   return decoded;
 }
 
-Response RequestHandler::handle(std::string_view uri, BodyEncoding accepted) const {
+ResolvedResponse RequestHandler::resolve(std::string_view uri, BodyEncoding accepted) const {
   const std::string path = request_path(uri, origin_);
 
   const std::array<std::string, 4> candidates = {
@@ -34,31 +34,42 @@ Response RequestHandler::handle(std::string_view uri, BodyEncoding accepted) con
     if (entry != nullptr) break;
   }
 
-  Response response;
-  response.headers.emplace_back("Access-Control-Allow-Origin", origin_);
+  ResolvedResponse resolved;
+  Response& head = resolved.head;
+  head.headers.emplace_back("Access-Control-Allow-Origin", origin_);
   if (entry == nullptr) {
-    response.status = 500;
-    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
-    response.body = "asset not found: " + path;
-    return response;
+    head.status = 500;
+    head.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    head.body = "asset not found: " + path;
+    return resolved;
   }
   // The type describes what is served: a fallback to the page is HTML whatever was asked for.
-  const std::string type(entry->content_type);
-  if (accepted == BodyEncoding::Brotli) {
-    response.headers.emplace_back("Content-Type", type);
-    response.headers.emplace_back("Content-Encoding", "br");
+  head.headers.emplace_back("Content-Type", std::string(entry->content_type));
+  resolved.entry = entry;
+  resolved.brotli = accepted == BodyEncoding::Brotli;
+  if (resolved.brotli) head.headers.emplace_back("Content-Encoding", "br");
+  return resolved;
+}
+
+Response RequestHandler::handle(std::string_view uri, BodyEncoding accepted) const {
+  ResolvedResponse resolved = resolve(uri, accepted);
+  Response response = std::move(resolved.head);
+  const AssetEntry* entry = resolved.entry;
+  if (entry == nullptr) return response;
+  if (resolved.brotli) {
     response.body.assign(reinterpret_cast<const char*>(entry->stored), entry->stored_size);
     return response;
   }
   std::optional<std::string> body = decompress(*entry);
   if (!body) {
     // Only a damaged build can get here; answer instead of crashing the web view's request.
-    response.status = 500;
-    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
-    response.body = "asset damaged: " + std::string(entry->key);
-    return response;
+    Response damaged;
+    damaged.status = 500;
+    damaged.headers.emplace_back("Access-Control-Allow-Origin", origin_);
+    damaged.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    damaged.body = "asset damaged: " + std::string(entry->key);
+    return damaged;
   }
-  response.headers.emplace_back("Content-Type", type);
   response.body = std::move(*body);
   return response;
 }

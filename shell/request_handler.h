@@ -37,6 +37,15 @@ struct Response {
 /// What the client takes as a body: only the decompressed content, or the stored Brotli stream.
 enum class BodyEncoding { Identity, Brotli };
 
+/// An answer before its body is filled in: the status and headers, and the entry whose content
+/// (the stored stream when `brotli`, else the decompressed bytes) is the body. Without an entry
+/// the answer is an error whose whole body is `head.body`.
+struct ResolvedResponse {
+  Response head;
+  const AssetEntry* entry = nullptr;
+  bool brotli = false;
+};
+
 /// Result of steps 1 to 5: the decoded path without its leading "/" ("index.html" when empty).
 std::string request_path(std::string_view uri, std::string_view origin);
 
@@ -48,6 +57,10 @@ class RequestHandler {
       : assets_(assets), origin_(std::move(origin)) {}
 
   Response handle(std::string_view uri, BodyEncoding accepted = BodyEncoding::Identity) const;
+
+  /// handle() without the body copied or decompressed, for a caller that sends it from where it
+  /// lies (the dev server). A damaged entry is found only when its content is decompressed.
+  ResolvedResponse resolve(std::string_view uri, BodyEncoding accepted = BodyEncoding::Identity) const;
 
   const std::string& origin() const { return origin_; }
 

@@ -5,36 +5,30 @@
 // app; the page reads it only when a test asks. The first line on standard output is the
 // page's address.
 //
-// Slow clients: httplib gives each open connection a worker thread until it closes, and it has no
-// deadline for a whole request, only a timeout per read. Silent connections are therefore dropped
-// after kReadTimeout, and the pool is large enough that a few dozen clients trickling headers
-// (each keeps its worker) leave workers for everyone else.
+// Slow and busy clients: connections wait in a gate, not in a worker, until their request head
+// has arrived whole, and a head must arrive within a few seconds of the connection (or of the
+// previous reply); replies are sent from the asset set without a copy per reply (dev_server.h).
 //
 // Range: every answer is the whole asset with 200 and "Accept-Ranges: none", as the desktop app's
 // scheme answers it; a server may ignore Range, and the assets are small enough to be loaded whole.
 // Encoding: a client whose Accept-Encoding takes "br" gets the stored Brotli stream as it is
 // ("Content-Encoding: br"); any other gets the decompressed bytes. Nothing is compressed at request
-// time. Replies go out exactly as the handler made them: httplib neither cuts nor compresses them
-// (it would only for replies of a registered route).
-//
-// Isolation: every reply says the page keeps to its own origin (it loads nothing from any other),
-// so the browser makes it cross-origin isolated and its clock (performance.now) reads in
-// microseconds instead of tenths of a millisecond: the engine's frame statistics need that.
+// time.
 //
 // Small replies are not held back: headers and body leave as soon as they are written
-// (TCP_NODELAY), and a connection serves many requests before httplib closes it.
-#include <httplib.h>
+// (TCP_NODELAY), and a connection serves many requests before it is closed.
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "accept_encoding.h"
 #include "asset_set.h"
+#include "dev_server.h"
 #include "request_handler.h"
 
 namespace vorlane {
@@ -46,41 +40,22 @@ namespace {
 
 constexpr int kDefaultPort = 8765;
 constexpr const char* kHost = "127.0.0.1";
-constexpr std::size_t kWorkerThreads = 64;
-constexpr std::chrono::seconds kReadTimeout{3};
-constexpr std::chrono::seconds kKeepAliveTimeout{3};
-// httplib closes a connection after 5 requests by default; the page makes about 20 at start.
-constexpr std::size_t kRequestsPerConnection = 1000;
+// Descriptors kept free of held connections: the listener, epoll, the workers' replies.
+constexpr rlim_t kSpareDescriptors = 128;
 
-// Fills `reply` with the handler's answer to a GET or HEAD (the whole asset, whatever Range
-// asked for, with its exact Content-Length), or with 405 for any other method.
-void answer(const vorlane::RequestHandler& handler, const httplib::Request& request,
-            httplib::Response& reply) {
-  if (request.method != "GET" && request.method != "HEAD") {
-    reply.status = 405;
-    reply.set_header("Allow", "GET, HEAD");
-    return;
+// Each held connection is a descriptor: take the hard limit the system allows, and hold no more
+// connections than it leaves room for.
+std::size_t connections_to_hold() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 512;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
   }
-  // The raw target, not httplib's decoded path: decoding is the handler's job.
-  const auto encoding = vorlane::accepts_brotli(request.get_header_value("Accept-Encoding"))
-                            ? vorlane::BodyEncoding::Brotli
-                            : vorlane::BodyEncoding::Identity;
-  vorlane::Response response = handler.handle(request.target, encoding);
-  reply.status = response.status;
-  std::string type;
-  for (const auto& [name, value] : response.headers) {
-    if (name == "Content-Type") {
-      type = value;
-    } else {
-      reply.set_header(name.c_str(), value);
-    }
-  }
-  reply.set_header("Accept-Ranges", "none");
-  reply.set_header("Vary", "Accept-Encoding");
-  reply.set_header("Cross-Origin-Opener-Policy", "same-origin");
-  reply.set_header("Cross-Origin-Embedder-Policy", "require-corp");
-  reply.set_header("Content-Length", std::to_string(response.body.size()));
-  reply.set_content(response.body, type);
+  const rlim_t usable = limit.rlim_cur > 2 * kSpareDescriptors ? limit.rlim_cur - kSpareDescriptors
+                                                               : limit.rlim_cur / 2;
+  return static_cast<std::size_t>(std::min<rlim_t>(usable, 65536));
 }
 
 int usage() {
@@ -109,53 +84,26 @@ int main(int argc, char** argv) {
     }
   }
 
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  server.set_read_timeout(kReadTimeout);
-  server.set_keep_alive_timeout(kKeepAliveTimeout.count());
-  server.set_keep_alive_max_count(kRequestsPerConnection);
-  // Headers and body go out as two writes; without this the body waits for the client's delayed
-  // ACK of the headers (about 40 ms on loopback). Accepted sockets inherit it from the listener.
-  server.set_tcp_nodelay(true);
-  if (port == 0) {
-    port = server.bind_to_any_port(kHost);
-  } else if (!server.bind_to_port(kHost, port)) {
-    port = -1;
-  }
-  if (port <= 0) {
-    std::fprintf(stderr, "vorlane-serve: cannot listen on %s (port taken?)\n", kHost);
-    return 1;
-  }
-
-  const std::string origin = "http://" + std::string(kHost) + ":" + std::to_string(port);
+  const std::string origin = "http://" + std::string(kHost) + ":";
   // The app's entries win over the test bundle's, which only adds paths under /assets/tests/.
   const std::vector<vorlane::AssetEntry> with_tests =
       vorlane::merge_entries(vorlane::embedded_assets(), vorlane::test_bundle_assets());
   const vorlane::AssetSet assets =
       test_bundle ? vorlane::AssetSet(with_tests) : vorlane::embedded_assets();
-  const vorlane::RequestHandler handler(assets, origin);
+  // The handler names the origin, which needs the port; it is made once the port is known.
+  vorlane::RequestHandler handler(assets, origin);
 
-  // Every request is answered in the pre-routing handler; no routes are registered, so httplib's
-  // regex routing (whose std::regex matching recurses per character of the path) never runs.
-  // Returning "Unhandled" with the reply filled in makes httplib write it as it stands: a handled
-  // reply would be cut to the request's Range while keeping our status (200 with part of the
-  // body). A 405 has no body to cut, and "Handled" keeps httplib from reading the request's body.
-  server.set_pre_routing_handler([&handler](const httplib::Request& request,
-                                            httplib::Response& reply) {
-    answer(handler, request, reply);
-    return reply.status == 405 ? httplib::Server::HandlerResponse::Handled
-                               : httplib::Server::HandlerResponse::Unhandled;
-  });
-  // httplib refuses a Range header it cannot parse (another unit, a reversed span) with 416
-  // before routing; ignoring Range means ignoring those too. "Unhandled" again writes the reply
-  // as filled in. Every other error reply is left as it is.
-  server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [&handler](const httplib::Request& request, httplib::Response& reply) {
-        if (reply.status == 416) answer(handler, request, reply);
-        return httplib::Server::HandlerResponse::Unhandled;
-      }));
+  vorlane::DevServerLimits limits;
+  limits.gate.max_held = connections_to_hold();
+  vorlane::DevServer server(handler, assets, limits);
+  port = server.bind_with_backlog(kHost, port);
+  if (port <= 0) {
+    std::fprintf(stderr, "vorlane-serve: cannot listen on %s (port taken?)\n", kHost);
+    return 1;
+  }
+  handler = vorlane::RequestHandler(assets, origin + std::to_string(port));
 
-  std::printf("%s/\n", origin.c_str());
+  std::printf("%s/\n", handler.origin().c_str());
   std::fflush(stdout);
   return server.listen_after_bind() ? 0 : 1;
 }

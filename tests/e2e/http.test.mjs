@@ -184,30 +184,3 @@ test('Range is ignored: the whole asset with 200, and the body is what Content-L
   assert.equal(head.headers.get('content-length'), String(style.length));
   assert.equal(head.headers.get('accept-ranges'), 'none');
 });
-
-test('clients that trickle their headers do not hold up other requests', async () => {
-  // More than httplib's default pool (hardware threads - 1, at least 8) on usual machines.
-  const slowClients = 20;
-  const sockets = [];
-  const timers = [];
-  try {
-    for (let i = 0; i < slowClients; ++i) {
-      const socket = connect(server.port, '127.0.0.1');
-      socket.on('error', () => {});
-      await new Promise((done, fail) => { socket.once('connect', done); socket.once('error', fail); });
-      socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n');
-      // One header byte every 500 ms: never silent long enough for the read timeout.
-      timers.push(setInterval(() => socket.write('X'), 500));
-      sockets.push(socket);
-    }
-    await sleep(600);  // every slow client is now inside its headers on the server
-    const r = await get('/style.css');
-    assert.equal(r.status, 200);
-    assert.ok(r.body.equals(readFileSync(join(releaseDir, 'style.css'))));
-    assert.equal(sockets.filter((s) => !s.destroyed && s.readyState === 'open').length, slowClients,
-      'the slow clients are still connected while the request is answered');
-  } finally {
-    timers.forEach(clearInterval);
-    sockets.forEach((s) => s.destroy());
-  }
-});

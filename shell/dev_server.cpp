@@ -1,0 +1,163 @@
+#include "dev_server.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "accept_encoding.h"
+#include "buffered_socket_stream.h"
+
+namespace vorlane {
+namespace {
+
+// httplib's accept loop gives each accepted socket to a task queue; this one runs the task at
+// once, on the accept thread: the task only hands the socket to the gate.
+class RunAtOnce final : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> task) override { task(); }
+  void shutdown() override {}
+};
+
+}  // namespace
+
+DevServer::DevServer(const RequestHandler& handler, AssetSet assets, DevServerLimits limits)
+    : handler_(handler),
+      bodies_(assets),
+      limits_(limits),
+      workers_(limits.workers),
+      gate_(limits.gate, [this](ReadyConnection connection) {
+        workers_.enqueue([this, c = std::move(connection)]() mutable { serve(std::move(c)); });
+      }) {
+  new_task_queue = [] { return new RunAtOnce; };
+  set_keep_alive_max_count(limits.requests_per_connection);
+  // What the Keep-Alive header announces: an idle connection is closed when its next head is due.
+  set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(limits.gate.deadline).count());
+  // Headers and body go out as two writes; without this the body waits for the client's delayed
+  // ACK of the headers (about 40 ms on loopback). Accepted sockets inherit it from the listener.
+  set_tcp_nodelay(true);
+
+  // Every request is answered in the pre-routing handler; no routes are registered, so httplib's
+  // regex routing (whose std::regex matching recurses per character of the path) never runs.
+  // "Unhandled" with the reply filled in makes httplib write it as it stands. A 405 has no body,
+  // and "Handled" keeps httplib from reading the request's body.
+  set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& reply) {
+    answer(request, reply);
+    return reply.status == 405 ? HandlerResponse::Handled : HandlerResponse::Unhandled;
+  });
+  // httplib refuses a Range header it cannot parse (another unit, a reversed span) with 416
+  // before routing; ignoring Range means ignoring those too. Every other error reply stays.
+  set_error_handler(HandlerWithResponse([this](const httplib::Request& request, httplib::Response& reply) {
+    if (reply.status == 416) answer(request, reply);
+    return HandlerResponse::Unhandled;
+  }));
+}
+
+DevServer::~DevServer() {
+  stop();
+  gate_.stop();         // later hand-backs from the workers close their sockets
+  workers_.shutdown();  // finishes the replies under way
+}
+
+int DevServer::bind_with_backlog(const std::string& host, int port) {
+  if (port == 0) {
+    port = bind_to_any_port(host);
+  } else if (!bind_to_port(host, port)) {
+    port = -1;
+  }
+  if (port <= 0) return -1;
+  // httplib listens with a backlog of 5: a burst of connections beyond that waits for the
+  // handshake to be retried, seconds later. Listening again only deepens the queue.
+  ::listen(svr_sock_, SOMAXCONN);
+  return port;
+}
+
+bool DevServer::process_and_close_socket(socket_t socket) {
+  gate_.take(socket);
+  return true;
+}
+
+void DevServer::serve(ReadyConnection connection) {
+  const StreamTimeouts timeouts{limits_.read_timeout, limits_.write_timeout,
+                                std::chrono::steady_clock::now() + limits_.reply_deadline};
+  BufferedSocketStream stream(connection.socket, std::move(connection.bytes), timeouts);
+  const bool last = connection.requests_served + 1 >= limits_.requests_per_connection;
+  bool closed = false;
+  // The connection is kept only after a request that was read whole: not after one httplib
+  // refused before reading all of it, nor after one with a body (never read: every answer is
+  // made from the target alone), whose bytes would be taken for the next request. A request
+  // with a body is answered with "Connection: close" so the client knows.
+  bool read_whole = false;
+  const bool written = process_request(stream, last, closed, [&read_whole](httplib::Request& request) {
+    const std::string length = request.get_header_value("Content-Length");
+    read_whole = !request.has_header("Transfer-Encoding") && (length.empty() || length == "0");
+    if (!read_whole) {
+      request.headers.erase("Connection");
+      request.set_header("Connection", "close");
+    }
+  });
+  if (written && read_whole && stream.healthy() && !closed && !last) {
+    gate_.take(connection.socket, stream.take_unread(), connection.requests_served + 1);
+    return;
+  }
+  ::shutdown(connection.socket, SHUT_RDWR);
+  ::close(connection.socket);
+}
+
+// Fills `reply` with the handler's answer to a GET or HEAD (the whole asset, whatever Range
+// asked for, with its exact Content-Length), or with 405 for any other method.
+void DevServer::answer(const httplib::Request& request, httplib::Response& reply) const {
+  if (request.method != "GET" && request.method != "HEAD") {
+    reply.status = 405;
+    reply.set_header("Allow", "GET, HEAD");
+    return;
+  }
+  // The raw target, not httplib's decoded path: decoding is the handler's job.
+  const BodyEncoding encoding = accepts_brotli(request.get_header_value("Accept-Encoding"))
+                                    ? BodyEncoding::Brotli
+                                    : BodyEncoding::Identity;
+  ResolvedResponse resolved = handler_.resolve(request.target, encoding);
+  std::string_view body = resolved.head.body;
+  if (resolved.entry != nullptr && resolved.brotli) {
+    body = {reinterpret_cast<const char*>(resolved.entry->stored), resolved.entry->stored_size};
+  } else if (resolved.entry != nullptr) {
+    const std::string* content = bodies_.get(*resolved.entry);
+    if (content == nullptr) {
+      resolved.head = handler_.handle(request.target, BodyEncoding::Identity);  // says it is damaged
+      body = resolved.head.body;
+    } else {
+      body = *content;
+    }
+  }
+  reply.status = resolved.head.status;
+  std::string type;
+  for (const auto& [name, value] : resolved.head.headers) {
+    if (name == "Content-Type") {
+      type = value;
+    } else {
+      reply.set_header(name.c_str(), value);
+    }
+  }
+  reply.set_header("Accept-Ranges", "none");
+  reply.set_header("Vary", "Accept-Encoding");
+  // Isolation: the page loads nothing from any other origin, so the browser may make it
+  // cross-origin isolated, and its clock (performance.now) reads in microseconds instead of
+  // tenths of a millisecond: the engine's frame statistics need that.
+  reply.set_header("Cross-Origin-Opener-Policy", "same-origin");
+  reply.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+  reply.set_header("Content-Length", std::to_string(body.size()));
+  if (!resolved.head.body.empty()) {
+    reply.set_content(resolved.head.body, type);  // a short error text
+    return;
+  }
+  // The body is written from where it lies. A provider without a length writes it whole, whatever
+  // Range asked for (httplib would cut a reply with a length to the request's range).
+  reply.set_content_provider(type, [body](size_t, httplib::DataSink& sink) {
+    sink.write(body.data(), body.size());
+    sink.done();
+    return true;
+  });
+}
+
+}  // namespace vorlane

@@ -1,0 +1,55 @@
+// The dev server's HTTP side: httplib's accept loop, parser and reply writer, with connections
+// held by a HeaderGate (one thread for all of them) until a whole request head has arrived, and
+// only then served by a worker. A client that trickles its request holds no worker and is dropped
+// when its head is overdue, so any number of them leave other requests answered. A kept-alive
+// connection goes back to the gate between requests.
+//
+// Replies: every answer is the whole asset with 200 and "Accept-Ranges: none" (Range is ignored),
+// sent from where it lies: the stored Brotli stream from read-only data, or the decompressed
+// content shared by all replies (SharedBodies); no reply copies its body.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "header_gate.h"
+#include "request_handler.h"
+#include "shared_bodies.h"
+
+namespace vorlane {
+
+struct DevServerLimits {
+  std::size_t workers = 64;
+  HeaderGateLimits gate;  ///< a request's head must arrive within gate.deadline
+  std::chrono::milliseconds read_timeout{3000};
+  std::chrono::milliseconds write_timeout{5000};    ///< longest wait for a client to read on
+  std::chrono::milliseconds reply_deadline{30000};  ///< longest time to send one reply
+  std::size_t requests_per_connection = 1000;
+};
+
+class DevServer : public httplib::Server {
+ public:
+  /// `handler` must outlive the server.
+  DevServer(const RequestHandler& handler, AssetSet assets, DevServerLimits limits = {});
+  ~DevServer() override;
+
+  /// Binds to `host`:`port` (0: any free port) with a listen backlog deep enough for a burst of
+  /// connections. Returns the port, or -1 when it cannot listen there.
+  int bind_with_backlog(const std::string& host, int port);
+
+ private:
+  bool process_and_close_socket(socket_t socket) override;  ///< hands the socket to the gate
+  void serve(ReadyConnection connection);
+  void answer(const httplib::Request& request, httplib::Response& reply) const;
+
+  const RequestHandler& handler_;
+  SharedBodies bodies_;
+  DevServerLimits limits_;
+  httplib::ThreadPool workers_;
+  HeaderGate gate_;
+};
+
+}  // namespace vorlane
