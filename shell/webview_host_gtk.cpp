@@ -8,9 +8,13 @@
 // from the app origin and new windows are refused. Dropped files are taken by the window (the
 // web view's own drop target, which would open the file in place of the page, is removed) and
 // ignored: the app opens no files. Zoom stays at 1 whatever keys or wheel the user tries.
+// When the page's web process ends (crash, out of memory) the page is reloaded, so the app starts
+// again from its menu, and the title says so for a while; after three endings within a minute it
+// is not reloaded again and the window shows a message page (web_process_crashes.h decides).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +22,7 @@
 
 #include "navigation_policy.h"
 #include "request_handler.h"
+#include "web_process_crashes.h"
 #include "webview_host.h"
 
 namespace vorlane {
@@ -30,7 +35,12 @@ struct Host {
   const HostTrace* trace = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  WebProcessCrashes crashes;
+  guint title_restore = 0;  ///< pending timer that takes the reload note off the title
 };
+
+// How long the title says that the page was restarted.
+constexpr guint kReloadNoteSeconds = 20;
 
 void trace_step(const Host& host, std::string_view step) {
   if (host.trace != nullptr && host.trace->step) host.trace->step(step);
@@ -155,9 +165,44 @@ void on_drag_data_received(GtkWidget*, GdkDragContext* drag, gint, gint, GtkSele
   gtk_drag_finish(drag, TRUE, FALSE, time);  // accepted and deliberately left unused
 }
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-  std::fprintf(stderr, "vorlane: the web process ended (%s)\n",
-               reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory");
+const char* termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "ran out of memory";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "was ended by the app";
+  }
+  return "ended for an unknown reason";
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* host = static_cast<Host*>(data);
+  const char* why = termination_reason(reason);
+  GtkWindow* window = GTK_WINDOW(host->window);
+  if (host->crashes.gave_up()) {
+    // The message page's own process ended: nothing is left to restart.
+    std::fprintf(stderr, "vorlane: the web process %s again; the page stays stopped\n", why);
+    return;
+  }
+  if (host->title_restore != 0) g_source_remove(host->title_restore);
+  host->title_restore = 0;
+  if (host->crashes.on_ended(std::chrono::steady_clock::now()) == WebProcessCrashes::Action::GiveUp) {
+    std::fprintf(stderr, "vorlane: the web process %s (%zu times within a minute); the page is not reloaded again\n",
+                 why, host->crashes.recent());
+    gtk_window_set_title(window, title_after_giving_up(host->window_config.title).c_str());
+    const std::string page = give_up_page(host->window_config.title, host->crashes.recent(), why);
+    const std::string base = std::string(kAppOrigin) + "/";
+    webkit_web_view_load_alternate_html(view, page.c_str(), base.c_str(), nullptr);
+    return;
+  }
+  std::fprintf(stderr, "vorlane: the web process %s; reloading the page\n", why);
+  gtk_window_set_title(window, title_after_reload(host->window_config.title, host->crashes.recent()).c_str());
+  webkit_web_view_reload(view);
+  host->title_restore = g_timeout_add_seconds(kReloadNoteSeconds, [](gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    host->title_restore = 0;
+    if (!host->crashes.gave_up()) gtk_window_set_title(GTK_WINDOW(host->window), host->window_config.title.c_str());
+    return G_SOURCE_REMOVE;
+  }, host);
 }
 
 void apply_window_settings(GtkWindow* window, const WindowConfig& config, const RgbaImage& icon) {
@@ -205,7 +250,8 @@ std::optional<std::string> run_webview_host(AppContext context, const HostTrace*
   if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display (GTK could not start)";
 
   // Lives until the process ends: the scheme handler and the window icon point into it.
-  auto* host = new Host{std::move(context), RequestHandler(AssetSet{}, kAppOrigin), *main_window, trace};
+  auto* host = new Host{std::move(context), RequestHandler(AssetSet{}, kAppOrigin), *main_window, trace,
+                         nullptr, nullptr, WebProcessCrashes(), 0};
   host->handler = RequestHandler(host->context.assets, kAppOrigin);
   trace_step(*host, "gtk");
 
