@@ -108,7 +108,7 @@ void HeaderGate::run() {
     ::fcntl(waiting.socket, F_SETFL, ::fcntl(waiting.socket, F_GETFL) | O_NONBLOCK);
     Held connection{std::move(waiting.bytes), Clock::now() + limits_.deadline, waiting.requests_served};
     if (has_whole_head(connection.bytes)) return hand_on(waiting.socket, std::move(connection));
-    if (held.size() >= limits_.max_held) {
+    if (!held.empty() && held.size() >= limits_.max_held) {
       auto oldest = std::min_element(held.begin(), held.end(), [](const auto& a, const auto& b) {
         return a.second.deadline < b.second.deadline;
       });

@@ -8,8 +8,10 @@ import { join } from 'node:path';
 import { startXvfb, startDesktop, windowsTitled, x11, bin, outputDir, waitFor, sleep, execFileP } from './lib.mjs';
 
 const title = 'Kirrow2d(Vorlane2d)';
-// Button 1 of the menu, above its caption (design points, y up), and its colour in the menu.
-const BUTTON1_FACE = { x: 640 - 489.665, y: 360 + 17.486 + 150 };
+// Button 1 of the menu and a point of it above its caption (design points, y up), and that
+// point's colour in the menu.
+const BUTTON1 = { x: 640 - 489.665, y: 360 + 17.486 };
+const BUTTON1_FACE = { x: BUTTON1.x, y: BUTTON1.y + 150 };
 const MENU_BUTTON_RGB = [9, 43, 0];
 const MESSAGE_PAGE_RGB = [90, 30, 30];
 
@@ -53,6 +55,19 @@ const menuShown = (name, timeoutMs = 40000) => waitFor(`the menu (${name})`, asy
   return near(await pixel(file, screen(BUTTON1_FACE)), MENU_BUTTON_RGB) ? file : null;
 }, { timeoutMs, intervalMs: 500 });
 
+/** Clicks menu button 1 and waits until its scene covers the menu. */
+async function openFirstScene(name) {
+  const button = screen(BUTTON1);
+  // --sync waits for the pointer to move: it must not be there already.
+  await x11(xvfb, 'xdotool', ['mousemove', '--sync', String(Math.round(button.x) + 40), String(Math.round(button.y))]);
+  await x11(xvfb, 'xdotool', ['mousemove', '--sync', String(Math.round(button.x)), String(Math.round(button.y))]);
+  await x11(xvfb, 'xdotool', ['click', '1']);
+  await waitFor(`scene_BASE1 on screen (${name})`, async () => {
+    const file = await screenshotRoot(name);
+    return near(await pixel(file, screen(BUTTON1_FACE)), MENU_BUTTON_RGB) ? null : file;
+  }, { timeoutMs: 20000, intervalMs: 500 });
+}
+
 /** The window's title now (xdotool reads it from the X server). */
 const windowTitle = () => x11(xvfb, 'xdotool', ['getwindowname', windowId]);
 
@@ -89,13 +104,7 @@ async function killWebProcess() {
 test('a killed web process: the page is reloaded and starts again at the menu; the title says so', { timeout: 120000 }, async () => {
   await menuShown('desktop-crash-menu');
   // Leave the menu, so that coming back to it shows the app started again.
-  const button = screen({ x: 640 - 489.665, y: 360 + 17.486 });
-  await x11(xvfb, 'xdotool', ['mousemove', '--sync', String(Math.round(button.x)), String(Math.round(button.y))]);
-  await x11(xvfb, 'xdotool', ['click', '1']);
-  await waitFor('scene_BASE1 on screen', async () => {
-    const file = await screenshotRoot('desktop-crash-scene');
-    return near(await pixel(file, screen(BUTTON1_FACE)), MENU_BUTTON_RGB) ? null : file;
-  }, { timeoutMs: 20000, intervalMs: 500 });
+  await openFirstScene('desktop-crash-scene');
 
   const killed = await killWebProcess();
   const noted = await waitFor('the title to note the restart', async () => {
@@ -106,6 +115,7 @@ test('a killed web process: the page is reloaded and starts again at the menu; t
   const back = await menuShown('desktop-after-web-process-killed');
   console.log(`# killed web process ${killed.join(', ')}; the menu is back: ${back}`);
   assert.notDeepEqual(webProcesses(), killed, 'a new web process shows the page');
+  await openFirstScene('desktop-crash-scene-again');  // clicks work again
   assert.match(app.stderr(), /the web process crashed; reloading the page/);
 });
 
