@@ -47,9 +47,13 @@ DevServer::DevServer(const RequestHandler& handler, AssetSet assets, DevServerLi
     return reply.status == 405 ? HandlerResponse::Handled : HandlerResponse::Unhandled;
   });
   // httplib refuses a Range header it cannot parse (another unit, a reversed span) with 416
-  // before routing; ignoring Range means ignoring those too. Every other error reply stays.
+  // before routing; ignoring Range means ignoring those too. Every other error reply stays. All
+  // of them end their connection: a request refused before it was read whole leaves the rest of
+  // it unread (serve() closes), and "Connection: close" tells the client so.
   set_error_handler(HandlerWithResponse([this](const httplib::Request& request, httplib::Response& reply) {
     if (reply.status == 416) answer(request, reply);
+    // httplib itself says so when the request asked for it (serve() does for one with a body).
+    if (request.get_header_value("Connection") != "close") reply.set_header("Connection", "close");
     return HandlerResponse::Unhandled;
   }));
 }

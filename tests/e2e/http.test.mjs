@@ -184,3 +184,19 @@ test('Range is ignored: the whole asset with 200, and the body is what Content-L
   assert.equal(head.headers.get('content-length'), String(style.length));
   assert.equal(head.headers.get('accept-ranges'), 'none');
 });
+
+test('a request with a body ends its connection: its unread body is never taken for the next request', async () => {
+  const reply = await new Promise((done, fail) => {
+    const socket = connect(server.port, '127.0.0.1');
+    let data = '';
+    socket.setTimeout(5000, () => { socket.destroy(); fail(new Error('no end of the connection')); });
+    socket.on('connect', () => socket.write('POST /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1\r\n\r\nx' +
+      'GET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n'));
+    socket.on('data', (chunk) => (data += chunk.toString('latin1')));
+    socket.on('end', () => done(data));
+    socket.on('error', fail);
+  });
+  const statuses = reply.split('\r\n').filter((line) => /^HTTP\/1\.1 \d{3}/.test(line));
+  assert.deepEqual(statuses, ['HTTP/1.1 405 Method Not Allowed'], reply);
+  assert.match(reply, /\r\nConnection: close\r\n/i);
+});
