@@ -20,6 +20,14 @@
 // What it does not do: it knows no nodes or components, reports no contacts, and is not
 // thread-safe. Nothing here is called from inside a Box2D step, so every call is allowed at any
 // time between steps.
+//
+// Files, split as Box2D splits its own: this header is the interface; physics_world_impl.h holds
+// what the sources share (PhysicsWorld2D::Impl and the records behind the handles);
+//   physics_world.cpp      the world: stepping, settings, debug drawing, the state hash
+//   physics_bodies.cpp     bodies
+//   physics_colliders.cpp  colliders and their fixtures: a polygon's convex pieces (the pipeline
+//                          in physics2d.h), rebuilt near moved points, and the pending rebuilds
+//   physics_joints.cpp     hinge and wheel joints and the wheel's spring
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,477 @@
+// physics_colliders.cpp — PhysicsWorld2D's colliders and the bookkeeping of their Box2D fixtures:
+// materials, a shape built in full, a polygon's pieces followed by its ConvexCover and changed
+// only near moved points, and the pending rebuilds the world applies before each step.
+#include "engine/physics2d/physics_world.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/physics2d/physics_world_impl.h"
+
+namespace vl {
+
+using namespace physics_detail;
+
+namespace {
+
+// Geometry finer than this cannot be told apart by Box2D (its linear slop, 0.005 m, in px).
+constexpr float kMinFeaturePx = b2_linearSlop * kPixelsPerMetre;
+
+// Fixtures destroyed times fixtures made since the last step above which flushing pending
+// shapes empties Box2D's buffer of moved proxies first (see flushPendingShapes): 256 × 256.
+constexpr size_t kMovedProxySearchLimit = size_t{1} << 16;
+
+/// Finite but beyond the world bound: Box2D's float maths overflows on such a value (squares of
+/// 1e25 px are infinite) where a non-finite one is simply refused.
+bool beyond(float v) { return std::isfinite(v) && !withinWorldBound(v); }
+bool beyond(Vec2 p) { return beyond(p.x) || beyond(p.y); }
+
+/// What of the shape lies beyond the world bound, or empty when nothing does. Polygon points
+/// count with the offset added, as Box2D gets them. Non-finite values are the build's to report.
+std::string partBeyondBound(const ColliderShape& s) {
+  if (beyond(s.offset)) return "offset " + quoted(s.offset) + beyondBoundText();
+  switch (s.kind) {
+    case ColliderShape::Kind::Box:
+      if (beyond(s.size)) return "size " + quoted(s.size) + beyondBoundText();
+      break;
+    case ColliderShape::Kind::Circle:
+      if (beyond(s.radius)) return "radius " + quoted(s.radius) + beyondBoundText();
+      break;
+    case ColliderShape::Kind::Polygon:
+      for (size_t i = 0; i < s.points.size(); ++i)
+        if (beyond(s.points[i]) || beyond(s.points[i] + s.offset))
+          return "point " + std::to_string(i) + " " + quoted(s.points[i]) +
+                 (beyond(s.points[i]) ? "" : " with the offset " + quoted(s.offset)) + beyondBoundText();
+      break;
+  }
+  return {};
+}
+
+bool sameMaterial(const ColliderMaterial& a, const ColliderMaterial& b) {
+  return a.density == b.density && a.friction == b.friction && a.restitution == b.restitution &&
+         a.group == b.group && a.sensor == b.sensor;
+}
+
+}  // namespace
+
+// ---- Fixture bookkeeping ------------------------------------------------------------------------
+
+ColliderMaterial PhysicsWorld2D::Impl::sanitize(const ColliderMaterial& m) const {
+  ColliderMaterial s = m;
+  ColliderMaterial d;
+  s.density = checked(m.density, 0, d.density, "collider density");
+  s.friction = checked(m.friction, 0, d.friction, "collider friction");
+  s.restitution = checked(m.restitution, 0, d.restitution, "collider restitution");
+  if (m.group < 0 || m.group >= kMaxCollisionGroups) {
+    physicsWarn("collision group " + std::to_string(m.group) + " is outside 0..15; using DEFAULT (0)");
+    s.group = 0;
+  }
+  return s;
+}
+
+b2FixtureDef PhysicsWorld2D::Impl::fixtureDef(const ColliderMaterial& m, uint32_t colliderIndex) const {
+  b2FixtureDef fd;
+  fd.density = m.density;
+  fd.friction = m.friction;
+  fd.restitution = m.restitution;
+  fd.isSensor = m.sensor;
+  fd.filter.categoryBits = PhysicsSettings::categoryBits(m.group);
+  fd.filter.maskBits = settings.maskBits(m.group);
+  fd.filter.groupIndex = 0;
+  fd.userData.pointer = colliderIndex;
+  return fd;
+}
+
+/// Destroys a collider's fixtures, newest first: Box2D keeps a body's fixtures in a list with
+/// the newest at its head and searches it on every destroy, so this order makes each destroy
+/// immediate instead of a walk past hundreds of pieces of a long terrain outline.
+void PhysicsWorld2D::Impl::destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures) {
+  for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) body.DestroyFixture(*it);
+  fixtures.clear();
+}
+
+/// Takes the fixtures at `indices` (ascending) out of the list, closing the gaps; returns them
+/// in that order.
+std::vector<b2Fixture*> PhysicsWorld2D::Impl::takeFixtures(std::vector<b2Fixture*>& fixtures,
+                                                          std::span<const uint32_t> indices) {
+  std::vector<b2Fixture*> taken;
+  taken.reserve(indices.size());
+  size_t kept = 0, next = 0;
+  for (size_t i = 0; i < fixtures.size(); ++i) {
+    if (next < indices.size() && indices[next] == i) {
+      ++next;
+      taken.push_back(fixtures[i]);
+      continue;
+    }
+    fixtures[kept++] = fixtures[i];
+  }
+  fixtures.resize(kept);
+  return taken;
+}
+
+/// Destroys the fixtures at `indices` (ascending), newest first as above, and closes the gaps.
+void PhysicsWorld2D::Impl::destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures,
+                                           std::span<const uint32_t> indices) {
+  const std::vector<b2Fixture*> taken = takeFixtures(fixtures, indices);
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) body.DestroyFixture(*it);
+}
+
+ConvexDecompositionOptions PhysicsWorld2D::Impl::polygonOptions() {
+  ConvexDecompositionOptions options;
+  options.minVertexDistance = kMinFeaturePx;
+  options.minPieceArea = kMinFeaturePx * kMinFeaturePx;
+  options.maxVertices = b2_maxPolygonVertices;
+  return options;
+}
+
+/// The polygon's points as Box2D gets them: the offset goes on before splitting, so the pieces
+/// are exactly the points Box2D gets (dividing by 32 px per metre is exact), and the split's
+/// guarantee that Box2D keeps every corner holds for what Box2D really sees.
+std::vector<Vec2> PhysicsWorld2D::Impl::localOutline(const ColliderShape& s) {
+  std::vector<Vec2> local;
+  local.reserve(s.points.size());
+  for (Vec2 p : s.points) local.push_back(p + s.offset);
+  return local;
+}
+
+/// Adds one convex piece (px, 3 to b2_maxPolygonVertices corners) as a fixture; false when
+/// Box2D's hull dropped a corner of it.
+bool PhysicsWorld2D::Impl::addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece) {
+  const b2PolygonShape polygon = polygonOf(piece);
+  fd.shape = &polygon;
+  c.fixtures.push_back(b.CreateFixture(&fd));
+  ++fixturesMade;
+  return polygon.m_count == static_cast<int32>(piece.size());
+}
+
+/// One convex piece (px, 3 to b2_maxPolygonVertices corners) as Box2D's polygon; its count is
+/// less than the piece's when Box2D's hull dropped a corner.
+b2PolygonShape PhysicsWorld2D::Impl::polygonOf(std::span<const Vec2> piece) {
+  b2Vec2 vertices[b2_maxPolygonVertices];
+  const int32 n = static_cast<int32>(piece.size());
+  for (int32 i = 0; i < n; ++i) vertices[i] = toMetres(piece[static_cast<size_t>(i)]);
+  b2PolygonShape polygon;
+  polygon.Set(vertices, n);
+  return polygon;
+}
+
+/// The pieces a followed polygon's cover changes, when its points moved the cover can follow;
+/// nothing for a full build. A collider built in full since the last step is built in full
+/// again, so that what a scene holds after loading never depends on how often it was refreshed.
+std::optional<CoverChange> PhysicsWorld2D::Impl::localChange(ColliderRecord& c) const {
+  if (c.shape.kind != ColliderShape::Kind::Polygon || !c.cover.following() || c.fullBuildStep == steps ||
+      !c.shape.offset.isFinite())
+    return std::nullopt;
+  std::optional<CoverChange> change = c.cover.update(localOutline(c.shape));
+  if (change && c.fixtures.size() != c.cover.pieceCount() + change->removed.size() - change->added.size()) {
+    c.cover.clear();  // never expected: fixtures and pieces went apart
+    return std::nullopt;
+  }
+  return change;
+}
+
+/// After pieces were made: when Box2D dropped corners of `changed` of them, says so and stops
+/// following the outline's cover, whose pieces no longer match the fixtures. Returns whether it did.
+bool PhysicsWorld2D::Impl::lostCorners(ColliderRecord& c, size_t changed) {
+  if (changed == 0) return false;
+  physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
+  c.cover.clear();
+  return true;
+}
+
+/// Applies a local change whose fixtures are already destroyed: makes the pieces that came.
+void PhysicsWorld2D::Impl::addPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change) {
+  c.rebuildPending = false;
+  b2Body* b = b2body(c.body);
+  if (!b || (change.added.empty() && change.removed.empty())) return;
+  b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
+  size_t changed = 0;
+  for (const std::vector<Vec2>& piece : change.added) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
+  lostCorners(c, changed);
+  fixturesSinceStep += change.added.size();
+  refreshSprings(b);
+}
+
+/// A change whose pieces only bent, on a static body: its fixtures take the new corners in
+/// place (Box2D allows a fixture's shape to change while its vertex count stays), instead of
+/// being destroyed and made again; their contacts stay. Other bodies would need their mass and
+/// motion kept in step, so they are rebuilt as any change.
+bool PhysicsWorld2D::Impl::reshapesInPlace(const ColliderRecord& c, const CoverChange& change) {
+  const b2Body* b = b2body(c.body);
+  return change.reshaped && b && b->GetType() == b2_staticBody;
+}
+
+/// Applies such a change: the bent pieces' fixtures move to the end of the collider's list, as
+/// the cover's pieces do, and take their new corners; the body then hands Box2D's broad phase
+/// the new bounds. A piece Box2D would give another vertex count is made again instead.
+void PhysicsWorld2D::Impl::reshapePieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change) {
+  c.rebuildPending = false;
+  b2Body* b = b2body(c.body);
+  if (!b || change.removed.empty()) return;
+  const std::vector<b2Fixture*> bent = takeFixtures(c.fixtures, change.removed);
+  b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
+  size_t changed = 0;
+  for (size_t k = 0; k < bent.size(); ++k) {
+    const std::vector<Vec2>& piece = change.added[k];
+    const b2PolygonShape polygon = polygonOf(piece);
+    const int32 n = static_cast<int32>(piece.size());
+    auto* shape = static_cast<b2PolygonShape*>(bent[k]->GetShape());
+    if (polygon.m_count == n && shape->m_count == n) {
+      *shape = polygon;
+      c.fixtures.push_back(bent[k]);
+      ++fixturesReshaped;
+      continue;
+    }
+    b->DestroyFixture(bent[k]);
+    changed += addPiece(*b, fd, c, piece) ? 0 : 1;
+    ++fixturesSinceStep;
+  }
+  lostCorners(c, changed);
+  // The same place: every fixture's bounds are computed again (unchanged ones stay where they
+  // are in the broad phase), and the next step looks for the contacts the new bounds make.
+  b->SetTransform(b->GetPosition(), b->GetAngle());
+  refreshSprings(b);
+}
+
+/// Replaces the collider's fixtures with ones built from its shape. A shape reaching beyond the
+/// world bound is refused before anything changes (setColliderShape never queues one; this is
+/// for the shape a collider is added with).
+void PhysicsWorld2D::Impl::build(uint32_t colliderIndex, ColliderRecord& c) {
+  b2Body* b = b2body(c.body);
+  if (!b) return;
+  c.rebuildPending = false;
+  c.cover.clear();
+  c.fullBuildStep = steps;
+  if (std::string far = partBeyondBound(c.shape); !far.empty()) {
+    physicsWarn(describe(c) + ": " + far + "; no shape built");
+    return;
+  }
+  destroyFixtures(*b, c.fixtures);
+
+  const ColliderShape& s = c.shape;
+  b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
+  if (!s.offset.isFinite()) {
+    physicsWarn(describe(c) + ": offset is not finite; no shape built");
+    return;
+  }
+  switch (s.kind) {
+    case ColliderShape::Kind::Box: {
+      if (!s.size.isFinite() || s.size.x < kMinFeaturePx || s.size.y < kMinFeaturePx) {
+        physicsWarn(describe(c) + ": size must be finite and at least " + std::to_string(kMinFeaturePx) +
+                    " px each way; no shape built");
+        return;
+      }
+      b2PolygonShape box;
+      box.SetAsBox(s.size.x * 0.5f / kPixelsPerMetre, s.size.y * 0.5f / kPixelsPerMetre, toMetres(s.offset), 0);
+      fd.shape = &box;
+      c.fixtures.push_back(b->CreateFixture(&fd));
+      ++fixturesMade;
+      break;
+    }
+    case ColliderShape::Kind::Circle: {
+      if (!finite(s.radius) || s.radius < kMinFeaturePx) {
+        physicsWarn(describe(c) + ": radius must be finite and at least " + std::to_string(kMinFeaturePx) +
+                    " px; no shape built");
+        return;
+      }
+      b2CircleShape circle;
+      circle.m_radius = s.radius / kPixelsPerMetre;
+      circle.m_p = toMetres(s.offset);
+      fd.shape = &circle;
+      c.fixtures.push_back(b->CreateFixture(&fd));
+      ++fixturesMade;
+      break;
+    }
+    case ColliderShape::Kind::Polygon: {
+      const ConvexDecompositionOptions options = polygonOptions();
+      const std::vector<Vec2> local = localOutline(s);
+      ConvexDecomposition pieces = decomposeConvex(local, options);
+      for (const std::string& problem : pieces.problems)
+        physicsWarn(describe(c) + " of " + std::to_string(s.points.size()) + " points: " + problem);
+      c.fixtures.reserve(pieces.pieces.size());
+      size_t changed = 0;
+      for (const std::vector<Vec2>& piece : pieces.pieces) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
+      // Never expected: the split checks every piece the way b2PolygonShape::Set builds it.
+      if (!lostCorners(c, changed)) c.cover.reset(local, pieces, options);
+      break;
+    }
+  }
+  fixturesSinceStep += c.fixtures.size();
+  refreshSprings(b);
+}
+
+// ---- Pending rebuilds ---------------------------------------------------------------------------
+
+void PhysicsWorld2D::flushPendingShapes() {
+  Impl& m = *impl_;
+  // First what each rebuild replaces: a followed polygon whose points moved only some of its
+  // pieces (ConvexCover), any other collider all of its fixtures.
+  struct Rebuild {
+    ColliderId id;
+    std::optional<CoverChange> local;
+    bool inPlace = false;  ///< the local change bends fixtures in place (reshapePieces)
+  };
+  std::vector<Rebuild> rebuilds;
+  rebuilds.reserve(m.pendingRebuilds.size());
+  size_t replaced = 0;
+  for (ColliderId id : m.pendingRebuilds) {
+    ColliderRecord* c = m.collider(id);
+    if (!c || !c->rebuildPending) continue;
+    Rebuild& r = rebuilds.emplace_back(Rebuild{id, m.localChange(*c)});
+    r.inPlace = r.local && m.reshapesInPlace(*c, *r.local);
+    if (!r.inPlace) replaced += r.local ? r.local->removed.size() : c->fixtures.size();
+  }
+  m.pendingRebuilds.clear();
+  // Box2D looks every destroyed proxy up in its buffer of proxies moved since the last step, so
+  // replacing fixtures that were made since then costs their two numbers multiplied: a long
+  // outline added and given new points before its first step took seconds. A step of zero
+  // seconds empties that buffer (it finds the new contacts; nothing moves, no force is applied).
+  if (replaced * m.fixturesSinceStep > kMovedProxySearchLimit) {
+    m.world.Step(0, 0, 0);
+    m.fixturesSinceStep = 0;
+  }
+  // Every old fixture goes before any new one is made: Box2D searches its buffer of proxies
+  // created since the last step on each destroy, and a second long outline rebuilt after a first
+  // would otherwise search the first one's hundreds of new proxies for every piece it drops.
+  for (const Rebuild& r : rebuilds) {
+    ColliderRecord* c = m.collider(r.id);
+    b2Body* b = m.b2body(c->body);
+    if (!b) continue;
+    if (!r.local)
+      Impl::destroyFixtures(*b, c->fixtures);
+    else if (!r.inPlace)
+      Impl::destroyFixtures(*b, c->fixtures, r.local->removed);
+  }
+  for (const Rebuild& r : rebuilds) {
+    ColliderRecord* c = m.collider(r.id);
+    if (!r.local)
+      m.build(r.id.index, *c);
+    else if (r.inPlace)
+      m.reshapePieces(r.id.index, *c, *r.local);
+    else
+      m.addPieces(r.id.index, *c, *r.local);
+  }
+}
+
+// ---- Colliders ----------------------------------------------------------------------------------
+
+ColliderId PhysicsWorld2D::addCollider(BodyId bodyId, const ColliderShape& shape, const ColliderMaterial& material) {
+  Impl& m = *impl_;
+  BodyRecord* r = m.body(bodyId);
+  if (!r) {
+    physicsWarn("addCollider: the body does not exist; no collider created");
+    return {};
+  }
+  ColliderRecord record;
+  record.body = bodyId;
+  record.shape = shape;
+  record.material = m.sanitize(material);
+  SlotMap<ColliderRecord>::Key key = m.colliders.insert(std::move(record));
+  ColliderId id{key.index, key.generation};
+  r->colliders.push_back(id);
+  m.build(key.index, *m.collider(id));
+  return id;
+}
+
+void PhysicsWorld2D::setColliderShape(ColliderId id, const ColliderShape& shape) {
+  Impl& m = *impl_;
+  ColliderRecord* c = m.collider(id);
+  if (!c) return;
+  if (std::string far = partBeyondBound(shape); !far.empty()) {
+    physicsWarn(m.describe(*c, shape.kind) + ": " + far + "; the previous shape is kept");
+    return;
+  }
+  c->shape = shape;
+  if (!c->rebuildPending) {
+    c->rebuildPending = true;
+    m.pendingRebuilds.push_back(id);
+  }
+}
+
+void PhysicsWorld2D::setColliderMaterial(ColliderId id, const ColliderMaterial& material) {
+  Impl& m = *impl_;
+  ColliderRecord* c = m.collider(id);
+  if (!c) return;
+  const ColliderMaterial sanitized = m.sanitize(material);
+  // Unchanged, nothing to do: setting a fixture's filter makes Box2D look its proxy up again at
+  // the next step, which for a terrain of hundreds of pieces re-set every frame is no small cost.
+  if (sameMaterial(sanitized, c->material)) return;
+  c->material = sanitized;
+  b2FixtureDef fd = m.fixtureDef(c->material, id.index);
+  for (b2Fixture* f : c->fixtures) {
+    f->SetDensity(fd.density);
+    f->SetFriction(fd.friction);
+    f->SetRestitution(fd.restitution);
+    f->SetSensor(fd.isSensor);
+    f->SetFilterData(fd.filter);
+  }
+  if (b2Body* b = m.b2body(c->body)) {
+    // Contacts keep the mixed friction and restitution of their creation.
+    for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) {
+      ce->contact->ResetFriction();
+      ce->contact->ResetRestitution();
+    }
+    b->ResetMassData();
+    m.refreshSprings(b);
+  }
+}
+
+void PhysicsWorld2D::destroyCollider(ColliderId id) {
+  Impl& m = *impl_;
+  ColliderRecord* c = m.collider(id);
+  if (!c) return;
+  if (BodyRecord* r = m.body(c->body)) {
+    m.destroyFixtures(*r->body, c->fixtures);
+    std::erase(r->colliders, id);
+    m.refreshSprings(r->body);
+  }
+  m.colliders.erase(id.index, id.generation);
+}
+
+bool PhysicsWorld2D::isAlive(ColliderId id) const { return impl_->collider(id) != nullptr; }
+
+size_t PhysicsWorld2D::fixtureCount(ColliderId id) const {
+  const ColliderRecord* c = impl_->collider(id);
+  return c ? c->fixtures.size() : 0;
+}
+
+size_t PhysicsWorld2D::totalFixtureCount() const {
+  size_t n = 0;
+  for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext())
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+  return n;
+}
+
+size_t PhysicsWorld2D::proxyCount() const { return static_cast<size_t>(impl_->world.GetProxyCount()); }
+
+uint64_t PhysicsWorld2D::fixturesMade() const { return impl_->fixturesMade; }
+uint64_t PhysicsWorld2D::fixturesReshaped() const { return impl_->fixturesReshaped; }
+
+bool PhysicsWorld2D::boundsCurrent(ColliderId id) const {
+  const ColliderRecord* c = impl_->collider(id);
+  if (!c) return false;
+  for (const b2Fixture* f : c->fixtures)
+    for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+      b2AABB now;
+      f->GetShape()->ComputeAABB(&now, f->GetBody()->GetTransform(), child);
+      if (!f->GetAABB(child).Contains(now)) return false;
+    }
+  return true;
+}
+
+std::vector<std::vector<Vec2>> PhysicsWorld2D::colliderPieces(ColliderId id) const {
+  std::vector<std::vector<Vec2>> pieces;
+  const ColliderRecord* c = impl_->collider(id);
+  if (!c) return pieces;
+  for (const b2Fixture* f : c->fixtures) {
+    std::vector<Vec2>& corners = pieces.emplace_back();
+    if (f->GetType() != b2Shape::e_polygon) continue;
+    const auto* polygon = static_cast<const b2PolygonShape*>(f->GetShape());
+    for (int32 i = 0; i < polygon->m_count; ++i) corners.push_back(toPixels(polygon->m_vertices[i]));
+  }
+  return pieces;
+}
+
+}  // namespace vl
