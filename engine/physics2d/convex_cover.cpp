@@ -278,11 +278,9 @@ CoverChange ConvexCover::keepReshaped(const std::vector<uint8_t>& touched) {
   return change;
 }
 
-std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
-  const size_t n = ring_.size();
-  if (n == 0 || outline.size() != n) return std::nullopt;
-
+std::optional<std::vector<uint32_t>> ConvexCover::movedPoints(std::span<const Vec2> outline) {
   // The points that moved, checked as the full build's cleaning would have them.
+  const size_t n = ring_.size();
   next_.assign(ring_.begin(), ring_.end());
   moved_.assign(n, 0);
   std::vector<uint32_t> moved;
@@ -295,7 +293,7 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
     moved_[r] = kMoved;
     moved.push_back(r);
   }
-  if (moved.empty()) return CoverChange{};
+  if (moved.empty()) return moved;
   if (4 * moved.size() > 3 * n) return std::nullopt;
   const double minD2 = limits_.minVertexDistance * limits_.minVertexDistance;
   const uint32_t lastIndex = static_cast<uint32_t>(n - 1);
@@ -305,10 +303,13 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
       if (moved_[m] != kMoved) moved_[m] = kAnchor;
     }
   if (doubleArea(next_) <= 0) return std::nullopt;
+  return moved;
+}
 
+std::vector<uint8_t> ConvexCover::touchedPieces() const {
   // The pieces that go: a moved point is a corner, or an edge along the outline passes one.
+  const uint32_t lastIndex = static_cast<uint32_t>(ring_.size() - 1);
   std::vector<uint8_t> gone(pieces_.size(), 0);
-  size_t goneCount = 0;
   for (size_t p = 0; p < pieces_.size(); ++p) {
     const Piece& piece = pieces_[p];
     bool touched = false;
@@ -320,16 +321,16 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
         touched = moved_[i] == kMoved;
     }
     gone[p] = touched;
-    goneCount += touched;
   }
+  return gone;
+}
 
-  if (goneCount > 0 && reshapedPiecesHold(gone)) return keepReshaped(gone);
-
+bool ConvexCover::borderWithoutPinches(std::vector<uint8_t>& gone, size_t& goneCount,
+                                       std::vector<BorderEdge>& edges) const {
   // The region's border, widened until it never meets itself at a corner.
-  std::vector<BorderEdge> edges;
   for (int round = 0; !border(gone, edges); ++round) {
-    if (round == kMaxWidenings) return std::nullopt;
-    std::vector<uint8_t> pinch(n, 0);
+    if (round == kMaxWidenings) return false;
+    std::vector<uint8_t> pinch(ring_.size(), 0);
     for (size_t i = 1; i < edges.size(); ++i)
       if (edges[i].from == edges[i - 1].from) pinch[edges[i].from] = 1;
     for (size_t p = 0; p < pieces_.size(); ++p)
@@ -339,10 +340,12 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
           ++goneCount;
         }
   }
-  if (goneCount == 0 || 4 * goneCount > 3 * pieces_.size()) return std::nullopt;
+  return true;
+}
 
+bool ConvexCover::walkLoops(const std::vector<BorderEdge>& edges, std::vector<std::vector<uint32_t>>& loops) const {
   // Its loops: each run along the outline passes every ring point between its ends.
-  std::vector<std::vector<uint32_t>> loops;
+  const uint32_t lastIndex = static_cast<uint32_t>(ring_.size() - 1);
   std::vector<uint8_t> walked(edges.size(), 0);
   auto edgeFrom = [&](uint32_t from) -> size_t {
     auto it = std::lower_bound(edges.begin(), edges.end(), from,
@@ -361,22 +364,24 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
         for (uint32_t i = edge.from == lastIndex ? 0 : edge.from + 1; i != edge.to; i = i == lastIndex ? 0 : i + 1)
           loop.push_back(i);
       e = edgeFrom(edge.to);
-      if (e == edges.size() || (walked[e] && e != first)) return std::nullopt;
+      if (e == edges.size() || (walked[e] && e != first)) return false;
     } while (e != first);
-    if (loop.size() < 3) return std::nullopt;
+    if (loop.size() < 3) return false;
     Ring ring;
     ring.reserve(loop.size());
     for (uint32_t i : loop) ring.push_back(next_[i]);
-    if (doubleArea(ring) <= 0) return std::nullopt;  // a hole: a kept piece the region surrounds
+    if (doubleArea(ring) <= 0) return false;  // a hole: a kept piece the region surrounds
   }
-  if (!movedEdgesAreClear(loops, gone)) return std::nullopt;
+  return true;
+}
 
+bool ConvexCover::cutLoops(const std::vector<std::vector<uint32_t>>& loops, const std::vector<uint8_t>& gone,
+                           std::vector<Piece>& made) const {
   // Cut each loop again. Corners of kept pieces on it stay, so the new pieces meet them exactly.
-  std::vector<uint8_t> keptCorner(n, 0);
+  std::vector<uint8_t> keptCorner(ring_.size(), 0);
   for (size_t p = 0; p < pieces_.size(); ++p)
     if (!gone[p])
       for (uint32_t k = 0; k < pieces_[p].count; ++k) keptCorner[pieces_[p].corner[k]] = 1;
-  std::vector<Piece> made;
   std::vector<PlanePoint> fixedCorners;
   PieceLimits recutLimits = limits_;
   recutLimits.dropFlatCorners = false;  // see PieceLimits: the next frame's move keeps these pieces
@@ -390,7 +395,7 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
     }
     std::sort(fixedCorners.begin(), fixedCorners.end());
     const ConvexPieces cut = convexPieces(polygon, recutLimits, fixedCorners);
-    if (cut.slivers > 0) return std::nullopt;  // the full build reports what it drops
+    if (cut.slivers > 0) return false;  // the full build reports what it drops
     for (size_t c = 0; c < cut.pieces.size(); ++c) {
       Piece piece;
       piece.count = static_cast<uint32_t>(cut.pieces[c].size());
@@ -398,7 +403,10 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
       made.push_back(piece);
     }
   }
+  return true;
+}
 
+CoverChange ConvexCover::replacePieces(const std::vector<uint8_t>& gone, std::vector<Piece>& made) {
   // Nothing can fail from here on: take the change.
   CoverChange change;
   for (size_t p = 0; p < pieces_.size(); ++p)
@@ -423,6 +431,26 @@ std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
     pieces_.push_back(piece);
   }
   return change;
+}
+
+std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
+  if (ring_.empty() || outline.size() != ring_.size()) return std::nullopt;
+  const std::optional<std::vector<uint32_t>> moved = movedPoints(outline);
+  if (!moved) return std::nullopt;
+  if (moved->empty()) return CoverChange{};
+
+  std::vector<uint8_t> gone = touchedPieces();
+  size_t goneCount = static_cast<size_t>(std::count(gone.begin(), gone.end(), uint8_t{1}));
+  if (goneCount > 0 && reshapedPiecesHold(gone)) return keepReshaped(gone);
+
+  std::vector<BorderEdge> edges;
+  if (!borderWithoutPinches(gone, goneCount, edges)) return std::nullopt;
+  if (goneCount == 0 || 4 * goneCount > 3 * pieces_.size()) return std::nullopt;
+  std::vector<std::vector<uint32_t>> loops;
+  if (!walkLoops(edges, loops) || !movedEdgesAreClear(loops, gone)) return std::nullopt;
+  std::vector<Piece> made;
+  if (!cutLoops(loops, gone, made)) return std::nullopt;
+  return replacePieces(gone, made);
 }
 
 }  // namespace vl

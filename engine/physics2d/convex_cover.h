@@ -94,9 +94,33 @@ class ConvexCover {
   bool runsAlongOutline(uint32_t from, uint32_t to) const;
   void markOutlineEdges(Piece& piece) const;
   bool border(const std::vector<uint8_t>& gone, std::vector<BorderEdge>& edges) const;
-  bool movedEdgesAreClear(const std::vector<std::vector<uint32_t>>& loops, const std::vector<uint8_t>& gone) const;
+
+  // The steps of update, in the order it takes them. `gone` and `touched` hold 1 per piece that
+  // goes; a loop is the ring indices round one part of the region that is cut again.
+
+  /// Fills next_ and moved_ (kMoved, kAnchor) from `outline`; the ring indices of the points that
+  /// moved, none when nothing did. Nullopt when a moved point is not finite or beyond the world
+  /// bound, more than three quarters of them moved, one comes closer than minVertexDistance to a
+  /// neighbour, or the outline no longer winds counter-clockwise round an area.
+  std::optional<std::vector<uint32_t>> movedPoints(std::span<const Vec2> outline);
+  /// The pieces a moved point is a corner of, or lies on an outline edge of.
+  std::vector<uint8_t> touchedPieces() const;
+  /// Whether the touched pieces, with the same corners at their new places, still tile the outline.
   bool reshapedPiecesHold(const std::vector<uint8_t>& touched) const;
+  /// Takes that change: the touched pieces keep their corners and move to the end.
   CoverChange keepReshaped(const std::vector<uint8_t>& touched);
+  /// The border of the region the gone pieces cover (`edges`, sorted by their start), taking in
+  /// every piece round a corner where it meets itself; false after kMaxWidenings such rounds.
+  bool borderWithoutPinches(std::vector<uint8_t>& gone, size_t& goneCount, std::vector<BorderEdge>& edges) const;
+  /// The border walked into loops; false when it does not close into simple counter-clockwise ones.
+  bool walkLoops(const std::vector<BorderEdge>& edges, std::vector<std::vector<uint32_t>>& loops) const;
+  bool movedEdgesAreClear(const std::vector<std::vector<uint32_t>>& loops, const std::vector<uint8_t>& gone) const;
+  /// Each loop cut into new pieces that keep the kept pieces' corners on it; false when one would
+  /// drop a sliver.
+  bool cutLoops(const std::vector<std::vector<uint32_t>>& loops, const std::vector<uint8_t>& gone,
+                std::vector<Piece>& made) const;
+  /// Takes that change: the gone pieces go, `made` come at the end, and next_ becomes the ring.
+  CoverChange replacePieces(const std::vector<uint8_t>& gone, std::vector<Piece>& made);
 
   Ring ring_;                       ///< the outline, counter-clockwise
   bool reversed_ = false;           ///< ring_ runs against the outline's order
