@@ -8,7 +8,7 @@
 #include "engine/input/event_touch.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 namespace vl {
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/app/director.h"
 #include "engine/core/engine_context.h"
 #include "engine/physics2d/components/physics_system_2d.h"
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 namespace vl {
 namespace {

@@ -1,7 +1,7 @@
 #include "terrain/register_terrain.h"
 
 #include "engine/core/reflection.h"
-#include "geometry/mesh_sprite.h"
+#include "geometry/components/mesh_sprite.h"
 #include "terrain/vorlane.h"
 #include "terrain/vorlane_rules.h"
 

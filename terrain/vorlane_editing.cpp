@@ -8,7 +8,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_opacity.h"
 #include "engine/ui/ui_transform.h"
-#include "geometry/move_with_touch.h"
+#include "geometry/components/move_with_touch.h"
 #include "terrain/builders/edit_math.h"
 #include "terrain/vorlane.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
-#include "geometry/mesh_sprite.h"
+#include "geometry/components/mesh_sprite.h"
 #include "terrain/builders/marker_colour.h"
 #include "terrain/builders/ring_checks.h"
 #include "terrain/vorlane.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/physics2d/convex_decomposition.h"
-#include "geometry/mesh_sprite_builder.h"
-#include "geometry/useful_tools.h"
+#include "geometry/builders/mesh_sprite_builder.h"
+#include "geometry/builders/useful_tools.h"
 #include "terrain/builders/outline.h"
 #include "terrain/builders/collider_points.h"
 #include "terrain/builders/sampling.h"

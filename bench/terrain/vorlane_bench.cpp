@@ -4,7 +4,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/mesh_renderer.h"
-#include "geometry/register_geometry.h"
+#include "geometry/components/register_geometry.h"
 #include "terrain/register_terrain.h"
 #include "terrain/vorlane.h"
 

@@ -31,7 +31,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/physics2d/physics_log.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/scene_render/scene_renderer.h"
 #include "engine/ui/view.h"
 
 namespace vl {

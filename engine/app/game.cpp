@@ -8,7 +8,7 @@
 #include "engine/assets/asset_db.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/render/render_device.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/scene_render/scene_renderer.h"
 
 namespace vl {
 

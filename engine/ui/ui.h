@@ -11,7 +11,7 @@
 //   vl.DebugShapes  world-space debug lines and fills      debug_shapes.h
 //
 // Screen adaptation lives in view.h; draw order in render_order.h. Drawing itself is the render
-// layer's (engine/render/scene_renderer.h): these components only hold what is drawn.
+// layer's (engine/scene_render/scene_renderer.h): these components only hold what is drawn.
 #pragma once
 
 namespace vl {

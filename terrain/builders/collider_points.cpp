@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 #include "terrain/builders/sampling.h"
 
 namespace vl {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 namespace vl {
 

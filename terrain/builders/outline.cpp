@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/box_tree.h"
+#include "geometry/builders/box_tree.h"
 
 namespace vl {
 namespace {

@@ -88,6 +88,6 @@ struct StripOutlineInput {
 StripOutline buildStripOutline(const StripOutlineInput& input);
 
 /// The numbers `_calculateVertexes` returns (x, y, z of every vertex in order) are
-/// flattenPositions (geometry/mesh_sprite_builder.h) of StripOutline::vertexes.
+/// flattenPositions (geometry/builders/mesh_sprite_builder.h) of StripOutline::vertexes.
 
 }  // namespace vl

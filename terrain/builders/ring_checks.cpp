@@ -1,6 +1,6 @@
 #include "terrain/builders/ring_checks.h"
 
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 namespace vl {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/mesh_sprite_builder.h"
+#include "geometry/builders/mesh_sprite_builder.h"
 
 namespace vl {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/ui/ui_transform.h"
-#include "geometry/mesh_sprite.h"
+#include "geometry/components/mesh_sprite.h"
 #include "terrain/vorlane.h"
 #include "tests/fuzz/fuzz_world.h"
 

@@ -5,7 +5,7 @@
 
 #include "demo/register_demo.h"
 #include "engine/app/engine.h"
-#include "geometry/register_geometry.h"
+#include "geometry/components/register_geometry.h"
 #include "terrain/register_terrain.h"
 
 namespace vl::testing {

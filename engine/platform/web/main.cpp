@@ -27,7 +27,7 @@
 #include "engine/platform/web/page_engine.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/render/gl/webgl_device.h"
-#include "geometry/register_geometry.h"
+#include "geometry/components/register_geometry.h"
 #include "terrain/register_terrain.h"
 
 namespace vl::web {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/layers.h"
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 #include "tests/support/log_capture.h"
 
 using namespace vl;

@@ -14,7 +14,7 @@
 #include "engine/ui/mesh_renderer.h"
 #include "engine/ui/render_order.h"
 #include "engine/ui/sprite.h"
-#include "geometry/mesh_sprite.h"
+#include "geometry/components/mesh_sprite.h"
 #include "terrain/vorlane.h"
 #include "tests/unit/demo/demo_scene_fixture.h"
 #include "tests/unit/physics2d/piece_geometry.h"

@@ -5,8 +5,8 @@
 #include "engine/input/event_touch.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/ui_transform.h"
-#include "geometry/move_with_touch.h"
-#include "geometry/register_geometry.h"
+#include "geometry/components/move_with_touch.h"
+#include "geometry/components/register_geometry.h"
 
 using namespace vl;
 

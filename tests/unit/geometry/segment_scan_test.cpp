@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "geometry/box_tree.h"
-#include "geometry/useful_tools.h"
+#include "geometry/builders/box_tree.h"
+#include "geometry/builders/useful_tools.h"
 
 namespace vl {
 namespace {

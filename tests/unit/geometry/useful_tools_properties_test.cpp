@@ -3,7 +3,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/node.h"
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 using namespace vl;
 

@@ -1,4 +1,4 @@
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 #include "terrain/builders/sampling.h"
 
 namespace vl {

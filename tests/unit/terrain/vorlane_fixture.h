@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/mesh_renderer.h"
 #include "engine/ui/ui_transform.h"
-#include "geometry/register_geometry.h"
+#include "geometry/components/register_geometry.h"
 #include "terrain/register_terrain.h"
 #include "terrain/vorlane.h"
 #include "tests/support/log_capture.h"

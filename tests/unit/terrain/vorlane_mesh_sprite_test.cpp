@@ -1,4 +1,4 @@
-#include "geometry/mesh_sprite.h"
+#include "geometry/components/mesh_sprite.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
 namespace vl::testing {

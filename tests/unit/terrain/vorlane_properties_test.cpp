@@ -1,6 +1,6 @@
 #include "tests/unit/terrain/vorlane_fixture.h"
 
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 namespace vl::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Scenes stepped frame by frame with the director: editing by markers, following, and what the
 // delivered application does with markers of strips that are not editable.
-#include "geometry/move_with_touch.h"
+#include "geometry/components/move_with_touch.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
 namespace vl::testing {

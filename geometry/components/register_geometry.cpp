@@ -1,8 +1,8 @@
-#include "geometry/register_geometry.h"
+#include "geometry/components/register_geometry.h"
 
 #include "engine/core/reflection.h"
-#include "geometry/mesh_sprite.h"
-#include "geometry/move_with_touch.h"
+#include "geometry/components/mesh_sprite.h"
+#include "geometry/components/move_with_touch.h"
 
 namespace vl {
 

@@ -1,4 +1,4 @@
-#include "geometry/move_with_touch.h"
+#include "geometry/components/move_with_touch.h"
 
 #include "engine/core/node.h"
 #include "engine/input/event_touch.h"

@@ -1,10 +1,10 @@
-#include "geometry/mesh_sprite.h"
+#include "geometry/components/mesh_sprite.h"
 
 #include "engine/assets/mesh.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/mesh_renderer.h"
-#include "geometry/mesh_sprite_builder.h"
+#include "geometry/builders/mesh_sprite_builder.h"
 
 namespace vl {
 

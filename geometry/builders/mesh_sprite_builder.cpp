@@ -1,4 +1,4 @@
-#include "geometry/mesh_sprite_builder.h"
+#include "geometry/builders/mesh_sprite_builder.h"
 
 #include <array>
 #include <cmath>

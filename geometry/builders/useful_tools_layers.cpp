@@ -2,7 +2,7 @@
 // the project may use (0..19) that carries no name yet.
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 namespace vl {
 namespace {

@@ -1,10 +1,10 @@
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "geometry/box_tree.h"
+#include "geometry/builders/box_tree.h"
 
 namespace vl {
 namespace {

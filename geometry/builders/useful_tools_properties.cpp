@@ -4,7 +4,7 @@
 // engine, so no properties to tell.
 #include "engine/core/engine_context.h"
 #include "engine/core/reflection.h"
-#include "geometry/useful_tools.h"
+#include "geometry/builders/useful_tools.h"
 
 namespace vl {
 
