@@ -19,8 +19,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/web/guarded_call.h"
 #include "engine/platform/web/page_engine.h"
-#include "geometry/components/mesh_sprite.h"
 #include "geometry/builders/mesh_sprite_builder.h"
+#include "geometry/components/mesh_sprite.h"
 #include "terrain/vorlane.h"
 
 namespace vl::web {
