@@ -27,14 +27,7 @@ class FillTouch : public DemoScene {
  protected:
   /// The canvas pixel that shows `world` through the scene camera.
   Vec2 pixelOf(Vec2 world) {
-    Camera* camera = at({"Canvas", "Camera"})->getComponent<Camera>();
-    const View& view = engine.view();
-    // screenToWorld is affine: read its origin and axes back, then invert them.
-    const Vec2 o = camera->screenToWorld({0, 0}, view);
-    const Vec2 ex = camera->screenToWorld({1, 0}, view) - o, ey = camera->screenToWorld({0, 1}, view) - o;
-    const Vec2 d = world - o;
-    const float det = ex.x * ey.y - ex.y * ey.x;
-    return {(d.x * ey.y - d.y * ey.x) / det, (ex.x * d.y - ex.y * d.x) / det};
+    return at({"Canvas", "Camera"})->getComponent<Camera>()->worldToScreen(world, engine.view());
   }
   /// Presses at `world`, pulls 40 px right and lets go; how far the node moved.
   Vec2 drag(Node& node, Vec2 world) {
