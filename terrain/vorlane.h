@@ -9,7 +9,8 @@
 // This class holds the properties and the lifecycle; every piece of geometry comes from the
 // plain builders in terrain/builders. Files: vorlane.cpp (lifecycle, load, delegates),
 // vorlane_properties.cpp (setter rules), vorlane_refresh.cpp (the full refresh, material, mesh,
-// caps, fill, collider), vorlane_editing.cpp (the per-frame update and markers).
+// caps, fill, collider), vorlane_editing.cpp (the per-frame update and markers),
+// vorlane_after_physics.cpp (markers that physics moves, followed in the same frame).
 //
 // Failure rule: a failed check logs on the console and stops the refresh; the previous mesh and
 // collider stay in place.
@@ -180,7 +181,9 @@ class Vorlane : public Component {
 
  protected:
   void onLoad() override;
+  void onEnable() override;
   void start() override;
+  void onDisable() override;
 
  private:
   std::string nodeName() const;
@@ -190,6 +193,11 @@ class Vorlane : public Component {
   void sortMarkersByX(std::vector<Node*>& markers) const;
   bool updateFollowing();
   void updateEditing();
+  /// Takes the markers' positions as the control points and rebuilds, when they differ from
+  /// those of the last rebuild.
+  void rebuildWhenMarkersMoved(const std::vector<Node*>& markers);
+  /// After a physics step: the markers the update listed, moved by the step, rebuilt from now.
+  void catchUpWithPhysics();
   void fillRing();
   void updateCap(bool head);
 

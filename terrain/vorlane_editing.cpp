@@ -134,6 +134,10 @@ void Vorlane::updateEditing() {
   _editNodes.clear();
   for (Node* m : markers) _editNodes.push_back(m->self());
 
+  rebuildWhenMarkersMoved(markers);
+}
+
+void Vorlane::rebuildWhenMarkersMoved(const std::vector<Node*>& markers) {
   PointList positions = positionsOf(markers);
   if (!_lastEditPositions || !sameEditFingerprint(*_lastEditPositions, positions)) {
     _lastEditPositions = positions;

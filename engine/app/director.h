@@ -4,7 +4,8 @@
 //   1. input      pointer events become touch events on nodes
 //   2. update     start() for components that have not started, then update(dt) in node-tree order
 //   3. lateUpdate lateUpdate(dt) in node-tree order
-//   4. physics    at most one fixed 2D physics step (accumulator)
+//   4. physics    at most one fixed 2D physics step (accumulator); after a step, its listeners
+//                 catch up with the nodes it moved (a terrain drawn through marker bodies)
 //   5. scheduled  next-frame and timed callbacks that are due
 //   6. render     every camera by priority
 //   7. switch     a scene requested by loadScene() replaces the running one

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/input/event_touch.h"
+#include "engine/input/touch_area.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/render_order.h"
-#include "engine/ui/ui_transform.h"
 #include "engine/ui/view.h"
 
 namespace vl {
@@ -16,11 +16,7 @@ bool listensToTouch(const Node& n) {
          n.hasListeners(NodeEvent::TouchEnd) || n.hasListeners(NodeEvent::TouchCancel);
 }
 
-bool touchable(const Node& n, Vec2 world) {
-  if (!listensToTouch(n)) return false;
-  const auto* t = n.getComponent<UITransform>();
-  return t && t->enabled() && t->hitTest(world);
-}
+bool touchable(const Node& n, Vec2 world) { return listensToTouch(n) && touchAreaContains(n, world); }
 
 /// Still a valid touch target: alive, active and in the scene being dispatched to.
 bool stillThere(const Node& n, const Node& scene) {
@@ -136,8 +132,7 @@ void InputSystem::continueTouch(Node& scene, const PointerEvent& e) {
     t->lastLocation = location;
     ev.type = NodeEvent::TouchMove;
   } else if (e.phase == PointerPhase::Up) {
-    const auto* tr = target->getComponent<UITransform>();
-    ev.type = tr && tr->hitTest(location) ? NodeEvent::TouchEnd : NodeEvent::TouchCancel;
+    ev.type = touchAreaContains(*target, location) ? NodeEvent::TouchEnd : NodeEvent::TouchCancel;
   } else {
     ev.type = NodeEvent::TouchCancel;
   }

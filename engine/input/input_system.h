@@ -7,12 +7,13 @@
 //
 //   down    touch-start on the topmost touchable node under the pointer. Cameras are tried from
 //           the highest priority down and, within a camera, nodes in reverse draw order; a node
-//           is touchable when it is active, its layer is in that camera's visibility, it has an
-//           enabled UITransform whose rectangle (world transform inverted: rotation and scale
-//           count) contains the point, and it listens to at least one touch event. Nodes that do
-//           not listen never block the ones below.
+//           is touchable when it is active, its layer is in that camera's visibility, its touch
+//           area holds the point, and it listens to at least one touch event. The touch area is
+//           where the node is drawn (touch_area.h): the triangles of a mesh it draws, else its
+//           enabled UITransform's rectangle (world transform inverted: rotation and scale count).
+//           Nodes that do not listen never block the ones below.
 //   move    touch-move to the node the touch started on (nothing when it started on no node).
-//   up      touch-end to that node when released inside its rectangle, touch-cancel otherwise.
+//   up      touch-end to that node when released inside its touch area, touch-cancel otherwise.
 //   cancel  touch-cancel to that node.
 // A touch whose node was destroyed, deactivated or removed from the scene is cancelled at its
 // next event (if the node still exists it gets the touch-cancel). Touches do not bubble: only

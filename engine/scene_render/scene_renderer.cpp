@@ -213,10 +213,8 @@ void SceneRenderer::drawLabel(Label& label, float opacity) {
 }
 
 void SceneRenderer::drawMesh(MeshRenderer& renderer, float opacity) {
-  auto* ui = renderer.node()->getComponent<UIMeshRenderer>();
-  if (!ui || !ui->enabled()) return;
+  if (!renderer.drawnMesh()) return;
   auto material = renderer.material();
-  if (!material) return;
   const gfx::MeshId mesh = meshId(renderer.mesh());
   if (mesh.id == 0) return;
   gfx::MeshDraw d;  // by field: both programs keep the default back-face culling

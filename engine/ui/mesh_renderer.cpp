@@ -1,5 +1,7 @@
 #include "engine/ui/mesh_renderer.h"
 
+#include "engine/core/node.h"
+
 namespace vl {
 
 void MeshRenderer::setMaterial(std::shared_ptr<Material> material, size_t index) {
@@ -13,6 +15,14 @@ bool MeshRenderer::setMeshData(MeshData data) {
   if (!created) return false;
   mesh_ = std::move(created);
   return true;
+}
+
+const Mesh* MeshRenderer::drawnMesh() const {
+  if (!enabled() || pendingDestroy() || !node()) return nullptr;
+  const auto* ui = node()->getComponent<UIMeshRenderer>();
+  if (!ui || !ui->enabled() || !material()) return nullptr;
+  if (!mesh_ || mesh_->destroyed() || mesh_->vertexCount() == 0) return nullptr;
+  return mesh_.get();
 }
 
 std::shared_ptr<Material> MeshRenderer::getMaterial(size_t index) const {

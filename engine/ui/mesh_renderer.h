@@ -25,6 +25,10 @@ class MeshRenderer : public Component {
   int _sortingOrder = 0;
 
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+  /// The mesh the 2D path draws, or null when it draws none: this renderer enabled, a
+  /// UIMeshRenderer enabled on its node, a material in slot 0, a live mesh with vertices. The
+  /// scene renderer draws it and touch input hit-tests it, so a mesh is touched where it is seen.
+  const Mesh* drawnMesh() const;
   void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
   /// Puts `data` into the renderer's mesh in place (same mesh, next revision; every renderer
   /// holding that mesh shows it), or into a new mesh when it has none or a destroyed one: a mesh

@@ -1,5 +1,7 @@
-// End caps that terrains put on the ends of a strip; drawn pointing right (the strip's
-// direction at its tail end).
+// End caps that terrains put on the ends of a strip. A cap quad has u = 0 at its outer end and
+// u = 1 where it meets the strip (the head shows the image as it is, the tail mirrored), so the
+// images end on the left and meet the strip on the right. Each is painted pointing right, away
+// from the strip, and then mirrored into place.
 #include <algorithm>
 #include <cmath>
 
@@ -7,12 +9,22 @@
 #include "texture_helpers.hpp"
 
 namespace art {
+namespace {
+
+Canvas mirroredLeftRight(const Canvas& in) {
+  Canvas out(in.width(), in.height());
+  for (int y = 0; y < in.height(); ++y)
+    for (int x = 0; x < in.width(); ++x) out.at(in.width() - 1 - x, y) = in.at(x, y);
+  return out;
+}
+
+}  // namespace
 
 Canvas paintCapsuleCap() {
   Canvas c(64, 32);
   const Vec2 end{48.5f, 16.0f};
   const float radius = 15.0f;
-  // Flat on the left where it meets the strip, rounded on the right.
+  // Flat where it meets the strip, rounded at the outer end.
   auto shape = [=](Vec2 p) {
     float box = std::max({p.y - 31.0f, 1.0f - p.y, p.x - end.x});
     return std::min(box, circleDistance(p, end, radius));
@@ -27,7 +39,7 @@ Canvas paintCapsuleCap() {
     float inside = -shape(p);
     return mix(rgb255(96, 44, 150), col, smoothstep(0.4f, 1.6f, inside));
   });
-  return c;
+  return mirroredLeftRight(c);
 }
 
 Canvas paintVineSprig() {
@@ -57,7 +69,7 @@ Canvas paintVineSprig() {
         });
   }
   paint(c, Bounds{0, 12, 24, 20}, [&](Vec2 p) { return taperedStrokeDistance(p, stem, 1.4f, 0.7f); }, rgb255(52, 96, 30));
-  return c;
+  return mirroredLeftRight(c);
 }
 
 }  // namespace art

@@ -102,6 +102,11 @@ export async function clickNode(page, path, camera) {
  */
 export async function dragNode(page, path, dx, dy, { steps = 10, camera } = {}) {
   const at = await waitFor(`node ${path}`, () => screenOf(page, path, camera));
+  await dragAt(page, at, dx, dy, { steps });
+}
+
+/** Drags from the CSS pixel `at` by (dx, dy) CSS pixels in `steps` moves, one per frame. */
+export async function dragAt(page, at, dx, dy, { steps = 10 } = {}) {
   await page.mouse.move(at.x, at.y);
   await page.mouse.down();
   await frames(page, 1);

@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { screenshot, waitFor, sleep, openSuite, closeSuite, noEngine } from './lib.mjs';
 import {
-  DEBUG_SWITCH, DEBUG_NODE, assertQuietConsole, frames, worldOf, clickNode, dragNode, enterThroughMenu,
+  DEBUG_SWITCH, DEBUG_NODE, assertQuietConsole, frames, worldOf, clickNode, dragNode, dragAt, toCss, enterThroughMenu,
   terrainShape, capture, differing, trackBalls, openDemo as openDemoPage,
 } from './demo_lib.mjs';
 
@@ -62,6 +62,7 @@ test('scene_CLOSEDAREA: filled rings, bouncing balls, a fill dragged off its rin
 
     // Every fill holds its ring's closed line and covers the middle of the ring on screen.
     await capture(page, 'rings');
+    const drawn = {};
     for (const { terrain, fill } of rings) {
       const { line, vertexes, origin } = await page.evaluate(({ terrain, fill }) => ({
         line: window.cc.find(terrain).getComponent('Vorlane').get('vertexesSegment'),
@@ -76,14 +77,24 @@ test('scene_CLOSEDAREA: filled rings, bouncing balls, a fill dragged off its rin
       const inside = { x: origin.x + (mid.x + line[0].x) / 2, y: origin.y + (mid.y + line[0].y) / 2 };
       const rgb = await capturedPixel(page, 'rings', { x: inside.x, y: 720 - inside.y });
       assert.ok(!isClearColour(rgb), `${fill} is not drawn at ${JSON.stringify(inside)}: ${rgb}`);
+      drawn[fill] = { origin, mid, line };
     }
     await screenshot(page, 'demo-scene_CLOSEDAREA');
 
-    // The fill of area1 is dragged away; its ring stays where it is.
+    // The fill of area1 is drawn some 600 px from its node, around which its stored 200 x 200
+    // box stays. A press in the box, where no fill is drawn, grabs nothing; a press on the drawn
+    // fill drags it away, and its ring stays where it is.
     const fill = 'Canvas/area1/MeshSprite';
     const fillBefore = await worldOf(page, fill);
     const ringBefore = await worldOf(page, 'Canvas/area1/vl3');
-    await dragNode(page, fill, -120, -90);
+    const otherFill = 'Canvas/area3/MeshSprite-001';  // drawn over the upper part of that box
+    const otherBefore = await worldOf(page, otherFill);
+    await dragAt(page, toCss({ x: fillBefore.x - 90, y: fillBefore.y - 63 }), -120, -90);
+    assert.deepEqual(await worldOf(page, fill), fillBefore, 'a press in the stored box, off the drawing, leaves the fill');
+    assert.deepEqual(await worldOf(page, otherFill), otherBefore);
+    // Halfway between its middle and its third corner, clear of the overlay's buttons.
+    const { origin, mid, line } = drawn[fill];
+    await dragAt(page, toCss({ x: origin.x + (mid.x + line[2].x) / 2, y: origin.y + (mid.y + line[2].y) / 2 }), -120, -90);
     const fillAfter = await worldOf(page, fill);
     assert.ok(Math.abs(fillAfter.x - fillBefore.x + 120) < 0.5 && Math.abs(fillAfter.y - fillBefore.y - 90) < 0.5,
       `fill moved from ${JSON.stringify(fillBefore)} to ${JSON.stringify(fillAfter)}`);

@@ -123,6 +123,7 @@ void PhysicsSystem2D::reset() {
   bodies_.clear();
   colliders_.clear();
   joints_.clear();
+  afterStepListeners_.clear();
   settings_ = {};
   debugFlags_ = kDebugDrawNone;
 }
@@ -257,6 +258,30 @@ void PhysicsSystem2D::compact() {
   std::erase(bodies_, nullptr);
   std::erase(colliders_, nullptr);
   std::erase(joints_, nullptr);
+  std::erase_if(afterStepListeners_, [](const AfterStepListener& l) { return !l.afterStep || l.alive.expired(); });
+}
+
+void PhysicsSystem2D::addAfterStepListener(const Component& owner, std::function<void()> afterStep) {
+  removeAfterStepListener(owner);
+  afterStepListeners_.push_back({&owner, owner.weak_from_this(), std::move(afterStep)});
+}
+
+void PhysicsSystem2D::removeAfterStepListener(const Component& owner) {
+  // Emptied, not erased: the list may be being walked.
+  for (AfterStepListener& l : afterStepListeners_)
+    if (l.owner == &owner) l.afterStep = nullptr;
+}
+
+void PhysicsSystem2D::tellAfterStepListeners() {
+  // Indexed, up to the listeners there were when the step ended: one may join or leave others.
+  const size_t count = afterStepListeners_.size();
+  for (size_t i = 0; i < count; ++i) {
+    auto owner = afterStepListeners_[i].alive.lock();
+    if (!owner || !owner->enabledInHierarchy() || !afterStepListeners_[i].afterStep) continue;
+    if (owner->pendingDestroy() || (owner->node() && owner->node()->pendingDestroy())) continue;  // goes at the frame's end
+    auto afterStep = afterStepListeners_[i].afterStep;  // the call may empty or move its slot
+    afterStep();
+  }
 }
 
 void PhysicsSystem2D::syncNodesToBodies() {
@@ -317,7 +342,10 @@ void PhysicsSystem2D::writeBodiesToNodes() {
 void PhysicsSystem2D::stepPhysics(float dt) {
   compact();
   syncNodesToBodies();
-  if (world().step(dt) > 0) writeBodiesToNodes();
+  if (world().step(dt) > 0) {
+    writeBodiesToNodes();
+    tellAfterStepListeners();
+  }
 }
 
 void PhysicsSystem2D::sceneLaunched() { rebuildWorld(); }

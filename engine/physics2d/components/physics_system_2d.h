@@ -11,6 +11,9 @@
 //   2. step          accumulator, at most one fixed step (PhysicsWorld2D::step)
 //   3. body → node   dynamic bodies write their world pose back (world → node-local through the
 //                    parent's inverse world matrix)
+//   4. after step    when a step ran, the after-step listeners hear it: what is drawn through
+//                    nodes that physics moves (a terrain through its marker bodies) catches up in
+//                    the same frame, before it is rendered, instead of a frame late
 //
 // A scene switch (sceneLaunched) starts a fresh world and re-creates the bodies, colliders and
 // joints of every enabled component (the new scene's and the persistent nodes'). The debug-draw
@@ -62,8 +65,13 @@ class PhysicsSystem2D {
 
   PhysicsWorld2D& world();
 
-  /// The director's physics slot: steps 1 to 3 above.
+  /// The director's physics slot: steps 1 to 4 above.
   void stepPhysics(float dt);
+  /// Calls `afterStep` after every step, once the moved bodies' nodes hold their new poses, while
+  /// `owner` lives, is enabled and is not being destroyed; listeners hear it in the order they joined. One listener per
+  /// owner: joining again replaces it. A listener may change nodes and join or leave listeners.
+  void addAfterStepListener(const Component& owner, std::function<void()> afterStep);
+  void removeAfterStepListener(const Component& owner);
   /// The director's scene-switch hook: a fresh world for the new scene.
   void sceneLaunched();
 
@@ -93,6 +101,7 @@ class PhysicsSystem2D {
   BodyId groundBody();
   void syncNodesToBodies();
   void writeBodiesToNodes();
+  void tellAfterStepListeners();
   void compact();
 
   PhysicsSettings settings_;
@@ -104,6 +113,12 @@ class PhysicsSystem2D {
   std::vector<RigidBody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
+  struct AfterStepListener {
+    const Component* owner;  // identity only: never called through
+    std::weak_ptr<const Component> alive;
+    std::function<void()> afterStep;  // empty once removed; compact() drops it
+  };
+  std::vector<AfterStepListener> afterStepListeners_;
 };
 
 /// The physics system of the engine whose running scene `component` is in; null outside one.

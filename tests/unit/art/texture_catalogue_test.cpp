@@ -270,3 +270,22 @@ TEST(TextureArt, MarkersAreLightDiscsWithClearCorners) {
 }
 
 }  // namespace
+
+TEST(TextureArt, CapImagesMeetTheStripOnTheirRightEdge) {
+  // A cap quad has u = 0 at its outer end and u = 1 where it joins the strip, so the column that
+  // touches the strip is the image's last: it must be covered where the strip is (a flat end, a
+  // stem), and the first column, the outer tip, much less. Painted the other way round, a cap
+  // turns its rounded tip to the strip and stands apart from it.
+  for (const char* name : {"headtailfix1", "vineheadtail"}) {
+    Image img = load(name);
+    ASSERT_FALSE(img.rgba.empty()) << name;
+    const auto opaqueRows = [&](int x) {
+      int n = 0;
+      for (int y = 0; y < img.height; ++y) n += img.alpha(x, y) > 200;
+      return n;
+    };
+    const int joint = opaqueRows(img.width - 1), tip = opaqueRows(0);
+    EXPECT_GE(joint, 2) << name << ": nothing meets the strip";
+    EXPECT_GT(joint, 2 * tip) << name << ": opaque rows at the joint " << joint << ", at the tip " << tip;
+  }
+}

@@ -64,15 +64,8 @@ TEST_F(RopeScene, RopesHangFromTheCeilingWithoutStretching) {
     restLengths.push_back(lengths);
   }
 
-  // The strips read their points in the update, before the physics step of the same frame moves
-  // them: after a frame they pass through the points as they were when it began.
-  std::vector<Vec3> before[2];
   float worstAnchor = 0, worstStretch = 0;
   for (int frame = 0; frame < 300; ++frame) {
-    for (size_t r = 0; r < 2; ++r) {
-      before[r].clear();
-      for (Node* p : ropePoints(at({"Canvas", ropes[r]}))) before[r].push_back(p->position());
-    }
     step();
     for (size_t r = 0; r < 2; ++r) {
       auto points = ropePoints(at({"Canvas", ropes[r]}));
@@ -87,7 +80,9 @@ TEST_F(RopeScene, RopesHangFromTheCeilingWithoutStretching) {
     SCOPED_TRACE(ropes[r]);
     Node* rope = at({"Canvas", ropes[r]});
     auto* v = rope->getComponent<Vorlane>();
-    const Vec3 first = before[r].front(), last = before[r].back();
+    // The strips follow the points the physics step of the same frame moved.
+    const auto points = ropePoints(rope);
+    const Vec3 first = points.front()->position(), last = points.back()->position();
     const auto& segment = v->vertexesSegment();
     ASSERT_FALSE(segment.empty());
     EXPECT_LT(distance({segment.front().x, segment.front().y}, {first.x, first.y}), 0.5f);

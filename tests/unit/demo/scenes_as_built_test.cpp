@@ -134,7 +134,7 @@ TEST_F(ScenesAsBuilt, MeshesAndCollidersMatchTheirPinnedDigests) {
       {"scene_BASE1", {3, 524, 1554, 0x83697fe5df962d68ull}, {3, 270, 100, 0x8f1d54028d8a8a32ull}},
       {"scene_BASE2", {2, 388, 1152, 0x92ef64296fec45c1ull}, {1, 194, 83, 0x52fca4b8d8583bf1ull}},
       {"scene_CLOSEDAREA", {8, 761, 2226, 0xfbc27780b16d9d6eull}, {4, 352, 166, 0xba96ce6427109ccull}},
-      {"scene_ROPE", {6, 276, 792, 0xcd42f30c19449e0bull}, {0, 0, 0, 0xcbf29ce484222325ull}},
+      {"scene_ROPE", {6, 276, 792, 0xb841184227c70b91ull}, {0, 0, 0, 0xcbf29ce484222325ull}},
       {"scene_HILLCLIMB", {6, 1548, 4608, 0x66c1ce4ce9b23122ull}, {3, 774, 287, 0xc94a18ad183b16d0ull}},
   };
   for (const Case& c : cases) {

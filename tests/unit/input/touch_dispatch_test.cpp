@@ -6,6 +6,7 @@
 
 #include "engine/input/event_touch.h"
 #include "engine/input/input_system.h"
+#include "engine/ui/mesh_renderer.h"
 #include "tests/unit/ui/ui_scene_fixture.h"
 
 using namespace vl;
@@ -192,4 +193,54 @@ TEST_F(TouchDispatch, EventTargetIsTheTouchedNode) {
   // World location: canvas at (640, 360), camera at its origin, 10 px right and up of centre.
   EXPECT_NEAR(location.x, 650, 1e-4);
   EXPECT_NEAR(location.y, 370, 1e-4);
+}
+
+// A node that draws a mesh is touched on the triangles it draws, not through its content box:
+// a fill's box stays where its author left it while its polygon is drawn elsewhere. Canvas pixel
+// (640, 360) is the node's origin; its 100 × 100 box covers 590…690 × 310…410; its triangle
+// (200, 0), (300, 0), (200, 100) covers pixels 840…940 × 260…360.
+TEST_F(TouchDispatch, MeshNodesAreTouchedWhereTheirTrianglesAreDrawn) {
+  struct Case {
+    const char* name;
+    Vec3 scale;
+    bool material;
+    bool sprite;  // draws a sprite into its box as well
+    Vec2 pixel;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"inside the triangle", {1, 1, 1}, true, false, {850, 350}, true},
+      {"on its edge", {1, 1, 1}, true, false, {900, 360}, true},
+      {"in the box, nothing drawn there", {1, 1, 1}, true, false, {640, 360}, false},
+      {"beside the hypotenuse", {1, 1, 1}, true, false, {930, 270}, false},
+      {"no material: drawn nowhere", {1, 1, 1}, false, false, {850, 350}, false},
+      {"mirrored: back faces are culled", {-1, 1, 1}, true, false, {430, 350}, false},
+      {"mirrored twice faces the viewer", {-1, -1, 1}, true, false, {430, 370}, true},
+      {"a sprite as well: its box counts", {1, 1, 1}, true, true, {640, 360}, true},
+  };
+  auto material = std::make_shared<Material>();
+  const auto fillScene = [&](const Case& k) {
+    scene = Node::create("scene");
+    auto n = target(canvas(), "fill", {0, 0, 0});
+    n->setScale(k.scale);
+    n->addComponent<UIMeshRenderer>();
+    auto* r = n->addComponent<MeshRenderer>();
+    if (k.material) r->setMaterial(material);
+    ASSERT_TRUE(r->setMeshData({{200, 0, 0, 300, 0, 0, 200, 100, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}}));
+    if (k.sprite) n->addComponent<Sprite>()->setSpriteFrame(frame(2, 2));
+    heard.clear();
+    engine.input().reset();
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fillScene(k);
+    feed({down(k.pixel.x, k.pixel.y), up(k.pixel.x, k.pixel.y)});
+    EXPECT_EQ(!heard.empty(), k.hit);
+  }
+
+  // Released on the drawing it ends; released in the box, off the drawing, it is cancelled.
+  fillScene(cases[0]);
+  feed({down(850, 350), up(860, 340), down(850, 350), up(640, 360)});
+  EXPECT_EQ(heard, (std::vector<Heard>{{"fill", kStart, {}}, {"fill", kEnd, {10, 10}}, {"fill", kStart, {}},
+                                       {"fill", kCancel, {-210, -10}}}));
 }

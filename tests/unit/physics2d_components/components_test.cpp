@@ -471,3 +471,41 @@ TEST_F(PhysicsComponents, WheelJointMotorDrivesACarFromASceneDocument) {
 }
 
 }  // namespace
+
+// After-step listeners hear each step once the moved bodies' nodes hold their new poses, in the
+// frame of the step; not while their owner is disabled, and never after it left or died.
+TEST_F(PhysicsComponents, AfterStepListenersSeeTheNodesWherePhysicsJustMovedThem) {
+  Node* c = runScene();
+  Node* ball = addBall(c, "ball", {0, 100}, 10, BodyType::Dynamic);
+  Node* watcher = addNode(c, "watcher", {0, 0});
+  auto* owner = watcher->addComponent<DebugShapes>();
+  std::vector<float> heard;
+  physics().addAfterStepListener(*owner, [&] { heard.push_back(ball->position().y); });
+  for (int frame = 0; frame < 20; ++frame) {
+    const size_t before = heard.size();
+    tick();
+    ASSERT_LE(heard.size(), before + 1) << "at most one step a frame";
+    if (heard.size() > before) {
+      EXPECT_EQ(heard.back(), ball->position().y) << "the pose the step wrote";
+    }
+  }
+  ASSERT_GE(heard.size(), 15u);
+  EXPECT_LT(heard.back(), heard.front()) << "the ball falls";
+
+  const auto heardDuring = [&](int frames) {
+    const size_t before = heard.size();
+    tick(frames);
+    return heard.size() - before;
+  };
+  owner->setEnabled(false);
+  EXPECT_EQ(heardDuring(5), 0u);
+  owner->setEnabled(true);
+  EXPECT_GT(heardDuring(5), 0u);
+  physics().addAfterStepListener(*owner, [&] { heard.push_back(ball->position().y); });  // replaces, not adds
+  EXPECT_LE(heardDuring(5), 5u);
+  physics().removeAfterStepListener(*owner);
+  EXPECT_EQ(heardDuring(5), 0u);
+  physics().addAfterStepListener(*owner, [&] { heard.push_back(ball->position().y); });
+  watcher->destroy();
+  EXPECT_EQ(heardDuring(5), 0u);
+}
