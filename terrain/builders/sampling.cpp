@@ -85,9 +85,9 @@ SegmentSampling sampleSegmentPoints(const PointList& controlPoints, int steps, b
     const int k = segmentStepCount(std::hypot(p2.x - p1.x, p2.y - p1.y), steps);
     for (int j = 1; j <= k; ++j) out.points.push_back(catmullPoint(p0, p1, p2, p3, double(j) / k));
   }
-  // Finite control points far apart can still overflow a float; such a point would poison
-  // every vertex built from it.
-  std::erase_if(out.points, [](const Vec3& p) { return !p.isFinite(); });
+  // A segment swings past its control points, so usable points near the bound can still give
+  // samples beyond it (or, far apart, beyond float range); every later builder trusts this list.
+  out.droppedBeyondBound = std::erase_if(out.points, [](const Vec3& p) { return !withinWorldBound(Vec2{p.x, p.y}); });
   return out;
 }
 

@@ -31,6 +31,9 @@ struct SegmentSampling {
   /// Control points dropped because a coordinate was NaN, infinite or beyond the world bound
   /// (world_bound.h); the component warns.
   std::size_t skippedUnusable = 0;
+  /// Samples dropped because the curve swung beyond the world bound between usable control
+  /// points (a Catmull-Rom segment overshoots its points); the component warns.
+  std::size_t droppedBeyondBound = 0;
 };
 
 /// The segment points of the curve. steps 0: the control points themselves (plus a copy of the
