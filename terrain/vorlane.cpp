@@ -12,6 +12,8 @@ namespace vl {
 
 Vorlane::Vorlane() : _controlPoints{{-500, -130, 0}, {-160, 30, 0}, {160, -130, 0}, {500, 30, 0}} {}
 
+Vorlane::~Vorlane() { unwatchMarkers(); }
+
 std::string Vorlane::nodeName() const { return node() ? node()->name() : std::string("(no node)"); }
 
 Node* Vorlane::liveChild(std::string_view name) const {
