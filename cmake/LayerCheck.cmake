@@ -16,7 +16,7 @@ set(layers
   "input@^engine/input/@core assets ui"
   "scene_render@^engine/render/scene_renderer@core assets ui render"
   "app@^engine/app/@core assets physics2d physics2d_components ui render anim input scene_render"
-  "geometry@^geometry/(useful_tools|mesh_sprite_builder|box_tree)@core"
+  "geometry@^geometry/(useful_tools|mesh_sprite_builder|box_tree|point2d)@core"
   "geometry_components@^geometry/@core assets ui input geometry"
   "terrain_builders@^terrain/builders/@core geometry"
   "terrain@^terrain/@core assets physics2d physics2d_components ui input geometry geometry_components terrain_builders"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <box2d/box2d.h>
 
@@ -752,7 +753,7 @@ ColliderId PhysicsWorld2D::addCollider(BodyId bodyId, const ColliderShape& shape
   return id;
 }
 
-void PhysicsWorld2D::setColliderShape(ColliderId id, const ColliderShape& shape) {
+void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape) {
   Impl& m = *impl_;
   ColliderRecord* c = m.collider(id);
   if (!c) return;
@@ -760,7 +761,7 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, const ColliderShape& shape)
     physicsWarn(m.describe(*c, shape.kind) + ": " + far + "; the previous shape is kept");
     return;
   }
-  c->shape = shape;
+  c->shape = std::move(shape);
   if (!c->rebuildPending) {
     c->rebuildPending = true;
     m.pendingRebuilds.push_back(id);

@@ -129,9 +129,9 @@ TEST(StripOutline, DegenerateInputGivesStatusOrFiniteVertices) {
   const TerrainRenderMode modes[] = {TerrainRenderMode::VERTICAL_MODE, TerrainRenderMode::TANGENT_MODE,
                                      TerrainRenderMode::TANGENT_MODE_CENTER};
   for (auto mode : modes) {
-    EXPECT_EQ(buildStripOutline({{{5, 5}}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
+    EXPECT_EQ(buildStripOutline({PointList{{5, 5}}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
     EXPECT_EQ(buildStripOutline({{}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
-    EXPECT_EQ(buildStripOutline({{{0, 0}, {nan, 0}}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
+    EXPECT_EQ(buildStripOutline({PointList{{0, 0}, {nan, 0}}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
 
     struct Fixture {
       const char* name;
@@ -156,7 +156,7 @@ TEST(StripOutline, DegenerateInputGivesStatusOrFiniteVertices) {
       }
   }
   // A repeated point takes the direction of the next distinct one: the band stays below +x.
-  const auto t = tangentOutline({{0, 0}, {50, 0}, {50, 0}, {100, 0}}, 10, {});
+  const auto t = tangentOutline(PointList{{0, 0}, {50, 0}, {50, 0}, {100, 0}}, 10, {});
   for (std::size_t i = 1; i < t.vertexes.size(); i += 2) EXPECT_EQ(t.vertexes[i].y, -10) << i;
 }
 

@@ -66,7 +66,7 @@ TEST(Sampling, ClosedRingEndsOnItsFirstPoint) {
 TEST(Sampling, ShortListsPassThrough) {
   const PointList two{{0, 0}, {300, 0}};
   EXPECT_EQ(sampleSegmentPoints(two, 16, true).points, two);  // closed flag has no effect
-  EXPECT_EQ(sampleSegmentPoints({{5, 5}}, 16, false).points.size(), 1u);
+  EXPECT_EQ(sampleSegmentPoints(PointList{{5, 5}}, 16, false).points.size(), 1u);
   EXPECT_TRUE(sampleSegmentPoints({}, 16, true).points.empty());
   EXPECT_EQ(sampleSegmentPoints(two, -4, false).points, two);  // negative steps count as 0
 }
