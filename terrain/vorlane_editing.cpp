@@ -71,8 +71,10 @@ bool Vorlane::updateFollowing() {
     return true;
   }
 
-  _controlPoints = target->controlPoints();
-  _vertexesSegment = target->vertexesSegment();
+  // Taken over only when they differ (as their fingerprint texts would): a follower at rest
+  // copies nothing.
+  if (!sameEditFingerprint(_controlPoints, target->controlPoints())) _controlPoints = target->controlPoints();
+  if (!sameEditFingerprint(_vertexesSegment, target->vertexesSegment())) _vertexesSegment = target->vertexesSegment();
   // The one further step of our own: keep the caps in line with the switch (removed when off;
   // the refresh does not touch them while following).
   _updateHeadTail();
