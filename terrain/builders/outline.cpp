@@ -74,7 +74,7 @@ std::optional<D2> intersect(D2 p1, D2 p2, D2 p3, D2 p4, bool unbounded) {
 }
 
 /// Unit direction of travel at point i (see the header for zero-length steps).
-D2 directionAt(const Path& p, std::size_t i) {
+[[gnu::noinline]] D2 directionAt(const Path& p, std::size_t i) {
   const std::size_t last = p.size() - 1;
   for (std::size_t j = i + 1; i < last && j <= last; ++j) {
     const D2 v = p[j] - p[i];
@@ -87,6 +87,18 @@ D2 directionAt(const Path& p, std::size_t i) {
     if (len > 0) return v * (1 / len);
   }
   return {1, 0};
+}
+
+/// directionAt for point i whose next point is `next`, read already: the step to it when it has
+/// a length, as directionAt takes it, else directionAt's search. Inline, so that the points stay
+/// in registers (passed through memory they stall the loads that read them back).
+[[gnu::always_inline]] inline D2 directionTo(const Path& p, std::size_t i, D2 here, D2 next) {
+  if (i + 1 < p.size()) {
+    const D2 v = next - here;
+    const double len = v.length();
+    if (len > 0) return v * (1 / len);
+  }
+  return directionAt(p, i);
 }
 
 /// The joint vertex at `corner` where the previous edge (prevStart–prevEnd) meets the next one
@@ -220,13 +232,15 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
   v.reserve(p.size() * 2);
   const std::size_t last = p.size() - 1;
   D2 prevStart, prevEnd;
+  D2 next = p[0];
   for (std::size_t i = 0; i <= last; ++i) {
-    const D2 here = p[i];
+    const D2 here = next;
+    if (i != last) next = p[i + 1];
     v.push_back(toVec(here));
-    const D2 n = rotateCw(directionAt(p, i)) * t;
+    const D2 n = rotateCw(directionTo(p, i, here, next)) * t;
     const D2 bottom = here + n;
     if (i != last) {
-      const D2 nextBottom = p[i + 1] + n;
+      const D2 nextBottom = next + n;
       if (i > 0) {
         const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit, clamp);
         v.push_back(j.vertex);
@@ -255,13 +269,14 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
   v.reserve(p.size() * 2);
   const std::size_t last = p.size() - 1;
   D2 prevUpperStart, prevLowerStart, prevUpperEnd, prevLowerEnd;
+  D2 next = p[0];
   for (std::size_t i = 0; i <= last; ++i) {
-    const D2 here = p[i];
-    const D2 d = directionAt(p, i);
+    const D2 here = next;
+    if (i != last) next = p[i + 1];
+    const D2 d = directionTo(p, i, here, next);
     const D2 up = rotateCcw(d) * half, down = rotateCw(d) * half;
     const D2 upper = here + up, lower = here + down;
     if (i != last) {
-      const D2 next = p[i + 1];
       const D2 upperEnd = next + up, lowerEnd = next + down;
       if (i > 0) {
         const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, limit, clamp);
