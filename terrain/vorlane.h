@@ -3,8 +3,10 @@
 // Control points (node-local design pixels, y up, z = 0) → segment points (Catmull-Rom samples)
 // → outline vertices (the band) → a textured mesh on the node's MeshRenderer, optional end caps
 // (`_headNode_`, `_tailNode_`), a ring fill through a MeshSprite and a static polygon collider on
-// the child `physicContainerNode`. The per-frame update follows another strip or watches the
-// marker children "gizmo_1", "gizmo_2", … and rebuilds when their fingerprint changes.
+// the child `physicContainerNode`. The per-frame update follows another strip or edits by the
+// marker children "gizmo_1", "gizmo_2", …: each marker's transform-changed event says that it
+// moved (whoever moved it: a drag, the page, a scene, physics on a rope), and the strip rebuilds
+// when a moved marker's fingerprint changed.
 //
 // This class holds the properties and the lifecycle; every piece of geometry comes from the
 // plain builders in terrain/builders. Files: vorlane.cpp (lifecycle, load, delegates),
