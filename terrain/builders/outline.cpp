@@ -73,7 +73,8 @@ std::optional<D2> intersect(D2 p1, D2 p2, D2 p3, D2 p4, bool unbounded) {
   return p1 + (p2 - p1) * ua;
 }
 
-/// Unit direction of travel at point i (see the header for zero-length steps).
+/// Unit direction of travel at point i (see the header for zero-length steps). Out of line: the
+/// loops take it only for a zero-length step (directionTo).
 [[gnu::noinline]] D2 directionAt(const Path& p, std::size_t i) {
   const std::size_t last = p.size() - 1;
   for (std::size_t j = i + 1; i < last && j <= last; ++j) {
