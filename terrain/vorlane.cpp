@@ -12,6 +12,8 @@ namespace vl {
 
 Vorlane::Vorlane() : _controlPoints{{-500, -130, 0}, {-160, 30, 0}, {160, -130, 0}, {500, 30, 0}} {}
 
+Vorlane::~Vorlane() { unwatchMarkers(); }
+
 std::string Vorlane::nodeName() const { return node() ? node()->name() : std::string("(no node)"); }
 
 Node* Vorlane::liveChild(std::string_view name) const {
@@ -62,13 +64,15 @@ PointList Vorlane::_generateSegmentVertex(int steps, bool silent) {
   lastSkippedUnusable_ = s.skippedUnusable;
   if (s.skippedUnusable > 0)
     warn(nodeName(), " Vorlane: ", s.skippedUnusable, " control point(s) with NaN, infinite or out-of-bound (beyond ±1e6 px) coordinates skipped");
+  if (s.droppedBeyondBound > 0)
+    warn(nodeName(), " Vorlane: ", s.droppedBeyondBound, " curve point(s) beyond ±1e6 px dropped (the curve swings past its control points)");
   if (!silent) {
     if (steps <= 0)
       log(nodeName(), " Vorlane: no smoothing, ", _controlPoints.size(), " control points used as they are");
     else
       log(nodeName(), " Vorlane: ", s.points.size(), " segment points");
   }
-  return s.points;
+  return std::move(s.points);
 }
 
 Vec3 Vorlane::_catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) { return catmullRom(p0, p1, p2, p3, t); }

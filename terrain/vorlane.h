@@ -3,8 +3,10 @@
 // Control points (node-local design pixels, y up, z = 0) → segment points (Catmull-Rom samples)
 // → outline vertices (the band) → a textured mesh on the node's MeshRenderer, optional end caps
 // (`_headNode_`, `_tailNode_`), a ring fill through a MeshSprite and a static polygon collider on
-// the child `physicContainerNode`. The per-frame update follows another strip or watches the
-// marker children "gizmo_1", "gizmo_2", … and rebuilds when their fingerprint changes.
+// the child `physicContainerNode`. The per-frame update follows another strip or edits by the
+// marker children "gizmo_1", "gizmo_2", …: each marker's transform-changed event says that it
+// moved (whoever moved it: a drag, the page, a scene, physics on a rope), and the strip rebuilds
+// when a moved marker's fingerprint changed.
 //
 // This class holds the properties and the lifecycle; every piece of geometry comes from the
 // plain builders in terrain/builders. Files: vorlane.cpp (lifecycle, load, delegates),
@@ -52,6 +54,9 @@ class Vorlane : public Component {
   static constexpr Color kDefaultGizmoColor{255, 120, 40, 200};
 
   Vorlane();
+  ~Vorlane() override;
+  Vorlane(const Vorlane&) = delete;
+  Vorlane& operator=(const Vorlane&) = delete;
 
   // --- serialized fields, in declaration order ---------------------------------------------
   bool _syncOnOff = false;
@@ -151,8 +156,9 @@ class Vorlane : public Component {
   void setControlPoints(const PointList& points);
   const PointList& vertexesSegment() const { return _vertexesSegment; }
   PolygonCollider2D* physicsCollider() const { return _physicsCollider; }
-  /// The polygon last handed to the collider (node-local, px); empty before the first one.
-  const std::vector<Vec2>& colliderPoints() const { return _colliderPoints; }
+  /// The polygon the collider holds (node-local, px): the last one it took; empty without a
+  /// collider.
+  const std::vector<Vec2>& colliderPoints() const;
 
   // --- the system's operations (geometry delegated to the builders) -------------------------
   void _refreshAll();
@@ -193,15 +199,41 @@ class Vorlane : public Component {
   void sortMarkersByX(std::vector<Node*>& markers) const;
   bool updateFollowing();
   void updateEditing();
-  /// Takes the markers' positions as the control points and rebuilds, when they differ from
-  /// those of the last rebuild.
-  void rebuildWhenMarkersMoved(const std::vector<Node*>& markers);
-  /// After a physics step: the markers the update listed, moved by the step, rebuilt from now.
+  /// Takes `positions` (the markers' positions in `_editNodes` order) as the control points and
+  /// rebuilds, when they differ from those of the last rebuild.
+  void rebuildWhenMarkersMoved(PointList positions);
+  /// After a physics step: when a marker the update listed said it moved, rebuilt from now.
   void catchUpWithPhysics();
+  /// Listens to the markers in `_editNodes` order (and to no others): each one that moves says
+  /// so with its index.
+  void watchMarkers();
+  void unwatchMarkers();
+  /// Whether `markers` (child order) are the markers of `_editNodes`, in that order.
+  bool sameMarkers(const std::vector<Node*>& markers) const;
   void fillRing();
   void updateCap(bool head);
 
-  std::vector<Vec2> _colliderPoints;
+  /// What the markers' transform-changed listeners report: which of them (by index in
+  /// `_editNodes`) were moved since the last update. Shared with the listeners, so a listener
+  /// that outlives the component writes into it harmlessly.
+  struct MarkerMotion {
+    std::vector<uint8_t> moved;
+    bool any = false;
+    /// The strip was rebuilt after a physics step from markers that moved in it; they are still
+    /// to be turned by the next update.
+    bool rebuiltAfterStep = false;
+  };
+  std::shared_ptr<MarkerMotion> markerMotion_ = std::make_shared<MarkerMotion>();
+  std::vector<std::weak_ptr<Node>> watchedMarkers_;
+  /// What the markers were last styled, sorted and turned with; markers at rest are left alone
+  /// until one of these changes (fields are also written directly: by scenes, tests, the page).
+  struct MarkerLook {
+    const SpriteFrame* image = nullptr;
+    Color tint;
+    bool draggable = false, sortInX = false, closed = false;
+    bool operator==(const MarkerLook&) const = default;
+  };
+  std::optional<MarkerLook> markerLook_;
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop
   /// `_vertexes` is the outline this refresh built, which the collider takes when it would
   /// outline the same points the same way (set by _updateMesh, cleared after the refresh).

@@ -7,6 +7,8 @@
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "terrain/vorlane.h"
 
+#include <utility>
+
 namespace vl {
 
 void Vorlane::onEnable() {
@@ -20,7 +22,7 @@ void Vorlane::onDisable() {
 void Vorlane::catchUpWithPhysics() {
   // Only what the update's editing branch rebuilds from: the markers it listed last, in its order.
   if (_syncOnOff && _syncTarget.lock()) return;
-  if (!_gizmotag || _editNodes.empty()) return;
+  if (!_gizmotag || _editNodes.empty() || !markerMotion_->any) return;  // no marker said it moved
   std::vector<Node*> markers;
   markers.reserve(_editNodes.size());
   for (const auto& listed : _editNodes) {
@@ -28,7 +30,12 @@ void Vorlane::catchUpWithPhysics() {
     if (!marker || marker->pendingDestroy() || marker->parent() != node()) return;  // the next update lists them anew
     markers.push_back(marker.get());
   }
-  rebuildWhenMarkersMoved(markers);
+  // The flags stay set, so that the next update turns the markers that moved and clears them.
+  PointList positions;
+  positions.reserve(markers.size());
+  for (Node* marker : markers) positions.push_back(marker->position());
+  rebuildWhenMarkersMoved(std::move(positions));
+  markerMotion_->rebuiltAfterStep = true;
 }
 
 }  // namespace vl

@@ -1,7 +1,8 @@
 // The per-frame update of a Vorlane: following another strip, or editing by marker nodes.
-// Change is detected by comparing the watched points with those of the last rebuild
-// (sameEditFingerprint, sameSyncPoints), so a frame in which nothing moves costs one pass over
-// the points and no rebuild.
+// Following compares the followed points with those of the last rebuild (sameSyncPoints).
+// Editing listens to its markers instead: each marker's transform-changed event says that it
+// moved (whoever moved it), so a frame in which no marker moved costs a walk over the children
+// and nothing else: no marker is styled, turned or compared.
 #include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -70,8 +71,10 @@ bool Vorlane::updateFollowing() {
     return true;
   }
 
-  _controlPoints = target->controlPoints();
-  _vertexesSegment = target->vertexesSegment();
+  // Taken over only when they differ (as their fingerprint texts would): a follower at rest
+  // copies nothing.
+  if (!sameEditFingerprint(_controlPoints, target->controlPoints())) _controlPoints = target->controlPoints();
+  if (!sameEditFingerprint(_vertexesSegment, target->vertexesSegment())) _vertexesSegment = target->vertexesSegment();
   // The one further step of our own: keep the caps in line with the switch (removed when off;
   // the refresh does not touch them while following).
   _updateHeadTail();
@@ -99,15 +102,19 @@ bool Vorlane::updateFollowing() {
 
 void Vorlane::updateEditing() {
   std::vector<Node*> markers = markerChildren();
-  _editNodes.clear();
-  for (Node* m : markers) _editNodes.push_back(m->self());
 
   if (!_editWhenRun && !kEditorEnvironment) {
     for (Node* m : markers) m->destroy();
     _editNodes.clear();
+    unwatchMarkers();
     return;
   }
 
+  const bool same = sameMarkers(markers);
+  if (!same) {
+    _editNodes.clear();
+    for (Node* m : markers) _editNodes.push_back(m->self());
+  }
   if (markers.empty()) {
     _createEditNodes();
   } else if (markers.size() == 1) {
@@ -120,30 +127,90 @@ void Vorlane::updateEditing() {
         0, this);
   }
 
-  for (Node* m : markers) {
-    styleMarker(*m, _gizmotag, _gizmoColor);
-    setDraggable(*m, _editWhenRun);
+  // Markers at rest, styled and turned as they are: nothing to do. A marker that moved said so
+  // through its transform-changed listener (a drag, the page, a scene, physics on a rope).
+  const MarkerLook look{_gizmotag.get(), _gizmoColor, _editWhenRun, _sortInXDirection, _headTailCloseOnoff};
+  MarkerMotion& motion = *markerMotion_;
+  const bool settled = same && markerLook_ == look && _lastEditPositions && _lastEditPositions->size() == markers.size();
+  if (settled && motion.any && !motion.rebuiltAfterStep) {
+    // Only the markers that said they moved are compared; one written again unchanged (as
+    // physics writes back a body that did not move) is still at rest.
+    bool moved = false;
+    for (size_t i = 0; i < markers.size() && !moved; ++i)
+      moved = i < motion.moved.size() && motion.moved[i] && !sameEditPoint((*_lastEditPositions)[i], markers[i]->position());
+    std::fill(motion.moved.begin(), motion.moved.end(), 0);
+    motion.any = moved;
+  }
+  if (settled && !motion.any) return;
+
+  if (!same || markerLook_ != look) {
+    for (Node* m : markers) {
+      styleMarker(*m, _gizmotag, _gizmoColor);
+      setDraggable(*m, _editWhenRun);
+    }
+    markerLook_ = look;
   }
 
   if (_sortInXDirection) sortMarkersByX(markers);
-  const std::vector<double> headings = markerHeadings(positionsOf(markers), _headTailCloseOnoff);
+  PointList positions = positionsOf(markers);
+  const std::vector<double> headings = markerHeadings(positions, _headTailCloseOnoff);
   for (size_t i = 0; i < markers.size() && i < headings.size(); ++i)
     markers[i]->setAngle(static_cast<float>(headings[i]));
   if (_sortInXDirection) sortMarkersByX(markers);
 
-  _editNodes.clear();
-  for (Node* m : markers) _editNodes.push_back(m->self());
+  // Sorting may have put the markers in another order: their indices are then new.
+  const bool sameOrder = same && sameMarkers(markers);
+  if (!sameOrder) {
+    _editNodes.clear();
+    for (Node* m : markers) _editNodes.push_back(m->self());
+  }
+  if (!sameOrder || watchedMarkers_.size() != markers.size()) watchMarkers();
 
-  rebuildWhenMarkersMoved(markers);
+  // A marker moved (found above), or the markers or their look changed: compared in full.
+  std::fill(motion.moved.begin(), motion.moved.end(), 0);
+  motion.any = false;
+  motion.rebuiltAfterStep = false;
+  rebuildWhenMarkersMoved(std::move(positions));
 }
 
-void Vorlane::rebuildWhenMarkersMoved(const std::vector<Node*>& markers) {
-  PointList positions = positionsOf(markers);
+void Vorlane::rebuildWhenMarkersMoved(PointList positions) {
   if (!_lastEditPositions || !sameEditFingerprint(*_lastEditPositions, positions)) {
     _lastEditPositions = positions;
     _controlPoints = std::move(positions);
     _refreshAll();
   }
+}
+
+bool Vorlane::sameMarkers(const std::vector<Node*>& markers) const {
+  if (markers.size() != _editNodes.size()) return false;
+  for (size_t i = 0; i < markers.size(); ++i)
+    if (_editNodes[i].lock().get() != markers[i]) return false;
+  return true;
+}
+
+void Vorlane::watchMarkers() {
+  unwatchMarkers();
+  markerMotion_->moved.assign(_editNodes.size(), 0);
+  markerMotion_->any = false;
+  for (size_t i = 0; i < _editNodes.size(); ++i) {
+    auto marker = _editNodes[i].lock();
+    if (!marker) continue;
+    marker->on(
+        TRANSFORM_CHANGED,
+        [motion = markerMotion_, i](const NodeEventArgs& e) {
+          if (!(e.transformBits & TransformBit::POSITION) || i >= motion->moved.size()) return;
+          motion->moved[i] = 1;
+          motion->any = true;
+        },
+        markerMotion_.get());
+    watchedMarkers_.push_back(marker);
+  }
+}
+
+void Vorlane::unwatchMarkers() {
+  for (const auto& weak : watchedMarkers_)
+    if (auto marker = weak.lock()) marker->offAll(TRANSFORM_CHANGED, markerMotion_.get());
+  watchedMarkers_.clear();
 }
 
 void Vorlane::_createEditNodes() {

@@ -240,7 +240,13 @@ void Vorlane::generatePhysicData() {
     warn(nodeName(), " Vorlane: the collider refused the outline; the previous collider stays");
     return;
   }
-  _colliderPoints = std::move(points);
+}
+
+const std::vector<Vec2>& Vorlane::colliderPoints() const {
+  static const std::vector<Vec2> none;
+  const Node* holder = liveChild(_physicsNodeName);
+  const auto* collider = holder ? holder->getComponent<PolygonCollider2D>() : nullptr;
+  return collider ? collider->points() : none;
 }
 
 }  // namespace vl

@@ -45,8 +45,10 @@ bool startLikeThePage(vl::Engine& engine, const char* scene, double& clockMs) {
 }
 
 /// Frames of `scene` with the marker at `markerPath` moved before each, as the page's drag test
-/// moves it; the median and p99 of the frames as counters.
-void dragFrames(benchmark::State& state, const char* scene, std::initializer_list<const char*> markerPath) {
+/// moves it (or, `still`, left where it is: the frames between drags); the median and p99 of the
+/// frames as counters.
+void dragFrames(benchmark::State& state, const char* scene, std::initializer_list<const char*> markerPath,
+                bool still = false) {
   auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
   {
     vl::Engine engine{vl::testing::productComponents()};
@@ -69,7 +71,7 @@ void dragFrames(benchmark::State& state, const char* scene, std::initializer_lis
     std::vector<double> frameUs;
     for (auto _ : state) {
       const auto began = std::chrono::steady_clock::now();
-      marker->setPosition({start.x, start.y + 40 * std::sin(static_cast<float>(frame++) / 10), 0});
+      if (!still) marker->setPosition({start.x, start.y + 40 * std::sin(static_cast<float>(frame++) / 10), 0});
       game.frame(clockMs += kFrameMs);
       frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
     }
@@ -91,6 +93,9 @@ BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(dragFrames, scene_HILLCLIMB, "scene_HILLCLIMB", {"Canvas", "surface", "gizmo_5"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(dragFrames, scene_BASE2, "scene_BASE2", {"Canvas", "地表", "gizmo_5"})
+    ->Unit(benchmark::kMicrosecond);
+// Between drags: the engine_drag scene with no marker moved (its strips stay as built).
+BENCHMARK_CAPTURE(dragFrames, still_engine_drag, "engine_drag", {"Canvas", "surface", "gizmo_15"}, true)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

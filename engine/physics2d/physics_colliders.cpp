@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics2d/physics_world_impl.h"
@@ -375,7 +376,7 @@ ColliderId PhysicsWorld2D::addCollider(BodyId bodyId, const ColliderShape& shape
   return id;
 }
 
-void PhysicsWorld2D::setColliderShape(ColliderId id, const ColliderShape& shape) {
+void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape) {
   Impl& m = *impl_;
   ColliderRecord* c = m.collider(id);
   if (!c) return;
@@ -383,7 +384,7 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, const ColliderShape& shape)
     physicsWarn(m.describe(*c, shape.kind) + ": " + far + "; the previous shape is kept");
     return;
   }
-  c->shape = shape;
+  c->shape = std::move(shape);
   if (!c->rebuildPending) {
     c->rebuildPending = true;
     m.pendingRebuilds.push_back(id);

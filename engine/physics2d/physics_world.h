@@ -137,7 +137,7 @@ class PhysicsWorld2D {
   /// the collider keeps its shape and fixtures. A polygon given the same number of points with a
   /// few of them moved, after a step since it was last built in full, is rebuilt only near them
   /// (convex_cover.h); another change, and one the local rebuild cannot vouch for, in full.
-  void setColliderShape(ColliderId collider, const ColliderShape& shape);
+  void setColliderShape(ColliderId collider, ColliderShape shape);
   /// Applies density, friction, restitution, group and sensor at once.
   void setColliderMaterial(ColliderId collider, const ColliderMaterial& material);
   void destroyCollider(ColliderId collider);

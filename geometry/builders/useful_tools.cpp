@@ -5,16 +5,15 @@
 #include <cstdlib>
 
 #include "geometry/builders/box_tree.h"
+#include "geometry/builders/point2d.h"
 
 namespace vl {
 namespace {
 
-struct P2 {
-  double x, y;
-};
+using P2 = Point2d;
 
-P2 toP2(Vec2 v) { return {v.x, v.y}; }
-P2 toP2(Vec3 v) { return {v.x, v.y}; }
+P2 toP2(Vec2 v) { return P2::of(v); }
+P2 toP2(const Vec3& v) { return P2::of(v); }
 
 double cross3(P2 a, P2 b, P2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
@@ -35,13 +34,31 @@ bool segmentsIntersect(P2 a, P2 b, P2 c, P2 d) {
          (d4 == 0 && inBox(a, b, d));
 }
 
-bool anyNaN(const std::vector<P2>& p) {
-  return std::any_of(p.begin(), p.end(), [](P2 q) { return std::isnan(q.x) || std::isnan(q.y); });
+/// The points of a polyline read in place as doubles: every `stride`-th of `points`.
+template <class Point>
+class Polyline {
+ public:
+  Polyline(std::span<const Point> points, std::size_t stride)
+      : points_(points), stride_(stride), size_((points.size() + stride - 1) / stride) {}
+  int size() const { return static_cast<int>(size_); }
+  P2 operator[](int k) const { return toP2(points_[static_cast<std::size_t>(k) * stride_]); }
+
+ private:
+  std::span<const Point> points_;
+  std::size_t stride_, size_;
+};
+
+template <class Line>
+bool anyNaN(const Line& p) {
+  for (int k = 0; k < p.size(); ++k)
+    if (std::isnan(p[k].x) || std::isnan(p[k].y)) return true;
+  return false;
 }
 
 /// Segment i against every segment j ≥ i + 2; the lowest i that meets one is reported.
-TestRecord plainSelfIntersect(const std::vector<P2>& p) {
-  const int n = static_cast<int>(p.size());
+template <class Line>
+TestRecord plainSelfIntersect(const Line& p) {
+  const int n = p.size();
   for (int i = 0; i <= n - 2; ++i)
     for (int j = i + 2; j <= n - 2; ++j) {
       if (i == 0 && j == n - 2) continue;  // first and last segment meet at a closing point
@@ -50,12 +67,10 @@ TestRecord plainSelfIntersect(const std::vector<P2>& p) {
   return {};
 }
 
-template <class Point>
-TestRecord selfIntersect(const std::vector<Point>& points) {
-  const int n = static_cast<int>(points.size());
+template <class Line>
+TestRecord selfIntersect(const Line& p) {
+  const int n = p.size();
   if (n < 4) return {};
-  std::vector<P2> p(points.size());
-  for (int k = 0; k < n; ++k) p[k] = toP2(points[k]);
   // NaN is lost in the tree's common boxes; such input takes the plain scan.
   if (anyNaN(p)) return plainSelfIntersect(p);
   // A terrain collider checks hundreds of points per refresh: the later segments come from the
@@ -66,13 +81,19 @@ TestRecord selfIntersect(const std::vector<Point>& points) {
   for (int s = 0; s < segments; ++s) box[s] = boxOf(p[s], p[s + 1]);
   const BoxTree tree(box);
   for (int i = 0; i <= n - 2; ++i) {
+    const P2 a = p[i], b = p[i + 1];
     const auto hit = [&](std::size_t j) {
       if (i == 0 && static_cast<int>(j) == n - 2) return false;
-      return segmentsIntersect(p[i], p[i + 1], p[j], p[j + 1]);
+      return segmentsIntersect(a, b, p[static_cast<int>(j)], p[static_cast<int>(j) + 1]);
     };
     if (tree.ascending(static_cast<std::size_t>(i) + 2, box[i], hit)) return {true, i};
   }
   return {};
+}
+
+template <class Point>
+TestRecord selfIntersect(const std::vector<Point>& points) {
+  return selfIntersect(Polyline<Point>(points, 1));
 }
 
 bool collinear(P2 a, P2 b, P2 c) { return std::abs(cross3(a, b, c)) < 0.1; }
@@ -140,6 +161,9 @@ bool UsefulTools::isSegmentsIntersect(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
 
 TestRecord UsefulTools::isPolygonSelfIntersect(const std::vector<Vec2>& points) { return selfIntersect(points); }
 TestRecord UsefulTools::isPolygonSelfIntersect(const std::vector<Vec3>& points) { return selfIntersect(points); }
+TestRecord UsefulTools::isPolylineSelfIntersect(std::span<const Vec3> points, std::size_t stride) {
+  return selfIntersect(Polyline<Vec3>(points, stride < 1 ? 1 : stride));
+}
 
 bool UsefulTools::isCollinearThreePoints(Vec2 a, Vec2 b, Vec2 c) { return collinear(toP2(a), toP2(b), toP2(c)); }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ class UsefulTools {
   /// {false, −1}.
   static TestRecord isPolygonSelfIntersect(const std::vector<Vec2>& points);
   static TestRecord isPolygonSelfIntersect(const std::vector<Vec3>& points);
+  /// The same test for the polyline of every `stride`-th point (from the first), read in place:
+  /// a terrain outline's upper edge is its even vertices.
+  static TestRecord isPolylineSelfIntersect(std::span<const Vec3> points, std::size_t stride = 1);
 
   /// |cross| < 0.1 — a tolerance on twice the triangle's area, not on an angle.
   static bool isCollinearThreePoints(Vec2 a, Vec2 b, Vec2 c);

@@ -8,13 +8,6 @@
 namespace vl {
 namespace {
 
-PointList evenVertices(const PointList& v) {
-  PointList upper;
-  upper.reserve(v.size() / 2 + 1);
-  for (std::size_t i = 0; i < v.size(); i += 2) upper.push_back(v[i]);
-  return upper;
-}
-
 /// Upper edge (even vertices) forward, then the lower edge (odd vertices) backward, each moved
 /// by `offset`.
 std::vector<Vec2> ringFromPairs(const PointList& v, Vec2 offset) {
@@ -37,33 +30,39 @@ bool allFinite(const std::vector<Vec2>& pts) {
 ColliderPoints buildColliderPoints(const ColliderInput& in) {
   ColliderPoints out;
   const Vec2 offset = toVec2(planarOffset(in.offset));
-  PointList shifted;
-  shifted.reserve(in.segmentPoints.size());
-  for (const Vec3& p : in.segmentPoints)
-    if (p.isFinite()) shifted.push_back({p.x + offset.x, p.y + offset.y, 0});
-  if (shifted.size() < 2) {
+  std::size_t usable = 0;
+  for (const Vec3& p : in.segmentPoints) usable += p.isFinite();
+  if (usable < 2) {
     out.status = ColliderStatus::TooFewSegmentPoints;
     return out;
   }
 
   if (in.mode == TerrainRenderMode::TANGENT_MODE || in.mode == TerrainRenderMode::TANGENT_MODE_CENTER) {
     const OutlineOptions options{in.smoothness, in.closed};
-    PointList v = in.outline                                  ? *in.outline
-                  : in.mode == TerrainRenderMode::TANGENT_MODE ? tangentOutline(shifted, in.thickness, options).vertexes
-                                                               : tangentCenterOutline(shifted, in.thickness, options).vertexes;
+    // The strip's own outline when the caller has it, else the segment points' (moved by the
+    // offset), read in place; a retry's coarser outline replaces it.
+    PointList built;
+    if (!in.outline) built = offsetOutline(in.mode, in.segmentPoints, in.offset, in.thickness, options).vertexes;
+    const PointList* v = in.outline ? in.outline : &built;
     int k = in.smoothness;
-    while (k > 2 && UsefulTools::isPolygonSelfIntersect(evenVertices(v)).result) {
+    while (k > 2 && UsefulTools::isPolylineSelfIntersect(*v, 2).result) {  // the upper edge
       k -= 2;
       out.retrySteps.push_back(k);
       const PointList coarse = sampleSegmentPoints(in.controlPoints, k, in.closed).points;
-      v = tangentCenterOutline(coarse, in.thickness, options).vertexes;
+      built = tangentCenterOutline(coarse, in.thickness, options).vertexes;
+      v = &built;
     }
-    out.points = ringFromPairs(v, offset);
+    out.points = ringFromPairs(*v, offset);
   } else {
     const float t = std::isfinite(in.thickness) ? in.thickness : 0.0f;
-    out.points.reserve(shifted.size() * 2);
-    for (const Vec3& p : shifted) out.points.push_back(toVec2(p));
-    for (std::size_t i = shifted.size(); i-- > 0;) out.points.push_back(toVec2(shifted[i]) - Vec2{0, t});
+    out.points.resize(usable * 2);
+    std::size_t upper = 0, lower = out.points.size();
+    for (const Vec3& p : in.segmentPoints) {
+      if (!p.isFinite()) continue;
+      const Vec2 shifted{p.x + offset.x, p.y + offset.y};
+      out.points[upper++] = shifted;
+      out.points[--lower] = shifted - Vec2{0, t};
+    }
   }
 
   if (out.points.size() < 2 || !allFinite(out.points)) {

@@ -14,6 +14,7 @@
 //     loop stops at k = 2 whether or not the outline is clean.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "terrain/builders/outline.h"
@@ -27,8 +28,8 @@ enum class ColliderStatus {
 };
 
 struct ColliderInput {
-  const PointList& controlPoints;  ///< `_controlPoints`, sampled again on a retry
-  const PointList& segmentPoints;  ///< `_vertexesSegment`
+  std::span<const Vec3> controlPoints;  ///< `_controlPoints`, sampled again on a retry
+  std::span<const Vec3> segmentPoints;  ///< `_vertexesSegment`
   TerrainRenderMode mode = TerrainRenderMode::VERTICAL_MODE;
   float thickness = 512;           ///< `_curve_collider_thickness`
   Vec3 offset;                     ///< `_offsetCollider` (z ignored; not finite → 0)

@@ -150,12 +150,14 @@ bool sameCoordinateText(float a, float b) {
   return a == b && std::signbit(a) == std::signbit(b);
 }
 
+bool sameEditPoint(Vec3 a, Vec3 b) {
+  return sameCoordinateText(a.x, b.x) && sameCoordinateText(a.y, b.y) && sameCoordinateText(a.z, b.z);
+}
+
 bool sameEditFingerprint(const PointList& a, const PointList& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (!sameCoordinateText(a[i].x, b[i].x) || !sameCoordinateText(a[i].y, b[i].y) ||
-        !sameCoordinateText(a[i].z, b[i].z))
-      return false;
+    if (!sameEditPoint(a[i], b[i])) return false;
   return true;
 }
 

@@ -56,6 +56,8 @@ bool sameCoordinateText(float a, float b);
 
 /// editFingerprintText(a) == editFingerprintText(b), without the texts.
 bool sameEditFingerprint(const PointList& a, const PointList& b);
+/// The same for one point: its "x,y,z;" texts would be equal.
+bool sameEditPoint(Vec3 a, Vec3 b);
 
 /// The same for the x and y that syncFingerprintText writes.
 bool sameSyncPoints(const PointList& a, const PointList& b);

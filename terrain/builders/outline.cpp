@@ -4,29 +4,58 @@
 #include <cmath>
 
 #include "geometry/builders/box_tree.h"
+#include "geometry/builders/point2d.h"
 
 namespace vl {
 namespace {
 
-// Work in double, like the page's numbers; the vertices are stored as float.
-struct D2 {
-  double x = 0, y = 0;
-  D2 operator+(D2 o) const { return {x + o.x, y + o.y}; }
-  D2 operator-(D2 o) const { return {x - o.x, y - o.y}; }
-  D2 operator*(double s) const { return {x * s, y * s}; }
-  double length() const { return std::sqrt(x * x + y * y); }
-};
+using D2 = Point2d;
 
 D2 rotateCw(D2 d) { return {d.y, -d.x}; }   // −90°: right of travel
 D2 rotateCcw(D2 d) { return {-d.y, d.x}; }  // +90°: left of travel
 
-Vec3 toVec(D2 p) { return {static_cast<float>(p.x), static_cast<float>(p.y), 0}; }
+Vec3 toVec(D2 p) { return p.toVec3(); }
 
-std::vector<D2> finitePoints(const PointList& points) {
-  std::vector<D2> out;
-  out.reserve(points.size() + 1);
+/// The points an outline is built along, read in place: the caller's points, each plus `offset`
+/// when one is given (added in float, as a point list would store it), and for a ring one more
+/// point, the second, across the seam.
+class Path {
+ public:
+  Path(std::span<const Vec3> points, const Vec3* offset) : points_(points), offset_(offset) {}
+  /// A ring (closed, at least 3 points, already ending on its first point) gets one more
+  /// segment over the seam; returns whether it did.
+  bool extendRing(bool closed) {
+    extended_ = closed && points_.size() >= 3;
+    return extended_;
+  }
+  std::size_t size() const { return points_.size() + (extended_ ? 1 : 0); }
+  D2 operator[](std::size_t i) const {
+    const Vec3& p = points_[i < points_.size() ? i : 1];
+    if (!offset_) return {p.x, p.y};
+    return {p.x + offset_->x, p.y + offset_->y};
+  }
+
+ private:
+  std::span<const Vec3> points_;
+  const Vec3* offset_;
+  bool extended_ = false;
+};
+
+/// Whether every point (plus the offset, when given) is finite: the usual case, read in place.
+bool allUsable(std::span<const Vec3> points, const Vec3* offset) {
+  for (const Vec3& p : points) {
+    if (!p.isFinite()) return false;
+    if (offset && !(Vec3{p.x, p.y, 0} + *offset).isFinite()) return false;
+  }
+  return true;
+}
+
+/// The finite ones of `points`, each plus `offset` when given: the rare input that needs a copy.
+PointList usableCopy(std::span<const Vec3> points, const Vec3* offset) {
+  PointList out;
+  out.reserve(points.size());
   for (const Vec3& p : points)
-    if (p.isFinite()) out.push_back({p.x, p.y});
+    if (p.isFinite()) out.push_back(offset ? Vec3{p.x, p.y, 0} + *offset : p);
   return out;
 }
 
@@ -44,8 +73,9 @@ std::optional<D2> intersect(D2 p1, D2 p2, D2 p3, D2 p4, bool unbounded) {
   return p1 + (p2 - p1) * ua;
 }
 
-/// Unit direction of travel at point i (see the header for zero-length steps).
-D2 directionAt(const std::vector<D2>& p, std::size_t i) {
+/// Unit direction of travel at point i (see the header for zero-length steps). Out of line: the
+/// loops take it only for a zero-length step (directionTo).
+[[gnu::noinline]] D2 directionAt(const Path& p, std::size_t i) {
   const std::size_t last = p.size() - 1;
   for (std::size_t j = i + 1; i < last && j <= last; ++j) {
     const D2 v = p[j] - p[i];
@@ -58,6 +88,18 @@ D2 directionAt(const std::vector<D2>& p, std::size_t i) {
     if (len > 0) return v * (1 / len);
   }
   return {1, 0};
+}
+
+/// directionAt for point i whose next point is `next`, read already: the step to it when it has
+/// a length, as directionAt takes it, else directionAt's search. Inline, so that the points stay
+/// in registers (passed through memory they stall the loads that read them back).
+[[gnu::always_inline]] inline D2 directionTo(const Path& p, std::size_t i, D2 here, D2 next) {
+  if (i + 1 < p.size()) {
+    const D2 v = next - here;
+    const double len = v.length();
+    if (len > 0) return v * (1 / len);
+  }
+  return directionAt(p, i);
 }
 
 /// The joint vertex at `corner` where the previous edge (prevStart–prevEnd) meets the next one
@@ -91,14 +133,6 @@ Joint mitre(const D2& prevStart, const D2& prevEnd, const D2& start, const D2& e
 
 double usableThickness(float t) { return std::isfinite(t) && t >= 0 ? t : 1.0; }
 
-/// A ring (closed, ≥ 3 points, already ending on its first point) gets one more segment over
-/// the seam; returns whether it did.
-bool extendRing(std::vector<D2>& p, bool closed) {
-  if (!closed || p.size() < 3) return false;
-  p.push_back(p[1]);
-  return true;
-}
-
 /// Drop the pair of the extra seam point; the ring then starts on the mitred seam pair.
 void wrapRing(PointList& v) {
   v.resize(v.size() - 2);
@@ -120,15 +154,15 @@ SegmentBox widened(const SegmentBox& b) {
 }
 
 /// The upper edge of rib i that it crosses last in curve order, as the cut point.
-std::optional<D2> lastCrossing(const std::vector<D2>& q, std::size_t i, const std::vector<SegmentBox>& edgeBox,
+std::optional<D2> lastCrossing(const PointList& v, std::size_t i, const std::vector<SegmentBox>& edgeBox,
                                const BoxTree* tree) {
-  const D2 a = q[i], b = q[i + 1];
+  const D2 a = D2::of(v[i]), b = D2::of(v[i + 1]);
   const SegmentBox near = widened(boxOf(a, b));
   std::optional<D2> cut;
   const auto crosses = [&](std::size_t e) {
     const std::size_t j = 2 * e;
     if (j + 2 == i || j == i || j == i + 2) return false;
-    const D2 c = q[j], d = q[j + 2];
+    const D2 c = D2::of(v[j]), d = D2::of(v[j + 2]);
     // After a repeated curve point an edge further along can start or end on this rib's own
     // upper vertex; cutting there would collapse the rib to nothing.
     if ((c.x == a.x && c.y == a.y) || (d.x == a.x && d.y == a.y)) return false;
@@ -147,22 +181,21 @@ std::optional<D2> lastCrossing(const std::vector<D2>& q, std::size_t i, const st
 /// Tight bends: a rib (upper → lower) that crosses an upper edge further along is cut there;
 /// the last crossing edge in curve order wins. The edges are searched from the last one back
 /// through the search of edge boxes (BoxTree), so the first crossing found is the winner.
+/// Worked in place: a cut moves only the lower vertex of the rib just searched, which no later
+/// search reads (they read their own rib and the upper edges), so every search sees the
+/// vertices as they were built.
 void repairBends(PointList& v) {
   const std::size_t m = v.size();
   if (m < 6) return;
-  std::vector<D2> q(m);
   bool nan = false;
-  for (std::size_t i = 0; i < m; ++i) {
-    q[i] = {v[i].x, v[i].y};
-    nan = nan || std::isnan(v[i].x) || std::isnan(v[i].y);
-  }
-  const std::size_t edges = m / 2 - 1;  // upper edge e runs from q[2e] to q[2e + 2]
+  for (const Vec3& p : v) nan = nan || std::isnan(p.x) || std::isnan(p.y);
+  const std::size_t edges = m / 2 - 1;  // upper edge e runs from v[2e] to v[2e + 2]
   std::vector<SegmentBox> edgeBox(edges);
-  for (std::size_t e = 0; e < edges; ++e) edgeBox[e] = boxOf(q[2 * e], q[2 * e + 2]);
+  for (std::size_t e = 0; e < edges; ++e) edgeBox[e] = boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]));
   // NaN is lost in the tree's common boxes; such an outline is searched edge by edge.
   const BoxTree tree(nan ? std::span<const SegmentBox>{} : std::span<const SegmentBox>{edgeBox});
   for (std::size_t i = 2; i + 2 < m; i += 2)
-    if (const auto cut = lastCrossing(q, i, edgeBox, nan ? nullptr : &tree)) {
+    if (const auto cut = lastCrossing(v, i, edgeBox, nan ? nullptr : &tree)) {
       v[i + 1].x = static_cast<float>(cut->x);
       v[i + 1].y = static_cast<float>(cut->y);
     }
@@ -186,12 +219,13 @@ Vec3 tangentPos(Vec3 p, Vec3 q, float angleRadians, float distance) {
   return toVec(D2{p.x, p.y} + r * distance);
 }
 
-TangentOutline tangentOutline(const PointList& points, float thickness, OutlineOptions options) {
+namespace {
+
+TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
   TangentOutline out;
-  std::vector<D2> p = finitePoints(points);
   if (p.size() < 2) return out;
   const double t = usableThickness(thickness);
-  const bool ring = extendRing(p, options.closed);
+  const bool ring = p.extendRing(options.closed);
   const double limit = kMitreLimit * t;
   const bool clamp = options.smoothness > kMitreLimitMinSmoothness;
 
@@ -199,14 +233,17 @@ TangentOutline tangentOutline(const PointList& points, float thickness, OutlineO
   v.reserve(p.size() * 2);
   const std::size_t last = p.size() - 1;
   D2 prevStart, prevEnd;
+  D2 next = p[0];
   for (std::size_t i = 0; i <= last; ++i) {
-    v.push_back(toVec(p[i]));
-    const D2 n = rotateCw(directionAt(p, i)) * t;
-    const D2 bottom = p[i] + n;
+    const D2 here = next;
+    if (i != last) next = p[i + 1];
+    v.push_back(toVec(here));
+    const D2 n = rotateCw(directionTo(p, i, here, next)) * t;
+    const D2 bottom = here + n;
     if (i != last) {
-      const D2 nextBottom = p[i + 1] + n;
+      const D2 nextBottom = next + n;
       if (i > 0) {
-        const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, p[i], limit, clamp);
+        const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit, clamp);
         v.push_back(j.vertex);
         out.parallelJoints += j.parallel;
       }
@@ -221,12 +258,11 @@ TangentOutline tangentOutline(const PointList& points, float thickness, OutlineO
   return out;
 }
 
-TangentOutline tangentCenterOutline(const PointList& points, float thickness, OutlineOptions options) {
+TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions options) {
   TangentOutline out;
-  std::vector<D2> p = finitePoints(points);
   if (p.size() < 2) return out;
   const double half = usableThickness(thickness) / 2;
-  const bool ring = extendRing(p, options.closed);
+  const bool ring = p.extendRing(options.closed);
   const double limit = kMitreLimit * half;
   const bool clamp = options.smoothness > kMitreLimitMinSmoothness;
 
@@ -234,15 +270,18 @@ TangentOutline tangentCenterOutline(const PointList& points, float thickness, Ou
   v.reserve(p.size() * 2);
   const std::size_t last = p.size() - 1;
   D2 prevUpperStart, prevLowerStart, prevUpperEnd, prevLowerEnd;
+  D2 next = p[0];
   for (std::size_t i = 0; i <= last; ++i) {
-    const D2 d = directionAt(p, i);
+    const D2 here = next;
+    if (i != last) next = p[i + 1];
+    const D2 d = directionTo(p, i, here, next);
     const D2 up = rotateCcw(d) * half, down = rotateCw(d) * half;
-    const D2 upper = p[i] + up, lower = p[i] + down;
+    const D2 upper = here + up, lower = here + down;
     if (i != last) {
-      const D2 upperEnd = p[i + 1] + up, lowerEnd = p[i + 1] + down;
+      const D2 upperEnd = next + up, lowerEnd = next + down;
       if (i > 0) {
-        const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, p[i], limit, clamp);
-        const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, p[i], limit, clamp);
+        const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, limit, clamp);
+        const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, limit, clamp);
         v.push_back(ju.vertex);
         v.push_back(jl.vertex);
         out.parallelJoints += ju.parallel + jl.parallel;
@@ -262,14 +301,42 @@ TangentOutline tangentCenterOutline(const PointList& points, float thickness, Ou
   return out;
 }
 
+using OutlineAlong = TangentOutline (*)(Path, float, OutlineOptions);
+
+/// The outline of `points` (each plus `offset` when given) read in place; the rare list with a
+/// point that is not finite (here or once moved) is outlined from a copy without it.
+TangentOutline outlineOf(OutlineAlong along, std::span<const Vec3> points, const Vec3* offset, float thickness,
+                         OutlineOptions options) {
+  if (allUsable(points, offset)) return along(Path(points, offset), thickness, options);
+  const PointList usable = usableCopy(points, offset);
+  if (allUsable(usable, nullptr)) return along(Path(usable, nullptr), thickness, options);
+  return along(Path(usableCopy(usable, nullptr), nullptr), thickness, options);
+}
+
+}  // namespace
+
+TangentOutline tangentOutline(std::span<const Vec3> points, float thickness, OutlineOptions options) {
+  return outlineOf(tangentAlong, points, nullptr, thickness, options);
+}
+
+TangentOutline tangentCenterOutline(std::span<const Vec3> points, float thickness, OutlineOptions options) {
+  return outlineOf(tangentCenterAlong, points, nullptr, thickness, options);
+}
+
+TangentOutline offsetOutline(TerrainRenderMode mode, std::span<const Vec3> points, Vec3 offset, float thickness,
+                             OutlineOptions options) {
+  const Vec3 planar = planarOffset(offset);
+  return outlineOf(mode == TerrainRenderMode::TANGENT_MODE ? tangentAlong : tangentCenterAlong, points, &planar,
+                   thickness, options);
+}
+
 StripOutline buildStripOutline(const StripOutlineInput& input) {
   StripOutline out;
   const Vec3 offset = planarOffset(input.offset);
-  PointList working;
-  working.reserve(input.segmentPoints.size());
-  for (const Vec3& p : input.segmentPoints)
-    if (p.isFinite()) working.push_back(Vec3{p.x, p.y, 0} + offset);
-  if (working.size() < 2) {
+  const std::span<const Vec3> points = input.segmentPoints;
+  std::size_t usable = 0;
+  for (const Vec3& p : points) usable += p.isFinite();
+  if (usable < 2) {
     out.status = OutlineStatus::TooFewSegmentPoints;
     return out;
   }
@@ -277,9 +344,7 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
   switch (input.mode) {
     case TerrainRenderMode::TANGENT_MODE:
     case TerrainRenderMode::TANGENT_MODE_CENTER: {
-      auto t = input.mode == TerrainRenderMode::TANGENT_MODE
-                   ? tangentOutline(working, input.thickness, input.options)
-                   : tangentCenterOutline(working, input.thickness, input.options);
+      auto t = offsetOutline(input.mode, points, offset, input.thickness, input.options);
       out.vertexes = std::move(t.vertexes);
       out.parallelJoints = t.parallelJoints;
       break;
@@ -287,11 +352,17 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
     case TerrainRenderMode::VERTICAL_MODE:
     default: {
       const Vec3 down{0, std::isfinite(input.thickness) ? input.thickness : 0.0f, 0};
-      out.vertexes.resize((working.size() - 1) * 6);
+      out.vertexes.resize((usable - 1) * 6);
       Vec3* v = out.vertexes.data();
-      for (std::size_t i = 0; i + 1 < working.size(); ++i, v += 6) {
-        const Vec3 a = working[i], b = working[i + 1];
-        v[0] = a, v[1] = a - down, v[2] = b, v[3] = a - down, v[4] = b - down, v[5] = b;
+      const Vec3* previous = nullptr;
+      for (const Vec3& p : points) {
+        if (!p.isFinite()) continue;
+        if (previous) {
+          const Vec3 a = Vec3{previous->x, previous->y, 0} + offset, b = Vec3{p.x, p.y, 0} + offset;
+          v[0] = a, v[1] = a - down, v[2] = b, v[3] = a - down, v[4] = b - down, v[5] = b;
+          v += 6;
+        }
+        previous = &p;
       }
       break;
     }

@@ -18,13 +18,16 @@
 // mitred (the intersection of the neighbouring edges); a mitre longer than 1.414 × the offset is
 // pulled in, but only when smoothness > 6. Parallel neighbours keep the plain offset point.
 //
-// Degenerate input: a zero-length step (two equal consecutive points) takes its direction from
-// the next distinct point ahead, else from the last distinct point behind, else +x. Non-finite
-// points are skipped. A result that is not finite everywhere is dropped (status NonFinite).
+// The points are read in place (spans); the sampler's list is finite and within the world bound,
+// so that is the only pass over it. Degenerate input: a zero-length step (two equal consecutive
+// points) takes its direction from the next distinct point ahead, else from the last distinct
+// point behind, else +x. Non-finite points (only from other callers) are left out, from a copy.
+// A result that is not finite everywhere is dropped (status NonFinite).
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "terrain/builders/terrain_modes.h"
@@ -59,10 +62,16 @@ struct TangentOutline {
 
 /// TANGENT_MODE pairs, bend repair included. Thickness below 0 (or not finite) counts as 1.
 /// Fewer than 2 points → empty. A ring (≥ 3 points, closed) wraps its first pair over the seam.
-TangentOutline tangentOutline(const PointList& points, float thickness, OutlineOptions options);
+TangentOutline tangentOutline(std::span<const Vec3> points, float thickness, OutlineOptions options);
 
 /// TANGENT_MODE_CENTER pairs, half the thickness each side; no bend repair.
-TangentOutline tangentCenterOutline(const PointList& points, float thickness, OutlineOptions options);
+TangentOutline tangentCenterOutline(std::span<const Vec3> points, float thickness, OutlineOptions options);
+
+/// The outline of `mode` (one of the two tangent modes) of the points each moved by the offset
+/// (planarOffset) as the point lists store them, read in place: the same as outlining a moved
+/// copy.
+TangentOutline offsetOutline(TerrainRenderMode mode, std::span<const Vec3> points, Vec3 offset, float thickness,
+                             OutlineOptions options);
 
 enum class OutlineStatus {
   Ok,
@@ -77,8 +86,8 @@ struct StripOutline {
 };
 
 struct StripOutlineInput {
-  const PointList& segmentPoints;  ///< `_vertexesSegment`
-  Vec3 offset;                     ///< `_offset` (z ignored; not finite → 0)
+  std::span<const Vec3> segmentPoints;  ///< `_vertexesSegment`
+  Vec3 offset;                          ///< `_offset` (z ignored; not finite → 0)
   TerrainRenderMode mode = TerrainRenderMode::VERTICAL_MODE;
   float thickness = 512;           ///< `_curve_height_result`
   OutlineOptions options;

@@ -3,15 +3,12 @@
 #include <cmath>
 
 #include "engine/core/world_bound.h"
+#include "geometry/builders/point2d.h"
 
 namespace vl {
 namespace {
 
-struct D2 {
-  double x, y;
-};
-
-D2 d2(Vec3 v) { return {v.x, v.y}; }
+using D2 = Point2d;
 
 double catmull(double p0, double p1, double p2, double p3, double t) {
   const double t2 = t * t, t3 = t2 * t;
@@ -23,10 +20,32 @@ Vec3 catmullPoint(D2 p0, D2 p1, D2 p2, D2 p3, double t) {
           static_cast<float>(catmull(p0.y, p1.y, p2.y, p3.y, t)), 0};
 }
 
+bool usable(const Vec3& p) { return withinWorldBound(Vec2{p.x, p.y}) && std::isfinite(p.z); }
+
+/// The usable control points, read in place: the k-th of them (the usual list has no other).
+class UsablePoints {
+ public:
+  explicit UsablePoints(std::span<const Vec3> points) : points_(points) {
+    for (const Vec3& p : points) count_ += usable(p);
+    if (count_ != points.size()) {
+      index_.reserve(count_);
+      for (std::size_t i = 0; i < points.size(); ++i)
+        if (usable(points[i])) index_.push_back(i);
+    }
+  }
+  std::size_t size() const { return count_; }
+  const Vec3& operator[](std::size_t k) const { return index_.empty() ? points_[k] : points_[index_[k]]; }
+
+ private:
+  std::span<const Vec3> points_;
+  std::size_t count_ = 0;
+  std::vector<std::size_t> index_;  ///< where the usable ones are, when some are not
+};
+
 }  // namespace
 
 Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
-  return catmullPoint(d2(p0), d2(p1), d2(p2), d2(p3), t);
+  return catmullPoint(D2::of(p0), D2::of(p1), D2::of(p2), D2::of(p3), t);
 }
 
 int segmentStepCount(double length, int steps) {
@@ -36,58 +55,47 @@ int segmentStepCount(double length, int steps) {
   return k < 1 ? 1 : k;
 }
 
-SegmentSampling sampleSegmentPoints(const PointList& controlPoints, int steps, bool closed) {
+SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed) {
   SegmentSampling out;
-  PointList cps;
-  cps.reserve(controlPoints.size());
-  for (const Vec3& p : controlPoints) {
-    if (withinWorldBound(Vec2{p.x, p.y}) && std::isfinite(p.z))
-      cps.push_back(p);
-    else
-      ++out.skippedUnusable;
-  }
+  const UsablePoints cps(controlPoints);
+  out.skippedUnusable = controlPoints.size() - cps.size();
   if (steps < 0) steps = 0;
-
-  if (steps == 0) {
-    out.points = cps;
-    if (closed && !cps.empty()) out.points.push_back(cps.front());
-    return out;
-  }
   const std::size_t n = cps.size();
-  if (n <= 2) {
-    out.points = cps;
+
+  if (steps == 0 || n <= 2) {
+    out.points.reserve(n + 1);
+    for (std::size_t k = 0; k < n; ++k) out.points.push_back(cps[k]);
+    if (steps == 0 && closed && n > 0) out.points.push_back(cps[0]);
     return out;
   }
 
-  std::vector<D2> ext;
-  std::size_t segments;
-  ext.reserve(n + 3);
-  if (closed) {
-    ext.push_back(d2(cps[n - 1]));
-    for (const Vec3& p : cps) ext.push_back(d2(p));
-    ext.push_back(d2(cps[0]));
-    ext.push_back(d2(cps[1]));
-    segments = n;
-  } else {
-    // Each end mirrored through its neighbour, so the curve leaves the end point straight.
-    const D2 a = d2(cps[0]), b = d2(cps[1]);
-    ext.push_back({2 * a.x - b.x, 2 * a.y - b.y});
-    for (const Vec3& p : cps) ext.push_back(d2(p));
-    const D2 y = d2(cps[n - 1]), z = d2(cps[n - 2]);
-    ext.push_back({2 * y.x - z.x, 2 * y.y - z.y});
-    segments = n - 1;
-  }
+  // The extended list, read in place: closed [c(n−1), c0, …, c(n−1), c0, c1] with n segments;
+  // open [2·c0 − c1, c0, …, c(n−1), 2·c(n−1) − c(n−2)] (each end mirrored through its
+  // neighbour, so the curve leaves the end point straight) with n − 1 segments.
+  const auto extended = [&](std::size_t e) -> D2 {
+    if (closed) return D2::of(cps[(e + n - 1) % n]);
+    if (e == 0) {
+      const D2 a = D2::of(cps[0]), b = D2::of(cps[1]);
+      return {2 * a.x - b.x, 2 * a.y - b.y};
+    }
+    if (e == n + 1) {
+      const D2 y = D2::of(cps[n - 1]), z = D2::of(cps[n - 2]);
+      return {2 * y.x - z.x, 2 * y.y - z.y};
+    }
+    return D2::of(cps[e - 1]);
+  };
+  const std::size_t segments = closed ? n : n - 1;
 
   out.points.reserve(1 + segments * static_cast<std::size_t>(steps));
   for (std::size_t i = 0; i < segments; ++i) {
-    const D2 p0 = ext[i], p1 = ext[i + 1], p2 = ext[i + 2], p3 = ext[i + 3];
+    const D2 p0 = extended(i), p1 = extended(i + 1), p2 = extended(i + 2), p3 = extended(i + 3);
     if (i == 0) out.points.push_back({static_cast<float>(p1.x), static_cast<float>(p1.y), 0});
     const int k = segmentStepCount(std::hypot(p2.x - p1.x, p2.y - p1.y), steps);
     for (int j = 1; j <= k; ++j) out.points.push_back(catmullPoint(p0, p1, p2, p3, double(j) / k));
   }
-  // Finite control points far apart can still overflow a float; such a point would poison
-  // every vertex built from it.
-  std::erase_if(out.points, [](const Vec3& p) { return !p.isFinite(); });
+  // A segment swings past its control points, so usable points near the bound can still give
+  // samples beyond it (or, far apart, beyond float range); every later builder trusts this list.
+  out.droppedBeyondBound = std::erase_if(out.points, [](const Vec3& p) { return !withinWorldBound(Vec2{p.x, p.y}); });
   return out;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "terrain/builders/terrain_modes.h"
 
@@ -31,12 +32,15 @@ struct SegmentSampling {
   /// Control points dropped because a coordinate was NaN, infinite or beyond the world bound
   /// (world_bound.h); the component warns.
   std::size_t skippedUnusable = 0;
+  /// Samples dropped because the curve swung beyond the world bound between usable control
+  /// points (a Catmull-Rom segment overshoots its points); the component warns.
+  std::size_t droppedBeyondBound = 0;
 };
 
-/// The segment points of the curve. steps 0: the control points themselves (plus a copy of the
-/// first when closed). Fewer than 2 usable points: those points. Exactly 2: the two points, the
-/// closed flag has no effect. Negative steps count as 0. Never emits a non-finite point nor one
-/// beyond the world bound.
-SegmentSampling sampleSegmentPoints(const PointList& controlPoints, int steps, bool closed);
+/// The segment points of the curve: the checked list every later builder reads as it is. steps 0:
+/// the control points themselves (plus a copy of the first when closed). Fewer than 2 usable
+/// points: those points. Exactly 2: the two points, the closed flag has no effect. Negative
+/// steps count as 0. Never emits a non-finite point nor one beyond the world bound.
+SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed);
 
 }  // namespace vl

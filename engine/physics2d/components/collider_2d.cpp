@@ -55,10 +55,10 @@ bool PolygonCollider2D::setPoints(std::span<const Vec2> points) {
 }
 
 ColliderShape PolygonCollider2D::shape(Vec2 scale) const {
-  std::vector<Vec2> outline;
-  outline.reserve(_points.size());
-  for (Vec2 p : _points) outline.push_back({p.x * scale.x, p.y * scale.y});
-  return ColliderShape::polygon(outline, scaled(_offset, scale));
+  ColliderShape polygon = ColliderShape::polygon({}, scaled(_offset, scale));
+  polygon.points.reserve(_points.size());
+  for (Vec2 p : _points) polygon.points.push_back({p.x * scale.x, p.y * scale.y});
+  return polygon;
 }
 
 }  // namespace vl

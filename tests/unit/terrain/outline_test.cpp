@@ -129,9 +129,9 @@ TEST(StripOutline, DegenerateInputGivesStatusOrFiniteVertices) {
   const TerrainRenderMode modes[] = {TerrainRenderMode::VERTICAL_MODE, TerrainRenderMode::TANGENT_MODE,
                                      TerrainRenderMode::TANGENT_MODE_CENTER};
   for (auto mode : modes) {
-    EXPECT_EQ(buildStripOutline({{{5, 5}}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
+    EXPECT_EQ(buildStripOutline({PointList{{5, 5}}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
     EXPECT_EQ(buildStripOutline({{}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
-    EXPECT_EQ(buildStripOutline({{{0, 0}, {nan, 0}}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
+    EXPECT_EQ(buildStripOutline({PointList{{0, 0}, {nan, 0}}, {}, mode, 10, {}}).status, OutlineStatus::TooFewSegmentPoints);
 
     struct Fixture {
       const char* name;
@@ -156,8 +156,46 @@ TEST(StripOutline, DegenerateInputGivesStatusOrFiniteVertices) {
       }
   }
   // A repeated point takes the direction of the next distinct one: the band stays below +x.
-  const auto t = tangentOutline({{0, 0}, {50, 0}, {50, 0}, {100, 0}}, 10, {});
+  const auto t = tangentOutline(PointList{{0, 0}, {50, 0}, {50, 0}, {100, 0}}, 10, {});
   for (std::size_t i = 1; i < t.vertexes.size(); i += 2) EXPECT_EQ(t.vertexes[i].y, -10) << i;
+}
+
+// The outline reads its points in place, adding the offset as it goes; it must be bit for bit
+// the outline of the moved copy the builders used to make, also where a point is not finite or
+// overflows once moved (then left out), on rings, and for the sign of a zero.
+TEST(TangentOutline, ReadInPlaceEqualsTheOutlineOfAMovedCopy) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Fixture {
+    const char* name;
+    PointList points;
+    Vec3 offset;
+  } fixtures[] = {
+      {"plain", {{0, 0}, {60, 20}, {130, -10}, {200, 40}}, {3, -4, 0}},
+      {"zero offset on negative zeros", {{-0.0f, -0.0f}, {60, -0.0f}, {130, 10}, {-0.0f, 40}}, {}},
+      {"NaN point", {{0, 0}, {nan, 5}, {80, 10}, {160, 0}}, {0, 5.2f, 0}},
+      {"overflows once moved", {{0, 0}, {3e38f, 0}, {90, 10}, {180, 0}}, {3e38f, 0, 0}},
+      {"tight bend", {{0, 0}, {40, 0}, {45, 3}, {40, 6}, {0, 6}}, {1, 1, 0}},
+  };
+  for (const auto& f : fixtures)
+    for (bool closed : {false, true})
+      for (TerrainRenderMode mode : {TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+        PointList moved;
+        for (const Vec3& p : f.points)
+          if (p.isFinite()) moved.push_back(Vec3{p.x, p.y, 0} + f.offset);
+        const OutlineOptions options{16, closed};
+        const TangentOutline copy = mode == TerrainRenderMode::TANGENT_MODE ? tangentOutline(moved, 30, options)
+                                                                            : tangentCenterOutline(moved, 30, options);
+        const TangentOutline inPlace = offsetOutline(mode, f.points, f.offset, 30, options);
+        ASSERT_EQ(inPlace.vertexes.size(), copy.vertexes.size()) << f.name;
+        for (std::size_t i = 0; i < copy.vertexes.size(); ++i)
+          for (int c = 0; c < 2; ++c) {
+            const float a = c ? inPlace.vertexes[i].y : inPlace.vertexes[i].x;
+            const float b = c ? copy.vertexes[i].y : copy.vertexes[i].x;
+            EXPECT_TRUE(std::signbit(a) == std::signbit(b) && (a == b || (std::isnan(a) && std::isnan(b))))
+                << f.name << " vertex " << i;
+          }
+        EXPECT_EQ(inPlace.parallelJoints, copy.parallelJoints) << f.name;
+      }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
+
+#include "engine/core/world_bound.h"
 
 #include "point_checks.h"
 
@@ -63,7 +66,7 @@ TEST(Sampling, ClosedRingEndsOnItsFirstPoint) {
 TEST(Sampling, ShortListsPassThrough) {
   const PointList two{{0, 0}, {300, 0}};
   EXPECT_EQ(sampleSegmentPoints(two, 16, true).points, two);  // closed flag has no effect
-  EXPECT_EQ(sampleSegmentPoints({{5, 5}}, 16, false).points.size(), 1u);
+  EXPECT_EQ(sampleSegmentPoints(PointList{{5, 5}}, 16, false).points.size(), 1u);
   EXPECT_TRUE(sampleSegmentPoints({}, 16, true).points.empty());
   EXPECT_EQ(sampleSegmentPoints(two, -4, false).points, two);  // negative steps count as 0
 }
@@ -89,6 +92,33 @@ TEST(Sampling, DegenerateControlPointsNeverYieldNaN) {
       EXPECT_EQ(s.skippedUnusable, f.skipped) << f.name;
       test::expectAllFinite(s.points, f.name);
     }
+}
+
+// A Catmull-Rom segment swings past its control points, so control points inside the bound can
+// still give samples beyond it; the sampler must drop those rather than hand them on.
+TEST(Sampling, NeverEmitsAPointBeyondTheWorldBound) {
+  std::mt19937 random(20270103);
+  std::uniform_real_distribution<float> nearBound(0.7f * kWorldBound, kWorldBound);
+  std::uniform_int_distribution<int> sign(0, 1), count(3, 9), steps(0, 16);
+  size_t dropped = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    PointList cps;
+    for (int i = count(random); i-- > 0;)
+      cps.push_back({nearBound(random) * (sign(random) ? 1 : -1), nearBound(random) * (sign(random) ? 1 : -1), 0});
+    for (bool closed : {false, true}) {
+      const auto s = sampleSegmentPoints(cps, 2 * steps(random), closed);
+      EXPECT_EQ(s.skippedUnusable, 0u);
+      dropped += s.droppedBeyondBound;
+      for (const Vec3& p : s.points) ASSERT_TRUE(withinWorldBound(Vec2{p.x, p.y})) << "trial " << trial << " (" << p.x << ", " << p.y << ")";
+    }
+  }
+  EXPECT_GT(dropped, 0u);  // the curves did overshoot
+  // The four-point curve of the edge cases, stretched to the bound: 49 samples, some dropped.
+  const PointList stretched{{-kWorldBound, 0}, {-0.3f * kWorldBound, kWorldBound}, {0.3f * kWorldBound, -kWorldBound}, {kWorldBound, 0}};
+  const auto s = sampleSegmentPoints(stretched, 16, false);
+  EXPECT_EQ(s.points.size() + s.droppedBeyondBound, 49u);
+  EXPECT_GT(s.droppedBeyondBound, 0u);
+  for (const Vec3& p : s.points) EXPECT_TRUE(withinWorldBound(Vec2{p.x, p.y}));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(StripMesh, StatusInsteadOfNaN) {
     in.frameWidth = bad;
     EXPECT_EQ(buildStripMesh(in).status, StripMeshStatus::BadFrameSize);
   }
-  const auto one = buildStripMesh({{{{1, 1}}, {}, TerrainRenderMode::TANGENT_MODE, 32, {}}});
+  const auto one = buildStripMesh({{PointList{{1, 1}}, {}, TerrainRenderMode::TANGENT_MODE, 32, {}}});
   EXPECT_EQ(one.status, StripMeshStatus::TooFewSegmentPoints);
   EXPECT_TRUE(one.positions.empty() && one.uvs.empty() && one.indices.empty());
   EXPECT_TRUE(gridUVs(seg, 0, 32, false).empty());

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "tests/unit/terrain/vorlane_fixture.h"
 
 #include "geometry/builders/useful_tools.h"
@@ -209,7 +211,7 @@ TEST_F(PropertyRules, AMarkerBeyondTheWorldBoundKeepsThePreviousStrip) {
   frame();
   const auto mesh = meshOf(*v);
   const PointList segment = v->vertexesSegment();
-  for (Vec3 far : {Vec3{1e25f, 0, 0}, Vec3{0, -1.5e6f, 0}}) {
+  for (Vec3 far : {Vec3{1e25f, 0, 0}, Vec3{0, -1.5e6f, 0}, Vec3{std::numeric_limits<float>::quiet_NaN(), 0, 0}}) {
     v->node()->getChildByName("gizmo_2")->setPosition(far);
     frame();
     EXPECT_EQ(meshOf(*v), mesh);

@@ -1,5 +1,6 @@
 // Scenes stepped frame by frame with the director: editing by markers, following, and what the
 // delivered application does with markers of strips that are not editable.
+#include "engine/ui/sprite.h"
 #include "geometry/components/move_with_touch.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
@@ -86,6 +87,39 @@ TEST_F(SceneSteps, FollowerTakesTargetsPointsPlaceAndScaleAndPicksUpItsChange) {
   frame();
   EXPECT_NE(meshOf(*fill), followed);
   EXPECT_EQ(fill->controlPoints()[1], (Vec3{0, 80, 0}));
+}
+
+// Whoever moves a marker (a drag, the page, physics on a rope) moves it through its node, whose
+// transform-changed event tells the strip; markers that did not move are left as they are.
+TEST_F(SceneSteps, MarkersAtRestAreLeftAloneAndAMovedOneRebuildsTheStrip) {
+  Vorlane* v = addTerrain("ground", {{-300, 0, 0}, {0, 40, 0}, {300, 0, 0}});
+  v->_editWhenRun = true;
+  v->_gizmotag = makeFrame(64, 64);
+  frame();  // the markers appear
+  frame();  // and the strip follows them
+  const auto settled = meshOf(*v);
+  Node* first = v->node()->children()[0].get();
+  Node* middle = v->node()->children()[1].get();
+  const float heading = first->angle();
+  first->setAngle(5);
+  middle->getComponent<Sprite>()->setColor({1, 2, 3, 4});
+  middle->setPosition(middle->position());  // written again unchanged, as a physics write-back does
+  frame();
+  frame();
+  EXPECT_EQ(meshOf(*v), settled) << "no marker moved, no rebuild";
+  EXPECT_EQ(first->angle(), 5) << "a marker at rest is not turned";
+  EXPECT_EQ(middle->getComponent<Sprite>()->color(), (Color{1, 2, 3, 4})) << "nor styled";
+
+  v->setGizmoColor({10, 20, 30, 255});
+  frame();
+  for (Node* m : {first, middle}) EXPECT_EQ(m->getComponent<Sprite>()->color(), (Color{10, 20, 30, 200}));
+
+  middle->setPosition({0, 90, 0});
+  frame();
+  EXPECT_NE(meshOf(*v), settled);
+  EXPECT_EQ(v->controlPoints()[1], (Vec3{0, 90, 0}));
+  EXPECT_NE(first->angle(), heading) << "its neighbour turns towards it again";
+  EXPECT_NEAR(first->angle(), Vorlane::_vectorAngle({300, 90}), 1e-3);
 }
 
 }  // namespace
