@@ -28,9 +28,13 @@ export const DEBUG_NODE = 'Canvas/PHYSICS_2D_DEBUG_DRAW';
 // overlay's); nothing else may warn.
 export const LAYER_ADDED = /^Layer added: (\S+) at index /;
 
-/** Opens the page at 1280 x 720 and waits for the menu; every console message is kept with its type. */
-export async function openDemo(browser, server) {
+/**
+ * Opens the page at 1280 x 720 and waits for the menu; every console message is kept with its type.
+ * `prepare(context)` runs before the page is opened (request routes that must see every request).
+ */
+export async function openDemo(browser, server, { prepare } = {}) {
   const context = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: 1 });
+  if (prepare) await prepare(context);
   const page = await context.newPage();
   page.setDefaultTimeout(20000);
   const messages = [];

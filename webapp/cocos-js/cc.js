@@ -50,10 +50,13 @@ System.register([], function (_export, _context) {
 
       function decode(bytes) { return new TextDecoder().decode(bytes); }
 
+      // Rejects with a message that names the file, whether the server answered with an error or
+      // could not be reached at all.
       async function fetchBytes(path) {
-        var response = await fetch(path);
+        var response;
+        try { response = await fetch(path); } catch (e) { throw new Error('cc: ' + path + ' could not be fetched (' + e.message + ')'); }
         if (!response.ok) throw new Error('cc: ' + path + ' answered ' + response.status);
-        return new Uint8Array(await response.arrayBuffer());
+        try { return new Uint8Array(await response.arrayBuffer()); } catch (e) { throw new Error('cc: ' + path + ' broke off (' + e.message + ')'); }
       }
 
       // Runs `task` over `items` with at most `limit` at a time.
@@ -80,10 +83,13 @@ System.register([], function (_export, _context) {
       // scene is loaded (the engine asks through Module.fetchSceneFiles), and those of the
       // settings' bundles in the background once the start is over. Each file is fetched once and
       // handed to the engine once: images first, then the clips that name their frames, the scene
-      // document last, so that a scene's document never arrives before what it refers to.
+      // document last, so that a scene's document never arrives before what it refers to. A fetch
+      // that fails is forgotten, so the next load that needs the file asks for it again; a scene
+      // whose document or any file it refers to cannot be had is not handed over at all, so the
+      // engine asks for it again on its next load and the running scene goes on meanwhile.
 
       var DEFAULT_SETTINGS_PATH = 'src/settings.json';
-      var fetches = {};        // path → promise that settles with the fetch (rejects with why)
+      var fetches = {};        // path → promise of the fetch under way or done (failed ones are dropped)
       var arrived = {};        // path → bytes fetched and not yet handed to the engine
       var handedOver = {};     // path → true once the engine has the file
       var bundleFiles = {};    // uuid → entry, over every bundle config read
@@ -95,7 +101,12 @@ System.register([], function (_export, _context) {
 
       function fetchOnce(path) {
         if (!fetches[path]) {
-          fetches[path] = fetchBytes(path).then(function (bytes) { if (!handedOver[path]) arrived[path] = bytes; });
+          fetches[path] = fetchBytes(path).then(function (bytes) {
+            if (!handedOver[path]) arrived[path] = bytes;
+          }, function (e) {
+            delete fetches[path];  // the next one who needs the file fetches it again
+            throw e;
+          });
         }
         return fetches[path];
       }
@@ -124,7 +135,11 @@ System.register([], function (_export, _context) {
         if (!bundleReads[name]) {
           bundleReads[name] = (async function () {
             var configPath = 'assets/' + name + '/config.json';
-            try { await fetchOnce(configPath); } catch (e) { engineError(e.message); return null; }
+            try { await fetchOnce(configPath); } catch (e) {
+              delete bundleReads[name];  // asking again fetches again
+              engineError(e.message);
+              return null;
+            }
             var config = null;
             try { config = JSON.parse(decode(arrived[configPath])); } catch (e) { /* reported by the engine */ }
             var entries = listedFiles(name, config);
@@ -137,10 +152,12 @@ System.register([], function (_export, _context) {
       }
 
       // Fetches what the engine reads when it loads a bundle: the config, then its catalogues
-      // (every scene draws from them).
+      // (every scene draws from them). Resolves to whether they all came.
       function readBundle(name) {
         return readConfig(name).then(function () {
-          return settleAll(bundleCore(name).slice(1).map(function (f) { return fetchOnce(f.path); }));
+          if (!bundleEntries[name]) return false;
+          return settleAll(bundleCore(name).slice(1).map(function (f) { return fetchOnce(f.path); }))
+            .then(function (came) { return came.every(Boolean); });
         });
       }
 
@@ -187,17 +204,19 @@ System.register([], function (_export, _context) {
       }
 
       // Fetches `entry` and, for a scene or a clip, what it refers to; resolves to the entries
-      // fetched. Rejects when `entry` itself cannot be fetched; a file it refers to that cannot
-      // be is reported and left out.
+      // fetched. Rejects, once everything asked for has settled, when `entry` or any file it
+      // refers to cannot be fetched (the message names each file that failed).
       async function fetchWithReferences(entry, seen) {
         if (seen[entry.path]) return [];
         seen[entry.path] = true;
         await fetchOnce(entry.path);
         var out = [entry];
         if ((entry.kind === 'scene' || entry.kind === 'animation') && arrived[entry.path]) {
+          var failed = [];
           var lists = await Promise.all(referencedFiles(decode(arrived[entry.path])).map(function (f) {
-            return fetchWithReferences(f, seen).catch(function (e) { engineError(e.message); return []; });
+            return fetchWithReferences(f, seen).catch(function (e) { failed.push(e.message); return []; });
           }));
+          if (failed.length) throw new Error(failed.join('; '));
           lists.forEach(function (l) { out = out.concat(l); });
         }
         return out;
@@ -209,15 +228,19 @@ System.register([], function (_export, _context) {
       }
 
       // Fetches the scene document at `path` with what it refers to, and hands them to the engine
-      // once it is there; resolves to whether the document arrived.
+      // once they are all there; resolves to true, or to why not. When any cannot be had nothing
+      // is handed over (the engine asks again on the scene's next load) and the console says which
+      // file failed.
       function fetchScene(path) {
         if (!sceneFetches[path]) {
           sceneFetches[path] = fetchWithReferences(sceneEntry(path), {}).then(function (entries) {
             return engineLoaded.then(function () { handOver(entries); return true; });
           }, function (e) {
             delete sceneFetches[path];  // a later load of the scene tries again
-            engineError(e.message);
-            return false;
+            var entry = sceneEntry(path);
+            var why = 'cc: scene ' + (entry.uuid || path) + ' cannot load now: ' + e.message.replace(/(^|; )cc: /g, '$1');
+            engineError(why + ' (its next load fetches again)');
+            return why;
           });
         }
         return sceneFetches[path];
@@ -317,7 +340,8 @@ System.register([], function (_export, _context) {
       var lastSceneFetch = null;
       Module.fetchSceneFiles = function (name, path) {
         lastSceneFetch = fetchScene(path).then(function (arrivedNow) {
-          if (arrivedNow) Module.sceneFilesArrived(name);
+          if (arrivedNow === true) Module.sceneFilesArrived(name);
+          return arrivedNow;
         });
       };
       resolveEngine();
@@ -401,7 +425,11 @@ System.register([], function (_export, _context) {
         loadBundle: function (name, onComplete) {
           name = String(name);
           if (!bundleLoads[name]) {
-            bundleLoads[name] = readBundle(name).then(function () {
+            bundleLoads[name] = readBundle(name).then(function (came) {
+              if (!came) {
+                delete bundleLoads[name];  // its files could not all be fetched: the next call tries again
+                return false;
+              }
               handOver(bundleCore(name));
               return Module.loadBundle(name);
             });
@@ -566,14 +594,21 @@ System.register([], function (_export, _context) {
 
       var director = {
         getScene: function () { return node(Module.sceneHandle()); },
-        // True when the scene is known and loads: at once when its files are in, otherwise once
-        // they have been fetched (onLaunched is called after that).
+        // False when the scene is unknown or broken. True when it loads: at once when its files
+        // are in, otherwise once they have been fetched; onLaunched(null, scene) is called after
+        // that. When its files cannot be fetched the running scene goes on, the console names the
+        // file, and onLaunched gets the error; the next load fetches them again.
         loadScene: function (name, onLaunched) {
+          name = String(name);
           lastSceneFetch = null;
-          var ok = Module.loadScene(String(name));
+          var ok = Module.loadScene(name);
           var fetching = lastSceneFetch;  // set when the engine asked for the scene's files
           if (ok && typeof onLaunched === 'function') {
-            Promise.resolve(fetching).then(function () {
+            Promise.resolve(fetching === null ? true : fetching).then(function (arrivedNow) {
+              if (arrivedNow !== true) {
+                onLaunched(new Error(arrivedNow), null);
+                return;
+              }
               requestAnimationFrame(function () { onLaunched(null, director.getScene()); });
             });
           }
