@@ -82,6 +82,8 @@ test('hostile values through the bridge leave the engine stepping and the strips
 // forms callers hand over and refuses what is no list. Written to the surface collider's stored
 // outline (a field: no rebuild runs, z is dropped) and, for a property's own rule on the list, to
 // the strip's control points. A refused list keeps the previous one and says why.
+// The longest point list the bridge takes (packed_points.h).
+const BRIDGE_POINTS = 65536;
 const POINT_LISTS = [
   // [what is handed over (a page expression), the outline read back | the message's end]
   ['[]', []],
@@ -96,10 +98,16 @@ const POINT_LISTS = [
   ['[[1]]', 'cannot take that value (not a list of points)'],
   ['[{ x: 1, y: 1 }, null]', 'cannot take that value (not a list of points)'],
   ["[[Symbol('s'), 1]]", 'cannot take that value (not a list of points)'],
-  ['new Array(1e9)', 'cannot take that value (not a list of points)'],
   ['Object.create(Float32Array.prototype)', 'cannot take that value (not a list of points)'],
   ['new Float32Array(7)', 'cannot take that value (a Float32Array of 7 numbers, not x, y, z per point)'],
-  ['new Float32Array(3 * 1000001)', 'cannot take that value (a list of more than 1000000 points)'],
+  // Beyond the bridge's limit, whatever the form; a length that lies or throws is no list either.
+  [`new Float32Array(3 * ${BRIDGE_POINTS + 1})`, `cannot take that value (a list of more than ${BRIDGE_POINTS} points)`],
+  ['new Array(1e9)', `cannot take that value (a list of more than ${BRIDGE_POINTS} points)`],
+  [`Array.from({ length: ${BRIDGE_POINTS + 1} }, () => ({ x: 1, y: 2 }))`, `cannot take that value (a list of more than ${BRIDGE_POINTS} points)`],
+  ["new Proxy([], { get: (t, k) => (k === 'length' ? 1e9 : t[k]) })", `cannot take that value (a list of more than ${BRIDGE_POINTS} points)`],
+  ["new Proxy([{ x: 1, y: 1 }], { get: (t, k) => (k === 'length' ? 2 : t[k]) })", 'cannot take that value (not a list of points)'],
+  ["new Proxy([{ x: 1, y: 1 }], { get: (t, k) => { if (k === 'length') throw new Error('no'); return t[k]; } })", 'cannot take that value (not a list of points)'],
+  ["Object.defineProperty(new Float32Array(3 * 1000000), 'length', { get() { return 3; } })", `cannot take that value (a list of more than ${BRIDGE_POINTS} points)`],
 ];
 
 test('point lists through the bridge: the forms callers hand over, and bad lists refused with a message', async (t) => {
@@ -148,6 +156,39 @@ test('point lists through the bridge: the forms callers hand over, and bad lists
   assert.ok(messages.slice(seen).some((m) => m.text === "set: cc.PolygonCollider2D on 'physicContainerNode' has no property '_pionts'"));
   await assertStepping(page, 'the point lists');
   assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
+});
+
+// A list the bridge refuses never reaches the wasm heap, and one at the limit costs it little: the
+// heap (which never shrinks) stays near its 16 MB start. Written to the collider's stored outline,
+// where no rebuild follows, so the heap shows the bridge's own copies.
+test('point lists at and beyond the bridge limit keep the wasm heap small', async (t) => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openDemo(browser, server);
+  t.after(close);
+  await switchTo(page, 'scene_BASE1');
+  const collider = `${SURFACE}/physicContainerNode`;
+  const heapAfter = (points, form) => page.evaluate(({ p, n, form }) => {
+    const list = form === 'objects'
+      ? Array.from({ length: n }, (_, i) => ({ x: i % 1000, y: Math.floor(i / 1000), z: 0 }))
+      : Float32Array.from({ length: 3 * n }, (_, i) => (i % 3 === 2 ? 0 : i % 997));
+    const c = window.cc.find(p).getComponent('cc.PolygonCollider2D');
+    const set = c.set('_points', list);
+    return { set, count: c.get('_points').length, heap: window.cc.debug.memoryStats().heapBytes };
+  }, { p: collider, n: points, form });
+  const start = (await page.evaluate(() => window.cc.debug.memoryStats())).heapBytes;
+  const report = [];
+  for (const [points, form, taken] of [[1000000, 'objects', false], [1000000, 'packed', false],
+    [BRIDGE_POINTS, 'objects', true], [BRIDGE_POINTS, 'packed', true]]) {
+    const seen = messages.length;
+    const r = await heapAfter(points, form);
+    report.push(`${points} ${form}: ${taken ? 'taken' : 'refused'}, heap ${(r.heap / 2 ** 20).toFixed(0)} MB`);
+    assert.equal(r.set, taken, `${points} points (${form})`);
+    if (taken) assert.equal(r.count, points);
+    else assert.ok(messages.slice(seen).some((m) => m.text.endsWith(`a list of more than ${BRIDGE_POINTS} points)`)), `${points} ${form}: the refusal says why`);
+    assert.ok(r.heap <= start + 16 * 2 ** 20, `${points} points (${form}): heap ${r.heap} bytes after, ${start} before`);
+  }
+  console.log(`# wasm heap from ${(start / 2 ** 20).toFixed(0)} MB: ${report.join('; ')}`);
+  await assertStepping(page, 'the long lists');
 });
 
 test('broken scene documents load what is valid and the next scene switch works', async (t) => {

@@ -534,17 +534,27 @@ System.register([], function (_export, _context) {
       // side; packed, the list is copied in one go. Packing reads the points as the engine always
       // has: an object's x, y, z where they are numbers (0 where not), an array's entries as
       // numbers, z 0 when it has two. Anything else is no list of points (null), which a list
-      // property refuses with the usual message. A Float32Array is copied too, so that the engine
-      // reads an array of its own: no getter of the caller's runs inside the engine's call.
+      // property refuses with the usual message; so is a list whose length or entries throw when
+      // read. A Float32Array is copied too, so that the engine reads an array of its own: no getter
+      // of the caller's runs inside the engine's call. A list longer than the bridge takes is not
+      // packed at all: its point count goes instead, and the engine refuses it, so that nothing of
+      // it is copied, here or into the engine's heap.
+
+      // The length a typed array really has, whatever getter was put on the object itself.
+      var typedArrayLength = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Float32Array.prototype), 'length').get;
 
       function packPoints(value) {
-        if (value instanceof Float32Array) {
-          try { return new Float32Array(value); } catch (e) { return null; }  // a look-alike that throws
-        }
-        if (!Array.isArray(value)) return null;
-        var n = value.length;
-        if (n > 0 && (value[0] === null || typeof value[0] !== 'object')) return null;  // before allocating
+        var limit = Module.maxBridgePoints;
         try {
+          if (value instanceof Float32Array) {
+            var numbers = typedArrayLength.call(value);  // throws for a look-alike
+            return numbers > 3 * limit ? Math.ceil(numbers / 3) : new Float32Array(value);
+          }
+          if (!Array.isArray(value)) return null;
+          var n = value.length;  // read once: a proxy's getter may answer differently each time
+          if (typeof n !== 'number' || !(n >= 0) || n !== Math.floor(n)) return null;
+          if (n > limit) return n;
+          if (n > 0 && (value[0] === null || typeof value[0] !== 'object')) return null;  // before allocating
           var out = new Float32Array(3 * n);
           for (var i = 0, k = 0; i < n; ++i, k += 3) {
             var p = value[i];
@@ -563,7 +573,7 @@ System.register([], function (_export, _context) {
           }
           return out;
         } catch (e) {
-          return null;  // an entry that is no number (a symbol), a length no buffer can hold
+          return null;  // a getter or trap that throws, an entry that is no number (a symbol)
         }
       }
 

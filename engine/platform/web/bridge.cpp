@@ -308,7 +308,8 @@ val componentGet(int h, const std::string& property) {
   return toJs(classes.get(*c, property));
 }
 
-/// `points` is the facade's Float32Array form of `v` when `v` is a list of points, null otherwise:
+/// `points` is the facade's Float32Array form of `v` when `v` is a list of points (its point count
+/// when it is longer than the bridge takes), null otherwise:
 /// a point list property takes only that (the facade has read `v` already), any other property
 /// `v` as it came.
 bool componentSet(int h, const std::string& property, const val& v, const val& points) {
@@ -387,6 +388,7 @@ val memoryStats() {
 EMSCRIPTEN_BINDINGS(vorlane_bridge) {
   using namespace vl::web;
   emscripten::function("sceneHandle", guarded<&sceneHandle>);
+  emscripten::constant("maxBridgePoints", kMaxBridgePoints);
   emscripten::function("loadScene", guarded<&loadScene>);
   emscripten::function("findNode", guarded<&findNode>);
   emscripten::function("nodeGet", guarded<&nodeGet>);

@@ -12,6 +12,7 @@
 #include <emscripten/val.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -19,15 +20,26 @@
 
 namespace vl::web {
 
-/// The longest list the bridge takes (12 MB of floats): far beyond any outline, and short of what
-/// would exhaust the wasm heap with the copies a write makes.
-inline constexpr std::size_t kMaxBridgePoints = 1'000'000;
+/// The longest list the bridge takes: 65,536 points (768 KB of floats). The sampler gives a control
+/// segment at most 32 points (the smoothness cap) and the collider two per sampled point, so every
+/// list a strip of up to 1,024 control points gives out (its segment points, its collider's outline)
+/// can be written back; the demo's longest strip has 930. A longer list costs the heap, which never
+/// shrinks, far more in the rebuild that follows than in the copy: a million control points grew it
+/// past 1.4 GB. The page's facade reads it as Module.maxBridgePoints and refuses a longer list
+/// before packing it.
+inline constexpr std::size_t kMaxBridgePoints = 65'536;
+
+/// The refusal of a list longer than kMaxBridgePoints, in the words both checks use.
+std::string tooManyPointsNote();
 
 /// A new Float32Array of x, y, z per point (a copy: the heap may move once the call returns).
 emscripten::val packPoints(const std::vector<Vec3>& points);
 
-/// The points of a Float32Array of x, y, z per point; refused, saying why, when `packed` is not
-/// one, its length is not a multiple of three or it holds more than kMaxBridgePoints points.
+/// The points of a Float32Array of x, y, z per point (the facade's own copy, so that no getter of
+/// the caller's runs here). A number in its place is the point count of a list the facade did not
+/// pack because it is longer than kMaxBridgePoints. Refused, saying why, when `packed` is not
+/// one, its length is not a multiple of three or it holds more than kMaxBridgePoints points. The
+/// length is checked before anything is copied into the wasm heap.
 /// Numbers are taken as they are (NaN, infinity): the properties' rules decide about them.
 Checked<std::vector<Vec3>> unpackPoints(const emscripten::val& packed);
 
