@@ -1,5 +1,7 @@
 #include "engine/assets/asset_db.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/material.h"
@@ -175,6 +177,7 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
   for (const auto& f : loaderFiles) {
     if (lateFiles_ && !file(f.path)) {
       awaited_[f.path].push_back({{}, std::string(bundleName), f.kind, f.uuid});
+      if (!f.uuid.empty()) awaitedByUuid_[f.uuid] = f.path;
       continue;
     }
     ok = loadFileAsset(bundleName, f.kind, f.uuid, f.path) && ok;
@@ -218,11 +221,37 @@ bool AssetDatabase::loadCatalogue(std::string_view path) {
     const std::string image = str(f, "file");
     if (lateFiles_ && !image.empty() && !file(image)) {
       awaited_[image].push_back({f.dump(), {}, {}, {}});
+      if (const std::string uuid = str(f, "uuid"); !uuid.empty()) {
+        awaitedByUuid_[uuid] = image;             // the texture
+        awaitedByUuid_[uuid + "@f9941"] = image;  // its frame
+      }
       continue;
     }
     ok = addCatalogueFrame(*this, f) && ok;
   }
   return ok;
+}
+
+std::vector<std::string> AssetDatabase::awaitedFilesOf(std::string_view documentText) const {
+  std::vector<std::string> out;
+  const json doc = json::parse(documentText, nullptr, false);
+  if (doc.is_discarded()) return out;
+  std::vector<const json*> stack{&doc};  // not recursive: scene documents may nest thousands deep
+  while (!stack.empty()) {
+    const json& v = *stack.back();
+    stack.pop_back();
+    if (v.is_array()) {
+      for (const json& child : v) stack.push_back(&child);
+    } else if (v.is_object()) {
+      if (auto a = v.find("asset"); a != v.end() && a->is_string()) {
+        auto it = awaitedByUuid_.find(a->get_ref<const std::string&>());
+        if (it != awaitedByUuid_.end() && awaited_.count(it->second) && std::find(out.begin(), out.end(), it->second) == out.end())
+          out.push_back(it->second);
+      }
+      for (const json& child : v) stack.push_back(&child);
+    }
+  }
+  return out;
 }
 
 std::optional<std::string> AssetDatabase::scenePath(std::string_view nameOrUrl) const {
@@ -241,6 +270,7 @@ void AssetDatabase::addScene(std::string name, std::string path) { scenes_[std::
 void AssetDatabase::clear() {
   files_.clear();
   awaited_.clear();
+  awaitedByUuid_.clear();
   assets_.clear();
   scenes_.clear();
 }

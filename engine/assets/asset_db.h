@@ -59,6 +59,12 @@ class AssetDatabase {
   /// brings it; until then the scenes that refer to it report it as not loaded.
   void setLateFiles(bool on) { lateFiles_ = on; }
 
+  /// The files a document (a scene or a clip) needs that have not been added yet: for every
+  /// {"asset": uuid} anywhere in it, the file a loaded bundle awaits for that asset (the image of
+  /// a catalogue frame or texture, a clip), each once. The page fetches them before it hands the
+  /// document over. Empty when it needs none, or is no JSON (its loader says so).
+  std::vector<std::string> awaitedFilesOf(std::string_view documentText) const;
+
   /// Scene file path for a scene name ("scene_START") or URL ("db://…/scene_START.scene").
   std::optional<std::string> scenePath(std::string_view nameOrUrl) const;
   void addScene(std::string name, std::string path);
@@ -82,6 +88,7 @@ class AssetDatabase {
   std::map<std::string, std::string, std::less<>> scenes_;  // name → file path
   std::map<std::string, FileLoader, std::less<>> loaders_;  // file kind → loader
   std::map<std::string, std::vector<AwaitedFile>, std::less<>> awaited_;  // path → what it makes
+  std::map<std::string, std::string, std::less<>> awaitedByUuid_;  // asset uuid → the file it awaits
   bool lateFiles_ = false;
 };
 

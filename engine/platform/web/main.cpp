@@ -9,6 +9,9 @@
 //   Module.loadBundle(name)                           a bundle the settings do not name (its
 //                                                     config added first), e.g. the tests' scenes
 //   Module.sceneFilesArrived(name)                    the files of a scene the engine asked for
+//   Module.awaitedFilesOf(text)                       the files a scene or clip document needs that
+//                                                     have not been added (paths), once the
+//                                                     bundles are loaded
 //
 // The engine asks the page for a scene's files by calling Module.fetchSceneFiles(name, path)
 // when a known scene whose document has not arrived is loaded; the page answers with
@@ -86,6 +89,12 @@ bool loadBundle(const std::string& name) { return pageEngine().assets().loadBund
 
 bool sceneFilesArrived(const std::string& name) { return pageEngine().director().sceneFilesArrived(name); }
 
+val awaitedFilesOf(const std::string& documentText) {
+  val paths = val::array();
+  for (const std::string& path : pageEngine().assets().awaitedFilesOf(documentText)) paths.call<void>("push", val(path));
+  return paths;
+}
+
 void gameRun() {
   pageEngine().game().run(emscripten_get_now());
   vl::web::startFrameLoop(pageEngine().game());
@@ -107,4 +116,5 @@ EMSCRIPTEN_BINDINGS(vorlane_start) {
   emscripten::function("pointer", vl::web::guarded<&pointer>);
   emscripten::function("loadBundle", vl::web::guarded<&loadBundle>);
   emscripten::function("sceneFilesArrived", vl::web::guarded<&sceneFilesArrived>);
+  emscripten::function("awaitedFilesOf", vl::web::guarded<&awaitedFilesOf>);
 }

@@ -3,6 +3,7 @@
 // becomes its asset when it comes: a catalogue image its texture and frame, a clip its clip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -91,4 +92,31 @@ TEST_F(LateFiles, WithoutLateFilesAMissingFileIsReportedWhenTheBundleLoads) {
   problems.clear();
   addImages();  // nothing is awaited: adding files later builds nothing
   EXPECT_FALSE(db.find(kFirstDriverImage));
+}
+
+// The page asks the engine which files a document needs before handing it over: whatever asset
+// it names anywhere ({"asset": uuid}, a frame or its texture, a clip) whose file is still awaited.
+TEST_F(LateFiles, ADocumentNeedsTheAwaitedFilesOfTheAssetsItNames) {
+  auto& db = engine.assets();
+  db.setLateFiles(true);
+  ASSERT_TRUE(db.loadBundle("main"));
+  const std::string image = "assets/main/native/98/9879776e-e258-4951-8d51-dac6a3c2ab45.png";
+  const std::string doc = R"({"nodes": [{"components": [
+      {"_spFrame": {"asset": "9879776e-e258-4951-8d51-dac6a3c2ab45@f9941"}},
+      {"texture": {"asset": "9879776e-e258-4951-8d51-dac6a3c2ab45"}},
+      {"clips": [{"asset": "71815363-4e80-46d5-baad-8812a6f4c24c"}]},
+      {"effect": {"asset": "no-such-asset"}}, {"asset": 7}]}]})";
+  auto needs = db.awaitedFilesOf(doc);
+  std::sort(needs.begin(), needs.end());
+  EXPECT_EQ(needs, (std::vector<std::string>{kClipFile, image}));
+
+  db.addFile(image, vl::testing::readBytes("resources/textures/98/9879776e-e258-4951-8d51-dac6a3c2ab45.png"));
+  EXPECT_EQ(db.awaitedFilesOf(doc), std::vector<std::string>{kClipFile}) << "an image that arrived is not needed";
+
+  EXPECT_EQ(db.awaitedFilesOf("{ not json"), std::vector<std::string>{});
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += R"({"c":)";
+  deep += R"({"asset": "71815363-4e80-46d5-baad-8812a6f4c24c"})" + std::string(5000, '}');
+  EXPECT_EQ(db.awaitedFilesOf(deep), std::vector<std::string>{kClipFile}) << "nesting 5000 deep";
+  EXPECT_EQ(problems, std::vector<std::string>{});
 }

@@ -6,9 +6,10 @@
 // refers to. The engine starts once it has the configs and catalogues: its first frame (the
 // splash) waits for no scene file. Any other scene's files are fetched when the scene is loaded
 // (the engine asks through Module.fetchSceneFiles), and those of the settings' bundles in the
-// background once the start is over. Each file is fetched once and handed to the engine once:
-// images first, then the clips that name their frames, the scene document last, so that a
-// scene's document never arrives before what it refers to. A fetch that fails is forgotten, so
+// background once the start is over; which files a scene needs the engine says, once it has read
+// the bundles. Each file is fetched once and handed to the engine once: images first, then the
+// clips that name their frames, the scene document last, so that a scene's document never
+// arrives before what it refers to. A fetch that fails is forgotten, so
 // the next load that needs the file asks for it again; a scene whose document or any file it
 // refers to cannot be had is not handed over at all, so the engine asks for it again on its next
 // load and the running scene goes on meanwhile.
@@ -52,8 +53,9 @@ System.register([], function (_export) {
         var bundleReads = {};    // bundle name → promise of its config (null when unusable)
         var sceneFetches = {};   // scene document path → promise of true once its files are in
         var Module = null;
-        var resolveEngine;
+        var resolveEngine, resolveBundles;
         var engineLoaded = new Promise(function (resolve) { resolveEngine = resolve; });
+        var bundlesLoaded = new Promise(function (resolve) { resolveBundles = resolve; });
 
         function fetchOnce(path) {
           if (!fetches[path]) {
@@ -137,50 +139,36 @@ System.register([], function (_export) {
             });
         }
 
-        // The bundle files a scene or clip document refers to: every {"asset": uuid} in it, where a
-        // frame ("<texture uuid>@<frame>") stands for its texture's image.
-        function referencedFiles(text) {
-          var doc;
-          try { doc = JSON.parse(text); } catch (e) { return []; }  // the engine reports it on loading
-          var found = [];
-          var stack = [doc];  // not recursive: scene documents may nest thousands deep
-          while (stack.length) {
-            var v = stack.pop();
-            if (Array.isArray(v)) {
-              for (var i = 0; i < v.length; ++i) stack.push(v[i]);
-            } else if (v !== null && typeof v === 'object') {
-              if (typeof v.asset === 'string') {
-                var f = bundleFiles[v.asset.split('@')[0]];
-                if (f && found.indexOf(f) < 0) found.push(f);
-              }
-              for (var k in v) if (Object.prototype.hasOwnProperty.call(v, k)) stack.push(v[k]);
-            }
+        // The bundle entry of the file at `path`; one of `kind` when no config read lists it.
+        function entryOf(path, kind) {
+          for (var name in bundleEntries) {
+            var list = bundleEntries[name];
+            for (var i = 0; i < list.length; ++i) if (list[i].path === path) return list[i];
           }
-          return found;
+          return { uuid: '', kind: kind, path: path };
         }
 
-        // Fetches `entry` and, for a scene or a clip, what it refers to; resolves to the entries
-        // fetched. Rejects, once everything asked for has settled, when `entry` or any file it
-        // refers to cannot be fetched (the message names each file that failed).
+        // Fetches `entry` and, for a scene or a clip, the files the engine says it needs (the
+        // engine knows the documents' format, and which of their assets it still awaits, once it
+        // has read the bundles); resolves to the entries fetched. Rejects, once everything asked
+        // for has settled, when `entry` or any file it needs cannot be fetched (the message names
+        // each file that failed).
         async function fetchWithReferences(entry, seen) {
           if (seen[entry.path]) return [];
           seen[entry.path] = true;
           await fetchOnce(entry.path);
           var out = [entry];
-          if ((entry.kind === 'scene' || entry.kind === 'animation') && arrived[entry.path]) {
+          var bytes = arrived[entry.path];  // gone when another scene's fetch handed it over
+          if ((entry.kind === 'scene' || entry.kind === 'animation') && bytes) {
+            await bundlesLoaded;
             var failed = [];
-            var lists = await Promise.all(referencedFiles(decode(arrived[entry.path])).map(function (f) {
-              return fetchWithReferences(f, seen).catch(function (e) { failed.push(e.message); return []; });
+            var lists = await Promise.all(Module.awaitedFilesOf(decode(bytes)).map(function (path) {
+              return fetchWithReferences(entryOf(path, 'image'), seen).catch(function (e) { failed.push(e.message); return []; });
             }));
             if (failed.length) throw new Error(failed.join('; '));
             lists.forEach(function (l) { out = out.concat(l); });
           }
           return out;
-        }
-
-        function sceneEntry(path) {
-          for (var uuid in bundleFiles) if (bundleFiles[uuid].path === path) return bundleFiles[uuid];
-          return { uuid: '', kind: 'scene', path: path };
         }
 
         // Fetches the scene document at `path` with what it refers to, and hands them to the
@@ -189,11 +177,11 @@ System.register([], function (_export) {
         // says which file failed.
         function fetchScene(path) {
           if (!sceneFetches[path]) {
-            sceneFetches[path] = fetchWithReferences(sceneEntry(path), {}).then(function (entries) {
+            sceneFetches[path] = fetchWithReferences(entryOf(path, 'scene'), {}).then(function (entries) {
               return engineLoaded.then(function () { handOver(entries); return true; });
             }, function (e) {
               delete sceneFetches[path];  // a later load of the scene tries again
-              var entry = sceneEntry(path);
+              var entry = entryOf(path, 'scene');
               var why = 'cc: scene ' + (entry.uuid || path) + ' cannot load now: ' + e.message.replace(/(^|; )cc: /g, '$1');
               report(why + ' (its next load fetches again)');
               return why;
@@ -243,6 +231,7 @@ System.register([], function (_export) {
         }
 
         return {
+          bundlesRead: function () { resolveBundles(); },  // the engine has read the settings' bundles
           fetchBytes: fetchBytes, readBundle: readBundle, bundleCore: bundleCore, handOver: handOver,
           fetchStartFiles: fetchStartFiles, fetchScenesOf: fetchScenesOf, engineReady: engineReady,
           takeSceneRequest: takeSceneRequest

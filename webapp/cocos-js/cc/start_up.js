@@ -117,6 +117,7 @@ System.register([], function (_export) {
             page.mark('configs');
             started.bundles.forEach(function (name) { files.handOver(files.bundleCore(name)); });
             Module.gameInitSubsystems();
+            files.bundlesRead();
             page.mark('subsystems');
             game.onPostSubsystemInitDelegate.dispatch();
             page.attachPointer(page.canvas, Module);
