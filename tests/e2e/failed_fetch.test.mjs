@@ -1,14 +1,15 @@
 // A scene whose files cannot be fetched (an error status, or the server gone for a moment): the
 // load says so, naming the file, the running scene goes on, and the next load fetches the file
-// again and succeeds once it can be had. The same for a scene document and for an image it draws.
+// again and succeeds once it can be had. The same for a scene document and for an image it draws,
+// and for a bundle's config read through cc.assetManager.loadBundle.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openSuite, closeSuite, noEngine } from './lib.mjs';
+import { openSuite, closeSuite, noEngine, waitFor } from './lib.mjs';
 import { openDemo, frames, sceneName, waitForScene } from './demo_lib.mjs';
 
 let server, browser, engine;
 
-before(async () => ({ server, browser, engine } = await openSuite()));
+before(async () => ({ server, browser, engine } = await openSuite({ testBundle: true })));
 after(() => closeSuite({ server, browser }));
 
 const STRIP = 'Canvas/横向地形-1-平滑';
@@ -68,3 +69,18 @@ for (const [what, file, fail] of FAILURES) {
     assert.deepEqual(messages.filter((m) => m.text.startsWith('uncaught')), []);
   });
 }
+
+test('a bundle whose config failed loads on the next loadBundle', async (t) => {
+  assert.ok(engine, noEngine);
+  let failing = true;
+  const { page, messages, close } = await openDemo(browser, server, {
+    prepare: (context) => context.route('**/assets/tests/config.json', (route) => (failing ? route.fulfill({ status: 500 }) : route.continue())),
+  });
+  t.after(close);
+  await waitFor('window.cc', () => page.evaluate(() => typeof window.cc === 'object'));
+  assert.equal(await page.evaluate(() => window.cc.assetManager.loadBundle('tests')), false);
+  assert.ok(messages.some((m) => m.type === 'error' && m.text.includes('assets/tests/config.json answered 500')));
+  failing = false;
+  assert.equal(await page.evaluate(() => window.cc.assetManager.loadBundle('tests')), true);
+  assert.deepEqual(await loadScene(page, 'engine_test'), { answered: true, launched: 'ok' });
+});

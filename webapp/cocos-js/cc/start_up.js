@@ -59,10 +59,10 @@ System.register([], function (_export) {
       };
 
       // `page`: files (the bundle files), decode(bytes), log (createEngineLog()), mark(step),
-      // canvas, attachPointer(canvas, Module), publish()
-      // (puts the module's names on window.cc) and earlySettings (the response of the default
-      // settings' fetch, begun when the module started). The start files are fetched from now on;
-      // the engine comes later, through engineReady(Module), before game.init can be called.
+      // canvas, attachPointer(canvas, Module), publish() (puts the module's names on window.cc)
+      // and earlySettings (the response of the default settings' fetch, begun when the module
+      // started). The start files are fetched from now on; the engine comes later, through
+      // engineReady(Module), before game.init can be called.
       function createStartUp(page) {
         var files = page.files;
         var Module = null;
