@@ -62,6 +62,12 @@ void Vorlane::start() {
 PointList Vorlane::_generateSegmentVertex(int steps, bool silent) {
   SegmentSampling s = sampleSegmentPoints(_controlPoints, steps, _headTailCloseOnoff);
   lastSkippedUnusable_ = s.skippedUnusable;
+  lastTooMany_ = s.tooMany;
+  if (s.tooMany > 0) {
+    warn(nodeName(), " Vorlane: the curve would have ", s.tooMany, " segment points, more than ", kMaxSegmentPoints,
+         "; the previous strip stays (use fewer control points or a lower smoothness)");
+    return {};
+  }
   if (s.skippedUnusable > 0)
     warn(nodeName(), " Vorlane: ", s.skippedUnusable, " control point(s) with NaN, infinite or out-of-bound (beyond ±1e6 px) coordinates skipped");
   if (s.droppedBeyondBound > 0)

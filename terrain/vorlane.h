@@ -235,6 +235,7 @@ class Vorlane : public Component {
   };
   std::optional<MarkerLook> markerLook_;
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop
+  size_t lastTooMany_ = 0;          ///< segment points the last sampling refused to give (over the bound)
   /// `_vertexes` is the outline this refresh built, which the collider takes when it would
   /// outline the same points the same way (set by _updateMesh, cleared after the refresh).
   bool stripOutlineCurrent_ = false;

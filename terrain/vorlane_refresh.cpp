@@ -60,6 +60,7 @@ void Vorlane::_refreshAll() {
   const bool following = _syncOnOff && _syncTarget.lock();
   if (!following) {
     PointList segment = _generateSegmentVertex(_smoothness);
+    if (lastTooMany_ > 0) return;  // said by the sampling
     if (lastSkippedUnusable_ > 0 || segment.size() < 2) {
       warn(who, " Vorlane: the control points give no usable curve (", _controlPoints.size(),
            " points, ", lastSkippedUnusable_, " unusable); the previous strip stays");

@@ -63,7 +63,12 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
   const std::size_t n = cps.size();
 
   if (steps == 0 || n <= 2) {
-    out.points.reserve(n + 1);
+    const std::size_t count = n + (steps == 0 && closed && n > 0 ? 1 : 0);
+    if (count > kMaxSegmentPoints) {
+      out.tooMany = count;
+      return out;
+    }
+    out.points.reserve(count);
     for (std::size_t k = 0; k < n; ++k) out.points.push_back(cps[k]);
     if (steps == 0 && closed && n > 0) out.points.push_back(cps[0]);
     return out;
@@ -85,12 +90,24 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
     return D2::of(cps[e - 1]);
   };
   const std::size_t segments = closed ? n : n - 1;
+  const auto stepsOf = [&](std::size_t i) {
+    const D2 p1 = extended(i + 1), p2 = extended(i + 2);
+    return segmentStepCount(std::hypot(p2.x - p1.x, p2.y - p1.y), steps);
+  };
 
-  out.points.reserve(1 + segments * static_cast<std::size_t>(steps));
+  // Counted first, so that a curve too long to keep costs no memory.
+  std::size_t count = 1;
+  for (std::size_t i = 0; i < segments; ++i) count += static_cast<std::size_t>(stepsOf(i));
+  if (count > kMaxSegmentPoints) {
+    out.tooMany = count;
+    return out;
+  }
+
+  out.points.reserve(count);
   for (std::size_t i = 0; i < segments; ++i) {
     const D2 p0 = extended(i), p1 = extended(i + 1), p2 = extended(i + 2), p3 = extended(i + 3);
     if (i == 0) out.points.push_back({static_cast<float>(p1.x), static_cast<float>(p1.y), 0});
-    const int k = segmentStepCount(std::hypot(p2.x - p1.x, p2.y - p1.y), steps);
+    const int k = stepsOf(i);
     for (int j = 1; j <= k; ++j) out.points.push_back(catmullPoint(p0, p1, p2, p3, double(j) / k));
   }
   // A segment swings past its control points, so usable points near the bound can still give

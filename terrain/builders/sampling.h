@@ -27,8 +27,16 @@ Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t);
 /// Subdivisions of one control segment of `length` units for a requested `steps` (≥ 1).
 int segmentStepCount(double length, int steps);
 
+/// Most segment points one curve may give. The band and the collider take two points per
+/// segment point, so every list a strip gives out stays within 65,536 points (what the page's
+/// bridge takes back), and a rebuild's memory stays in the megabytes.
+inline constexpr std::size_t kMaxSegmentPoints = 32'768;
+
 struct SegmentSampling {
   PointList points;
+  /// When the curve would give more than kMaxSegmentPoints points: how many, and `points` is
+  /// empty (nothing was sampled); the component refuses the curve.
+  std::size_t tooMany = 0;
   /// Control points dropped because a coordinate was NaN, infinite or beyond the world bound
   /// (world_bound.h); the component warns.
   std::size_t skippedUnusable = 0;
@@ -40,7 +48,8 @@ struct SegmentSampling {
 /// The segment points of the curve: the checked list every later builder reads as it is. steps 0:
 /// the control points themselves (plus a copy of the first when closed). Fewer than 2 usable
 /// points: those points. Exactly 2: the two points, the closed flag has no effect. Negative
-/// steps count as 0. Never emits a non-finite point nor one beyond the world bound.
+/// steps count as 0. Never emits a non-finite point nor one beyond the world bound, nor more than
+/// kMaxSegmentPoints points (counted before anything is sampled).
 SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed);
 
 }  // namespace vl

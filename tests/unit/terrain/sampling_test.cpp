@@ -121,5 +121,43 @@ TEST(Sampling, NeverEmitsAPointBeyondTheWorldBound) {
   for (const Vec3& p : s.points) EXPECT_TRUE(withinWorldBound(Vec2{p.x, p.y}));
 }
 
+// A long curve is counted before it is sampled: up to the bound it is sampled as always, one
+// point more and nothing is sampled (65,536 zig-zag control points at 32 steps took 589 MB of
+// the page's heap to rebuild), with the count said.
+TEST(Sampling, GivesAtMostTheBoundsCountOfPointsAndCountsFirst) {
+  struct Case {
+    const char* name;
+    std::size_t controlPoints;
+    float spacing;  // px between control points, from x = −900,000 (all within the world bound)
+    int steps;
+    bool closed;
+    std::size_t expected;  // segment points, or the refused count
+    bool refused;
+  };
+  // 50 px apart a segment takes 4 steps of 8 steps asked (50 / 8 < 8); 300 px apart, all 32.
+  const Case cases[] = {
+      {"unsmoothed, at the bound", kMaxSegmentPoints, 20, 0, false, kMaxSegmentPoints, false},
+      {"unsmoothed, one over", kMaxSegmentPoints + 1, 20, 0, false, kMaxSegmentPoints + 1, true},
+      {"unsmoothed ring, its closing point over", kMaxSegmentPoints, 20, 0, true, kMaxSegmentPoints + 1, true},
+      {"4 steps a segment, at the bound", (kMaxSegmentPoints - 1) / 4 + 1, 50, 8, false, kMaxSegmentPoints - 3, false},
+      {"4 steps a segment, one segment over", (kMaxSegmentPoints - 1) / 4 + 2, 50, 8, false, kMaxSegmentPoints + 1, true},
+      {"6,000 points at 32 steps", 6'000, 300, 32, false, 1 + 5'999 * 32, true},
+  };
+  for (const Case& c : cases) {
+    PointList cps;
+    for (std::size_t i = 0; i < c.controlPoints; ++i)
+      cps.push_back({-900'000.0f + float(i) * c.spacing, (i % 2) ? 10.0f : 0.0f, 0});
+    const auto s = sampleSegmentPoints(cps, c.steps, c.closed);
+    EXPECT_EQ(s.skippedUnusable, 0u) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(s.tooMany, c.expected) << c.name;
+      EXPECT_TRUE(s.points.empty()) << c.name;
+    } else {
+      EXPECT_EQ(s.tooMany, 0u) << c.name;
+      EXPECT_EQ(s.points.size(), c.expected) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vl

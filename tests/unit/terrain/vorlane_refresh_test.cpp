@@ -4,6 +4,7 @@
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
 #include "terrain/builders/collider_points.h"
+#include "terrain/builders/sampling.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
 namespace vl::testing {
@@ -27,8 +28,11 @@ TEST_F(Refresh, DegenerateInputKeepsThePreviousMeshAndCollider) {
     PointList points;
     std::shared_ptr<SpriteFrame> frame;
   };
+  PointList tooLong;  // a zig-zag whose curve has more segment points than a strip keeps
+  for (size_t i = 0; i <= kMaxSegmentPoints; ++i) tooLong.push_back({float(i) * 10, (i % 2) ? 30.0f : 0.0f, 0});
   const Case cases[] = {
       {"no control points", {}, nullptr},
+      {"more segment points than a strip keeps", tooLong, nullptr},
       {"one control point", {{10, 10}}, nullptr},
       {"NaN coordinate", {{0, 0}, {kNaN, 5}, {200, 0}}, nullptr},
       {"infinite coordinate", {{0, 0}, {100, kInf}, {200, 0}}, nullptr},
