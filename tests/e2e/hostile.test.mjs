@@ -187,6 +187,21 @@ test('point lists at and beyond the bridge limit keep the wasm heap small', asyn
     else assert.ok(messages.slice(seen).some((m) => m.text.endsWith(`a list of more than ${BRIDGE_POINTS} points)`)), `${points} ${form}: the refusal says why`);
     assert.ok(r.heap <= start + 16 * 2 ** 20, `${points} points (${form}): heap ${r.heap} bytes after, ${start} before`);
   }
+  // A strip's control points at the limit, in a zig-zag whose every segment takes all of the
+  // smoothness's steps: the bridge takes them and the strip refuses a curve that long, before
+  // sampling it (rebuilt, it took 589 MB of heap).
+  const seen = messages.length;
+  const strip = await page.evaluate(({ p, n }) => {
+    const terrain = window.cc.find(p).getComponent('Vorlane');
+    const before = terrain.get('vertexesSegment').length;
+    const zigzag = Array.from({ length: n }, (_, i) => ({ x: -900000 + 300 * (i % 6000), y: (i % 2) * 100 + Math.floor(i / 6000), z: 0 }));
+    const set = terrain.set('controlPoints', zigzag);
+    return { set, before, after: terrain.get('vertexesSegment').length, heap: window.cc.debug.memoryStats().heapBytes };
+  }, { p: SURFACE, n: BRIDGE_POINTS });
+  report.push(`${BRIDGE_POINTS} zig-zag control points: strip ${strip.after === strip.before ? 'kept' : 'rebuilt'}, heap ${(strip.heap / 2 ** 20).toFixed(0)} MB`);
+  assert.equal(strip.after, strip.before, 'the strip keeps its segment points');
+  assert.ok(messages.slice(seen).some((m) => m.text.includes('segment points, more than 32768')), 'the refusal says why');
+  assert.ok(strip.heap <= start + 32 * 2 ** 20, `the long curve: heap ${strip.heap} bytes after, ${start} before`);
   console.log(`# wasm heap from ${(start / 2 ** 20).toFixed(0)} MB: ${report.join('; ')}`);
   await assertStepping(page, 'the long lists');
 });
