@@ -1,5 +1,5 @@
-// The registry's field metadata against what the properties do: every property of the described
-// classes says what it means; each stated range is the one its rule checks (a value at a bound is
+// The registry's field metadata against what the properties do: every registered property says
+// what it means; each stated range is the one its rule checks (a value at a bound is
 // taken as it is, one just beyond is refused or brought back inside), driven by the metadata
 // itself; an enum's refusal lists its names; a value given by name resolves the way the bridge's
 // set does, and an unknown name is refused.
@@ -21,6 +21,7 @@
 namespace vl::testing {
 namespace {
 
+/// The classes whose properties have rules with ranges: the terrain, its fill and the physics.
 const char* const kDescribedClasses[] = {"Vorlane", "MeshSprite", "cc.RigidBody2D", "cc.BoxCollider2D",
                                          "cc.CircleCollider2D", "cc.PolygonCollider2D", "cc.HingeJoint2D",
                                          "cc.WheelJoint2D"};
@@ -51,12 +52,11 @@ class FieldMetadata : public ::testing::Test {
   std::optional<ScopedLogSink> sink_;
 };
 
-TEST_F(FieldMetadata, EveryPropertyOfTheDescribedClassesSaysWhatItMeans) {
-  for (const char* className : kDescribedClasses) {
-    const ClassInfo* info = engine.classes().find(className);
-    ASSERT_NE(info, nullptr) << className;
-    for (const PropertyInfo& p : info->properties) {
-      SCOPED_TRACE(std::string(className) + "." + p.name);
+TEST_F(FieldMetadata, EveryRegisteredPropertySaysWhatItMeans) {
+  for (const char* className : kDescribedClasses) ASSERT_NE(engine.classes().find(className), nullptr) << className;
+  for (const auto& [className, info] : engine.classes().all()) {
+    for (const PropertyInfo& p : info.properties) {
+      SCOPED_TRACE(className + "." + p.name);
       EXPECT_FALSE(p.meta.meaning.empty());
       EXPECT_EQ(p.meta.meaning.find('\n'), std::string::npos) << "one line";
       if (p.meta.kind == FieldKind::Enum) {
