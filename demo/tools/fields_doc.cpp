@@ -14,7 +14,7 @@
 #include "demo/register_demo.h"
 #include "engine/app/engine.h"
 #include "engine/core/field_reference.h"
-#include "geometry/register_geometry.h"
+#include "geometry/components/register_geometry.h"
 #include "terrain/register_terrain.h"
 
 namespace {
