@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/node_fields.h"
+
 namespace vl {
 namespace {
 
@@ -50,6 +52,12 @@ std::string fieldReference(const ClassRegistry& classes, std::string_view regene
       << "rule. A value outside the range is refused or brought into it, with a console message that\n"
       << "says which. A vector's or a point list's range holds for each of x and y.\n\n"
       << "Generated from the class registry; do not edit. Regenerate with `" << regenerate << "`.\n";
+  out << "\n## Node\n\n"
+      << "The node's own properties (`node.fields()` in the console).\n\n"
+      << "| Property | Kind | Unit | Meaning |\n"
+      << "|---|---|---|---|\n";
+  for (const NodeField& f : kNodeFields)
+    out << "| `" << f.name << "` | `" << kindName(f.kind) << "` | " << cell(f.unit) << " | " << cell(f.meaning) << " |\n";
   for (const auto& [name, info] : classes.all()) {
     if (info.properties.empty()) continue;
     out << "\n## " << name << "\n\n"

@@ -1,5 +1,5 @@
 // The field metadata through the page's bridge, as the inspector and a person at the console use
-// it: a terrain's fields() with meaning, kind, range, enum names and value; the loaded sprite
+// it: a terrain's fields() with meaning, kind, range, enum names and value, its node's; the loaded sprite
 // frames by name; set taking a frame and an enum value by name, and refusing an unknown name or
 // value with a message that names the field and what it takes.
 import { test, before, after } from 'node:test';
@@ -38,6 +38,13 @@ test('fields(), sprite frames by name, set by name and its refusals', { timeout:
     assert.equal(byName.innerMeshSprite.refClass, 'MeshSprite');
     assert.equal(byName.vertexesSegment.readOnly, true);
     assert.ok(Array.isArray(byName.controlPoints.value) && 'x' in byName.controlPoints.value[0], 'points as {x, y, z}');
+
+    const nodeFields = await page.evaluate((path) => window.cc.find(path).fields(), TERRAIN);
+    assert.deepEqual(nodeFields.map((f) => f.name), ['active', 'position', 'angle', 'scale']);
+    const position = nodeFields.find((f) => f.name === 'position');
+    assert.equal(position.kind, 'vector');
+    assert.equal(position.unit, 'px');
+    assert.ok(position.meaning.length > 0 && typeof position.value.x === 'number');
 
     const frameList = await page.evaluate(() => window.cc.assetManager.spriteFrames());
     const ground = frameList.find((f) => f.name === 'terrain-ground');

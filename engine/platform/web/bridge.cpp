@@ -24,6 +24,7 @@
 #include "engine/app/value_by_name.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/core/log.h"
+#include "engine/core/node_fields.h"
 #include "engine/platform/web/guarded_call.h"
 #include "engine/platform/web/packed_points.h"
 #include "engine/platform/web/page_engine.h"
@@ -273,6 +274,23 @@ bool nodeSet(int h, const std::string& key, const val& v) {
   return true;
 }
 
+/// The node's own editable properties with their meaning and value: [{name, kind, unit, meaning,
+/// value}] (node_fields.h).
+val nodeFields(int h) {
+  if (!liveNode(h)) return val::null();
+  val list = val::array();
+  for (const NodeField& f : kNodeFields) {
+    val o = val::object();
+    o.set("name", val(std::string(f.name)));
+    o.set("kind", val(std::string(kindName(f.kind))));
+    if (!f.unit.empty()) o.set("unit", val(std::string(f.unit)));
+    o.set("meaning", val(std::string(f.meaning)));
+    o.set("value", nodeGet(h, std::string(f.name)));
+    list.call<void>("push", o);
+  }
+  return list;
+}
+
 val nodeChildren(int h) {
   auto n = liveNode(h);
   if (!n) return val::null();
@@ -465,6 +483,7 @@ EMSCRIPTEN_BINDINGS(vorlane_bridge) {
   emscripten::function("nodeGet", guarded<&nodeGet>);
   emscripten::function("nodeSet", guarded<&nodeSet>);
   emscripten::function("nodeChildren", guarded<&nodeChildren>);
+  emscripten::function("nodeFields", guarded<&nodeFields>);
   emscripten::function("nodeParent", guarded<&nodeParent>);
   emscripten::function("nodeComponent", guarded<&nodeComponent>);
   emscripten::function("nodeComponentTypes", guarded<&nodeComponentTypes>);
