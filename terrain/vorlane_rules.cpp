@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 namespace vl::vorlane_rules {
 namespace {
 
@@ -14,9 +13,11 @@ bool xyWithin(const ValueRange& r, Vec3 p) { return r.contains(p.x) && r.contain
 
 Checked<int> smoothness(int steps) {
   const int lo = static_cast<int>(kSmoothness.min), hi = static_cast<int>(kSmoothness.max);
+  const int every = static_cast<int>(kSmoothness.step);
   if (steps < lo) return Checked<int>::adjusted(lo, "below " + std::to_string(lo) + " steps");
   if (steps > hi) return Checked<int>::adjusted(hi, "above " + std::to_string(hi) + " steps");
-  if (steps % 2 != 0) return Checked<int>::adjusted(steps + 1, "an odd step count");
+  // Raised to the next count the spacing takes (7 → 8); lo and hi are such counts.
+  if (steps % every != 0) return Checked<int>::adjusted(steps + every - steps % every, "an odd step count");
   return Checked<int>::taken(steps);
 }
 
