@@ -21,7 +21,7 @@ set(layers
   "terrain_builders@^terrain/builders/@core geometry"
   "terrain@^terrain/@core assets physics2d physics2d_components ui input geometry geometry_components terrain_builders"
   "demo@^demo/[^/]+$@core assets physics2d physics2d_components ui render anim input scene_render app geometry geometry_components"
-  "scene_tools@^demo/scenes/@core assets physics2d physics2d_components ui render anim input scene_render app geometry geometry_components terrain_builders terrain demo"
+  "scene_tools@^demo/(scenes|tools)/@core assets physics2d physics2d_components ui render anim input scene_render app geometry geometry_components terrain_builders terrain demo"
   "platform_web@^engine/platform/web/@core assets physics2d physics2d_components ui render anim input scene_render app geometry geometry_components terrain_builders terrain demo")
 
 if(NOT ROOT)

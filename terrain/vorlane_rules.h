@@ -6,17 +6,25 @@
 
 #include "engine/core/math.h"
 #include "engine/core/property_rule.h"
+#include "engine/core/value_range.h"
+#include "engine/core/world_bound.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl::vorlane_rules {
 
-/// Even step counts 0 … 32: odd counts are raised to the next even one (7 → 8), the rest clamped.
+/// The ranges the rules below check; the registry's field metadata quotes the same constants.
+inline constexpr ValueRange kSmoothness{0, 32, "subdivisions per segment", 2};
+inline constexpr ValueRange kThickness{-kWorldBound, kWorldBound, "px"};
+inline constexpr ValueRange kOffset{-kWorldBound, kWorldBound, "px"};  ///< per coordinate, x and y
+inline constexpr ValueRange kControlPoint{-kWorldBound, kWorldBound, "px"};  ///< per coordinate
+
+/// Even step counts within kSmoothness: odd counts are raised to the next even one (7 → 8), the rest clamped.
 Checked<int> smoothness(int steps);
-/// A band or collider thickness: finite and within the world bound (0 means "the frame's height").
+/// A band or collider thickness: within kThickness, the world bound (0 means "the frame's height").
 Checked<float> thickness(float px);
-/// An offset of the band or of the collider: x and y finite and within the world bound.
+/// An offset of the band or of the collider: x and y within kOffset, the world bound.
 Checked<Vec3> offset(Vec3 px);
-/// Control points: every x and y finite and within the world bound.
+/// Control points: every x and y within kControlPoint, the world bound.
 Checked<PointList> controlPoints(PointList points);
 
 }  // namespace vl::vorlane_rules

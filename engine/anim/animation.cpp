@@ -122,11 +122,15 @@ bool Animation::applyTrack(const AnimationTrack& track, size_t key) {
 void registerAnimationComponents(ClassRegistry& classes) {
   classes.define<Animation>()
       .field("_defaultClip", &Animation::_defaultClip)
+          .about("the clip played by default")
       .field("_playOnLoad", &Animation::_playOnLoad)
+          .about("play the default clip when the scene starts")
       .accessor("defaultClip", &Animation::defaultClip, &Animation::setDefaultClip)
       .accessor("playOnLoad", &Animation::playOnLoad, &Animation::setPlayOnLoad)
       .accessor("isPlaying", &Animation::isPlaying)
-      .accessor("currentTime", &Animation::currentTime);
+          .about("whether a clip is playing")
+      .accessor("currentTime", &Animation::currentTime)
+          .about("time into the playing clip", "s");
 }
 
 }  // namespace vl

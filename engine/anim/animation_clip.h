@@ -57,7 +57,8 @@ struct AnimationTrack {
 
 class AnimationClip : public Asset {
  public:
-  const char* assetClass() const override { return "cc.AnimationClip"; }
+  static constexpr const char* kAssetClass = "cc.AnimationClip";
+  const char* assetClass() const override { return kAssetClass; }
 
   double sample = 60;    // samples per second
   double speed = 1;

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/assets/material.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/texture.h"
@@ -127,6 +129,14 @@ std::shared_ptr<Asset> AssetDatabase::findByName(std::string_view name, std::str
   for (const auto& [uuid, a] : assets_)
     if (a->name == name && (assetClass.empty() || assetClass == a->assetClass())) return a;
   return nullptr;
+}
+
+std::vector<std::shared_ptr<Asset>> AssetDatabase::allOf(std::string_view assetClass) const {
+  std::vector<std::shared_ptr<Asset>> out;
+  for (const auto& [uuid, a] : assets_)
+    if (assetClass == a->assetClass()) out.push_back(a);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
+  return out;
 }
 
 bool AssetDatabase::loadBundle(std::string_view bundleName) {

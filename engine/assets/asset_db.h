@@ -40,6 +40,8 @@ class AssetDatabase {
   void add(std::shared_ptr<Asset> asset);
   std::shared_ptr<Asset> find(std::string_view uuid) const;
   std::shared_ptr<Asset> findByName(std::string_view name, std::string_view assetClass = {}) const;
+  /// The loaded assets of one class ("cc.SpriteFrame"), ordered by name: what a picker offers.
+  std::vector<std::shared_ptr<Asset>> allOf(std::string_view assetClass) const;
   template <class T> std::shared_ptr<T> get(std::string_view uuid) const {
     return std::dynamic_pointer_cast<T>(find(uuid));
   }

@@ -16,7 +16,8 @@ namespace vl {
 
 class EffectAsset : public Asset {
  public:
-  const char* assetClass() const override { return "cc.EffectAsset"; }
+  static constexpr const char* kAssetClass = "cc.EffectAsset";
+  const char* assetClass() const override { return kAssetClass; }
   /// The shader program the effect compiles to: "<effect name>|<vs chunk>:vert|<fs chunk>:frag".
   std::string programName() const { return name + "|sprite-vs:vert|sprite-fs:frag"; }
 };

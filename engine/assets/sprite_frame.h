@@ -23,7 +23,8 @@ struct CapInsets {
 
 class SpriteFrame : public Asset {
  public:
-  const char* assetClass() const override { return "cc.SpriteFrame"; }
+  static constexpr const char* kAssetClass = "cc.SpriteFrame";
+  const char* assetClass() const override { return kAssetClass; }
 
   std::shared_ptr<Texture2D> texture;
   Rect rect;            // image pixels, y down

@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/enum_names.h"
+
 namespace vl {
 
 /// A value after a conversion or a rule: what to store (none: refused) and why it differs.
@@ -62,14 +64,22 @@ Checked<T> convertNumber(double d) {
   }
 }
 
+/// Why an enum refuses a number: "not one of the values it names", followed by the names and
+/// values when the enum lists them ("…: VERTICAL_MODE 0, TANGENT_MODE 1").
+template <CheckedEnum E> std::string notANamedValue() {
+  std::string why = "not one of the values it names";
+  if constexpr (NamedEnum<E>) why += ": " + listNames(enumNames(E{}));
+  return why;
+}
+
 /// A number from outside as an enum: only whole numbers that name one of its values.
 template <CheckedEnum E> Checked<E> convertEnum(double d) {
   using U = std::underlying_type_t<E>;
   if (!std::isfinite(d) || d != std::trunc(d) || d < static_cast<double>(std::numeric_limits<U>::lowest()) ||
       d > static_cast<double>(std::numeric_limits<U>::max()))
-    return Checked<E>::refused("not one of the values it names");
+    return Checked<E>::refused(notANamedValue<E>());
   const E e = static_cast<E>(static_cast<U>(d));
-  if (!isKnownValue(e)) return Checked<E>::refused("not one of the values it names");
+  if (!isKnownValue(e)) return Checked<E>::refused(notANamedValue<E>());
   return Checked<E>::taken(e);
 }
 

@@ -13,6 +13,12 @@ const PropertyInfo* ClassInfo::find(std::string_view property) const {
   return nullptr;
 }
 
+PropertyInfo* ClassInfo::find(std::string_view property) {
+  for (auto& p : properties)
+    if (p.name == property) return &p;
+  return nullptr;
+}
+
 const ClassInfo* ClassRegistry::find(std::string_view name) const {
   auto it = classes_.find(name);
   return it == classes_.end() ? nullptr : &it->second;

@@ -11,17 +11,26 @@
 //       .field("_thickness", &Vorlane::_thickness)
 //       .accessor("thickness", &Vorlane::thickness, &Vorlane::setThickness);
 // The classes a class requires come from its own declaration (Requires, component.h).
+//
+// Each property carries its metadata (field_meta.h), written where it is registered:
+//       .field("_thickness", &Vorlane::_thickness, vorlane_rules::thickness)
+//       .about("thickness of the band; 0 takes the frame's height", vorlane_rules::kThickness)
+// The kind and an enum's names come from the C++ type, the range from the constant the rule
+// checks. An accessor takes over the metadata of its field ("thickness" that of "_thickness");
+// `like("_visibleOnOff")` names another field, `about` after it changes what differs.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/field_meta.h"
 #include "engine/core/property_rule.h"
 #include "engine/core/value.h"
 
@@ -48,6 +57,7 @@ struct PropertyInfo {
   ValueType type = ValueType::Float;
   std::function<Value(const Component&)> get;
   std::function<WriteResult(Component&, const Value&)> set;  // null for read-only
+  FieldMeta meta;
 };
 
 struct ClassInfo {
@@ -57,6 +67,7 @@ struct ClassInfo {
   std::vector<std::string> required;  // classes added before this one
 
   const PropertyInfo* find(std::string_view property) const;
+  PropertyInfo* find(std::string_view property);
 };
 
 namespace reflect {
@@ -187,6 +198,36 @@ inline WriteResult resultOf(bool accepted, std::string note) {
 
 template <class T> using Bare = std::remove_cvref_t<T>;
 
+/// The kind, referenced class and value names a property of type T has in its metadata.
+template <class T> FieldMeta metaOfType() {
+  FieldMeta m;
+  if constexpr (std::is_same_v<T, bool>) m.kind = FieldKind::Boolean;
+  else if constexpr (std::is_enum_v<T>) {
+    m.kind = FieldKind::Enum;
+    if constexpr (NamedEnum<T>)
+      for (const EnumName& n : enumNames(T{})) m.enumNames.push_back(n);
+  } else if constexpr (std::is_integral_v<T>) m.kind = FieldKind::Integer;
+  else if constexpr (std::is_floating_point_v<T>) m.kind = FieldKind::Number;
+  else if constexpr (std::is_same_v<T, std::string>) m.kind = FieldKind::Text;
+  else if constexpr (std::is_same_v<T, Vec3>) m.kind = FieldKind::Vector;
+  else if constexpr (std::is_same_v<T, Color>) m.kind = FieldKind::Color;
+  else if constexpr (std::is_same_v<T, std::vector<Vec3>> || std::is_same_v<T, std::vector<Vec2>>)
+    m.kind = FieldKind::PointList;
+  else if constexpr (std::is_same_v<T, NodeRef>) m.kind = FieldKind::NodeRef;
+  else if constexpr (requires { typename T::element_type; } && std::is_same_v<T, std::weak_ptr<typename T::element_type>>) {
+    m.kind = FieldKind::ComponentRef;
+    m.refClass = T::element_type::kClassName;
+  } else if constexpr (requires { typename T::element_type; }) {
+    using A = typename T::element_type;
+    m.kind = FieldKind::Asset;
+    if constexpr (requires { A::kAssetClass; }) {
+      m.refClass = A::kAssetClass;
+      if (m.refClass == "cc.SpriteFrame") m.kind = FieldKind::SpriteFrame;
+    }
+  }
+  return m;
+}
+
 template <class... R> std::vector<std::string> classNames(Requires<R...>) { return {R::kClassName...}; }
 
 }  // namespace reflect
@@ -203,6 +244,7 @@ template <class C> class ClassBuilder {
     p.name = std::move(name);
     p.kind = PropertyKind::Field;
     p.type = Tr::type;
+    p.meta = reflect::metaOfType<T>();
     p.get = [member](const Component& c) { return Tr::to(static_cast<const C&>(c).*member); };
     p.set = [member, rule](Component& c, const Value& v) {
       Checked<T> checked = reflect::accept<T>(v, rule);
@@ -225,6 +267,8 @@ template <class C> class ClassBuilder {
     p.name = std::move(name);
     p.kind = PropertyKind::Accessor;
     p.type = Tr::type;
+    p.meta = reflect::metaOfType<T>();
+    if (const PropertyInfo* stored = info_.find("_" + p.name)) takeDescription(p.meta, *stored);
     p.get = [getter](const Component& c) { return Tr::to(std::invoke(getter, static_cast<const C&>(c))); };
     if constexpr (!std::is_same_v<S, std::nullptr_t>) {
       p.set = [setter, rule](Component& c, const Value& v) {
@@ -237,7 +281,50 @@ template <class C> class ClassBuilder {
     return *this;
   }
 
+  /// The last property's one-line meaning.
+  ClassBuilder& about(std::string meaning) {
+    last().meta.meaning = std::move(meaning);
+    return *this;
+  }
+  /// Its meaning and the range its rule checks (a vector's or a point list's per coordinate).
+  ClassBuilder& about(std::string meaning, const ValueRange& range) {
+    last().meta.setRange(range);
+    return about(std::move(meaning));
+  }
+  /// Its meaning and unit, for a number whose rule has no range.
+  ClassBuilder& about(std::string meaning, std::string unit) {
+    last().meta.unit = std::move(unit);
+    return about(std::move(meaning));
+  }
+  /// An integer that stores one of the named values: the last property becomes an enum.
+  ClassBuilder& named(std::span<const EnumName> names) {
+    last().meta.kind = FieldKind::Enum;
+    last().meta.enumNames.assign(names.begin(), names.end());
+    return *this;
+  }
+  /// The last property means what the named one does (an accessor of a differently named field).
+  ClassBuilder& like(std::string_view property) {
+    if (const PropertyInfo* other = info_.find(property)) takeDescription(last().meta, *other);
+    return *this;
+  }
+
  private:
+  PropertyInfo& last() { return info_.properties.back(); }
+  /// What a property says about its values; the kind and the referenced class stay its own.
+  static void takeDescription(FieldMeta& to, const PropertyInfo& source) {
+    const FieldMeta& from = source.meta;
+    to.describedBy = source.name;
+    to.meaning = from.meaning;
+    to.unit = from.unit;
+    to.min = from.min;
+    to.max = from.max;
+    to.step = from.step;
+    if (to.kind == from.kind || from.kind == FieldKind::Enum) {
+      to.kind = from.kind;
+      to.enumNames = from.enumNames;
+    }
+  }
+
   ClassInfo& info_;
 };
 
@@ -259,6 +346,8 @@ class ClassRegistry {
   }
 
   const ClassInfo* find(std::string_view name) const;
+  /// Every registered class, by name.
+  const std::map<std::string, ClassInfo, std::less<>>& all() const { return classes_; }
   std::shared_ptr<Component> create(std::string_view name) const;
   /// Adds the named class to `node`, after the classes it requires when the node lacks them;
   /// null when the class is not registered.

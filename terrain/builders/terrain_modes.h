@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 
 namespace vl {
@@ -29,6 +31,12 @@ constexpr bool isKnownValue(TerrainRenderMode m) {
 constexpr bool isKnownValue(TerrainUVRenderMode m) {
   return m >= TerrainUVRenderMode::UV_REPEAT_GRID && m <= TerrainUVRenderMode::UV_REPEAT_LENGTH;
 }
+
+inline constexpr EnumName kTerrainRenderModeNames[] = {
+    {"VERTICAL_MODE", 0}, {"TANGENT_MODE", 1}, {"TANGENT_MODE_CENTER", 2}};
+inline constexpr EnumName kTerrainUVRenderModeNames[] = {{"UV_REPEAT_GRID", 0}, {"UV_REPEAT_LENGTH", 1}};
+constexpr std::span<const EnumName> enumNames(TerrainRenderMode) { return kTerrainRenderModeNames; }
+constexpr std::span<const EnumName> enumNames(TerrainUVRenderMode) { return kTerrainUVRenderModeNames; }
 
 using PointList = std::vector<Vec3>;
 

@@ -5,13 +5,17 @@
 //   game          init(options) → Promise, run(), onPostBaseInitDelegate, onPostSubsystemInitDelegate
 //   DebugMode     NONE 0, VERBOSE 1, INFO 2, WARN 3, ERROR 4, INFO_FOR_WEB_PAGE 5, …
 //   director      getScene() → node handle of the running scene (or null), loadScene(name) → boolean
-//   assetManager  loadBundle(name) → Promise of a boolean: a bundle the settings do not name
+//   assetManager  loadBundle(name) → Promise of a boolean: a bundle the settings do not name;
+//                 spriteFrames() → [{name, uuid, width, height}] of the loaded frames
 //   find(path)    node handle for "Canvas/button1/基础组件" (from the scene root), or null
 //   debug         frameStats(), startupTimes(), memoryStats(), touch(type, x, y[, id])
 //
 // Node handles: name, path, children, parent, position, worldPosition, angle, scale, layer,
-// active, components, getComponent(className) → component handle with get(property) /
-// set(property, value) through the engine's class registry. Handles are weak: once their object
+// active, components, fields() (active, position, angle, scale with their meanings),
+// getComponent(className) → component handle with get(property) / set(property, value) through
+// the engine's class registry, and fields() → every property with its meaning, kind, unit, range,
+// enum names and value. An enum may be set by its value's name, a sprite frame by its name
+// (set('spFrame', 'terrain-surface')). Handles are weak: once their object
 // is destroyed they answer null. Once game.init has finished, the same names are on window.cc.
 // Point lists (a collider's points, a strip's control points, a mesh's vertexes) read as arrays
 // of {x, y, z}; set takes those, [x, y] or [x, y, z] arrays, or a Float32Array of x, y, z per

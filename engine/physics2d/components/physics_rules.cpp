@@ -40,19 +40,8 @@ template <class T> bool passesRule(const Component& c, std::string_view property
 
 }  // namespace
 
-std::string FloatRange::text() const {
-  std::string out = quoted(min);
-  out += " … ";
-  out += quoted(max);
-  if (!unit.empty()) {
-    out += ' ';
-    out += unit;
-  }
-  return out;
-}
-
 Checked<int> bodyType(int type) {
-  if (type < 0 || type > 2) return Checked<int>::refused("not one of 0, 1 or 2: static, kinematic, dynamic");
+  if (!findValue(kBodyTypeNames, type)) return Checked<int>::refused("not one of the values it names: " + listNames(kBodyTypeNames));
   return Checked<int>::taken(type);
 }
 
@@ -67,8 +56,8 @@ Checked<Vec2> linearVelocity(Vec2 pixelsPerSecond) {
 }
 
 Checked<int> groupBit(int bit) {
-  if (bit <= 0 || bit >= (1 << kMaxCollisionGroups) || (bit & (bit - 1)) != 0)
-    return Checked<int>::refused("not one group's bit: 1, 2, 4 … " + std::to_string(1 << (kMaxCollisionGroups - 1)));
+  if (!kGroupBit.contains(static_cast<float>(bit)) || (bit & (bit - 1)) != 0)
+    return Checked<int>::refused("not one group's bit: 1, 2, 4 … " + std::to_string(static_cast<int>(kGroupBit.max)));
   return Checked<int>::taken(bit);
 }
 

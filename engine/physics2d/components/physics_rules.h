@@ -13,8 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/core/property_rule.h"
+#include "engine/core/value_range.h"
+#include "engine/physics2d/physics_settings.h"
 
 namespace vl {
 
@@ -22,18 +25,10 @@ class Component;
 
 namespace physics_rules {
 
-/// A closed range of a float field and the unit of its values (empty for a plain number).
-struct FloatRange {
-  float min;
-  float max;
-  std::string_view unit;
+/// A closed range of a float field and the unit of its values (value_range.h).
+using FloatRange = ValueRange;
 
-  bool contains(float v) const { return v >= min && v <= max; }  // false for NaN
-  /// "-1000 … 1000 times the world's gravity", as messages state it.
-  std::string text() const;
-};
-
-/// The ranges, as an inspector may list them.
+/// The ranges the rules below check; the registry's field metadata quotes the same constants.
 inline constexpr FloatRange kGravityScale{-1000, 1000, "times the world's gravity"};
 inline constexpr FloatRange kDamping{0, 1000, "per second"};
 inline constexpr FloatRange kSpeed{-1e6f, 1e6f, "px per second"};
@@ -48,9 +43,14 @@ inline constexpr FloatRange kExtent{0.16f, 1e6f, "px"};
 inline constexpr FloatRange kMotorTorque{0, 1e9f, "N·m"};
 inline constexpr FloatRange kFrequency{0, 1000, "Hz"};  ///< 0: no spring
 inline constexpr FloatRange kDampingRatio{0, 100, ""};  ///< 1 is critical damping
+/// A collision group's bit: a power of two from the first group's to the last one's.
+inline constexpr FloatRange kGroupBit{1, float(1 << (kMaxCollisionGroups - 1)), ""};
+
+/// The body types as `_type` stores them.
+inline constexpr EnumName kBodyTypeNames[] = {{"Static", 0}, {"Kinematic", 1}, {"Dynamic", 2}};
 
 // ---- RigidBody2D ---------------------------------------------------------------------------------
-/// The body type: static 0, kinematic 1 or dynamic 2.
+/// The body type: one of kBodyTypeNames.
 Checked<int> bodyType(int type);
 /// Gravity scale: kGravityScale (negative values make the body rise).
 Checked<float> gravityScale(float scale);

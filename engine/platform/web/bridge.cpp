@@ -7,7 +7,9 @@
 // Values cross as plain JS data: vectors {x, y, z}, colours {r, g, b, a}, point lists as one
 // Float32Array of x, y, z per point (packed_points.h; the facade in cc.js turns arrays of points
 // into it and reads back into {x, y, z} objects), node references as paths from the scene root
-// ("Canvas/Camera"), component references as {node: path, type}, assets as {uuid, name}.
+// ("Canvas/Camera"), component references as {node: path, type}, assets as {uuid, name}. An
+// enum may also be given by the name of its value ("TANGENT_MODE"), a sprite frame or another
+// asset by its name in the catalogue ("terrain-surface") as well as by its uuid.
 #include <emscripten/bind.h>
 #include <emscripten/heap.h>
 #include <emscripten/val.h>
@@ -19,7 +21,10 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/node_path.h"
+#include "engine/app/value_by_name.h"
+#include "engine/assets/sprite_frame.h"
 #include "engine/core/log.h"
+#include "engine/core/node_fields.h"
 #include "engine/platform/web/guarded_call.h"
 #include "engine/platform/web/packed_points.h"
 #include "engine/platform/web/page_engine.h"
@@ -215,7 +220,8 @@ bool fromJs(const val& v, ValueType type, Value& out, std::string& why) {
       return true;
     }
     case ValueType::AssetRef: {
-      std::string uuid = isString(v) ? v.as<std::string>() : isObject(v) && isString(v["uuid"]) ? v["uuid"].as<std::string>() : "";
+      // A string (a name or a uuid) has been resolved by the caller (valueByName).
+      std::string uuid = isObject(v) && isString(v["uuid"]) ? v["uuid"].as<std::string>() : "";
       auto asset = pageEngine().assets().find(uuid);
       if (!asset) return false;
       out = asset;
@@ -266,6 +272,23 @@ bool nodeSet(int h, const std::string& key, const val& v) {
   else if (key == "scale" && toVec3(v, p)) n->setScale(p);
   else return false;
   return true;
+}
+
+/// The node's own editable properties with their meaning and value: [{name, kind, unit, meaning,
+/// value}] (node_fields.h).
+val nodeFields(int h) {
+  if (!liveNode(h)) return val::null();
+  val list = val::array();
+  for (const NodeField& f : kNodeFields) {
+    val o = val::object();
+    o.set("name", val(std::string(f.name)));
+    o.set("kind", val(std::string(kindName(f.kind))));
+    if (!f.unit.empty()) o.set("unit", val(std::string(f.unit)));
+    o.set("meaning", val(std::string(f.meaning)));
+    o.set("value", nodeGet(h, std::string(f.name)));
+    list.call<void>("push", o);
+  }
+  return list;
 }
 
 val nodeChildren(int h) {
@@ -327,6 +350,16 @@ bool componentSet(int h, const std::string& property, const val& v, const val& p
   }
   Value value;
   std::string why;
+  if (isString(v) && takesNames(*p)) {
+    Checked<Value> named = valueByName(*p, v.as<std::string>(), pageEngine().assets());
+    if (!named.accepted()) {
+      const bool frame = p->meta.kind == FieldKind::SpriteFrame;
+      warn("set: ", c->className(), " on '", c->node()->name(), "': ", property, " refused \"", v.as<std::string>(), "\" (",
+           named.note, frame ? "; cc.assetManager.spriteFrames() lists the names" : "", ")");
+      return false;
+    }
+    return ClassRegistry::write(*c, *p, *named.value, "set");
+  }
   const val& given = p->type == ValueType::Vec3List ? points : v;
   if (!fromJs(given, p->type, value, why)) {
     warn("set: ", c->className(), " on '", c->node()->name(), "': ", property, " cannot take that value",
@@ -347,6 +380,62 @@ val componentInfo(int h) {
     for (const auto& p : info->properties) props.call<void>("push", val(p.name));
   o.set("properties", props);
   return o;
+}
+
+/// Every property of the component with its metadata and current value, in registration order:
+/// {name, field, kind, meaning, unit, min, max, step, enum: [{name, value}], refClass, readOnly,
+/// value}; absent keys say the property has no such thing.
+val componentFields(int h) {
+  auto c = liveComponent(h);
+  if (!c) return val::null();
+  val list = val::array();
+  const ClassInfo* info = pageEngine().classes().find(c->className());
+  if (!info) return list;
+  for (const PropertyInfo& p : info->properties) {
+    const FieldMeta& m = p.meta;
+    val f = val::object();
+    f.set("name", val(p.name));
+    f.set("field", val(p.kind == PropertyKind::Field));
+    f.set("kind", val(std::string(kindName(m.kind))));
+    f.set("meaning", val(m.meaning));
+    if (!m.unit.empty()) f.set("unit", val(m.unit));
+    if (m.min) f.set("min", val(double(*m.min)));
+    if (m.max) f.set("max", val(double(*m.max)));
+    if (m.step > 0) f.set("step", val(double(m.step)));
+    if (!m.enumNames.empty()) {
+      val names = val::array();
+      for (const EnumName& n : m.enumNames) {
+        val e = val::object();
+        e.set("name", val(std::string(n.name)));
+        e.set("value", val(n.value));
+        names.call<void>("push", e);
+      }
+      f.set("enum", names);
+    }
+    if (!m.refClass.empty()) f.set("refClass", val(m.refClass));
+    if (!m.describedBy.empty()) f.set("describedBy", val(m.describedBy));
+    f.set("readOnly", val(!p.set));
+    f.set("value", p.get ? toJs(p.get(*c)) : val::undefined());
+    list.call<void>("push", f);
+  }
+  return list;
+}
+
+// ---- assets ----------------------------------------------------------------------------------
+
+/// The loaded sprite frames, by name: {name, uuid, width, height} (the untrimmed size).
+val spriteFrames() {
+  val list = val::array();
+  for (const auto& asset : pageEngine().assets().allOf(SpriteFrame::kAssetClass)) {
+    const auto* frame = static_cast<const SpriteFrame*>(asset.get());
+    val o = val::object();
+    o.set("name", val(frame->name));
+    o.set("uuid", val(frame->uuid));
+    o.set("width", val(double(frame->width())));
+    o.set("height", val(double(frame->height())));
+    list.call<void>("push", o);
+  }
+  return list;
 }
 
 // ---- debug -----------------------------------------------------------------------------------
@@ -394,12 +483,15 @@ EMSCRIPTEN_BINDINGS(vorlane_bridge) {
   emscripten::function("nodeGet", guarded<&nodeGet>);
   emscripten::function("nodeSet", guarded<&nodeSet>);
   emscripten::function("nodeChildren", guarded<&nodeChildren>);
+  emscripten::function("nodeFields", guarded<&nodeFields>);
   emscripten::function("nodeParent", guarded<&nodeParent>);
   emscripten::function("nodeComponent", guarded<&nodeComponent>);
   emscripten::function("nodeComponentTypes", guarded<&nodeComponentTypes>);
   emscripten::function("componentGet", guarded<&componentGet>);
   emscripten::function("componentSet", guarded<&componentSet>);
   emscripten::function("componentInfo", guarded<&componentInfo>);
+  emscripten::function("componentFields", guarded<&componentFields>);
+  emscripten::function("spriteFrames", guarded<&spriteFrames>);
   emscripten::function("frameStats", guarded<&frameStats>);
   emscripten::function("startupTimes", guarded<&startupTimes>);
   emscripten::function("memoryStats", guarded<&memoryStats>);

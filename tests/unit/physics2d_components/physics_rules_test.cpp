@@ -79,8 +79,8 @@ std::vector<Value> points(std::initializer_list<Vec3> extra) {
 
 // Every numeric field and accessor of every physics component, with values its range refuses.
 const std::vector<BadValues> kBadValues = {
-    {"cc.RigidBody2D", "_type", {Value{-1.0}, Value{3.0}, Value{99.0}}, "0, 1 or 2"},
-    {"cc.RigidBody2D", "type", {Value{-1.0}, Value{3.0}}, "0, 1 or 2"},
+    {"cc.RigidBody2D", "_type", {Value{-1.0}, Value{3.0}, Value{99.0}}, "Static 0, Kinematic 1, Dynamic 2"},
+    {"cc.RigidBody2D", "type", {Value{-1.0}, Value{3.0}}, "Static 0, Kinematic 1, Dynamic 2"},
     {"cc.RigidBody2D", "_gravityScale", numbers({-1001, 1e6}), "-1000 … 1000"},
     {"cc.RigidBody2D", "gravityScale", numbers({1001}), "-1000 … 1000"},
     {"cc.RigidBody2D", "_linearDamping", numbers({-0.5, 1e4}), "0 … 1000 per second"},

@@ -166,7 +166,9 @@ TEST_F(PropertyRules, OutsideValuesPassTheSameRuleOnEveryPath) {
     const char* message;
   };
   const Case refused[] = {
-      {"renderMode", 3.0, "renderMode refused 3 (not one of the values it names); kept 0"},
+      {"renderMode", 3.0,
+       "renderMode refused 3 (not one of the values it names: VERTICAL_MODE 0, TANGENT_MODE 1, TANGENT_MODE_CENTER 2); "
+       "kept 0"},
       {"_renderMode", -1.0, "_renderMode refused -1"},
       {"_renderUVMode", 1e10, "_renderUVMode refused 1e+10"},
       {"thickness", 1e25, "thickness refused 1e+25 (not finite or beyond the world bound of ±1e6 px); kept 0"},

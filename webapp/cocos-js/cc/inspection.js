@@ -101,6 +101,8 @@ System.register([], function (_export) {
           },
           components: { get: function () { return Module.nodeComponentTypes(this._h); } }
         });
+        /** The node's own editable properties: [{name, kind, unit, meaning, value}]. */
+        NodeHandle.prototype.fields = function () { return Module.nodeFields(this._h); };
         NodeHandle.prototype.getComponent = function (className) {
           var h = Module.nodeComponent(this._h, String(className));
           return h ? new ComponentHandle(h) : null;
@@ -126,6 +128,13 @@ System.register([], function (_export) {
         ComponentHandle.prototype.get = function (property) {
           var v = Module.componentGet(this._h, String(property));
           return v instanceof Float32Array ? unpackPoints(v) : v;
+        };
+        /** Every property with its metadata and value: [{name, kind, meaning, unit, min, max, step,
+         *  enum: [{name, value}], refClass, readOnly, value}] (docs/fields.md lists the same). */
+        ComponentHandle.prototype.fields = function () {
+          var list = Module.componentFields(this._h);
+          if (list) list.forEach(function (f) { if (f.value instanceof Float32Array) f.value = unpackPoints(f.value); });
+          return list;
         };
         ComponentHandle.prototype.set = function (property, value) {
           return Module.componentSet(this._h, String(property), value, packPoints(value, Module.maxBridgePoints));

@@ -144,6 +144,8 @@ System.register([], function (_export) {
 
         var bundleLoads = {};
         var assetManager = {
+          /** The loaded sprite frames by name, [{name, uuid, width, height}]: what set('spFrame', name) takes. */
+          spriteFrames: function () { return Module.spriteFrames(); },
           /** Reads a bundle the settings do not name (the page tests' scenes) and resolves to whether
            *  it loaded; its scenes then load like any other, their files fetched on demand. */
           loadBundle: function (name, onComplete) {
