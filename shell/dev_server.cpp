@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,36 @@ class RunAtOnce final : public httplib::TaskQueue {
   void enqueue(std::function<void()> task) override { task(); }
   void shutdown() override {}
 };
+
+// A write's path is at most "/scenes/" + a 64-character name + ".json"; a longer one is refused
+// before the body is read, which also bounds the route pattern's match below.
+constexpr std::size_t kMaxSceneWritePath = 128;
+
+// The headers a scene route reads, held for the string views of a SceneRequest.
+struct SceneHeaders {
+  std::string host, origin, token, fetch_site;
+  explicit SceneHeaders(const httplib::Request& request)
+      : host(request.get_header_value("Host")),
+        origin(request.get_header_value("Origin")),
+        token(request.get_header_value(kSceneTokenHeader)),
+        fetch_site(request.get_header_value("Sec-Fetch-Site")) {}
+  SceneRequest of(const httplib::Request& request) const {
+    return {request.method, request.path, host, origin, token, fetch_site, request.body};
+  }
+};
+
+// `reply` as `response` says. httplib counts the body of a routed reply itself; one written from
+// the pre-routing handler goes out as it stands, so that says its length (`with_length`).
+void fill(httplib::Response& reply, const Response& response, bool with_length) {
+  reply.status = response.status;
+  std::string type;
+  for (const auto& [name, value] : response.headers) {
+    if (name == "Content-Type") type = value;
+    else reply.set_header(name.c_str(), value);
+  }
+  if (with_length) reply.set_header("Content-Length", std::to_string(response.body.size()));
+  reply.set_content(response.body, type);
+}
 
 }  // namespace
 
@@ -43,8 +74,20 @@ DevServer::DevServer(const RequestHandler& handler, AssetSet assets, DevServerLi
   // "Unhandled" with the reply filled in makes httplib write it as it stands. A 405 has no body,
   // and "Handled" keeps httplib from reading the request's body.
   set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& reply) {
+    if (scenes_ != nullptr && is_scene_path(request.path)) {
+      return answer_scenes(request, reply) ? HandlerResponse::Handled : HandlerResponse::Unhandled;
+    }
     answer(request, reply);
     return reply.status == 405 ? HandlerResponse::Handled : HandlerResponse::Unhandled;
+  });
+  // A scene write whose head passed answer_scenes(): httplib has read its body (refusing one beyond
+  // the payload limit with 413) and routes it here. The pattern is bounded, so its match is too.
+  // Only scene writes have their bodies read.
+  set_payload_max_length(kMaxSceneBytes);
+  Put(R"(/scenes/.{1,128})", [this](const httplib::Request& request, httplib::Response& reply) {
+    if (scenes_ == nullptr) return;  // not reached: without scenes every PUT is refused unread
+    const SceneHeaders headers(request);
+    fill(reply, scenes_->answer(headers.of(request)), false);
   });
   // httplib refuses a Range header it cannot parse (another unit, a reversed span) with 416
   // before routing; ignoring Range means ignoring those too. Every other error reply stays. All
@@ -107,6 +150,35 @@ void DevServer::serve(ReadyConnection connection) {
   }
   ::shutdown(connection.socket, SHUT_RDWR);
   ::close(connection.socket);
+}
+
+// Reads and refused writes are answered here, from the head alone; a write that may be taken is
+// left to httplib to read its body (false).
+bool DevServer::answer_scenes(const httplib::Request& request, httplib::Response& reply) const {
+  const SceneHeaders headers(request);
+  const SceneRequest scene = headers.of(request);
+  if (request.method == "PUT") {
+    if (auto refused = scenes_->refuse_write(scene)) {
+      fill(reply, scenes_->answer(scene), true);  // says why, as a refused write with a body would
+      return true;
+    }
+    const std::string length = request.get_header_value("Content-Length");
+    std::size_t declared = 0;
+    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), declared);
+    if (length.empty() || error != std::errc() || end != length.data() + length.size()) {
+      fill(reply, Response{411, {{"Content-Type", "text/plain; charset=utf-8"}}, "scene write: say the Content-Length\n"}, true);
+      return true;
+    }
+    if (declared > kMaxSceneBytes) {
+      fill(reply, Response{413, {{"Content-Type", "text/plain; charset=utf-8"}},
+                           "scene write: the document has " + length + " bytes, more than the " +
+                               std::to_string(kMaxSceneBytes) + " a scene may have\n"}, true);
+      return true;
+    }
+    if (request.path.size() <= kMaxSceneWritePath) return false;
+  }
+  fill(reply, scenes_->answer(scene), true);
+  return request.method != "GET" && request.method != "HEAD";
 }
 
 // Fills `reply` with the handler's answer to a GET or HEAD (the whole asset, whatever Range

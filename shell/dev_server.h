@@ -7,6 +7,10 @@
 // Replies: every answer is the whole asset with 200 and "Accept-Ranges: none" (Range is ignored),
 // sent from where it lies: the stored Brotli stream from read-only data, or the decompressed
 // content shared by all replies (SharedBodies); no reply copies its body.
+//
+// Scenes (with SceneRoutes): /scenes/... is answered by the routes (scene_routes.h). A write is
+// checked (Host, Origin, token, declared size) before its body is read, so a refused one costs
+// nothing; its body is read only then, up to the store's size limit.
 #pragma once
 
 #include <httplib.h>
@@ -17,6 +21,7 @@
 
 #include "header_gate.h"
 #include "request_handler.h"
+#include "scene_routes.h"
 #include "shared_bodies.h"
 
 namespace vorlane {
@@ -34,6 +39,9 @@ class DevServer : public httplib::Server {
  public:
   /// `handler` must outlive the server.
   DevServer(const RequestHandler& handler, AssetSet assets, DevServerLimits limits = {});
+
+  /// Serves /scenes/... from `scenes` (which must outlive the server); before listening.
+  void set_scene_routes(const SceneRoutes* scenes) { scenes_ = scenes; }
   ~DevServer() override;
 
   /// Binds to `host`:`port` (0: any free port) with a listen backlog deep enough for a burst of
@@ -44,8 +52,13 @@ class DevServer : public httplib::Server {
   bool process_and_close_socket(socket_t socket) override;  ///< hands the socket to the gate
   void serve(ReadyConnection connection);
   void answer(const httplib::Request& request, httplib::Response& reply) const;
+  /// Answers a scene route from the request's head: true when that is the whole answer (the
+  /// body, if any, is never read), false when httplib is to go on: a read's reply is filled in,
+  /// a write that may be taken still has its body to be read.
+  bool answer_scenes(const httplib::Request& request, httplib::Response& reply) const;
 
   const RequestHandler& handler_;
+  const SceneRoutes* scenes_ = nullptr;
   SharedBodies bodies_;
   DevServerLimits limits_;
   httplib::ThreadPool workers_;

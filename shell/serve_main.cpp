@@ -1,9 +1,13 @@
-// vorlane-serve [--port N] [--test-bundle]: serves the embedded asset set over HTTP on 127.0.0.1
+// vorlane-serve [--port N] [--test-bundle] [--scenes DIR]: serves the embedded asset set over HTTP on 127.0.0.1
 // only, through the same request handler as the desktop app, so the page can be opened in a
 // browser and tested. --port 0 takes a free port. --test-bundle adds the page tests' bundle
 // "tests" (/assets/tests/..., the engine's test and benchmark scenes), which is not part of the
 // app; the page reads it only when a test asks. The first line on standard output is the
 // page's address.
+//
+// --scenes DIR lists, serves and stores scene documents in DIR (made when missing) under
+// /scenes/ (scene_routes.h): writes only from this server's own page, which asks /scenes/token
+// for the token made here at the start.
 //
 // Slow and busy clients: connections wait in a gate, not in a worker, until their request head
 // has arrived whole, and a head must arrive within a few seconds of the connection (or of the
@@ -23,6 +27,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +36,8 @@
 #include "asset_set.h"
 #include "dev_server.h"
 #include "request_handler.h"
+#include "scene_routes.h"
+#include "scene_store.h"
 
 namespace vorlane {
 /// The page tests' bundle, packed from the build's test-bundle folder (shell/CMakeLists.txt).
@@ -60,7 +68,7 @@ std::size_t connections_to_hold() {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: vorlane-serve [--port N] [--test-bundle]   (N in 0..65535, 0 = any free port)\n");
+               "usage: vorlane-serve [--port N] [--test-bundle] [--scenes DIR]   (N in 0..65535, 0 = any free port)\n");
   return 2;
 }
 
@@ -69,10 +77,13 @@ int usage() {
 int main(int argc, char** argv) {
   int port = kDefaultPort;
   bool test_bundle = false;
+  std::optional<std::filesystem::path> scene_folder;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--test-bundle") {
       test_bundle = true;
+    } else if (arg == "--scenes" && i + 1 < argc && argv[i + 1][0] != '\0') {
+      scene_folder = std::filesystem::path(argv[++i]);
     } else if (arg == "--port" && i + 1 < argc) {
       std::string_view value = argv[++i];
       auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
@@ -102,6 +113,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   handler = vorlane::RequestHandler(assets, origin + std::to_string(port));
+
+  std::optional<vorlane::SceneStore> store;
+  std::optional<vorlane::SceneRoutes> scenes;
+  if (scene_folder) {
+    std::error_code error;
+    std::filesystem::create_directories(*scene_folder, error);
+    if (error || !std::filesystem::is_directory(*scene_folder)) {
+      std::fprintf(stderr, "vorlane-serve: --scenes %s is not a folder that can be made (%s)\n",
+                   scene_folder->c_str(), error.message().c_str());
+      return 1;
+    }
+    const std::optional<std::string> token = vorlane::make_scene_token();
+    if (!token) {
+      std::fprintf(stderr, "vorlane-serve: no random bytes for the scene token; not serving scenes\n");
+      return 1;
+    }
+    store.emplace(*scene_folder);
+    scenes.emplace(*store, handler.origin(), std::string(kHost) + ":" + std::to_string(port), *token);
+    server.set_scene_routes(&*scenes);
+  }
 
   std::printf("%s/\n", handler.origin().c_str());
   std::fflush(stdout);
