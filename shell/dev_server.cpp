@@ -38,8 +38,9 @@ struct SceneHeaders {
   }
 };
 
-// `reply` as `response` says. httplib counts the body of a routed reply itself; one written from
-// the pre-routing handler goes out as it stands, so that says its length (`with_length`).
+// `reply` as `response` says. httplib counts the body of a reply that was routed or that the
+// pre-routing handler marked handled; one the pre-routing handler leaves unhandled goes out as it
+// stands, so that one says its length (`with_length`).
 void fill(httplib::Response& reply, const Response& response, bool with_length) {
   reply.status = response.status;
   std::string type;
@@ -158,27 +159,28 @@ bool DevServer::answer_scenes(const httplib::Request& request, httplib::Response
   const SceneHeaders headers(request);
   const SceneRequest scene = headers.of(request);
   if (request.method == "PUT") {
-    if (auto refused = scenes_->refuse_write(scene)) {
-      fill(reply, scenes_->answer(scene), true);  // says why, as a refused write with a body would
+    if (scenes_->refuse_write(scene)) {
+      fill(reply, scenes_->answer(scene), false);  // says why, as a refused write with a body would
       return true;
     }
     const std::string length = request.get_header_value("Content-Length");
     std::size_t declared = 0;
     const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), declared);
     if (length.empty() || error != std::errc() || end != length.data() + length.size()) {
-      fill(reply, Response{411, {{"Content-Type", "text/plain; charset=utf-8"}}, "scene write: say the Content-Length\n"}, true);
+      fill(reply, Response{411, {{"Content-Type", "text/plain; charset=utf-8"}}, "scene write: say the Content-Length\n"}, false);
       return true;
     }
     if (declared > kMaxSceneBytes) {
       fill(reply, Response{413, {{"Content-Type", "text/plain; charset=utf-8"}},
                            "scene write: the document has " + length + " bytes, more than the " +
-                               std::to_string(kMaxSceneBytes) + " a scene may have\n"}, true);
+                               std::to_string(kMaxSceneBytes) + " a scene may have\n"}, false);
       return true;
     }
     if (request.path.size() <= kMaxSceneWritePath) return false;
   }
-  fill(reply, scenes_->answer(scene), true);
-  return request.method != "GET" && request.method != "HEAD";
+  const bool reading = request.method == "GET" || request.method == "HEAD";
+  fill(reply, scenes_->answer(scene), reading);
+  return !reading;
 }
 
 // Fills `reply` with the handler's answer to a GET or HEAD (the whole asset, whatever Range

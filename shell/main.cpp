@@ -1,5 +1,16 @@
-// Process entry of the desktop app. The command line is not read: starting with arguments is the
-// same as starting without.
+// Process entry of the desktop app: `vorlane [--scene FILE]` (command_line.h); any other argument
+// is ignored.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
 #include "run.h"
 
-int main() { return vorlane::run(); }
+int main(int argc, char** argv) {
+  std::vector<std::string> problems;
+  const vorlane::LaunchOptions options =
+      vorlane::parse_command_line(std::vector<std::string>(argv + 1, argv + argc), problems);
+  for (const std::string& problem : problems) std::fprintf(stderr, "vorlane: %s\n", problem.c_str());
+  return vorlane::run(nullptr, options);
+}

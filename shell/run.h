@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app_context.h"
+#include "command_line.h"
 #include "webview_host.h"
 
 namespace vorlane {
@@ -31,7 +32,8 @@ AppContext build_context_on_thread(ContextFactory factory);
 
 /// The app's main routine: context, window, event loop. Returns the process status once the
 /// window is closed (0); fatal errors end the process with status 101. `trace` (measuring only)
-/// hears of the steps of the start, "context" (the context is built) first.
-int run(const HostTrace* trace = nullptr);
+/// hears of the steps of the start, "context" (the context is built) first. A scene file in
+/// `options` that the scene store's checks refuse is reported on standard error and left out.
+int run(const HostTrace* trace = nullptr, const LaunchOptions& options = {});
 
 }  // namespace vorlane

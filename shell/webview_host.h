@@ -3,6 +3,7 @@
 // Linux: GTK 3 + WebKitGTK 4.1 (webview_host_gtk.cpp).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,8 +28,16 @@ struct HostTrace {
   std::function<void(std::string_view result)> page_result;
 };
 
+/// The scene store of the window's page: its folder (none: saving is refused) and the document the
+/// app was started with (--scene FILE), already checked.
+struct HostScenes {
+  std::optional<std::filesystem::path> folder;
+  std::optional<std::string> launch;
+};
+
 /// Runs until the last window is closed, then returns nullopt. Returns a description of the
 /// problem when the host cannot start (no display, no window in the context).
-std::optional<std::string> run_webview_host(AppContext context, const HostTrace* trace = nullptr);
+std::optional<std::string> run_webview_host(AppContext context, const HostTrace* trace = nullptr,
+                                            HostScenes scenes = {});
 
 }  // namespace vorlane

@@ -4,7 +4,14 @@
 //     WebKitWebView  -> vorlane://localhost/index.html
 //       URI scheme "vorlane" (secure, CORS-enabled) -> RequestHandler -> embedded asset set
 //
-// The page gets no native operations: no script message handler is registered. Navigation away
+// Scenes: vorlane://localhost/scenes/... is answered by the scene store of
+// $XDG_DATA_HOME/vorlane/scenes through the same routes as the dev server's (scene_routes.h):
+// the page saves with a PUT that carries its own origin and the token it read from
+// /scenes/token, and the request must come from this window's web view. The scheme's requests
+// carry method, headers and body, and only pages of this scheme reach it, which a script message
+// handler would not tell apart (any frame of the view may post to one).
+//
+// The page gets no other native operations: no script message handler is registered. Navigation away
 // from the app origin and new windows are refused. Dropped files are taken by the window (the
 // web view's own drop target, which would open the file in place of the page, is removed) and
 // ignored: the app opens no files. Zoom stays at 1 whatever keys or wheel the user tries.
@@ -14,6 +21,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -22,6 +30,8 @@
 
 #include "navigation_policy.h"
 #include "request_handler.h"
+#include "scene_routes.h"
+#include "scene_store.h"
 #include "web_process_crashes.h"
 #include "webview_host.h"
 
@@ -37,6 +47,8 @@ struct Host {
   WebKitWebView* view = nullptr;
   WebProcessCrashes crashes;
   guint title_restore = 0;  ///< pending timer that takes the reload note off the title
+  std::unique_ptr<SceneStore> scene_store;    ///< none without a data folder
+  std::unique_ptr<SceneRoutes> scene_routes;  ///< over scene_store, or with no store
 };
 
 // How long the title says that the page was restarted.
@@ -48,13 +60,77 @@ void trace_step(const Host& host, std::string_view step) {
 
 double monotonic_ms() { return static_cast<double>(g_get_monotonic_time()) / 1000.0; }
 
+Response plain_reply(int status, std::string text) {
+  Response response;
+  response.status = status;
+  response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+  response.body = std::move(text);
+  return response;
+}
+
+std::string header_value(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value != nullptr ? value : "";
+}
+
+/// The body of a request, at most `limit` + 1 bytes (so that a larger one shows); nothing when it
+/// cannot be read.
+std::optional<std::string> request_body(WebKitURISchemeRequest* request, std::size_t limit) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);  // transfer full
+  if (stream == nullptr) return std::string();
+  std::string body;
+  char buffer[65536];
+  bool failed = false;
+  while (body.size() <= limit) {
+    gsize read = 0;
+    if (!g_input_stream_read_all(stream, buffer, sizeof buffer, &read, nullptr, nullptr)) {
+      failed = true;
+      break;
+    }
+    body.append(buffer, read);
+    if (read < sizeof buffer) break;
+  }
+  g_object_unref(stream);
+  if (failed) return std::nullopt;
+  return body;
+}
+
+/// The scene routes' answer when `uri` is one of their paths.
+std::optional<Response> answer_scenes(const Host& host, WebKitURISchemeRequest* request, std::string_view uri) {
+  std::string path = "/";
+  path += request_path(uri, kAppOrigin);
+  if (!is_scene_path(path)) return std::nullopt;
+  if (!host.scene_store) return plain_reply(404, "scene store: no data folder (neither XDG_DATA_HOME nor HOME is set)\n");
+  // Saves come from this window's page only.
+  if (webkit_uri_scheme_request_get_web_view(request) != host.view) {
+    return plain_reply(403, "scene store: the request is not from the app's window\n");
+  }
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const std::string origin = header_value(headers, "Origin");
+  const std::string token = header_value(headers, kSceneTokenHeader);
+  const std::string site = header_value(headers, "Sec-Fetch-Site");
+  // The scheme's own authority, as a server's Host: "localhost" of vorlane://localhost/...
+  std::string_view authority = uri.substr(std::min(uri.size(), std::string_view(kAppOrigin).find("://") + 3));
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  std::string body;
+  const std::string_view verb = method != nullptr ? method : "GET";
+  if (verb == "PUT") {
+    std::optional<std::string> read = request_body(request, kMaxSceneBytes);
+    if (!read) return plain_reply(400, "scene write: the request's body could not be read\n");
+    body = std::move(*read);
+  }
+  return host.scene_routes->answer({verb, path, authority, origin, token, site, body});
+}
+
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const Host& host = *static_cast<Host*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const double started = monotonic_ms();
   // Decompressed: WebKit hands a custom scheme's body to the page as it is, with no decoding of a
   // Content-Encoding, so the stored Brotli stream cannot be passed on here.
-  Response response = host.handler.handle(uri != nullptr ? uri : "");
+  std::optional<Response> scenes = answer_scenes(host, request, uri != nullptr ? uri : "");
+  Response response = scenes ? std::move(*scenes) : host.handler.handle(uri != nullptr ? uri : "");
 
   // The stream reads the body after this returns: hand the string's ownership to GBytes.
   auto* body = new std::string(std::move(response.body));
@@ -235,7 +311,7 @@ void apply_window_settings(GtkWindow* window, const WindowConfig& config, const 
 
 }  // namespace
 
-std::optional<std::string> run_webview_host(AppContext context, const HostTrace* trace) {
+std::optional<std::string> run_webview_host(AppContext context, const HostTrace* trace, HostScenes scenes) {
   const WindowConfig* main_window = nullptr;
   for (const WindowConfig& w : context.windows) {
     if (w.create_at_startup) {
@@ -251,8 +327,16 @@ std::optional<std::string> run_webview_host(AppContext context, const HostTrace*
 
   // Lives until the process ends: the scheme handler and the window icon point into it.
   auto* host = new Host{std::move(context), RequestHandler(AssetSet{}, kAppOrigin), *main_window, trace,
-                         nullptr, nullptr, WebProcessCrashes(), 0};
+                         nullptr, nullptr, WebProcessCrashes(), 0, nullptr, nullptr};
   host->handler = RequestHandler(host->context.assets, kAppOrigin);
+  if (scenes.folder) {
+    // Without random bytes there is no token, and the routes then take no write at all.
+    std::optional<std::string> token = make_scene_token();
+    if (!token) std::fprintf(stderr, "vorlane: no random bytes for the scene token; scenes cannot be saved\n");
+    host->scene_store = std::make_unique<SceneStore>(*scenes.folder);
+    host->scene_routes = std::make_unique<SceneRoutes>(*host->scene_store, kAppOrigin, "localhost",
+                                                       token.value_or(""), std::move(scenes.launch));
+  }
   trace_step(*host, "gtk");
 
   WebKitWebContext* web_context = webkit_web_context_get_default();

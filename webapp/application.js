@@ -40,6 +40,15 @@ System.register([], function (_export, _context) {
             }
           }).then(function () {
             return cc.game.run();
+          }).then(function () {
+            // Scene files dropped on the page open there; a scene the app was started with opens
+            // once the splash is over.
+            System["import"]('./cocos-js/scene_store.js').then(function (scenes) {
+              scenes.openDroppedFiles(document.getElementById('GameDiv'));
+              return scenes.openLaunchScene();
+            })["catch"](function (err) {
+              console.error(err);
+            });
           });
         };
 

@@ -58,10 +58,11 @@ function stopProcess(child, signal = 'SIGTERM') {
 
 /**
  * Starts vorlane-serve on a free port; with testBundle it also serves the page tests' bundle
- * "tests" (the engine's test and benchmark scenes). Returns { url, origin, port, stop }.
+ * "tests" (the engine's test and benchmark scenes); with scenes (a folder) it stores scene
+ * documents there (--scenes). Returns { url, origin, port, stop }.
  */
-export async function startServer({ testBundle = false } = {}) {
-  const args = ['--port', '0', ...(testBundle ? ['--test-bundle'] : [])];
+export async function startServer({ testBundle = false, scenes = null } = {}) {
+  const args = ['--port', '0', ...(testBundle ? ['--test-bundle'] : []), ...(scenes ? ['--scenes', scenes] : [])];
   const child = spawn(bin('vorlane-serve'), args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   child.stdout.on('data', (chunk) => (out += chunk));

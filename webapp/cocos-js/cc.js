@@ -4,7 +4,8 @@
 //
 //   game          init(options) → Promise, run(), onPostBaseInitDelegate, onPostSubsystemInitDelegate
 //   DebugMode     NONE 0, VERBOSE 1, INFO 2, WARN 3, ERROR 4, INFO_FOR_WEB_PAGE 5, …
-//   director      getScene() → node handle of the running scene (or null), loadScene(name) → boolean
+//   director      getScene() → node handle of the running scene (or null), loadScene(name) → boolean,
+//                 sceneDocument() → JSON text, loadSceneDocument(text, source) → Promise of a boolean
 //   assetManager  loadBundle(name) → Promise of a boolean: a bundle the settings do not name;
 //                 spriteFrames() → [{name, uuid, width, height}] of the loaded frames
 //   find(path)    node handle for "Canvas/button1/基础组件" (from the scene root), or null

@@ -190,6 +190,22 @@ System.register([], function (_export) {
           return sceneFetches[path];
         }
 
+        // Fetches the files that a scene document given as text needs (the engine says which it
+        // still awaits) and hands them to the engine; resolves to true, or to why not (then
+        // nothing of them is handed over).
+        function fetchDocumentFiles(text) {
+          return engineLoaded.then(function () { return bundlesLoaded; }).then(function () {
+            var failed = [];
+            return Promise.all(Module.awaitedFilesOf(text).map(function (path) {
+              return fetchWithReferences(entryOf(path, 'image'), {}).catch(function (e) { failed.push(e.message); return []; });
+            })).then(function (lists) {
+              if (failed.length) return failed.join('; ');
+              handOver([].concat.apply([], lists));
+              return true;
+            });
+          });
+        }
+
         // Starts fetching what the start needs: the `bundles`' configs and catalogues, then the
         // files of the scene named `launchScene`. Asking again costs nothing for what is on its way.
         function fetchStartFiles(bundles, launchScene) {
@@ -234,7 +250,7 @@ System.register([], function (_export) {
           bundlesRead: function () { resolveBundles(); },  // the engine has read the settings' bundles
           fetchBytes: fetchBytes, readBundle: readBundle, bundleCore: bundleCore, handOver: handOver,
           fetchStartFiles: fetchStartFiles, fetchScenesOf: fetchScenesOf, engineReady: engineReady,
-          takeSceneRequest: takeSceneRequest
+          takeSceneRequest: takeSceneRequest, fetchDocumentFiles: fetchDocumentFiles
         };
       }
 

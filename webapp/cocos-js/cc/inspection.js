@@ -161,6 +161,21 @@ System.register([], function (_export) {
               });
             }
             return ok;
+          },
+          // The running scene as a scene document (JSON text), or null.
+          sceneDocument: function () { return Module.sceneDocument(); },
+          // Runs the scene document `text` once the files it needs are in; resolves to whether it
+          // runs. A refused one leaves the running scene, and the console says why.
+          loadSceneDocument: function (text, source) {
+            text = String(text);
+            source = String(source || 'scene document');
+            return files.fetchDocumentFiles(text).then(function (arrivedNow) {
+              if (arrivedNow !== true) {
+                console.error('cc: ' + source + ' cannot load now: ' + arrivedNow.replace(/(^|; )cc: /g, '$1'));
+                return false;
+              }
+              return Module.loadSceneDocument(text, source);
+            });
           }
         };
 
