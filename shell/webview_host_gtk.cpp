@@ -6,8 +6,9 @@
 //
 // Scenes: vorlane://localhost/scenes/... is answered by the scene store of
 // $XDG_DATA_HOME/vorlane/scenes through the same routes as the dev server's (scene_routes.h):
-// the page saves with a PUT that carries its own origin and the token it read from
-// /scenes/token, and the request must come from this window's web view. The scheme's requests
+// the page saves with a PUT that carries the token it read from /scenes/token, and the request
+// must come from this window's web view, showing a page of the app's origin (WebKit sends no
+// Origin header to a custom scheme; the view's page stands for it). The scheme's requests
 // carry method, headers and body, and only pages of this scheme reach it, which a script message
 // handler would not tell apart (any frame of the view may post to one).
 //
@@ -107,7 +108,11 @@ std::optional<Response> answer_scenes(const Host& host, WebKitURISchemeRequest* 
   }
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const std::string origin = header_value(headers, "Origin");
+  // WebKit passes a custom scheme's requests without an Origin header; the origin is then the one
+  // of the page the view shows, which the navigation policy keeps to the app's own.
+  std::string origin = header_value(headers, "Origin");
+  const char* page = webkit_web_view_get_uri(host.view);
+  if (origin.empty() && page != nullptr && is_app_uri(page, kAppOrigin)) origin = kAppOrigin;
   const std::string token = header_value(headers, kSceneTokenHeader);
   const std::string site = header_value(headers, "Sec-Fetch-Site");
   // The scheme's own authority, as a server's Host: "localhost" of vorlane://localhost/...

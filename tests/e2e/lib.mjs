@@ -199,13 +199,19 @@ export function desktopEnv(xvfb) {
   return env;
 }
 
-/** Starts the desktop app. Returns { process, exited (a promise of the exit code), stop }. */
-export function startDesktop(xvfb, args = []) {
-  const child = spawn(bin('vorlane'), args, { env: desktopEnv(xvfb), stdio: ['ignore', 'pipe', 'pipe'] });
+/**
+ * Starts the desktop app (or `program`, another build of it such as vorlane-startup-trace) with
+ * `env` added to its environment. Returns { process, exited (a promise of the exit code), stdout,
+ * stderr, stop }.
+ */
+export function startDesktop(xvfb, args = [], { env = {}, program = 'vorlane' } = {}) {
+  const child = spawn(bin(program), args, { env: { ...desktopEnv(xvfb), ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stdout = '';
   let stderr = '';
+  child.stdout.on('data', (chunk) => (stdout += chunk));
   child.stderr.on('data', (chunk) => (stderr += chunk));
   const exited = new Promise((done) => child.once('exit', (code, signal) => done(code ?? signal)));
-  return { process: child, exited, stderr: () => stderr, stop: () => stopProcess(child, 'SIGKILL') };
+  return { process: child, exited, stdout: () => stdout, stderr: () => stderr, stop: () => stopProcess(child, 'SIGKILL') };
 }
 
 /**
