@@ -109,7 +109,8 @@ Response SceneRoutes::answer(const SceneRequest& request) const {
   }
   if (rest == "launch") {
     if (!reading) return reply(405, "scene store: the launch scene is only read\n");
-    if (!launch_) return reply(404, "scene store: the app was started without a scene\n");
+    // Asked at every start: "none" is an answer, not an error a browser would log.
+    if (!launch_) return reply(204, "");
     return reply(200, *launch_, "application/json");
   }
 

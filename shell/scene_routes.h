@@ -5,7 +5,7 @@
 //   GET  /scenes/NAME.json   the document
 //   PUT  /scenes/NAME.json   stores the body: 204, or 400 (name, not JSON, too deep), 413 (size)
 //   GET  /scenes/token       the write token, for the server's own page only
-//   GET  /scenes/launch      the document the app was started with (--scene FILE), or 404
+//   GET  /scenes/launch      the document the app was started with (--scene FILE), or 204
 //
 // Who may write: the page's own, and no other page open in the same browser. A write needs an
 // Origin header naming the server's origin and the token (header X-Vorlane-Token) that the

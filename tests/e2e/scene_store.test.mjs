@@ -111,6 +111,7 @@ test('the page saves its scene, lists it and opens it; a broken document leaves 
   try {
     const { page, errors, close } = await openPage(browser, server);
     await waitFor('scene_START', () => sceneIs(page, 'scene_START'), { timeoutMs: 20000 });
+    assert.deepEqual(errors, [], 'a start with a store but no launch scene logs nothing');
     const result = await page.evaluate(async () => {
       const scenes = await System.import('./cocos-js/scene_store.js');
       const saved = await scenes.saveCurrentScene('my_menu');

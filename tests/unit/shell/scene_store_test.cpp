@@ -228,6 +228,8 @@ TEST(SceneRoutes, HandsTheTokenOnlyToItsOwnPage) {
   EXPECT_EQ(get("/scenes/token", "evil.example:8765", "", "same-origin").status, 403);
 
   EXPECT_EQ(get("/scenes/launch", kHost, "", "").body, kFirst);
+  SceneRoutes without_launch(store, kOrigin, kHost, "secret");
+  EXPECT_EQ(without_launch.answer({"GET", "/scenes/launch", kHost, "", "", "", ""}).status, 204);
   EXPECT_EQ(get("/scenes/", kHost, "", "").body, R"({"scenes":[]})");
   EXPECT_EQ(get("/scenes/nothing.json", kHost, "", "").status, 404);
   EXPECT_TRUE(is_scene_path("/scenes") && is_scene_path("/scenes/x.json"));
