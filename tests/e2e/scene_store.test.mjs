@@ -118,12 +118,14 @@ test('the page saves its scene, lists it and opens it; a broken document leaves 
       const list = await scenes.listScenes();
       const text = await scenes.readScene('my_menu');
       const bad = await scenes.saveScene('../x', text);
-      return { saved, list, length: text.length, bad };
+      const large = await scenes.saveScene('large', ' '.repeat(4 * 1024 * 1024 + 1));
+      return { saved, list, length: text.length, bad, large };
     });
     assert.equal(result.saved.ok, true, result.saved.message);
     assert.ok(result.list.store && result.list.saved.includes('my_menu'), result.list.saved.join());
     assert.ok(result.list.demo.includes('scene_HILLCLIMB'), result.list.demo.join());
     assert.equal(result.bad.status, 400);
+    assert.equal(result.large.status, 413, result.large.message);
     const written = JSON.parse(stored('my_menu'));
     assert.equal(written.name, 'scene_START');
 

@@ -20,6 +20,7 @@ System.register([], function (_export) {
   "use strict";
 
   var TOKEN_HEADER = 'X-Vorlane-Token';
+  var MAX_SCENE_BYTES = 4 * 1024 * 1024;  // as the store (shell/scene_store.h)
   var storeToken = null;  // promise of the token, or of null when there is no store
 
   function engine() {
@@ -100,6 +101,12 @@ System.register([], function (_export) {
     if (secret === null) {
       download(name, text);
       return { ok: true, status: 0, message: 'downloaded as ' + name + '.json', downloaded: true };
+    }
+    // The store refuses a larger one before reading it, and may close the connection on the rest
+    // of the body, which the page would see as a failed request instead of the store's answer.
+    var bytes = new Blob([text]).size;
+    if (bytes > MAX_SCENE_BYTES) {
+      return failure(413, 'scene store: ' + name + ' has ' + bytes + ' bytes, more than the ' + MAX_SCENE_BYTES + ' a scene may have');
     }
     var headers = { 'Content-Type': 'application/json' };
     headers[TOKEN_HEADER] = secret;
