@@ -4,6 +4,7 @@
 # what earlier runs found (kept in $build/asan/fuzz/<target>/corpus, never committed).
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    default: 30 s, targets request_handler scene_loader terrain
+#                                            scene_store
 #
 # A target that crashes, times out (one input over 20 s), runs out of memory or leaks stops, and
 # its input is kept in $build/asan/fuzz/<target>/artifacts/. The run fails unless the report
@@ -17,7 +18,7 @@ seeds="$root/tests/fuzz"
 seconds=${1:-30}
 if [ $# -gt 0 ]; then shift; fi
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(request_handler scene_loader terrain); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(request_handler scene_loader terrain scene_store); fi
 if [ "$seconds" -le 0 ]; then exit 0; fi
 
 source "$root/scripts/sanitizer_env.sh"
@@ -27,6 +28,7 @@ target_options() {
     request_handler) echo "-max_len=512 -dict=$seeds/request_handler.dict" ;;
     scene_loader) echo "-max_len=8192 -dict=$seeds/scene_loader.dict" ;;
     terrain) echo "-max_len=1024" ;;
+    scene_store) echo "-max_len=4096" ;;
     *) echo "fuzz: unknown target '$1'" >&2; return 1 ;;
   esac
 }

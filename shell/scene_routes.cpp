@@ -88,6 +88,7 @@ std::optional<std::string> SceneRoutes::refuse_write(const SceneRequest& request
 
 Response SceneRoutes::answer(const SceneRequest& request) const {
   if (request.host != host_) return reply(403, "scene store: the request is not addressed to " + host_ + "\n");
+  if (!is_scene_path(request.path)) return reply(404, "scene store: not a path of the store\n");
   std::string_view rest = request.path.substr(kScenesPrefix.size());
   if (rest.starts_with('/')) rest.remove_prefix(1);
   const bool reading = request.method == "GET" || request.method == "HEAD";
