@@ -7,6 +7,7 @@
 #include "terrain/builders/edit_math.h"
 #include "terrain/builders/outline.h"
 #include "terrain/builders/sampling.h"
+#include "terrain/marker_edits.h"
 
 namespace vl {
 
@@ -42,9 +43,22 @@ void Vorlane::sortMarkersByX(std::vector<Node*>& markers) const {
 void Vorlane::onLoad() {
   std::vector<Node*> markers = markerChildren();
   if (_sortInXDirection) sortMarkersByX(markers);
-  if (markers.empty()) return;  // keep the initial (or caller-set) control points
+  if (markers.empty()) {
+    reportMisnamedMarkers();
+    return;  // keep the initial (or caller-set) control points
+  }
   _controlPoints.clear();
   for (const Node* m : markers) _controlPoints.push_back(m->position());
+}
+
+void Vorlane::reportMisnamedMarkers() const {
+  const std::vector<const Node*> lookalikes = misnamedMarkers(*node());
+  if (lookalikes.empty()) return;
+  std::string names;
+  for (const Node* n : lookalikes) names += (names.empty() ? "'" : ", '") + n->name() + "'";
+  warn(nodeName(), " Vorlane: the children ", names,
+       " look like markers but are not taken as markers: a marker is a child whose name holds \"gizmo_\" (the "
+       "component names them gizmo_1, gizmo_2, ...; child order is the curve's order); the default curve is drawn");
 }
 
 void Vorlane::start() {

@@ -195,6 +195,8 @@ class Vorlane : public Component {
   std::string nodeName() const;
   /// Live children (not being destroyed) whose name carries the marker prefix, in child order.
   std::vector<Node*> markerChildren() const;
+  /// One warning when no child is a marker but some look like one (by name or by their drag).
+  void reportMisnamedMarkers() const;
   Node* liveChild(std::string_view name) const;
   void sortMarkersByX(std::vector<Node*>& markers) const;
   bool updateFollowing();

@@ -16,6 +16,7 @@ Engine::Engine(const ComponentTable& programComponents) {
   context_.lend(physics_);
   context_.lend(director_);
   context_.lend(game_);
+  context_.lend(edits_);
 
   // The physics layer's messages are the engine's (a settings value it cannot use, slivers
   // dropped while splitting an outline, a shape Box2D would refuse): they obey the debug mode.

@@ -25,6 +25,7 @@
 #include "engine/app/game.h"
 #include "engine/app/physics_debug_node.h"
 #include "engine/assets/asset_db.h"
+#include "engine/core/edit_history.h"
 #include "engine/core/engine_context.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scheduler.h"
@@ -57,6 +58,8 @@ class Engine {
   PhysicsDebugNode& physicsDebugNode() { return physicsDebugNode_; }
   Director& director() { return director_; }
   Game& game() { return game_; }
+  /// Undo and redo of the running scene's edits.
+  EditHistory& edits() { return edits_; }
 
  private:
   void wireFrameSystems();
@@ -74,6 +77,7 @@ class Engine {
   Director director_{context_, assets_};
   Game game_{director_, renderer_, assets_, physics_};
   PhysicsLogSink previousPhysicsSink_;
+  EditHistory edits_;
 };
 
 }  // namespace vl

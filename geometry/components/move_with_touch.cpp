@@ -1,5 +1,7 @@
 #include "geometry/components/move_with_touch.h"
 
+#include "engine/core/edit_history.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/node.h"
 #include "engine/input/event_touch.h"
 
@@ -9,9 +11,17 @@ namespace {
 constexpr NodeEvent kTouchEvents[] = {NodeEvent::TouchStart, NodeEvent::TouchMove, NodeEvent::TouchEnd,
                                       NodeEvent::TouchCancel};
 
+/// The engine's edit history, which keeps a whole drag as one step while studio editing is on.
+EditHistory* editsOf(const Node& node) {
+  EngineContext* engine = node.engine();
+  return engine ? engine->find<EditHistory>() : nullptr;
+}
+
 }  // namespace
 
-void MoveWithTouch::onTouchStart(EventTouch*) {}
+void MoveWithTouch::onTouchStart(EventTouch*) {
+  if (EditHistory* edits = editsOf(*node())) edits->dragStarted(*node());
+}
 
 void MoveWithTouch::onTouchMove(EventTouch* event) {
   if (!event) return;
@@ -21,7 +31,9 @@ void MoveWithTouch::onTouchMove(EventTouch* event) {
   target->setPosition(p.x + d.x, p.y + d.y, p.z);
 }
 
-void MoveWithTouch::onTouchEnd(EventTouch*) {}
+void MoveWithTouch::onTouchEnd(EventTouch*) {
+  if (EditHistory* edits = editsOf(*node())) edits->dragEnded(*node());
+}
 
 void MoveWithTouch::onEnable() {
   Node* n = node();

@@ -10,6 +10,11 @@
 //                 spriteFrames() → [{name, uuid, width, height}] of the loaded frames
 //   find(path)    node handle for "Canvas/button1/基础组件" (from the scene root), or null
 //   debug         frameStats(), startupTimes(), memoryStats(), touch(type, x, y[, id])
+//   edit          edits of the running scene, each one undoable: move(path, x, y),
+//                 set(path, component, property, value), insertMarker(terrainPath, x, y),
+//                 remove(path), duplicate(path), add(parentPath, nodeObject), undo(), redo(),
+//                 canUndo(), canRedo(), beginGroup(label), endGroup(), dirty(), markSaved(),
+//                 steps(), studio(on) (drags become steps), document() (the scene as saved)
 //
 // Node handles: name, path, children, parent, position, worldPosition, angle, scale, layer,
 // active, components, fields() (active, position, angle, scale with their meanings),
@@ -23,8 +28,8 @@
 // point, which is how lists cross to the engine.
 //
 // Each concern is a module of its own in ./cc/: the start with the debug mode and the settings
-// (start_up.js), the bundle files (bundle_files.js), pointer input (pointer_input.js) and the
-// inspection API with point lists across the bridge (inspection.js). None imports another, so the
+// (start_up.js), the bundle files (bundle_files.js), pointer input (pointer_input.js), the
+// inspection API with point lists across the bridge (inspection.js) and the edits (edit.js). None imports another, so the
 // loader fetches them all at once after this file, which starts the engine and wires them. The
 // engine's start (its glue, WebAssembly and instantiation) and the settings' fetch need none of
 // them: they begin in the register call itself, while the modules are on their way.
@@ -32,11 +37,11 @@
 // Start-up is marked on the page's timeline (performance marks "vorlane:<step>"): cc-start,
 // glue-loaded, wasm-compiled, wasm-instantiated, engine-ready, init, settings, graphics, configs,
 // subsystems, first-frame (right after the engine's first frame, the splash), launch-files.
-System.register(['./cc/start_up.js', './cc/bundle_files.js', './cc/pointer_input.js', './cc/inspection.js'],
+System.register(['./cc/start_up.js', './cc/bundle_files.js', './cc/pointer_input.js', './cc/inspection.js', './cc/edit.js'],
   function (_export, _context) {
   "use strict";
 
-  var startUp, bundleFiles, pointerInput, inspection;
+  var startUp, bundleFiles, pointerInput, inspection, edits;
 
   function mark(step) { if (performance.mark) performance.mark('vorlane:' + step); }
   mark('cc-start');
@@ -95,7 +100,7 @@ System.register(['./cc/start_up.js', './cc/bundle_files.js', './cc/pointer_input
   return {
     setters: [
       function (m) { startUp = m; }, function (m) { bundleFiles = m; },
-      function (m) { pointerInput = m; }, function (m) { inspection = m; }
+      function (m) { pointerInput = m; }, function (m) { inspection = m; }, function (m) { edits = m; }
     ],
     execute: async function () {
       var log = startUp.createEngineLog();
@@ -115,7 +120,8 @@ System.register(['./cc/start_up.js', './cc/bundle_files.js', './cc/pointer_input
       var inspect = inspection.createInspection(Module, files, pointerInput.POINTER);
       Object.assign(cc, {
         game: start.game, DebugMode: startUp.DebugMode, director: inspect.director,
-        assetManager: start.assetManager, find: inspect.find, debug: inspect.debug
+        assetManager: start.assetManager, find: inspect.find, debug: inspect.debug,
+        edit: edits.createEdit(Module, inspection.packPoints)
       });
       _export(cc);
     }

@@ -25,6 +25,7 @@
 #include "engine/assets/sprite_frame.h"
 #include "engine/core/log.h"
 #include "engine/core/node_fields.h"
+#include "engine/platform/web/bridge_values.h"
 #include "engine/platform/web/guarded_call.h"
 #include "engine/platform/web/packed_points.h"
 #include "engine/platform/web/page_engine.h"
@@ -161,8 +162,8 @@ bool toVec3(const val& v, Vec3& out) {
 
 Node* scene() { return pageEngine().director().getScene(); }
 
-/// JS data → Value of the property's type; false when it cannot be one, with `why` when there is
-/// more to say than that.
+}  // namespace
+
 bool fromJs(const val& v, ValueType type, Value& out, std::string& why) {
   // None is a reference's "nothing"; a point list says itself why it refuses none.
   if ((v.isNull() || v.isUndefined()) && type != ValueType::Vec3List) {
@@ -230,6 +231,30 @@ bool fromJs(const val& v, ValueType type, Value& out, std::string& why) {
   }
   return false;
 }
+
+bool propertyValueFromJs(const Component& c, const PropertyInfo& p, const val& v, const val& points,
+                         std::string_view call, Value& out) {
+  if (isString(v) && takesNames(p)) {
+    Checked<Value> named = valueByName(p, v.as<std::string>(), pageEngine().assets());
+    if (!named.accepted()) {
+      const bool frame = p.meta.kind == FieldKind::SpriteFrame;
+      warn(call, ": ", c.className(), " on '", c.node()->name(), "': ", p.name, " refused \"", v.as<std::string>(), "\" (",
+           named.note, frame ? "; cc.assetManager.spriteFrames() lists the names" : "", ")");
+      return false;
+    }
+    out = std::move(*named.value);
+    return true;
+  }
+  std::string why;
+  if (!fromJs(p.type == ValueType::Vec3List ? points : v, p.type, out, why)) {
+    warn(call, ": ", c.className(), " on '", c.node()->name(), "': ", p.name, " cannot take that value",
+         why.empty() ? "" : " (" + why + ")");
+    return false;
+  }
+  return true;
+}
+
+namespace {
 
 // ---- director --------------------------------------------------------------------------------
 
@@ -349,23 +374,7 @@ bool componentSet(int h, const std::string& property, const val& v, const val& p
     return false;
   }
   Value value;
-  std::string why;
-  if (isString(v) && takesNames(*p)) {
-    Checked<Value> named = valueByName(*p, v.as<std::string>(), pageEngine().assets());
-    if (!named.accepted()) {
-      const bool frame = p->meta.kind == FieldKind::SpriteFrame;
-      warn("set: ", c->className(), " on '", c->node()->name(), "': ", property, " refused \"", v.as<std::string>(), "\" (",
-           named.note, frame ? "; cc.assetManager.spriteFrames() lists the names" : "", ")");
-      return false;
-    }
-    return ClassRegistry::write(*c, *p, *named.value, "set");
-  }
-  const val& given = p->type == ValueType::Vec3List ? points : v;
-  if (!fromJs(given, p->type, value, why)) {
-    warn("set: ", c->className(), " on '", c->node()->name(), "': ", property, " cannot take that value",
-         why.empty() ? "" : " (" + why + ")");
-    return false;
-  }
+  if (!propertyValueFromJs(*c, *p, v, points, "set", value)) return false;
   return ClassRegistry::write(*c, *p, value, "set");
 }
 

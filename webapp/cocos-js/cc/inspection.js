@@ -200,7 +200,7 @@ System.register([], function (_export) {
         return { director: director, find: find, debug: debug };
       }
 
-      _export({ createInspection: createInspection });
+      _export({ createInspection: createInspection, packPoints: packPoints });
     }
   };
 });
