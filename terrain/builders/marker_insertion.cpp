@@ -61,6 +61,10 @@ std::optional<MarkerInsertion> markerInsertionNear(const PointList& controlPoint
     if (!best || hit.distance < best->distance) best = MarkerInsertion{i + 1, toVec3(hit.point), hit.distance};
     first = last;
   }
+  // On top of a control point the new one would make a segment of no length (no direction).
+  const Vec3 a = controlPoints[best->index - 1], b = controlPoints[best->index % n];
+  const auto apart = [&](Vec3 q) { return std::hypot(double(q.x) - best->point.x, double(q.y) - best->point.y); };
+  if (apart(a) < kLeastMarkerGap || apart(b) < kLeastMarkerGap) return std::nullopt;
   return best;
 }
 

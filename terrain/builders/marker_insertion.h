@@ -19,9 +19,13 @@ struct MarkerInsertion {
   double distance = 0;    ///< from the given point to `point`
 };
 
+/// A new control point keeps at least this distance from the two it goes between (local units).
+inline constexpr double kLeastMarkerGap = 1;
+
 /// The insertion nearest to `near` on the curve that sampleSegmentPoints(controlPoints, steps,
 /// closed) draws. None for fewer than two control points or unusable ones (NaN, beyond the world
-/// bound), or a non-finite `near`. On a ring the interval from the last point back to the first
+/// bound), a non-finite `near`, or a nearest curve point within kLeastMarkerGap of a control
+/// point (the click is on a marker, not between two). On a ring the interval from the last point back to the first
 /// inserts at the end of the list.
 std::optional<MarkerInsertion> markerInsertionNear(const PointList& controlPoints, int steps, bool closed, Vec2 near);
 
