@@ -1,5 +1,7 @@
 #include "tests/unit/terrain/vorlane_fixture.h"
 
+#include "geometry/components/move_with_touch.h"
+
 namespace vl::testing {
 namespace {
 
@@ -50,6 +52,40 @@ TEST_F(LoadCollection, MarkerChildrenBecomeTheControlPoints) {
     std::vector<std::string> order;
     for (const auto& child : n->children()) order.push_back(child->name());
     EXPECT_EQ(order, c.childOrderAfter) << c.name;
+  }
+}
+
+// Handles a person named their own way are not markers: the default curve is drawn, and one
+// warning says which children were passed over and what a marker's name must hold.
+TEST_F(LoadCollection, ChildrenThatLookLikeMarkersButAreNotNamedSoAreReportedWithTheRule) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> children;
+    bool dragged;  // the children carry MoveWithTouch
+    bool reported;
+  } cases[] = {
+      {"named like markers", {"marker1", "point_3", "Gizmo 2"}, false, true},
+      {"dragged handles of any name", {"a", "b"}, true, true},
+      {"markers as the component names them", {"gizmo_1", "gizmo_2"}, true, false},
+      {"children of other kinds", {"label", "pointer", "physicContainerNode"}, false, false},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    auto n = Node::create(c.name);
+    for (const auto& name : c.children) {
+      auto child = Node::create(name);
+      if (c.dragged) child->addComponent<MoveWithTouch>();
+      n->addChild(child);
+    }
+    n->addComponent<Vorlane>();
+    scene->addChild(n);
+    const bool reported = log.mentions("look like markers");
+    EXPECT_EQ(reported, c.reported) << c.name;
+    if (reported) {
+      EXPECT_TRUE(log.mentions("gizmo_")) << c.name;
+      EXPECT_TRUE(log.mentions(c.children.front())) << c.name;
+      EXPECT_EQ(log.count(LogLevel::Warn), 1u) << c.name;
+    }
   }
 }
 
