@@ -1,6 +1,7 @@
 #include "engine/core/edit_history.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
@@ -75,7 +76,7 @@ bool EditHistory::redo() {
 
 void EditHistory::beginGroup(std::string label) {
   if (groupDepth_++ == 0) {
-    group_.emplace();
+    group_ = Step{};
     group_->label = std::move(label);
   }
 }
