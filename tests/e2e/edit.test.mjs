@@ -70,6 +70,12 @@ test('cc.edit: edits of scene_BASE1 undo and redo, a drag is one step, bad input
       'carries no Vorlane', 'not one node object'])
       assert.ok(warned.some((t) => t.includes(part)), `no message about ${part}: ${warned.join(' | ')}`);
 
+    // A value by name, as the console's set takes it, is a step like any other.
+    assert.equal(await page.evaluate((p) => window.cc.edit.set(p, 'Vorlane', 'renderMode', 'TANGENT_MODE'), STRIP), true);
+    assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('renderMode'), STRIP), 1);
+    assert.equal(await page.evaluate(() => window.cc.edit.undo()), true);
+    assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('renderMode'), STRIP), 0);
+
     // A real drag while studio editing is on: one step, undone at once.
     await page.evaluate(() => window.cc.edit.studio(true));
     const start = await page.evaluate((p) => window.cc.find(p + '/gizmo_4').position, STRIP);
