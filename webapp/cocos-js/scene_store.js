@@ -123,7 +123,10 @@ System.register([], function (_export) {
   function saveCurrentScene(name) {
     var text = engine().director.sceneDocument();
     if (text === null) return Promise.resolve(failure(0, 'scene store: no scene runs, nothing to save'));
-    return saveScene(name, text);
+    return saveScene(name, text).then(function (result) {
+      if (result.ok && engine().edit) engine().edit.markSaved();  // cc.edit.dirty() counts from here
+      return result;
+    });
   }
 
   function openScene(text, source) {

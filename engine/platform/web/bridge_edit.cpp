@@ -16,7 +16,6 @@
 #include "engine/app/engine.h"
 #include "engine/app/node_edits.h"
 #include "engine/app/node_path.h"
-#include "engine/assets/scene_writer.h"
 #include "engine/core/log.h"
 #include "engine/platform/web/bridge_values.h"
 #include "engine/platform/web/guarded_call.h"
@@ -155,12 +154,6 @@ val editSteps() {
 void editStudio(bool on) {
   if (EditHistory* h = history()) h->setRecordDrags(on);
 }
-/// The running scene as a scene document (the writer's text), for comparing and saving.
-std::string editDocument() {
-  Node* scene = pageEngine().director().getScene();
-  return scene ? writeSceneDocument(*scene, pageEngine().classes()) : std::string();
-}
-
 }  // namespace
 }  // namespace vl::web
 
@@ -182,5 +175,4 @@ EMSCRIPTEN_BINDINGS(vorlane_bridge_edit) {
   emscripten::function("editMarkSaved", guarded<&editMarkSaved>);
   emscripten::function("editSteps", guarded<&editSteps>);
   emscripten::function("editStudio", guarded<&editStudio>);
-  emscripten::function("editDocument", guarded<&editDocument>);
 }

@@ -36,8 +36,8 @@ System.register([], function (_export) {
           steps: function () { return Module.editSteps(); },
           /** While on, every drag of a marker or a ball is one step. */
           studio: function (on) { Module.editStudio(!!on); },
-          /** The running scene as the scene writer writes it. */
-          document: function () { return Module.editDocument(); }
+          /** The running scene as the scene writer writes it (cc.director.sceneDocument()). */
+          document: function () { return Module.sceneDocument(); }
         };
       }
 
