@@ -14,10 +14,11 @@ uint32_t asMask(int64_t mask) { return static_cast<uint32_t>(mask); }
 }  // namespace
 
 void main::onLoad() {
-  node()->setLayer(asMask(UsefulTools::ensureLayer(kPersistLayer)));
+  LayerTable& layers = engine()->layers();
+  node()->setLayer(asMask(UsefulTools::ensureLayer(layers, kPersistLayer)));
   // The node itself first, so its "PERSISIT" layer is replaced as well.
-  node()->walk([](Node& n) { n.setLayer(asMask(UsefulTools::ensureLayer(kOverlayLayer))); });
-  if (auto cam = camera.lock()) cam->setVisibility(asMask(UsefulTools::ensureLayer(kOverlayLayer)));
+  node()->walk([&layers](Node& n) { n.setLayer(asMask(UsefulTools::ensureLayer(layers, kOverlayLayer))); });
+  if (auto cam = camera.lock()) cam->setVisibility(asMask(UsefulTools::ensureLayer(layers, kOverlayLayer)));
 }
 
 void main::onEnable() {

@@ -56,6 +56,7 @@ class Engine {
   PhysicsSystem2D& physics() { return physics_; }
   PhysicsDebugNode& physicsDebugNode() { return physicsDebugNode_; }
   Director& director() { return director_; }
+  LayerTable& layers() { return context_.layers(); }
   Game& game() { return game_; }
 
  private:
@@ -72,7 +73,7 @@ class Engine {
   PhysicsSystem2D physics_;
   PhysicsDebugNode physicsDebugNode_;
   Director director_{context_, assets_};
-  Game game_{director_, renderer_, assets_, physics_};
+  Game game_{director_, renderer_, assets_, physics_, context_.layers()};
   PhysicsLogSink previousPhysicsSink_;
 };
 

@@ -12,8 +12,9 @@
 
 namespace vl {
 
-Game::Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics)
-    : director_(director), renderer_(renderer), assets_(assets), physics_(physics) {}
+Game::Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics,
+           LayerTable& layers)
+    : director_(director), renderer_(renderer), assets_(assets), physics_(physics), layers_(layers) {}
 
 Game::~Game() = default;
 
@@ -35,7 +36,7 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   // A settings problem is the project's data, not a passing engine remark: always shown.
   for (const auto& p : parsed.problems) error(p);
   settings_ = std::move(parsed.settings);
-  applyEngineSettings(settings_);
+  applyEngineSettings(settings_, layers_);
 
   device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
   if (!device_) device_ = gfx::createRecordingDevice();

@@ -63,7 +63,8 @@ class Game {
 
   /// The game starts `director`'s frames, draws the splash through `renderer`, loads the bundles
   /// into `assets` and configures `physics` (the engine's own, engine.h).
-  Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics);
+  Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics,
+       LayerTable& layers);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -103,6 +104,7 @@ class Game {
   SceneRenderer& renderer_;
   AssetDatabase& assets_;
   PhysicsSystem2D& physics_;
+  LayerTable& layers_;
   GamePhase phase_ = GamePhase::Created;
   Settings settings_;
   GamePlatform platform_;

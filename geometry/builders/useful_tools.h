@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/core/value.h"
 
@@ -82,12 +83,12 @@ class UsefulTools {
   /// none when the class has no such property.
   static Value safeGetValue(const Component& object, std::string_view key);
 
-  // Render layers (useful_tools_layers.cpp, on the engine's layer table).
+  // Render layers (useful_tools_layers.cpp, on an engine's layer table).
   /// The name is registered; index 0 is checked by name, since the table answers 0 for unknowns.
-  static bool hasLayer(std::string_view name);
+  static bool hasLayer(const LayerTable& layers, std::string_view name);
   /// The layer's mask (1 << index), registering the name at the first free index 0..19 when it
   /// is missing; −1 (every bit, as a 32-bit mask) when all 20 are taken.
-  static int64_t ensureLayer(std::string_view name);
+  static int64_t ensureLayer(LayerTable& layers, std::string_view name);
 };
 
 }  // namespace vl

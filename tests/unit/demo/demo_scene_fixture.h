@@ -30,8 +30,7 @@ class DemoScene : public ::testing::Test {
     // and errors always reach it.
     previousDebugMode_ = debugMode();
     setDebugMode(DebugMode::ERROR);
-    Layers::resetToBuiltins();
-    Layers::addLayer("OBJECTS", 14);
+    engine.layers().addLayer("OBJECTS", 14);
     const auto settingsText = readBytes("webapp/src/settings.json");
     auto parsed = parseSettings(std::string(settingsText.begin(), settingsText.end()));
     ASSERT_TRUE(parsed.documentOk && parsed.problems.empty());
@@ -39,7 +38,6 @@ class DemoScene : public ::testing::Test {
     ASSERT_TRUE(loadMainBundle(engine.assets(), ".", VORLANE_SCENE_DIR));
   }
   void TearDown() override {
-    Layers::resetToBuiltins();
     setDebugMode(previousDebugMode_);
   }
 
