@@ -145,7 +145,13 @@ gfx::TextureId SceneRenderer::textureId(const std::shared_ptr<Texture2D>& textur
 
 gfx::MeshId SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
   if (!mesh || mesh->destroyed() || mesh->vertexCount() == 0) return {};
-  auto it = meshes_.find(mesh->id());
+  auto it = meshes_.find(mesh.get());
+  if (it != meshes_.end() && it->second.mesh.lock() != mesh) {
+    // The address was reused by a new mesh: the cached copy belongs to a dead one.
+    device_->destroyMesh(it->second.id);
+    meshes_.erase(it);
+    it = meshes_.end();
+  }
   if (it != meshes_.end()) {
     MeshEntry& e = it->second;
     if (e.revision != mesh->revision()) {
@@ -157,7 +163,7 @@ gfx::MeshId SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
   }
   const gfx::MeshId id = device_->createMesh(toDevice(mesh->data(), mesh->vertexCount()));
   if (id.id == 0) return {};
-  meshes_.emplace(mesh->id(), MeshEntry{mesh, id, mesh->revision()});
+  meshes_.emplace(mesh.get(), MeshEntry{mesh, id, mesh->revision()});
   return id;
 }
 

@@ -98,7 +98,7 @@ class SceneRenderer {
   const View& view_;
   gfx::RenderDevice* device_ = nullptr;  // not owned
   std::unordered_map<const Texture2D*, TextureEntry> textures_;
-  std::unordered_map<uint64_t, MeshEntry> meshes_;
+  std::unordered_map<const Mesh*, MeshEntry> meshes_;
   FrameStats stats_;
 };
 
