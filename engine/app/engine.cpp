@@ -13,6 +13,7 @@ Engine::Engine(const ComponentTable& programComponents) {
   context_.lend(view_);
   context_.lend(input_);
   context_.lend(renderer_);
+  context_.lend(renderer_.labelRasterizer());
   context_.lend(physics_);
   context_.lend(director_);
   context_.lend(game_);
