@@ -2,6 +2,7 @@
 
 #include "engine/app/director.h"
 #include "engine/core/engine_context.h"
+#include "engine/core/invariant.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "geometry/builders/useful_tools.h"
 
@@ -22,8 +23,11 @@ void main::onLoad() {
 }
 
 void main::onEnable() {
-  Director& director = *engine()->find<Director>();
-  PhysicsSystem2D& physics = *engine()->find<PhysicsSystem2D>();
+  Director* directorFound = engine()->find<Director>();
+  PhysicsSystem2D* physicsFound = engine()->find<PhysicsSystem2D>();
+  VL_ASSERT(directorFound && physicsFound, "every engine lends its director and its physics system");
+  Director& director = *directorFound;
+  PhysicsSystem2D& physics = *physicsFound;
   if (!director.isPersistRootNode(node())) director.addPersistRootNode(node());
   if (auto debugSwitch = checkButton2.lock())
     debugSwitch->bindFunction([&physics](CheckButton& b) {

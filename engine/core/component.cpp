@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/invariant.h"
 #include "engine/core/node.h"
 
 namespace vl {
@@ -30,12 +31,14 @@ void Component::destroy() {
 
 void ComponentLifecycle::load(Component& c) {
   if (c.loaded_ || c.destroyed_) return;
+  VL_ASSERT(c.engine(), "a component is loaded only inside a running scene, so it can reach its engine");
   c.loaded_ = true;
   c.onLoad();
 }
 
 void ComponentLifecycle::enable(Component& c) {
   if (c.enabledCalled_ || c.destroyed_ || !c.enabled_) return;
+  VL_ASSERT(c.engine(), "a component is enabled only inside a running scene, so it can reach its engine");
   c.enabledCalled_ = true;
   c.onEnable();
 }
