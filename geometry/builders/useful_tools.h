@@ -1,12 +1,14 @@
-// useful_tools.h — the project's stateless toolkit of static operations.
+// useful_tools.h — the project's toolkit of static operations; it keeps no state of its own.
 //
 // Planar tests on point lists (used before a terrain ring is accepted and while its collider is
 // shaped), HSL colour conversion (the terrain's marker colour), version comparison and a random
 // identifier. Points are design pixels, y up; a third coordinate is ignored. Arithmetic runs in
 // double, like the page's numbers, whatever the point type.
 //
-// Not here: the property and layer helpers, which need the engine's reflection registry and
-// layer table and live with the engine-facing part of the toolkit.
+// Also declared here, defined apart: property access by name (useful_tools_properties.cpp, on
+// the class registry of the engine a component runs in) and the render-layer helpers
+// (useful_tools_layers.cpp, on the layer table they are handed), which read and change the
+// engine's tables, not the toolkit's.
 #pragma once
 
 #include <array>
