@@ -16,10 +16,11 @@ uint32_t asMask(int64_t mask) { return static_cast<uint32_t>(mask); }
 
 void main::onLoad() {
   LayerTable& layers = engine()->layers();
-  node()->setLayer(asMask(UsefulTools::ensureLayer(layers, kPersistLayer)));
+  const Logger& messages = logger();
+  node()->setLayer(asMask(UsefulTools::ensureLayer(layers, kPersistLayer, messages)));
   // The node itself first, so its "PERSISIT" layer is replaced as well.
-  node()->walk([&layers](Node& n) { n.setLayer(asMask(UsefulTools::ensureLayer(layers, kOverlayLayer))); });
-  if (auto cam = camera.lock()) cam->setVisibility(asMask(UsefulTools::ensureLayer(layers, kOverlayLayer)));
+  node()->walk([&](Node& n) { n.setLayer(asMask(UsefulTools::ensureLayer(layers, kOverlayLayer, messages))); });
+  if (auto cam = camera.lock()) cam->setVisibility(asMask(UsefulTools::ensureLayer(layers, kOverlayLayer, messages)));
 }
 
 void main::onEnable() {

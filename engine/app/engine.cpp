@@ -21,7 +21,8 @@ Engine::Engine(const ComponentTable& programComponents) {
   // The physics layer's messages are the engine's (a settings value it cannot use, slivers
   // dropped while splitting an outline, a shape Box2D would refuse): they obey the debug mode.
   // Broken outlines themselves are reported by the component that made them.
-  previousPhysicsSink_ = setPhysicsLogSink([](std::string_view message) { engineWarn("physics: ", message); });
+  previousPhysicsSink_ =
+      setPhysicsLogSink([this](std::string_view message) { context_.logger().engineWarn("physics: ", message); });
 
   registerUiComponents(classes_);
   registerPhysicsComponents(classes_);

@@ -13,8 +13,8 @@
 namespace vl {
 
 Game::Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics,
-           LayerTable& layers)
-    : director_(director), renderer_(renderer), assets_(assets), physics_(physics), layers_(layers) {}
+           LayerTable& layers, Logger& logger)
+    : director_(director), renderer_(renderer), assets_(assets), physics_(physics), layers_(layers), logger_(logger) {}
 
 Game::~Game() = default;
 
@@ -26,15 +26,15 @@ double Game::clockMs() const {
 
 bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   if (phase_ != GamePhase::Created) {
-    engineError("game.init: the game is already initialised");
+    logger_.engineError("game.init: the game is already initialised");
     return false;
   }
   platform_ = std::move(platform);
-  setDebugMode(options.debugMode);
+  logger_.setDebugMode(options.debugMode);
 
   SettingsResult parsed = parseSettings(options.settingsJson, options.overrideSettings);
   // A settings problem is the project's data, not a passing engine remark: always shown.
-  for (const auto& p : parsed.problems) error(p);
+  for (const auto& p : parsed.problems) logger_.error(p);
   settings_ = std::move(parsed.settings);
   applyEngineSettings(settings_, layers_);
 
@@ -47,7 +47,7 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
 
 bool Game::initSubsystems() {
   if (phase_ != GamePhase::BaseReady) {
-    engineError("game.init: subsystems need the base start-up first");
+    logger_.engineError("game.init: subsystems need the base start-up first");
     return false;
   }
   // Built-in resources first ("internal"), then the project bundles the settings list.
@@ -66,7 +66,7 @@ bool Game::initSubsystems() {
 
 void Game::run(double nowMs) {
   if (phase_ != GamePhase::Ready) {
-    engineError("game.run: the game is not initialised");
+    logger_.engineError("game.run: the game is not initialised");
     return;
   }
   phase_ = GamePhase::Splash;
@@ -78,7 +78,7 @@ void Game::enterLaunchScene() {
   logo_.reset();  // the renderer releases its copy with the asset
   phase_ = GamePhase::Running;
   if (settings_.launchScene.empty()) {
-    error("game: the settings name no launch scene");
+    logger_.error("game: the settings name no launch scene");
     return;
   }
   director_.loadScene(settings_.launchScene);
@@ -100,7 +100,7 @@ void Game::renderSplashFrame(double nowMs) {
     if (!settings_.splash.logoImage.empty()) {
       std::string why;
       logo_ = decodeSplashLogo(settings_.splash.logoImage, why);
-      if (!logo_) error("splash: the logo image does not decode (", why, "); showing the background only");
+      if (!logo_) logger_.error("splash: the logo image does not decode (", why, "); showing the background only");
     }
   }
   renderer_.renderSplash(background, logo_, static_cast<float>((nowMs - logoStartMs_) / 1000.0), ratio);

@@ -64,7 +64,7 @@ class Game {
   /// The game starts `director`'s frames, draws the splash through `renderer`, loads the bundles
   /// into `assets` and configures `physics` (the engine's own, engine.h).
   Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics,
-       LayerTable& layers);
+       LayerTable& layers, Logger& logger);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -105,6 +105,7 @@ class Game {
   AssetDatabase& assets_;
   PhysicsSystem2D& physics_;
   LayerTable& layers_;
+  Logger& logger_;
   GamePhase phase_ = GamePhase::Created;
   Settings settings_;
   GamePlatform platform_;

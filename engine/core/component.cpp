@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/invariant.h"
 #include "engine/core/node.h"
 
 namespace vl {
 
 EngineContext* Component::engine() const { return node_ ? node_->engine() : nullptr; }
+
+const Logger& Component::logger() const {
+  const EngineContext* e = engine();
+  return e ? e->logger() : consoleLogger();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/value.h"
 
@@ -89,8 +90,9 @@ class UsefulTools {
   /// The name is registered; index 0 is checked by name, since the table answers 0 for unknowns.
   static bool hasLayer(const LayerTable& layers, std::string_view name);
   /// The layer's mask (1 << index), registering the name at the first free index 0..19 when it
-  /// is missing; −1 (every bit, as a 32-bit mask) when all 20 are taken.
-  static int64_t ensureLayer(LayerTable& layers, std::string_view name);
+  /// is missing; −1 (every bit, as a 32-bit mask) when all 20 are taken. Says what it did through
+  /// `logger` (the engine's, so its debug mode applies).
+  static int64_t ensureLayer(LayerTable& layers, std::string_view name, const Logger& logger = consoleLogger());
 };
 
 }  // namespace vl

@@ -18,20 +18,20 @@ bool UsefulTools::hasLayer(const LayerTable& layers, std::string_view name) {
   return atZero && *atZero == name;
 }
 
-int64_t UsefulTools::ensureLayer(LayerTable& layers, std::string_view name) {
+int64_t UsefulTools::ensureLayer(LayerTable& layers, std::string_view name, const Logger& logger) {
   if (hasLayer(layers, name)) {
     const int index = layers.nameToLayer(name);
-    log(name, " layer already exists");
+    logger.log(name, " layer already exists");
     return int64_t{1} << index;
   }
   for (int index = 0; index < kProjectLayerCount; ++index) {
     if (layers.layerToName(index)) continue;
     layers.addLayer(name, index);
-    warn("Layer added: ", name, " at index ", index,
+    logger.warn("Layer added: ", name, " at index ", index,
          " ,如果在编辑器中,你需要关闭 项目设置 窗口后重新打开才能正常显示");
     return int64_t{1} << index;
   }
-  warn("No free layer index for ", name, ": indices 0 to 19 are all taken");
+  logger.warn("No free layer index for ", name, ": indices 0 to 19 are all taken");
   return -1;
 }
 

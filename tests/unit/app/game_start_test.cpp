@@ -56,7 +56,7 @@ class GameStart : public ::testing::Test {
 TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   Game& game = engine.game();
   gfx::RecordingBackend& rec = start(kProjectSettings);
-  EXPECT_EQ(debugMode(), DebugMode::ERROR);
+  EXPECT_EQ(engine.logger().debugMode(), DebugMode::ERROR);
   EXPECT_EQ(engine.layers().nameToLayer("OBJECTS"), 14);
   ASSERT_TRUE(game.initSubsystems());
   game.run(1000);
