@@ -75,7 +75,6 @@ class Engine {
   PhysicsDebugNode physicsDebugNode_;
   Director director_{context_, assets_};
   Game game_{director_, renderer_, assets_, physics_, context_.layers(), context_.logger()};
-  PhysicsLogSink previousPhysicsSink_;
 };
 
 }  // namespace vl

@@ -63,9 +63,9 @@ bool sameMaterial(const ColliderMaterial& a, const ColliderMaterial& b) {
 ColliderMaterial PhysicsWorld2D::Impl::sanitize(const ColliderMaterial& m) const {
   ColliderMaterial s = m;
   ColliderMaterial d;
-  s.density = checked(m.density, 0, d.density, "collider density");
-  s.friction = checked(m.friction, 0, d.friction, "collider friction");
-  s.restitution = checked(m.restitution, 0, d.restitution, "collider restitution");
+  s.density = checked(logSink, m.density, 0, d.density, "collider density");
+  s.friction = checked(logSink, m.friction, 0, d.friction, "collider friction");
+  s.restitution = checked(logSink, m.restitution, 0, d.restitution, "collider restitution");
   if (m.group < 0 || m.group >= kMaxCollisionGroups) {
     physicsWarn("collision group " + std::to_string(m.group) + " is outside 0..15; using DEFAULT (0)");
     s.group = 0;

@@ -4,6 +4,7 @@
 // any running scene writes to the process console.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,18 @@ TEST(EngineIsolation, LayerTablesAreEachEnginesOwn) {
 
 TEST(EngineIsolation, EachLoggerFiltersByItsOwnModeIntoItsOwnSink) {
   LogCapture console;
+  std::vector<std::string> physicsConsole;
+  const PhysicsLogSink previousPhysics =
+      setPhysicsLogSink([&](std::string_view m) { physicsConsole.emplace_back(m); });
   RunningEngine quiet(DebugMode::ERROR), chatty(DebugMode::INFO);
   ASSERT_NE(quiet.talker, nullptr);
   quiet.talker->talk();
   chatty.talker->talk();
   quiet.engine.view().setCanvasSize(0, 0);  // an engine system's own warning
   chatty.engine.view().setCanvasSize(0, 0);
+  quiet.engine.physics().world().step(std::nan(""));  // and its physics world's
+  chatty.engine.physics().world().step(std::nan(""));
+  setPhysicsLogSink(previousPhysics);
 
   EXPECT_EQ(quiet.lines, (std::vector<std::string>{"component warn"}));
   EXPECT_TRUE(chatty.heard("component log"));
@@ -75,8 +82,10 @@ TEST(EngineIsolation, EachLoggerFiltersByItsOwnModeIntoItsOwnSink) {
   EXPECT_TRUE(chatty.heard("engine log"));
   EXPECT_TRUE(chatty.heard("engine warn"));
   EXPECT_TRUE(chatty.heard("view: canvas size 0 x 0"));
-  EXPECT_EQ(chatty.lines.size(), 5u);
+  EXPECT_TRUE(chatty.heard("physics: step: frame time must be finite"));
+  EXPECT_EQ(chatty.lines.size(), 6u);
   EXPECT_TRUE(console.lines.empty()) << "both engines have sinks of their own";
+  EXPECT_TRUE(physicsConsole.empty()) << "each engine's world reports into its engine's logger";
 }
 
 TEST(EngineIsolation, ALoggerWithoutASinkAndAComponentOutsideAnySceneWriteToTheConsole) {
