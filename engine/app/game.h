@@ -2,8 +2,9 @@
 //
 // Start-up, as the page drives it (cc.js):
 //   1. initBase(options, platform)  reads the settings (with the start-up override merged in), sets
-//                                   the debug mode, registers the custom render layers and creates
-//                                   the graphics device on the canvas;
+//                                   the engine logger's debug mode, registers the custom render
+//                                   layers in the engine's table and creates the graphics device
+//                                   on the canvas;
 //   2. the page fetches every file the bundles list and hands them to the AssetDatabase;
 //   3. initSubsystems()             loads the bundles "internal" and "main" and configures the 2D
 //                                   physics world from the settings (the component classes were

@@ -56,7 +56,7 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   /// Draws with `device` from now on (not owned; nullptr stops drawing). Cached GPU copies made on
-  /// an earlier device are forgotten. Also installs the platform text service for labels.
+  /// an earlier device are forgotten.
   void setDevice(gfx::RenderDevice* device);
   bool hasDevice() const { return device_ != nullptr; }
 
