@@ -40,6 +40,7 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
 
   device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
   if (!device_) device_ = gfx::createRecordingDevice();
+  device_->setLogger(logger_);
   renderer_.setDevice(device_.get());
   phase_ = GamePhase::BaseReady;
   return true;
