@@ -4,7 +4,7 @@
 #   VORLANE_SANITIZE  every target of ours and Box2D (compiled from its source package, asserts
 #                     on, as in Debian's library) built with AddressSanitizer and
 #                     UndefinedBehaviorSanitizer; any report ends the process with an error, so a
-#                     unit test that triggers one fails. Only what the unit tests need is built:
+#                     unit test that triggers one fails. Our invariant checks (VL_ASSERT) are on. Only what the unit tests need is built:
 #                     no desktop window, benchmarks or art generator.
 #   VORLANE_FUZZ      also coverage instrumentation for libFuzzer, and the fuzz targets in
 #                     tests/fuzz (see tests/fuzz/README.md).
@@ -25,6 +25,9 @@ if(VORLANE_SANITIZE)
   add_compile_options(-fsanitize=${VORLANE_SANITIZERS} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=${VORLANE_SANITIZERS} -fno-sanitize-recover=all)
+  # RelWithDebInfo defines NDEBUG; the project's own invariant checks (VL_ASSERT,
+  # engine/core/invariant.h) stay on here, so the unit tests run with them.
+  add_compile_definitions(VORLANE_CHECK_INVARIANTS)
   if(VORLANE_FUZZ)
     # Edge counters and comparison hooks in every library, so the fuzz targets see what their
     # input reached. Unit tests link the sanitizer runtimes, which define the hooks as no-ops.

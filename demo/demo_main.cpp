@@ -2,6 +2,7 @@
 
 #include "engine/app/director.h"
 #include "engine/core/engine_context.h"
+#include "engine/core/invariant.h"
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "geometry/builders/useful_tools.h"
 
@@ -14,15 +15,20 @@ uint32_t asMask(int64_t mask) { return static_cast<uint32_t>(mask); }
 }  // namespace
 
 void main::onLoad() {
-  node()->setLayer(asMask(UsefulTools::ensureLayer(kPersistLayer)));
+  LayerTable& layers = engine()->layers();
+  const Logger& messages = logger();
+  node()->setLayer(asMask(UsefulTools::ensureLayer(layers, kPersistLayer, messages)));
   // The node itself first, so its "PERSISIT" layer is replaced as well.
-  node()->walk([](Node& n) { n.setLayer(asMask(UsefulTools::ensureLayer(kOverlayLayer))); });
-  if (auto cam = camera.lock()) cam->setVisibility(asMask(UsefulTools::ensureLayer(kOverlayLayer)));
+  node()->walk([&](Node& n) { n.setLayer(asMask(UsefulTools::ensureLayer(layers, kOverlayLayer, messages))); });
+  if (auto cam = camera.lock()) cam->setVisibility(asMask(UsefulTools::ensureLayer(layers, kOverlayLayer, messages)));
 }
 
 void main::onEnable() {
-  Director& director = *engine()->find<Director>();
-  PhysicsSystem2D& physics = *engine()->find<PhysicsSystem2D>();
+  Director* directorFound = engine()->find<Director>();
+  PhysicsSystem2D* physicsFound = engine()->find<PhysicsSystem2D>();
+  VL_ASSERT(directorFound && physicsFound, "every engine lends its director and its physics system");
+  Director& director = *directorFound;
+  PhysicsSystem2D& physics = *physicsFound;
   if (!director.isPersistRootNode(node())) director.addPersistRootNode(node());
   if (auto debugSwitch = checkButton2.lock())
     debugSwitch->bindFunction([&physics](CheckButton& b) {

@@ -20,7 +20,7 @@ void scene_Start::onEnable() {
     auto button = (this->*entry.button).lock();
     if (!button) continue;
     button->bindFunction([director, label = entry.logLabel, scene = entry.sceneName](CheckButton& b) {
-      log(label, " ", b.onoff() ? "true" : "false");
+      b.logger().log(label, " ", b.onoff() ? "true" : "false");
       director->loadScene(scene);
     });
   }

@@ -99,6 +99,8 @@ int copyComputedValues(Node& running, Node& document, const ClassRegistry& class
 int bakeScene(const fs::path& root, const fs::path& documents, const fs::path& output, const std::string& scene,
               const int& errors) {
   Engine engine{testing::productComponents()};
+  // The page's debug mode: components' warnings and errors reach stderr, information lines do not.
+  engine.logger().setDebugMode(DebugMode::ERROR);
   const auto settingsText = testing::readBytes(root / "webapp/src/settings.json");
   const SettingsResult settings = parseSettings(std::string(settingsText.begin(), settingsText.end()));
   if (!settings.documentOk || !settings.problems.empty()) {
@@ -158,8 +160,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <repository> <document folder> <output folder> <scene>...\n", argv[0]);
     return 2;
   }
-  // The page's debug mode: components' warnings and errors reach stderr, information lines do not.
-  setDebugMode(DebugMode::ERROR);
   const fs::path output = argv[3];
   fs::create_directories(output);
   int status = 0;

@@ -14,12 +14,12 @@ std::shared_ptr<Node> Director::buildScene(std::string_view nameOrUrl) {
   const AssetDatabase& db = assets_;
   auto path = db.scenePath(nameOrUrl);
   if (!path) {
-    error("loadScene: no scene named '", nameOrUrl, "' in the bundle's scene table");
+    engine_.logger().error("loadScene: no scene named '", nameOrUrl, "' in the bundle's scene table");
     return nullptr;
   }
   auto text = db.text(*path);
   if (!text) {
-    error("loadScene: scene file ", *path, " was not loaded");
+    engine_.logger().error("loadScene: scene file ", *path, " was not loaded");
     return nullptr;
   }
   return loadSceneDocument(*text, *path, engine_.classes(), assets_);
@@ -105,7 +105,7 @@ void Director::runSceneImmediate(std::shared_ptr<Node> scene) {
 void Director::addPersistRootNode(Node* node) {
   if (!node || node->isPersistRoot()) return;
   if (node->parent() && !node->parent()->isSceneRoot()) {
-    warn("addPersistRootNode: '", node->name(), "' is not a root node of the scene");
+    engine_.logger().warn("addPersistRootNode: '", node->name(), "' is not a root node of the scene");
     return;
   }
   node->setPersistRoot(true);
@@ -185,7 +185,7 @@ void Director::guarded(std::string_view stage, const std::function<void()>& run)
     return p == n;
   }();
   if (report)
-    error("frame ", frames_, ": the ", stage, " stopped early (", what, "); the engine goes on with the next frame",
+    engine_.logger().error("frame ", frames_, ": the ", stage, " stopped early (", what, "); the engine goes on with the next frame",
           lastFaultCount_ > 1 ? " (seen " + std::to_string(lastFaultCount_) + " times)" : std::string());
 }
 

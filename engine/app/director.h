@@ -67,8 +67,12 @@ class Director {
   void removePersistRootNode(Node* node);
   bool isPersistRootNode(const Node* node) const { return node && node->isPersistRoot(); }
 
-  /// Runs one frame of `dt` seconds. An exception out of any stage ends that stage for this frame
-  /// with a console error; the next frame runs as usual.
+  /// Runs one frame of `dt` seconds (NaN or negative counts as 0) in three guarded parts: the
+  /// frame itself (input, components' start, update and lateUpdate, the physics step, the
+  /// scheduler, rendering), then a pending scene switch, then the end-of-frame destruction. An
+  /// exception ends the part it came out of, with a console error (a fault that repeats is
+  /// reported at its 1st, 10th, 100th, … time): one thrown by a component's update skips the rest
+  /// of that frame, physics and rendering included. The later parts and the next frame run as usual.
   void tick(float dt);
   float totalTime() const { return totalTime_; }
   uint64_t frameCount() const { return frames_; }

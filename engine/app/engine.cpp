@@ -13,15 +13,16 @@ Engine::Engine(const ComponentTable& programComponents) {
   context_.lend(view_);
   context_.lend(input_);
   context_.lend(renderer_);
+  context_.lend(renderer_.labelRasterizer());
   context_.lend(physics_);
   context_.lend(director_);
   context_.lend(game_);
   context_.lend(edits_);
 
-  // The physics layer's messages are the engine's (a settings value it cannot use, slivers
-  // dropped while splitting an outline, a shape Box2D would refuse): they obey the debug mode.
+  // The physics world's messages are the engine's (a value it cannot use, slivers dropped while
+  // splitting an outline, a shape Box2D would refuse): they obey this engine's debug mode.
   // Broken outlines themselves are reported by the component that made them.
-  previousPhysicsSink_ = setPhysicsLogSink([](std::string_view message) { engineWarn("physics: ", message); });
+  physics_.setLogSink([this](std::string_view message) { context_.logger().engineWarn("physics: ", message); });
 
   registerUiComponents(classes_);
   registerPhysicsComponents(classes_);
@@ -36,7 +37,6 @@ Engine::~Engine() {
   director_.reset();  // the running scene ends: its components leave the physics world
   renderer_.releaseResources();
   renderer_.setDevice(nullptr);  // before the game drops its device
-  setPhysicsLogSink(std::move(previousPhysicsSink_));
 }
 
 void Engine::wireFrameSystems() {

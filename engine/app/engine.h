@@ -57,6 +57,8 @@ class Engine {
   PhysicsSystem2D& physics() { return physics_; }
   PhysicsDebugNode& physicsDebugNode() { return physicsDebugNode_; }
   Director& director() { return director_; }
+  LayerTable& layers() { return context_.layers(); }
+  Logger& logger() { return context_.logger(); }
   Game& game() { return game_; }
   /// Undo and redo of the running scene's edits.
   EditHistory& edits() { return edits_; }
@@ -68,15 +70,14 @@ class Engine {
   ClassRegistry classes_;
   Scheduler scheduler_;
   EngineContext context_{classes_, scheduler_};
-  AssetDatabase assets_;
+  AssetDatabase assets_{context_.logger()};
   View view_{context_};
   InputSystem input_{view_};
   SceneRenderer renderer_{view_};
   PhysicsSystem2D physics_;
   PhysicsDebugNode physicsDebugNode_;
   Director director_{context_, assets_};
-  Game game_{director_, renderer_, assets_, physics_};
-  PhysicsLogSink previousPhysicsSink_;
+  Game game_{director_, renderer_, assets_, physics_, context_.layers(), context_.logger()};
   EditHistory edits_;
 };
 

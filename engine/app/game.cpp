@@ -12,8 +12,9 @@
 
 namespace vl {
 
-Game::Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics)
-    : director_(director), renderer_(renderer), assets_(assets), physics_(physics) {}
+Game::Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics,
+           LayerTable& layers, Logger& logger)
+    : director_(director), renderer_(renderer), assets_(assets), physics_(physics), layers_(layers), logger_(logger) {}
 
 Game::~Game() = default;
 
@@ -25,20 +26,21 @@ double Game::clockMs() const {
 
 bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   if (phase_ != GamePhase::Created) {
-    engineError("game.init: the game is already initialised");
+    logger_.engineError("game.init: the game is already initialised");
     return false;
   }
   platform_ = std::move(platform);
-  setDebugMode(options.debugMode);
+  logger_.setDebugMode(options.debugMode);
 
   SettingsResult parsed = parseSettings(options.settingsJson, options.overrideSettings);
   // A settings problem is the project's data, not a passing engine remark: always shown.
-  for (const auto& p : parsed.problems) error(p);
+  for (const auto& p : parsed.problems) logger_.error(p);
   settings_ = std::move(parsed.settings);
-  applyEngineSettings(settings_);
+  applyEngineSettings(settings_, layers_);
 
   device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
   if (!device_) device_ = gfx::createRecordingDevice();
+  device_->setLogger(logger_);
   renderer_.setDevice(device_.get());
   phase_ = GamePhase::BaseReady;
   return true;
@@ -46,7 +48,7 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
 
 bool Game::initSubsystems() {
   if (phase_ != GamePhase::BaseReady) {
-    engineError("game.init: subsystems need the base start-up first");
+    logger_.engineError("game.init: subsystems need the base start-up first");
     return false;
   }
   // Built-in resources first ("internal"), then the project bundles the settings list.
@@ -65,7 +67,7 @@ bool Game::initSubsystems() {
 
 void Game::run(double nowMs) {
   if (phase_ != GamePhase::Ready) {
-    engineError("game.run: the game is not initialised");
+    logger_.engineError("game.run: the game is not initialised");
     return;
   }
   phase_ = GamePhase::Splash;
@@ -77,7 +79,7 @@ void Game::enterLaunchScene() {
   logo_.reset();  // the renderer releases its copy with the asset
   phase_ = GamePhase::Running;
   if (settings_.launchScene.empty()) {
-    error("game: the settings name no launch scene");
+    logger_.error("game: the settings name no launch scene");
     return;
   }
   director_.loadScene(settings_.launchScene);
@@ -99,7 +101,7 @@ void Game::renderSplashFrame(double nowMs) {
     if (!settings_.splash.logoImage.empty()) {
       std::string why;
       logo_ = decodeSplashLogo(settings_.splash.logoImage, why);
-      if (!logo_) error("splash: the logo image does not decode (", why, "); showing the background only");
+      if (!logo_) logger_.error("splash: the logo image does not decode (", why, "); showing the background only");
     }
   }
   renderer_.renderSplash(background, logo_, static_cast<float>((nowMs - logoStartMs_) / 1000.0), ratio);

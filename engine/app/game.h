@@ -2,8 +2,9 @@
 //
 // Start-up, as the page drives it (cc.js):
 //   1. initBase(options, platform)  reads the settings (with the start-up override merged in), sets
-//                                   the debug mode, registers the custom render layers and creates
-//                                   the graphics device on the canvas;
+//                                   the engine logger's debug mode, registers the custom render
+//                                   layers in the engine's table and creates the graphics device
+//                                   on the canvas;
 //   2. the page fetches every file the bundles list and hands them to the AssetDatabase;
 //   3. initSubsystems()             loads the bundles "internal" and "main" and configures the 2D
 //                                   physics world from the settings (the component classes were
@@ -63,7 +64,8 @@ class Game {
 
   /// The game starts `director`'s frames, draws the splash through `renderer`, loads the bundles
   /// into `assets` and configures `physics` (the engine's own, engine.h).
-  Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics);
+  Game(Director& director, SceneRenderer& renderer, AssetDatabase& assets, PhysicsSystem2D& physics,
+       LayerTable& layers, Logger& logger);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -103,6 +105,8 @@ class Game {
   SceneRenderer& renderer_;
   AssetDatabase& assets_;
   PhysicsSystem2D& physics_;
+  LayerTable& layers_;
+  Logger& logger_;
   GamePhase phase_ = GamePhase::Created;
   Settings settings_;
   GamePlatform platform_;

@@ -29,9 +29,8 @@ Node* PhysicsDebugNode::ensureNode(Node* runningScene) {
   if (!runningScene) return nullptr;
   Node* canvas = runningScene->getChildByName("Canvas");
   if (!canvas) {
-    static bool warned = false;
-    if (!warned) warn("physics: the scene has no node \"Canvas\"; debug shapes are not drawn");
-    warned = true;
+    if (!warnedNoCanvas_) warn("physics: the scene has no node \"Canvas\"; debug shapes are not drawn");
+    warnedNoCanvas_ = true;
     return nullptr;
   }
   Node* node = canvas->getChildByName(kPhysicsDebugNodeName);

@@ -34,6 +34,7 @@ class PhysicsDebugNode {
   Node* ensureNode(Node* runningScene);
 
   std::weak_ptr<Node> node_;
+  bool warnedNoCanvas_ = false;  // a scene without "Canvas" is reported once per engine
   bool cleared_ = true;
 };
 

@@ -260,8 +260,8 @@ SettingsResult parseSettings(std::string_view documentJson, std::string_view ove
   return result;
 }
 
-void applyEngineSettings(const Settings& settings) {
-  for (const auto& layer : settings.customLayers) Layers::addLayer(layer.name, layer.bit);
+void applyEngineSettings(const Settings& settings, LayerTable& layers) {
+  for (const auto& layer : settings.customLayers) layers.addLayer(layer.name, layer.bit);
 }
 
 }  // namespace vl

@@ -1,8 +1,8 @@
 // settings.h — the project settings document ("/src/settings.json") as the engine reads it.
 //
 // The page fetches the document and hands its text over; parseSettings() turns it into plain
-// values, applyEngineSettings() makes the parts that configure shared tables take effect (render
-// layers). Nothing here throws: a broken document, a missing section or a value of the wrong type
+// values, applyEngineSettings() makes the parts that configure an engine's tables take effect
+// (its render layers). Nothing here throws: a broken document, a missing section or a value of the wrong type
 // is reported in `problems` and the default stays, so the engine can still start.
 //
 // Defaults are the engine's own (splash 3000 ms at display ratio 0.4 on black, fixed height
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/physics2d/physics_settings.h"
 
@@ -89,8 +90,8 @@ SettingsResult parseSettings(std::string_view documentJson, std::string_view ove
 /// leaves the base unchanged; a broken base gives "".
 std::string mergeSettingsJson(std::string_view baseJson, std::string_view patchJson);
 
-/// Makes the settings that configure shared engine tables take effect: registers the custom
-/// render layers.
-void applyEngineSettings(const Settings& settings);
+/// Makes the settings that configure an engine's tables take effect: registers the custom render
+/// layers in `layers`.
+void applyEngineSettings(const Settings& settings, LayerTable& layers);
 
 }  // namespace vl

@@ -55,13 +55,13 @@ bool addCatalogueFrame(AssetDatabase& db, const json& f) {
   const std::string uuid = str(f, "uuid"), file = str(f, "file"), name = str(f, "name");
   const auto* bytes = db.file(file);
   if (!bytes) {
-    error("texture '", name, "': image file ", file, " is missing");
+    db.logger().error("texture '", name, "': image file ", file, " is missing");
     return false;
   }
   std::string why;
   auto tex = decodeTextureLater(*bytes, why);
   if (!tex) {
-    error("texture '", name, "': ", file, " does not decode (", why, ")");
+    db.logger().error("texture '", name, "': ", file, " does not decode (", why, ")");
     return false;
   }
   tex->uuid = uuid;
@@ -143,12 +143,12 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
   const std::string root = "assets/" + std::string(bundleName);
   auto configText = text(root + "/config.json");
   if (!configText) {
-    engineError("bundle '", bundleName, "': ", root, "/config.json was not loaded");
+    logger().engineError("bundle '", bundleName, "': ", root, "/config.json was not loaded");
     return false;
   }
   json config = json::parse(*configText, nullptr, false);
   if (config.is_discarded() || !config.is_object()) {
-    engineError("bundle '", bundleName, "': config.json is not a JSON object");
+    logger().engineError("bundle '", bundleName, "': config.json is not a JSON object");
     return false;
   }
   bool ok = true;
@@ -161,7 +161,7 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
       const std::string uuid = f.is_object() ? str(f, "uuid") : "";
       const std::string path = f.is_object() ? str(f, "path") : "";
       if (kind.empty() || path.empty()) {
-        engineError("bundle '", bundleName, "': a \"files\" entry lacks its kind or path");
+        logger().engineError("bundle '", bundleName, "': a \"files\" entry lacks its kind or path");
         ok = false;
         continue;
       }
@@ -173,7 +173,7 @@ bool AssetDatabase::loadBundle(std::string_view bundleName) {
   if (auto it = config.find("scenes"); it != config.end() && it->is_object())
     for (auto& [url, index] : it->items()) {
       auto name = sceneNameFromUrl(url);
-      if (!scenes_.count(name)) engineWarn("bundle '", bundleName, "': scene ", url, " has no scene file");
+      if (!scenes_.count(name)) logger().engineWarn("bundle '", bundleName, "': scene ", url, " has no scene file");
     }
   if (auto it = config.find("effects"); it != config.end() && it->is_array())
     for (const auto& e : *it) {
@@ -199,7 +199,7 @@ bool AssetDatabase::loadFileAsset(std::string_view bundleName, const std::string
                                   const std::string& uuid, const std::string& path) {
   const auto* bytes = file(path);
   if (!bytes) {
-    error("bundle '", bundleName, "': ", kind, " file ", path, " was not loaded");
+    logger().error("bundle '", bundleName, "': ", kind, " file ", path, " was not loaded");
     return false;
   }
   auto loader = loaders_.find(kind);
@@ -214,7 +214,7 @@ bool AssetDatabase::loadFileAsset(std::string_view bundleName, const std::string
 bool AssetDatabase::loadCatalogue(std::string_view path) {
   auto catText = text(path);
   if (!catText) {
-    engineError("texture catalogue ", path, " was not loaded");
+    logger().engineError("texture catalogue ", path, " was not loaded");
     return false;
   }
   json cat = json::parse(*catText, nullptr, false);
@@ -222,7 +222,7 @@ bool AssetDatabase::loadCatalogue(std::string_view path) {
   if (!cat.is_discarded() && cat.is_array()) frames = &cat;
   else if (!cat.is_discarded() && cat.is_object() && cat.contains("frames") && cat["frames"].is_array()) frames = &cat["frames"];
   if (!frames) {
-    engineError("texture catalogue ", path, " is not a list of frames");
+    logger().engineError("texture catalogue ", path, " is not a list of frames");
     return false;
   }
   bool ok = true;

@@ -20,12 +20,15 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/core/log.h"
 
 namespace vl {
 
 class AssetDatabase {
  public:
-  AssetDatabase() = default;
+  /// Reports missing and broken files through `logger` (the engine's; the console by default).
+  explicit AssetDatabase(const Logger& logger = consoleLogger()) : logger_(&logger) {}
+  const Logger& logger() const { return *logger_; }
   AssetDatabase(const AssetDatabase&) = delete;
   AssetDatabase& operator=(const AssetDatabase&) = delete;
 
@@ -74,6 +77,7 @@ class AssetDatabase {
   void clear();
 
  private:
+  const Logger* logger_;
   bool loadCatalogue(std::string_view path);
   bool loadFileAsset(std::string_view bundleName, const std::string& kind, const std::string& uuid,
                      const std::string& path);

@@ -33,11 +33,6 @@ bool checkAndComplete(MeshData& data, std::string_view operation) {
 
 }  // namespace
 
-uint64_t Mesh::nextId() {
-  static uint64_t next = 1;
-  return next++;
-}
-
 bool Mesh::update(MeshData data) {
   if (destroyed_) {
     error("Mesh::update: the mesh was destroyed; create a new one");

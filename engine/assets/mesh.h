@@ -34,15 +34,11 @@ class Mesh {
   /// Frees the mesh's data and GPU copy; drawing a destroyed mesh draws nothing.
   void destroy();
   bool destroyed() const { return destroyed_; }
-  /// Stable id the renderer keys its GPU buffers on; an update keeps it.
-  uint64_t id() const { return id_; }
 
  private:
   MeshData data_;
   uint32_t revision_ = 0;
   bool destroyed_ = false;
-  uint64_t id_ = nextId();
-  static uint64_t nextId();
 };
 
 namespace MeshUtils {

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_context.h"
+#include "engine/core/invariant.h"
 #include "engine/core/node.h"
 
 namespace vl {
 
 EngineContext* Component::engine() const { return node_ ? node_->engine() : nullptr; }
+
+const Logger& Component::logger() const {
+  const EngineContext* e = engine();
+  return e ? e->logger() : consoleLogger();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -30,12 +37,14 @@ void Component::destroy() {
 
 void ComponentLifecycle::load(Component& c) {
   if (c.loaded_ || c.destroyed_) return;
+  VL_ASSERT(c.engine(), "a component is loaded only inside a running scene, so it can reach its engine");
   c.loaded_ = true;
   c.onLoad();
 }
 
 void ComponentLifecycle::enable(Component& c) {
   if (c.enabledCalled_ || c.destroyed_ || !c.enabled_) return;
+  VL_ASSERT(c.engine(), "a component is enabled only inside a running scene, so it can reach its engine");
   c.enabledCalled_ = true;
   c.onEnable();
 }

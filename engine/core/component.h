@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/log.h"
+
 namespace vl {
 
 class EngineContext;
@@ -48,7 +50,19 @@ class Component : public std::enable_shared_from_this<Component> {
   const std::string& id() const { return id_; }
   void setId(std::string id) { id_ = std::move(id); }
 
+  /// The logger of the engine the component runs in; the process console outside a running scene.
+  const Logger& logger() const;
+
  protected:
+  // A component's messages go to its engine's logger (log.h); these names hide the free ones in
+  // the code of every component class.
+  template <class... Args> void log(const Args&... args) const { logger().log(args...); }
+  template <class... Args> void warn(const Args&... args) const { logger().warn(args...); }
+  template <class... Args> void error(const Args&... args) const { logger().error(args...); }
+  template <class... Args> void engineLog(const Args&... args) const { logger().engineLog(args...); }
+  template <class... Args> void engineWarn(const Args&... args) const { logger().engineWarn(args...); }
+  template <class... Args> void engineError(const Args&... args) const { logger().engineError(args...); }
+
   virtual void onLoad() {}
   virtual void onEnable() {}
   virtual void start() {}

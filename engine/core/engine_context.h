@@ -3,7 +3,8 @@
 // The engine (engine/app/engine.h) owns every system; this is the part the scene graph sees. The
 // director hands it the scene it runs (setRunningScene). From then on every node under that scene
 // reaches it through Node::engine(), and every component through its node, for:
-//   - the class registry and the scheduler (core's own systems),
+//   - the class registry, the scheduler, the render-layer table and the logger (core's own
+//     systems),
 //   - deferred destruction: what is destroyed during a frame goes at the frame's end,
 //   - by type, the systems of the layers above core (View, PhysicsSystem2D, Director, …): each
 //     layer asks for its own, so core needs to know none of them.
@@ -16,6 +17,9 @@
 #include <memory>
 #include <typeindex>
 #include <vector>
+
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
 
 namespace vl {
 
@@ -34,6 +38,12 @@ class EngineContext {
 
   ClassRegistry& classes() const { return classes_; }
   Scheduler& scheduler() const { return scheduler_; }
+  /// This engine's render-layer names (settings and the demo register project layers here).
+  LayerTable& layers() { return layers_; }
+  const LayerTable& layers() const { return layers_; }
+  /// This engine's logger: its debug mode and, when set, its own sink (log.h).
+  Logger& logger() { return logger_; }
+  const Logger& logger() const { return logger_; }
 
   /// Makes `system` findable by its type S (the engine does this once, at its start).
   template <class S> void lend(S& system) { systems_.push_back({std::type_index(typeid(S)), &system}); }
@@ -61,6 +71,8 @@ class EngineContext {
 
   ClassRegistry& classes_;
   Scheduler& scheduler_;
+  LayerTable layers_;
+  Logger logger_;
   std::vector<LentSystem> systems_;
   Node* scene_ = nullptr;
   std::vector<std::shared_ptr<Node>> doomedNodes_;

@@ -1,8 +1,6 @@
 #include "engine/core/layers.h"
 
-#include <array>
-
-namespace vl::Layers {
+namespace vl {
 namespace {
 
 std::array<std::string, 32> builtins() {
@@ -18,34 +16,30 @@ std::array<std::string, 32> builtins() {
   return t;
 }
 
-std::array<std::string, 32>& table() {
-  static std::array<std::string, 32> t = builtins();
-  return t;
-}
-
 }  // namespace
 
-int nameToLayer(std::string_view name) {
-  const auto& t = table();
+LayerTable::LayerTable() : names_(builtins()) {}
+
+int LayerTable::nameToLayer(std::string_view name) const {
   for (int i = 0; i < 32; ++i)
-    if (!t[i].empty() && t[i] == name) return i;
+    if (!names_[i].empty() && names_[i] == name) return i;
   return 0;
 }
 
-std::optional<std::string> layerToName(int index) {
-  if (index < 0 || index > 31 || table()[index].empty()) return std::nullopt;
-  return table()[index];
+std::optional<std::string> LayerTable::layerToName(int index) const {
+  if (index < 0 || index > 31 || names_[index].empty()) return std::nullopt;
+  return names_[index];
 }
 
-void addLayer(std::string_view name, int index) {
+void LayerTable::addLayer(std::string_view name, int index) {
   if (index < 0 || index > 31 || name.empty()) return;
-  table()[index] = std::string(name);
+  names_[index] = std::string(name);
 }
 
-void deleteLayer(int index) {
-  if (index >= 0 && index <= 31) table()[index].clear();
+void LayerTable::deleteLayer(int index) {
+  if (index >= 0 && index <= 31) names_[index].clear();
 }
 
-void resetToBuiltins() { table() = builtins(); }
+void LayerTable::resetToBuiltins() { names_ = builtins(); }
 
-}  // namespace vl::Layers
+}  // namespace vl

@@ -2,9 +2,11 @@
 //
 // Indices 0..19 are free for the project (settings add OBJECTS at 14, the demo registers more at
 // run time); 20..31 hold the engine's built-in layers. A node's layer is a mask (1 << index); a
-// camera draws the nodes whose layer bit is in its visibility mask.
+// camera draws the nodes whose layer bit is in its visibility mask. Each engine owns one table
+// (EngineContext::layers()), so two engines never see each other's names.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,15 +25,28 @@ inline constexpr uint32_t PROFILER = 1u << 28;
 inline constexpr uint32_t DEFAULT = 1u << 30;
 inline constexpr uint32_t ALL = 0xffffffffu;
 
-/// Index of a named layer; 0 for a name the table does not know (and for the layer at index 0).
-int nameToLayer(std::string_view name);
-/// Name registered at `index`, if any.
-std::optional<std::string> layerToName(int index);
-/// Registers `name` at `index` (0..31), replacing what was there.
-void addLayer(std::string_view name, int index);
-/// Removes a registered project layer (tests and scene resets).
-void deleteLayer(int index);
-/// Restores the built-in table (drops every project layer).
-void resetToBuiltins();
-
 }  // namespace vl::Layers
+
+namespace vl {
+
+/// The names registered at the 32 layer indices; made holding the built-ins only.
+class LayerTable {
+ public:
+  LayerTable();
+
+  /// Index of a named layer; 0 for a name the table does not know (and for the layer at index 0).
+  int nameToLayer(std::string_view name) const;
+  /// Name registered at `index`, if any.
+  std::optional<std::string> layerToName(int index) const;
+  /// Registers `name` at `index` (0..31), replacing what was there.
+  void addLayer(std::string_view name, int index);
+  /// Removes a registered project layer (tests and scene resets).
+  void deleteLayer(int index);
+  /// Restores the built-in table (drops every project layer).
+  void resetToBuiltins();
+
+ private:
+  std::array<std::string, 32> names_;
+};
+
+}  // namespace vl

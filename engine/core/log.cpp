@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -28,14 +29,11 @@ void defaultSink(LogLevel level, std::string_view text) {
 #endif
 }
 
-LogSink& sink() {
+// The process console's sink: the one place a test can listen to code outside any engine and to
+// every engine whose logger has no sink of its own.
+LogSink& consoleSink() {
   static LogSink s = defaultSink;
   return s;
-}
-
-DebugMode& mode() {
-  static DebugMode m = DebugMode::INFO;
-  return m;
 }
 
 bool passes(LogLevel level, DebugMode m) {
@@ -55,20 +53,29 @@ bool passes(LogLevel level, DebugMode m) {
 }  // namespace
 
 LogSink setLogSink(LogSink s) {
-  LogSink previous = std::move(sink());
-  sink() = s ? std::move(s) : LogSink(defaultSink);
+  LogSink previous = std::move(consoleSink());
+  consoleSink() = s ? std::move(s) : LogSink(defaultSink);
   return previous;
 }
 
-void setDebugMode(DebugMode m) { mode() = m; }
-DebugMode debugMode() { return mode(); }
+void writeLog(LogLevel level, std::string_view text) { consoleSink()(level, text); }
 
-void writeLog(LogLevel level, std::string_view text) { sink()(level, text); }
+LogSink Logger::setSink(LogSink sink) { return std::exchange(sink_, std::move(sink)); }
 
-bool informationShown() { return passes(LogLevel::Log, mode()); }
+bool Logger::informationShown() const { return passes(LogLevel::Log, mode_); }
 
-void writeEngineLog(LogLevel level, std::string_view text) {
-  if (passes(level, mode())) sink()(level, text);
+void Logger::write(LogLevel level, std::string_view text) const {
+  if (sink_) sink_(level, text);
+  else writeLog(level, text);
+}
+
+void Logger::writeEngine(LogLevel level, std::string_view text) const {
+  if (passes(level, mode_)) write(level, text);
+}
+
+const Logger& consoleLogger() {
+  static const Logger console;
+  return console;
 }
 
 }  // namespace vl

@@ -1,4 +1,4 @@
-// reflection.h — the one class registry: class name → factory, properties, required components.
+// reflection.h — an engine's class registry: class name → factory, properties, required components.
 //
 // A property is either a stored field (`_thickness`: read and written directly, as a scene file
 // stores it) or an accessor (`thickness`: a getter and a setter that may run code, such as a

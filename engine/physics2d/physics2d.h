@@ -8,7 +8,7 @@
 //   ColliderShape     box, circle, polygon (any outline, crossing itself or not; split into
 //                     convex pieces by the pipeline below)
 //   DebugDrawList     one frame of debug shapes in pixels
-//   setPhysicsLogSink where warnings about bad input go
+//   setLogSink        where a world's warnings about bad input go (physics_log.h)
 //
 // A polygon collider's outline reaches Box2D through four files, each usable and tested alone:
 //

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/invariant.h"
 #include "engine/physics2d/physics_world_impl.h"
 
 namespace vl {
@@ -62,9 +63,9 @@ bool sameMaterial(const ColliderMaterial& a, const ColliderMaterial& b) {
 ColliderMaterial PhysicsWorld2D::Impl::sanitize(const ColliderMaterial& m) const {
   ColliderMaterial s = m;
   ColliderMaterial d;
-  s.density = checked(m.density, 0, d.density, "collider density");
-  s.friction = checked(m.friction, 0, d.friction, "collider friction");
-  s.restitution = checked(m.restitution, 0, d.restitution, "collider restitution");
+  s.density = checked(logSink, m.density, 0, d.density, "collider density");
+  s.friction = checked(logSink, m.friction, 0, d.friction, "collider friction");
+  s.restitution = checked(logSink, m.restitution, 0, d.restitution, "collider restitution");
   if (m.group < 0 || m.group >= kMaxCollisionGroups) {
     physicsWarn("collision group " + std::to_string(m.group) + " is outside 0..15; using DEFAULT (0)");
     s.group = 0;
@@ -108,6 +109,7 @@ std::vector<b2Fixture*> PhysicsWorld2D::Impl::takeFixtures(std::vector<b2Fixture
     }
     fixtures[kept++] = fixtures[i];
   }
+  VL_ASSERT(next == indices.size(), "every index names a fixture of the list, in ascending order");
   fixtures.resize(kept);
   return taken;
 }
@@ -166,8 +168,11 @@ std::optional<CoverChange> PhysicsWorld2D::Impl::localChange(ColliderRecord& c) 
       !c.shape.offset.isFinite())
     return std::nullopt;
   std::optional<CoverChange> change = c.cover.update(localOutline(c.shape));
-  if (change && c.fixtures.size() != c.cover.pieceCount() + change->removed.size() - change->added.size()) {
-    c.cover.clear();  // never expected: fixtures and pieces went apart
+  const bool inStep =
+      !change || c.fixtures.size() + change->added.size() == c.cover.pieceCount() + change->removed.size();
+  VL_ASSERT(inStep, "a followed polygon keeps one fixture per piece of its cover");
+  if (!inStep) {
+    c.cover.clear();  // release builds: build the collider in full instead
     return std::nullopt;
   }
   return change;
@@ -212,6 +217,7 @@ void PhysicsWorld2D::Impl::reshapePieces(uint32_t colliderIndex, ColliderRecord&
   b2Body* b = b2body(c.body);
   if (!b || change.removed.empty()) return;
   const std::vector<b2Fixture*> bent = takeFixtures(c.fixtures, change.removed);
+  VL_ASSERT(bent.size() == change.added.size(), "a bending change replaces each piece by one piece");
   b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
   size_t changed = 0;
   for (size_t k = 0; k < bent.size(); ++k) {

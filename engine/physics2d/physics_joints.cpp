@@ -62,15 +62,15 @@ JointId PhysicsWorld2D::createHingeJoint(const HingeJointDef& def) {
   b2RevoluteJointDef jd;
   jd.bodyA = a;
   jd.bodyB = b;
-  jd.localAnchorA = toMetres(checkedPoint(def.anchorA, "hinge anchor"));
-  jd.localAnchorB = toMetres(checkedPoint(def.anchorB, "hinge connected anchor"));
+  jd.localAnchorA = toMetres(checkedPoint(impl_->logSink, def.anchorA, "hinge anchor"));
+  jd.localAnchorB = toMetres(checkedPoint(impl_->logSink, def.anchorB, "hinge connected anchor"));
   jd.referenceAngle = b->GetAngle() - a->GetAngle();
   jd.collideConnected = def.collideConnected;
   jd.enableMotor = def.enableMotor;
-  jd.maxMotorTorque = checked(def.maxMotorTorque, 0, 0, "hinge max motor torque");
-  jd.motorSpeed = checked(def.motorSpeedDeg, -1e9f, 0, "hinge motor speed") * kDegToRad;
-  float lower = checked(def.lowerAngleDeg, -1e9f, 0, "hinge lower angle");
-  float upper = checked(def.upperAngleDeg, -1e9f, 0, "hinge upper angle");
+  jd.maxMotorTorque = checked(impl_->logSink, def.maxMotorTorque, 0, 0, "hinge max motor torque");
+  jd.motorSpeed = checked(impl_->logSink, def.motorSpeedDeg, -1e9f, 0, "hinge motor speed") * kDegToRad;
+  float lower = checked(impl_->logSink, def.lowerAngleDeg, -1e9f, 0, "hinge lower angle");
+  float upper = checked(impl_->logSink, def.upperAngleDeg, -1e9f, 0, "hinge upper angle");
   if (lower > upper) {
     physicsWarn("hinge joint: lower angle above upper angle; swapped");
     std::swap(lower, upper);
@@ -88,16 +88,16 @@ JointId PhysicsWorld2D::createWheelJoint(const WheelJointDef& def) {
   b2WheelJointDef jd;
   jd.bodyA = a;
   jd.bodyB = b;
-  jd.localAnchorA = toMetres(checkedPoint(def.anchorA, "wheel anchor"));
-  jd.localAnchorB = toMetres(checkedPoint(def.anchorB, "wheel connected anchor"));
-  float axis = checked(def.axisAngleDeg, -1e9f, 90, "wheel axis angle") * kDegToRad;
+  jd.localAnchorA = toMetres(checkedPoint(impl_->logSink, def.anchorA, "wheel anchor"));
+  jd.localAnchorB = toMetres(checkedPoint(impl_->logSink, def.anchorB, "wheel connected anchor"));
+  float axis = checked(impl_->logSink, def.axisAngleDeg, -1e9f, 90, "wheel axis angle") * kDegToRad;
   jd.localAxisA.Set(std::cos(axis), std::sin(axis));
   jd.collideConnected = def.collideConnected;
   jd.enableMotor = def.enableMotor;
-  jd.maxMotorTorque = checked(def.maxMotorTorque, 0, 0, "wheel max motor torque");
-  jd.motorSpeed = checked(def.motorSpeedDeg, -1e9f, 0, "wheel motor speed") * kDegToRad;
-  float frequency = checked(def.frequencyHz, 0, 0, "wheel spring frequency");
-  float ratio = checked(def.dampingRatio, 0, 0, "wheel damping ratio");
+  jd.maxMotorTorque = checked(impl_->logSink, def.maxMotorTorque, 0, 0, "wheel max motor torque");
+  jd.motorSpeed = checked(impl_->logSink, def.motorSpeedDeg, -1e9f, 0, "wheel motor speed") * kDegToRad;
+  float frequency = checked(impl_->logSink, def.frequencyHz, 0, 0, "wheel spring frequency");
+  float ratio = checked(impl_->logSink, def.dampingRatio, 0, 0, "wheel damping ratio");
   return m.addJoint(jd, JointKind::Wheel, frequency, ratio);
 }
 

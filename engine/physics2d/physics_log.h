@@ -1,9 +1,10 @@
 // physics_log.h — where the physics layer's warnings go.
 //
 // The physics layer stands on nothing but math and Box2D, so it reports bad input (NaN points,
-// degenerate polygons, stale handles) through a sink of its own. The engine routes it into its
-// logger at start-up; until then, and whenever the sink is empty, messages go to standard error.
-// Tests swap in a capturing sink to check that a fault was reported.
+// degenerate polygons, stale handles) through sinks of its own. Each world has one
+// (PhysicsWorld2D::setLogSink; the engine routes its world's into its logger). A world without
+// one, and the settings parser, write to the physics layer's console below: standard error
+// unless a test swaps in a capturing sink to check that a fault was reported.
 #pragma once
 
 #include <functional>
@@ -16,10 +17,10 @@ namespace vl {
 
 using PhysicsLogSink = std::function<void(std::string_view message)>;
 
-/// Replaces the sink (an empty one means standard error); returns the previous one.
+/// Replaces the console's sink (an empty one means standard error); returns the previous one.
 PhysicsLogSink setPhysicsLogSink(PhysicsLogSink sink);
 
-/// Reports one warning of the physics layer. Never throws.
+/// Reports one warning to the physics layer's console. Never throws.
 void physicsWarn(std::string_view message);
 
 /// A value or a point as messages quote it: six significant digits, "1e+25" rather than 26 digits.

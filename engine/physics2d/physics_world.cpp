@@ -14,6 +14,9 @@ using namespace physics_detail;
 PhysicsWorld2D::PhysicsWorld2D(const PhysicsSettings& settings) : impl_(std::make_unique<Impl>(settings)) {}
 PhysicsWorld2D::~PhysicsWorld2D() = default;
 
+void PhysicsWorld2D::setLogSink(PhysicsLogSink sink) { impl_->logSink = std::move(sink); }
+void PhysicsWorld2D::physicsWarn(std::string_view message) const { impl_->physicsWarn(message); }
+
 const PhysicsSettings& PhysicsWorld2D::settings() const { return impl_->settings; }
 Vec2 PhysicsWorld2D::gravity() const { return impl_->settings.gravity * kPixelsPerMetre; }
 

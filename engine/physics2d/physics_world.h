@@ -37,6 +37,7 @@
 
 #include "engine/core/math.h"
 #include "engine/physics2d/debug_draw_list.h"
+#include "engine/physics2d/physics_log.h"
 #include "engine/physics2d/physics_settings.h"
 #include "engine/physics2d/physics_types.h"
 
@@ -69,6 +70,9 @@ class PhysicsWorld2D {
   const PhysicsSettings& settings() const;
   /// px/s² (the settings' m/s² × kPixelsPerMetre).
   Vec2 gravity() const;
+  /// Where this world's warnings go; empty (the default) is the physics layer's console
+  /// (physics_log.h). The engine routes its world's into its logger.
+  void setLogSink(PhysicsLogSink sink);
 
   // ---- Stepping -------------------------------------------------------------------------------
 
@@ -191,6 +195,9 @@ class PhysicsWorld2D {
 
  private:
   struct Impl;
+  /// Reports to this world's sink (hides the physics layer's free function in its members).
+  void physicsWarn(std::string_view message) const;
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -35,17 +35,23 @@ inline Vec2 toPixels(const b2Vec2& m) { return {m.x * kPixelsPerMetre, m.y * kPi
 
 inline bool finite(float v) { return std::isfinite(v); }
 
+/// A world's warning: to its own sink, or to the physics layer's console when it has none.
+inline void warnTo(const PhysicsLogSink& sink, std::string_view message) {
+  if (sink) sink(message);
+  else physicsWarn(message);
+}
+
 /// `value` when it is finite and at least `minimum`; otherwise reports and gives `fallback`.
-inline float checked(float value, float minimum, float fallback, const char* what) {
+inline float checked(const PhysicsLogSink& sink, float value, float minimum, float fallback, const char* what) {
   if (finite(value) && value >= minimum) return value;
-  physicsWarn(std::string(what) + " must be a finite number >= " + std::to_string(minimum) + "; using " +
+  warnTo(sink, std::string(what) + " must be a finite number >= " + std::to_string(minimum) + "; using " +
               std::to_string(fallback));
   return fallback;
 }
 
-inline Vec2 checked(Vec2 value, const char* what) {
+inline Vec2 checked(const PhysicsLogSink& sink, Vec2 value, const char* what) {
   if (value.isFinite()) return value;
-  physicsWarn(std::string(what) + " is not finite; using (0, 0)");
+  warnTo(sink, std::string(what) + " is not finite; using (0, 0)");
   return {};
 }
 
@@ -53,12 +59,12 @@ inline Vec2 checked(Vec2 value, const char* what) {
 inline std::string beyondBoundText() { return " is beyond the world bound of ±" + quoted(kWorldBound) + " px"; }
 
 /// Like checked(Vec2), and a point beyond the world bound is also replaced by (0, 0).
-inline Vec2 checkedPoint(Vec2 value, const std::string& what) {
+inline Vec2 checkedPoint(const PhysicsLogSink& sink, Vec2 value, const std::string& what) {
   if (value.isFinite() && !withinWorldBound(value)) {
-    physicsWarn(what + " " + quoted(value) + beyondBoundText() + "; using (0, 0)");
+    warnTo(sink, what + " " + quoted(value) + beyondBoundText() + "; using (0, 0)");
     return {};
   }
-  return checked(value, what.c_str());
+  return checked(sink, value, what.c_str());
 }
 
 enum class JointKind : uint8_t { Hinge, Wheel };
@@ -109,11 +115,15 @@ struct PhysicsWorld2D::Impl {
   size_t fixturesSinceStep = 0;  // made since Box2D last emptied its buffer of moved proxies
   uint64_t fixturesMade = 0;
   uint64_t fixturesReshaped = 0;
+  PhysicsLogSink logSink;  // empty: the physics layer's console
 
   explicit Impl(const PhysicsSettings& s) : settings(s), world(b2Vec2(s.gravity.x, s.gravity.y)) {
     world.SetAllowSleeping(s.allowSleep);
     world.SetDebugDraw(&debugDraw);
   }
+
+  /// Reports to this world's sink (hides the physics layer's free function in Impl's members).
+  void physicsWarn(std::string_view message) const { physics_detail::warnTo(logSink, message); }
 
   BodyRecord* body(BodyId id) { return bodies.get(id.index, id.generation); }
   const BodyRecord* body(BodyId id) const { return bodies.get(id.index, id.generation); }

@@ -28,6 +28,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_types.h"
 
@@ -40,6 +41,10 @@ class RenderDevice {
   ~RenderDevice();
   RenderDevice(const RenderDevice&) = delete;
   RenderDevice& operator=(const RenderDevice&) = delete;
+
+  /// Where the device's warnings about misuse go: the engine's logger once the game has it (the
+  /// process console until then). Data it refuses is reported to the console, always.
+  void setLogger(const Logger& logger) { logger_ = &logger; }
 
   // --- Textures ------------------------------------------------------------------------------
 
@@ -100,8 +105,11 @@ class RenderDevice {
   void warnStale(std::string_view kind, uint32_t id, std::string_view operation);
   uint32_t resolveTexture(TextureId texture, std::string_view operation);
   void flushDynamic();
+  template <class... Args> void engineWarn(const Args&... args) const { logger_->engineWarn(args...); }
+  template <class... Args> void engineError(const Args&... args) const { logger_->engineError(args...); }
 
   std::unique_ptr<RenderBackend> backend_;
+  const Logger* logger_ = &consoleLogger();
   std::unordered_map<uint32_t, TextureInfo> textures_;
   std::unordered_map<uint32_t, MeshInfo> meshes_;
   std::unordered_set<uint32_t> warnedTextures_, warnedMeshes_;

@@ -66,8 +66,8 @@ gfx::MeshData toDevice(const MeshData& d, size_t vertexCount) {
 
 // Labels rasterise through the platform's text service (browser canvas on the page, the stub
 // natively); the result is white text, tinted by the label's colour when drawn.
-void installLabelRasterizer() {
-  setLabelRasterizer([](const LabelRasterRequest& r) {
+LabelRasterizer platformLabelRasterizer() {
+  return [](const LabelRasterRequest& r) {
     gfx::TextRequest req;
     req.text = r.text;
     req.fontSize = r.fontSize;
@@ -86,7 +86,7 @@ void installLabelRasterizer() {
     result.rgba = std::move(out.image.rgba);
     result.fontSize = out.fontSize;
     return result;
-  });
+  };
 }
 
 void drawDynamic(gfx::RenderDevice& device, std::span<const gfx::SpriteVertex> vertices,
@@ -96,7 +96,7 @@ void drawDynamic(gfx::RenderDevice& device, std::span<const gfx::SpriteVertex> v
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(const View& view) : view_(view) {}
+SceneRenderer::SceneRenderer(const View& view) : view_(view), labelRasterizer_(platformLabelRasterizer()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -104,7 +104,6 @@ void SceneRenderer::setDevice(gfx::RenderDevice* device) {
   textures_.clear();
   meshes_.clear();
   device_ = device;
-  installLabelRasterizer();
 }
 
 void SceneRenderer::releaseResources() {
@@ -145,7 +144,13 @@ gfx::TextureId SceneRenderer::textureId(const std::shared_ptr<Texture2D>& textur
 
 gfx::MeshId SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
   if (!mesh || mesh->destroyed() || mesh->vertexCount() == 0) return {};
-  auto it = meshes_.find(mesh->id());
+  auto it = meshes_.find(mesh.get());
+  if (it != meshes_.end() && it->second.mesh.lock() != mesh) {
+    // The address was reused by a new mesh: the cached copy belongs to a dead one.
+    device_->destroyMesh(it->second.id);
+    meshes_.erase(it);
+    it = meshes_.end();
+  }
   if (it != meshes_.end()) {
     MeshEntry& e = it->second;
     if (e.revision != mesh->revision()) {
@@ -157,7 +162,7 @@ gfx::MeshId SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
   }
   const gfx::MeshId id = device_->createMesh(toDevice(mesh->data(), mesh->vertexCount()));
   if (id.id == 0) return {};
-  meshes_.emplace(mesh->id(), MeshEntry{mesh, id, mesh->revision()});
+  meshes_.emplace(mesh.get(), MeshEntry{mesh, id, mesh->revision()});
   return id;
 }
 
@@ -196,7 +201,7 @@ void SceneRenderer::drawSprite(Sprite& sprite, float opacity) {
 }
 
 void SceneRenderer::drawLabel(Label& label, float opacity) {
-  auto texture = label.renderTexture();
+  auto texture = label.renderTexture(labelRasterizer_);
   const auto* t = label.node()->getComponent<UITransform>();
   if (!texture || !t) return;
   const Rect r = t->localRect();

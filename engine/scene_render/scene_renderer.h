@@ -28,6 +28,7 @@
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/render/render_types.h"
+#include "engine/ui/label_raster.h"
 
 namespace vl {
 
@@ -55,7 +56,7 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   /// Draws with `device` from now on (not owned; nullptr stops drawing). Cached GPU copies made on
-  /// an earlier device are forgotten. Also installs the platform text service for labels.
+  /// an earlier device are forgotten.
   void setDevice(gfx::RenderDevice* device);
   bool hasDevice() const { return device_ != nullptr; }
 
@@ -70,6 +71,8 @@ class SceneRenderer {
   void releaseResources();
   size_t cachedTextures() const { return textures_.size(); }
   size_t cachedMeshes() const { return meshes_.size(); }
+  /// The platform's text service labels rasterise through (the engine lends it to its scene).
+  LabelRasterizer& labelRasterizer() { return labelRasterizer_; }
 
  private:
   struct TextureEntry {
@@ -98,7 +101,8 @@ class SceneRenderer {
   const View& view_;
   gfx::RenderDevice* device_ = nullptr;  // not owned
   std::unordered_map<const Texture2D*, TextureEntry> textures_;
-  std::unordered_map<uint64_t, MeshEntry> meshes_;
+  std::unordered_map<const Mesh*, MeshEntry> meshes_;
+  LabelRasterizer labelRasterizer_;
   FrameStats stats_;
 };
 

@@ -2,22 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/ui_transform.h"
 
 namespace vl {
-namespace {
-
-LabelRasterizer& rasterizerSlot() {
-  static LabelRasterizer r;
-  return r;
-}
-
-}  // namespace
-
-void setLabelRasterizer(LabelRasterizer rasterizer) { rasterizerSlot() = std::move(rasterizer); }
-const LabelRasterizer& labelRasterizer() { return rasterizerSlot(); }
 
 LabelRasterRequest Label::currentRequest() const {
   LabelRasterRequest r;
@@ -38,8 +28,7 @@ LabelRasterRequest Label::currentRequest() const {
   return r;
 }
 
-void Label::updateTexture() {
-  const LabelRasterizer& raster = labelRasterizer();
+void Label::updateTexture(const LabelRasterizer& raster) {
   if (!raster) return;
   LabelRasterRequest request = currentRequest();
   if (rastered_ && *rastered_ == request) return;
@@ -68,13 +57,14 @@ void Label::updateTexture() {
 }
 
 float Label::actualFontSize() {
-  updateTexture();
+  EngineContext* engine = node() ? node()->engine() : nullptr;
+  if (const LabelRasterizer* rasterizer = engine ? engine->find<LabelRasterizer>() : nullptr) updateTexture(*rasterizer);
   return rastered_ ? actualFontSize_ : _fontSize;
 }
 
-std::shared_ptr<Texture2D> Label::renderTexture() {
+std::shared_ptr<Texture2D> Label::renderTexture(const LabelRasterizer& rasterizer) {
   if (_string.empty()) return nullptr;
-  updateTexture();
+  updateTexture(rasterizer);
   return texture_;
 }
 

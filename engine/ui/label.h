@@ -48,17 +48,18 @@ class Label : public Component {
   int overflow() const { return _overflow; }
   void setOverflow(int o) { _overflow = o; }
 
-  /// Font size in use after shrink-to-fit (rasterises if needed); the stored size when no
-  /// rasteriser is installed.
+  /// Font size in use after shrink-to-fit (rasterises through the engine's text service if
+  /// needed); the stored size while the label is outside a running scene.
   float actualFontSize();
-  /// Brings the texture up to date; nullptr when there is nothing to draw.
-  std::shared_ptr<Texture2D> renderTexture();
+  /// Brings the texture up to date through `rasterizer` (the renderer's); nullptr when there is
+  /// nothing to draw.
+  std::shared_ptr<Texture2D> renderTexture(const LabelRasterizer& rasterizer);
   /// How many times the text was rasterised (tests check that unchanged text is not redone).
   uint32_t rasterCount() const { return rasterCount_; }
 
  private:
   LabelRasterRequest currentRequest() const;
-  void updateTexture();
+  void updateTexture(const LabelRasterizer& raster);
 
   std::shared_ptr<Texture2D> texture_;
   std::optional<LabelRasterRequest> rastered_;

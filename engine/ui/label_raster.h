@@ -1,8 +1,9 @@
 // label_raster.h — the text service labels draw through, as plain values.
 //
-// The render layer installs the platform's rasteriser (browser canvas text on the page, a
-// deterministic stub natively); until one is installed labels draw nothing. Text is rasterised in
-// white: the label's colour tints the quad, so a colour change never re-rasterises.
+// The renderer owns the platform's rasteriser (browser canvas text on the page, a deterministic
+// stub natively): it hands it to the labels it draws, and its engine lends it to the running
+// scene (EngineContext::find<LabelRasterizer>) for a label asked for its font size. Text is
+// rasterised in white: the label's colour tints the quad, so a colour change never re-rasterises.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,5 @@ struct LabelRasterResult {
 };
 
 using LabelRasterizer = std::function<LabelRasterResult(const LabelRasterRequest&)>;
-
-void setLabelRasterizer(LabelRasterizer rasterizer);
-const LabelRasterizer& labelRasterizer();
 
 }  // namespace vl

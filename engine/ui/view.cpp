@@ -14,7 +14,7 @@ Size View::visibleSize() const {
 
 void View::setCanvasSize(int widthPx, int heightPx) {
   if (widthPx <= 0 || heightPx <= 0) {
-    engineWarn("view: canvas size ", widthPx, " x ", heightPx, " ignored");
+    engine_.logger().engineWarn("view: canvas size ", widthPx, " x ", heightPx, " ignored");
     return;
   }
   if (widthPx == widthPx_ && heightPx == heightPx_) return;

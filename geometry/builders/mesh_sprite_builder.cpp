@@ -1,9 +1,12 @@
 #include "geometry/builders/mesh_sprite_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include <mapbox/earcut.hpp>
+
+#include "engine/core/invariant.h"
 
 namespace vl {
 namespace {
@@ -38,7 +41,11 @@ std::vector<uint32_t> triangulatePolygon(const std::vector<float>& flatXYZ) {
     if (!std::isfinite(x) || !std::isfinite(y)) return {};
     polygon[0].push_back({x, y});
   }
-  return mapbox::earcut<uint32_t>(polygon);
+  std::vector<uint32_t> triangles = mapbox::earcut<uint32_t>(polygon);
+  VL_ASSERT(triangles.size() % 3 == 0 &&
+                std::all_of(triangles.begin(), triangles.end(), [count](uint32_t i) { return i < count; }),
+            "earcut names whole triangles of the ring's own vertices");
+  return triangles;
 }
 
 std::vector<float> meshSpriteUVs(const std::vector<Vec3>& vertexes, float frameWidth, float frameHeight,

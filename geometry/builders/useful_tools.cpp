@@ -225,7 +225,8 @@ std::string UsefulTools::randomTmpIDString(std::mt19937& rng) {
 }
 
 std::string UsefulTools::randomTmpIDString() {
-  static thread_local std::mt19937 rng{std::random_device{}()};
+  // A generator of its own per call, seeded from the system: no state shared between callers.
+  std::mt19937 rng{std::random_device{}()};
   return randomTmpIDString(rng);
 }
 

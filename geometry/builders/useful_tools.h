@@ -1,12 +1,14 @@
-// useful_tools.h — the project's stateless toolkit of static operations.
+// useful_tools.h — the project's toolkit of static operations; it keeps no state of its own.
 //
 // Planar tests on point lists (used before a terrain ring is accepted and while its collider is
 // shaped), HSL colour conversion (the terrain's marker colour), version comparison and a random
 // identifier. Points are design pixels, y up; a third coordinate is ignored. Arithmetic runs in
 // double, like the page's numbers, whatever the point type.
 //
-// Not here: the property and layer helpers, which need the engine's reflection registry and
-// layer table and live with the engine-facing part of the toolkit.
+// Also declared here, defined apart: property access by name (useful_tools_properties.cpp, on
+// the class registry of the engine a component runs in) and the render-layer helpers
+// (useful_tools_layers.cpp, on the layer table they are handed), which read and change the
+// engine's tables, not the toolkit's.
 #pragma once
 
 #include <array>
@@ -17,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/value.h"
 
@@ -82,12 +86,13 @@ class UsefulTools {
   /// none when the class has no such property.
   static Value safeGetValue(const Component& object, std::string_view key);
 
-  // Render layers (useful_tools_layers.cpp, on the engine's layer table).
+  // Render layers (useful_tools_layers.cpp, on an engine's layer table).
   /// The name is registered; index 0 is checked by name, since the table answers 0 for unknowns.
-  static bool hasLayer(std::string_view name);
+  static bool hasLayer(const LayerTable& layers, std::string_view name);
   /// The layer's mask (1 << index), registering the name at the first free index 0..19 when it
-  /// is missing; −1 (every bit, as a 32-bit mask) when all 20 are taken.
-  static int64_t ensureLayer(std::string_view name);
+  /// is missing; −1 (every bit, as a 32-bit mask) when all 20 are taken. Says what it did through
+  /// `logger` (the engine's, so its debug mode applies).
+  static int64_t ensureLayer(LayerTable& layers, std::string_view name, const Logger& logger = consoleLogger());
 };
 
 }  // namespace vl

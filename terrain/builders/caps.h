@@ -42,7 +42,7 @@ struct CapInput {
 };
 
 /// None when the curve has no two distinct finite segment points at that end, or the sizes are
-/// not finite; the component then gives the cap node no mesh.
+/// not finite; the component then warns and the cap node keeps its previous mesh.
 std::optional<CapQuad> buildHeadCap(const CapInput& input);
 std::optional<CapQuad> buildTailCap(const CapInput& input);
 

@@ -45,11 +45,12 @@ struct SegmentSampling {
   std::size_t droppedBeyondBound = 0;
 };
 
-/// The segment points of the curve: the checked list every later builder reads as it is. steps 0:
-/// the control points themselves (plus a copy of the first when closed). Fewer than 2 usable
-/// points: those points. Exactly 2: the two points, the closed flag has no effect. Negative
-/// steps count as 0. Never emits a non-finite point nor one beyond the world bound, nor more than
-/// kMaxSegmentPoints points (counted before anything is sampled).
+/// The segment points of the curve: the checked list every later builder reads as it is.
+/// Negative steps count as 0. steps 0: the usable control points themselves, plus a copy of the
+/// first when closed (two points closed give three). steps ≥ 1 with fewer than 3 usable points:
+/// those points as they are; the closed flag has no effect. Never emits a non-finite point nor
+/// one beyond the world bound, nor more than kMaxSegmentPoints points (counted before anything
+/// is sampled).
 SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed);
 
 }  // namespace vl

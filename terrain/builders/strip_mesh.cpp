@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/invariant.h"
 #include "geometry/builders/mesh_sprite_builder.h"
 
 namespace vl {
@@ -83,6 +84,8 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
                 ? lengthUVs(out.vertexes, input.frameWidth, input.frameHeight, input.outline.thickness, input.updownFix)
                 : gridUVs(out.vertexes, input.frameWidth, input.frameHeight, input.updownFix);
   out.indices = stripIndices(out.vertexes.size(), isMirroredScale(input.nodeScale));
+  VL_ASSERT(out.positions.size() == 3 * out.vertexes.size() && out.uvs.size() == 2 * out.vertexes.size(),
+            "a usable outline and frame give one position and one texture coordinate per vertex");
   return out;
 }
 

@@ -58,7 +58,7 @@ struct StripMesh {
 };
 
 /// Everything `_updateMesh` needs; on any status but Ok the arrays are empty and the component
-/// sets the renderer's mesh to none.
+/// warns and leaves the renderer's previous mesh in place.
 StripMesh buildStripMesh(const StripMeshInput& input);
 
 }  // namespace vl

@@ -40,9 +40,8 @@ inline Engine& engine() { return world().engine; }
 
 inline void setUpEngine() {
   if (!std::getenv("VORLANE_FUZZ_LOG")) setLogSink([](LogLevel, std::string_view) {});
-  Layers::resetToBuiltins();
-  Layers::addLayer("OBJECTS", 14);
   World& w = world();
+  w.engine.layers().addLayer("OBJECTS", 14);
   if (!testing::loadMainBundle(w.engine.assets(), VORLANE_ROOT, VORLANE_SCENE_DIR)) {
     std::fprintf(stderr, "fuzz: the main bundle did not load from %s\n", VORLANE_ROOT);
     std::abort();
@@ -58,8 +57,8 @@ inline void setUpEngine() {
 inline void resetScene() {
   World& w = world();
   w.engine.director().reset();
-  Layers::resetToBuiltins();
-  Layers::addLayer("OBJECTS", 14);
+  w.engine.layers().resetToBuiltins();
+  w.engine.layers().addLayer("OBJECTS", 14);
   w.engine.physics().reset();
   w.engine.input().reset();
   w.engine.physics().configure(w.physics);

@@ -96,10 +96,16 @@ void PhysicsSystem2D::configure(const PhysicsSettings& settings) {
   rebuildWorld();
 }
 
+void PhysicsSystem2D::setLogSink(PhysicsLogSink sink) {
+  logSink_ = std::move(sink);
+  if (world_) world_->setLogSink(logSink_);
+}
+
 PhysicsWorld2D& PhysicsSystem2D::world() {
   if (!world_) {
     world_ = std::make_unique<PhysicsWorld2D>(settings_);
     world_->setDebugDrawFlags(debugFlags_);
+    world_->setLogSink(logSink_);
   }
   return *world_;
 }

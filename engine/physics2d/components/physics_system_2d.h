@@ -64,6 +64,8 @@ class PhysicsSystem2D {
   const PhysicsSettings& settings() const { return settings_; }
 
   PhysicsWorld2D& world();
+  /// Where the warnings of this system's worlds go, now and after every fresh world.
+  void setLogSink(PhysicsLogSink sink);
 
   /// The director's physics slot: steps 1 to 4 above.
   void stepPhysics(float dt);
@@ -106,6 +108,7 @@ class PhysicsSystem2D {
 
   PhysicsSettings settings_;
   std::unique_ptr<PhysicsWorld2D> world_;
+  PhysicsLogSink logSink_;
   BodyId ground_{};
   uint32_t debugFlags_ = kDebugDrawNone;
   std::function<void(uint32_t)> debugFlagsListener_;

@@ -19,7 +19,6 @@ namespace {
 class GameStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    Layers::resetToBuiltins();
     addText("assets/internal/config.json", R"({"name":"internal"})");
     addText("assets/main/config.json",
             R"({"name":"main","scenes":{"db://assets/vorlane-sample/scene_START.scene":1},
@@ -32,7 +31,6 @@ class GameStart : public ::testing::Test {
   }
   void TearDown() override {
     logSink_.reset();
-    Layers::resetToBuiltins();
   }
 
   void addText(const std::string& path, const std::string& text) {
@@ -58,8 +56,8 @@ class GameStart : public ::testing::Test {
 TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   Game& game = engine.game();
   gfx::RecordingBackend& rec = start(kProjectSettings);
-  EXPECT_EQ(debugMode(), DebugMode::ERROR);
-  EXPECT_EQ(Layers::nameToLayer("OBJECTS"), 14);
+  EXPECT_EQ(engine.logger().debugMode(), DebugMode::ERROR);
+  EXPECT_EQ(engine.layers().nameToLayer("OBJECTS"), 14);
   ASSERT_TRUE(game.initSubsystems());
   game.run(1000);
 

@@ -127,11 +127,10 @@ TEST(Settings, WrongTypesAreReportedPerValueAndTheRestIsRead) {
 }
 
 TEST(Settings, CustomLayersReachTheLayerTable) {
-  Layers::resetToBuiltins();
-  applyEngineSettings(parseSettings(kProjectSettings).settings);
-  EXPECT_EQ(Layers::nameToLayer("OBJECTS"), 14);
-  EXPECT_EQ(Layers::layerToName(14), "OBJECTS");
-  Layers::resetToBuiltins();
+  LayerTable layers;
+  applyEngineSettings(parseSettings(kProjectSettings).settings, layers);
+  EXPECT_EQ(layers.nameToLayer("OBJECTS"), 14);
+  EXPECT_EQ(layers.layerToName(14), "OBJECTS");
 }
 
 TEST(Settings, DataUrlsDecodeOrExplain) {

@@ -1,4 +1,4 @@
-// What reaches the console under each debug mode: the engine's own messages obey it entirely;
+// What a logger lets through under each debug mode: the engine's own messages obey it entirely;
 // components' warnings and errors always get through (bad input must be seen), their information
 // lines obey it like the engine's.
 #include <gtest/gtest.h>
@@ -8,15 +8,6 @@
 
 namespace vl {
 namespace {
-
-class DebugModeGuard {
- public:
-  explicit DebugModeGuard(DebugMode m) : previous_(debugMode()) { setDebugMode(m); }
-  ~DebugModeGuard() { setDebugMode(previous_); }
-
- private:
-  DebugMode previous_;
-};
 
 TEST(Log, EachDebugModeLetsThroughWhatItShould) {
   struct Case {
@@ -33,14 +24,15 @@ TEST(Log, EachDebugModeLetsThroughWhatItShould) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    DebugModeGuard mode(c.mode);
-    LogCapture log;
-    vl::log("component log ", 1);
-    warn("component warn");
-    error("component error");
-    engineLog("engine log");
-    engineWarn("engine warn");
-    engineError("engine error");
+    Logger logger;
+    logger.setDebugMode(c.mode);
+    LogCapture log;  // a logger without a sink of its own writes to the console
+    logger.log("component log ", 1);
+    logger.warn("component warn");
+    logger.error("component error");
+    logger.engineLog("engine log");
+    logger.engineWarn("engine warn");
+    logger.engineError("engine error");
     EXPECT_EQ(log.count(LogLevel::Log, "component log 1"), c.componentLog ? 1u : 0u);
     EXPECT_EQ(log.count(LogLevel::Warn, "component warn"), 1u);
     EXPECT_EQ(log.count(LogLevel::Error, "component error"), 1u);

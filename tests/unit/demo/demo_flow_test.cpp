@@ -25,12 +25,10 @@ namespace {
 class DemoFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    Layers::resetToBuiltins();
-    Layers::addLayer("OBJECTS", 14);
+    engine.layers().addLayer("OBJECTS", 14);
     ASSERT_TRUE(vl::testing::loadMainBundle(engine.assets(), ".", VORLANE_SCENE_DIR));
     ASSERT_TRUE(engine.director().loadScene("scene_START"));
   }
-  void TearDown() override { Layers::resetToBuiltins(); }
 
   Node* findRoot(const char* name) {
     for (auto& r : engine.director().getScene()->children())
@@ -91,8 +89,8 @@ TEST_F(DemoFlow, ReEnabledMenuBindsEachButtonOnce) {
 }
 
 TEST_F(DemoFlow, OverlayLivesOnItsOwnLayerSeenOnlyByItsCamera) {
-  EXPECT_EQ(Layers::layerToName(0), main::kPersistLayer);  // registered at index 0: mask 1
-  const int overlayIndex = Layers::nameToLayer(main::kOverlayLayer);
+  EXPECT_EQ(engine.layers().layerToName(0), main::kPersistLayer);  // registered at index 0: mask 1
+  const int overlayIndex = engine.layers().nameToLayer(main::kOverlayLayer);
   ASSERT_GT(overlayIndex, 0);
   const uint32_t overlayMask = 1u << overlayIndex;
 
@@ -168,7 +166,6 @@ TEST_F(DemoFlow, SceneCameraDrawsTheMenuAndTheOverlayCameraOnlyTheOverlayOnTop) 
 // The launch path as the page runs it: the project settings, both bundle configs, splash, then
 // the launch scene with its menu drawn, without a single error on the console.
 TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
-  Layers::resetToBuiltins();
   Engine engine{vl::testing::productComponents()};
   ASSERT_TRUE(vl::testing::loadMainBundle(engine.assets(), ".", VORLANE_SCENE_DIR));
   auto& db = engine.assets();
@@ -191,9 +188,8 @@ TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
 
   ASSERT_NE(engine.director().getScene(), nullptr);
   EXPECT_EQ(engine.director().getScene()->name(), "scene_START");
-  EXPECT_EQ(Layers::layerToName(0), main::kPersistLayer);
+  EXPECT_EQ(engine.layers().layerToName(0), main::kPersistLayer);
   auto& rec = dynamic_cast<gfx::RecordingBackend&>(game.device()->backend());
   EXPECT_FALSE(rec.draws().empty());
   EXPECT_TRUE(errors.empty()) << errors.front();
-  Layers::resetToBuiltins();
 }

@@ -28,21 +28,14 @@ class DemoScene : public ::testing::Test {
     // The page's debug mode: the engine's own remarks (slivers dropped while splitting a collider
     // outline, …) and components' information lines stay off the console; components' warnings
     // and errors always reach it.
-    previousDebugMode_ = debugMode();
-    setDebugMode(DebugMode::ERROR);
-    Layers::resetToBuiltins();
-    Layers::addLayer("OBJECTS", 14);
+    engine.logger().setDebugMode(DebugMode::ERROR);
+    engine.layers().addLayer("OBJECTS", 14);
     const auto settingsText = readBytes("webapp/src/settings.json");
     auto parsed = parseSettings(std::string(settingsText.begin(), settingsText.end()));
     ASSERT_TRUE(parsed.documentOk && parsed.problems.empty());
     engine.physics().configure(parsed.settings.physics);
     ASSERT_TRUE(loadMainBundle(engine.assets(), ".", VORLANE_SCENE_DIR));
   }
-  void TearDown() override {
-    Layers::resetToBuiltins();
-    setDebugMode(previousDebugMode_);
-  }
-
   void load(const char* scene) {
     ASSERT_TRUE(engine.director().loadScene(scene));
     ASSERT_EQ(engine.director().getScene()->name(), scene);
@@ -71,7 +64,6 @@ class DemoScene : public ::testing::Test {
   Engine engine{productComponents()};
 
  private:
-  DebugMode previousDebugMode_ = DebugMode::INFO;
 };
 
 }  // namespace vl::testing

@@ -244,7 +244,7 @@ TEST_F(HillClimb, DraggedSurfaceMarkerReshapesSurfaceFillAndCollider) {
 // the debug mode shows information (the page's drops it).
 TEST_F(HillClimb, DebugShapesMoveOntoTheWorldLayerAndTheBodyIsLoggedOnce) {
   EXPECT_EQ(log.count(LogLevel::Log, "sceneHillClimb"), 0u);
-  setDebugMode(DebugMode::INFO);
+  engine.logger().setDebugMode(DebugMode::INFO);
   load("scene_HILLCLIMB");
   body = at({"Canvas", "carhold", "body"});
   ASSERT_NE(body, nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -69,6 +70,45 @@ TEST(Sampling, ShortListsPassThrough) {
   EXPECT_EQ(sampleSegmentPoints(PointList{{5, 5}}, 16, false).points.size(), 1u);
   EXPECT_TRUE(sampleSegmentPoints({}, 16, true).points.empty());
   EXPECT_EQ(sampleSegmentPoints(two, -4, false).points, two);  // negative steps count as 0
+}
+
+// The counts the header promises, over seeded random curves: steps ≤ 0 gives the points (and the
+// first again when closed), fewer than 3 points pass through, otherwise 1 + the steps of every
+// segment, landing on each control point and, closed, ending on the first.
+TEST(Sampling, CountsAndLandmarksFollowTheStepsOfEverySegment) {
+  std::mt19937 rng(20270103);
+  std::uniform_real_distribution<float> coord(-900, 900);
+  for (int trial = 0; trial < 300; ++trial) {
+    PointList cps(static_cast<std::size_t>(rng() % 8));
+    for (Vec3& p : cps) p = {coord(rng), coord(rng), 0};
+    const int steps = static_cast<int>(rng() % 23) - 2;
+    const bool closed = rng() % 2 == 0;
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << ": " << cps.size() << " points, steps " << steps
+                                    << (closed ? ", closed" : ", open"));
+    const PointList got = sampleSegmentPoints(cps, steps, closed).points;
+    const std::size_t n = cps.size();
+    if (steps <= 0) {
+      ASSERT_EQ(got.size(), n + (closed && n > 0 ? 1 : 0));
+      if (closed && n > 0) {
+        EXPECT_EQ(got.back(), cps.front());
+      }
+      continue;
+    }
+    if (n < 3) {
+      EXPECT_EQ(got, cps);
+      continue;
+    }
+    const std::size_t segments = closed ? n : n - 1;
+    std::size_t expected = 1, at = 0;
+    for (std::size_t i = 0; i < segments; ++i) {
+      expectNear(got[at], cps[i], 1e-2f);
+      const Vec3 a = cps[i], b = cps[(i + 1) % n];
+      at += static_cast<std::size_t>(segmentStepCount(std::hypot(double(b.x) - a.x, double(b.y) - a.y), steps));
+    }
+    expected += at;
+    ASSERT_EQ(got.size(), expected);
+    expectNear(got.back(), closed ? cps.front() : cps.back(), 1e-2f);
+  }
 }
 
 TEST(Sampling, DegenerateControlPointsNeverYieldNaN) {

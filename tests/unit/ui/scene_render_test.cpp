@@ -237,6 +237,27 @@ TEST_F(SceneRender, DestroyedMeshesAndDeadTexturesLeaveTheDevice) {
   EXPECT_EQ(device->liveTextureCount(), texturesBefore - 1);
 }
 
+// The renderer keys its device copies on the mesh itself: a new mesh made where a dead one lived
+// (the allocator hands the same block back) gets a copy of its own, never the dead one's.
+TEST_F(SceneRender, AMeshMadeWhereADeadOneLivedDrawsItsOwnVertices) {
+  auto& c = canvas();
+  c.setPosition(0, 0);
+  MeshRenderer* r = &meshNode(c, "terrain");
+  const std::vector<float> first{0, 0, 0, 10, 0, 0, 0, 10, 0}, second{5, 5, 0, 25, 5, 0, 5, 25, 0};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<float>& positions = round % 2 == 0 ? first : second;
+    r->setMesh(nullptr);  // the previous mesh dies here
+    // Not make_shared: the renderer's weak reference would keep that block, so the dead mesh's
+    // memory is really free for the next one.
+    r->setMesh(std::shared_ptr<Mesh>(new Mesh({positions, {0, 0, 1, 0, 0, 1}, {0, 1, 2}})));
+    const auto draws = render().draws();
+    ASSERT_EQ(draws.size(), 1u);
+    expectPoints(draws[0]->worldPositions, {{positions[0], positions[1]}, {positions[3], positions[4]},
+                                            {positions[6], positions[7]}});
+  }
+}
+
 // A mesh refilled in place keeps its device copy: the next frame updates it (one call, whatever
 // the new size) and draws the new vertices; a frame with no new revision touches nothing.
 TEST_F(SceneRender, MeshesUpdatedInPlaceAreRefilledOnTheDeviceNotMadeAnew) {

@@ -111,6 +111,7 @@ TEST_F(UiComponents, LabelOverflowModesThroughTheTextStub) {
       {"resize height follows the lines", Label::RESIZE_HEIGHT, "a\nb\nc", {300, 10}, 40, {300, 120}},
   };
   Node& c = canvas();
+  run();  // a label asks its engine's text service for its size
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     auto n = child(c, "label");
