@@ -1,0 +1,167 @@
+// Whether convex pieces tile what an outline encloses, measured with Clipper: the region the
+// outline fills (non-zero rule, so the loops it makes where it crosses itself count), the pieces'
+// union and the areas by which the two differ. Earcut's own tests check a triangulation the same
+// way, by summing its triangles' areas against the polygon's.
+//
+//   overlap  = Σ piece areas − area of their union           (no two pieces overlap)
+//   outside  = pieces minus the region and what lies within `slack` px of the outline's edges
+//                                                              (nothing covered that is not there)
+//   missing  = the region minus what lies that near its edges, minus the pieces
+//                                                              (nothing lost but reported slivers)
+//
+// The slack is how far the split may move the boundary on purpose: points welded, corners too
+// flat or too sharp for Box2D dropped (convex_decomposition.h). Each of these is a fraction of a
+// pixel; a piece reaching over a concave bend or a part thinner than the slack is far more.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <clipper.hpp>
+
+#include "engine/core/math.h"
+
+namespace vl::test {
+
+struct PieceTiling {
+  double regionArea = 0;   ///< what the outline encloses, non-zero rule
+  double piecesArea = 0;   ///< the pieces' areas summed
+  double overlapArea = 0;
+  double outsideArea = 0;  ///< beyond the slack
+  double missingArea = 0;  ///< within the region shrunk by the slack
+  double slack = 0;        ///< px the boundary may move
+  double perimeter = 0;    ///< the outline's length, px
+  size_t pieces = 0;
+  /// Pieces that are not strictly convex and counter-clockwise with 3 to 8 corners.
+  size_t badPieces = 0;
+};
+
+namespace tiling_detail {
+
+/// Clipper units per pixel: fine enough that rounding a float corner moves it by about a
+/// millionth of a pixel, coarse enough that world-bound coordinates stay in Clipper's range.
+inline constexpr double kUnits = 1 << 20;
+
+inline ClipperLib::Path pathOf(std::span<const Vec2> points) {
+  ClipperLib::Path path;
+  path.reserve(points.size());
+  for (Vec2 p : points)
+    if (p.isFinite()) path.push_back({std::llround(double{p.x} * kUnits), std::llround(double{p.y} * kUnits)});
+  return path;
+}
+
+inline double areaOf(const ClipperLib::Paths& paths) {
+  double a = 0;
+  for (const ClipperLib::Path& p : paths) a += ClipperLib::Area(p);
+  return a / (kUnits * kUnits);
+}
+
+inline ClipperLib::Paths clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& clipBy,
+                              ClipperLib::ClipType type) {
+  ClipperLib::Clipper c;
+  c.AddPaths(subject, ClipperLib::ptSubject, true);
+  if (!clipBy.empty()) c.AddPaths(clipBy, ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  c.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return out;
+}
+
+/// Every point within `px` of one of the outline's edges: the union of a capsule round each edge.
+/// Growing or shrinking the region itself would be shorter, but Clipper's offset goes wrong on
+/// regions whose rings touch (as a crossing outline's do), and an edge on its own is always simple.
+inline ClipperLib::Paths nearEdges(std::span<const Vec2> outline, double px) {
+  ClipperLib::ClipperOffset o;
+  o.ArcTolerance = 0.01 * px * kUnits;
+  const ClipperLib::Path points = pathOf(outline);
+  for (size_t i = 0; i < points.size(); ++i)
+    o.AddPath({points[i], points[(i + 1) % points.size()]}, ClipperLib::jtRound, ClipperLib::etOpenRound);
+  ClipperLib::Paths out;
+  o.Execute(out, px * kUnits);
+  return out;
+}
+
+inline bool strictlyConvex(const std::vector<Vec2>& piece) {
+  const size_t n = piece.size();
+  if (n < 3 || n > 8) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = piece[i], b = piece[(i + 1) % n], c = piece[(i + 2) % n];
+    const double turn = (double{b.x} - a.x) * (double{c.y} - b.y) - (double{b.y} - a.y) * (double{c.x} - b.x);
+    if (!(turn > 0)) return false;
+  }
+  // Turning left at every corner and once round in all: the angles sum to 2π only if convex.
+  double winding = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = piece[i], b = piece[(i + 1) % n], c = piece[(i + 2) % n];
+    winding += std::atan2((double{b.x} - a.x) * (double{c.y} - b.y) - (double{b.y} - a.y) * (double{c.x} - b.x),
+                          (double{b.x} - a.x) * (double{c.x} - b.x) + (double{b.y} - a.y) * (double{c.y} - b.y));
+  }
+  return winding < 2 * 3.14159265358979 + 1e-6;
+}
+
+}  // namespace tiling_detail
+
+/// How far the split may move the outline's boundary: welds (under 0.16 px), flat corners
+/// (0.08 px) and the float tests' relative margin, which grows with the coordinates.
+inline double splitSlack(std::span<const Vec2> outline) {
+  double extent = 0;
+  for (Vec2 p : outline)
+    if (p.isFinite()) extent = std::max({extent, double{std::abs(p.x)}, double{std::abs(p.y)}});
+  return 0.5 + 2e-5 * extent;
+}
+
+inline PieceTiling measureTiling(std::span<const Vec2> outline, const std::vector<std::vector<Vec2>>& pieces,
+                                 double slack) {
+  using namespace tiling_detail;
+  PieceTiling t;
+  t.slack = slack;
+  t.pieces = pieces.size();
+  const ClipperLib::Paths region = clip({pathOf(outline)}, {}, ClipperLib::ctUnion);
+  t.regionArea = areaOf(region);
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+    if (a.isFinite() && b.isFinite()) t.perimeter += std::hypot(double{b.x} - a.x, double{b.y} - a.y);
+  }
+  ClipperLib::Paths piecePaths;
+  piecePaths.reserve(pieces.size());
+  for (const std::vector<Vec2>& piece : pieces) {
+    if (!strictlyConvex(piece)) ++t.badPieces;
+    piecePaths.push_back(pathOf(piece));
+    t.piecesArea += std::abs(ClipperLib::Area(piecePaths.back())) / (kUnits * kUnits);
+  }
+  const ClipperLib::Paths covered = clip(piecePaths, {}, ClipperLib::ctUnion);
+  t.overlapArea = std::max(0.0, t.piecesArea - areaOf(covered));
+  const ClipperLib::Paths border = nearEdges(outline, slack);
+  const ClipperLib::Paths grown = clip(region, border, ClipperLib::ctUnion);
+  const ClipperLib::Paths shrunk = clip(region, border, ClipperLib::ctDifference);
+  t.outsideArea = areaOf(clip(covered, grown, ClipperLib::ctDifference));
+  t.missingArea = areaOf(clip(shrunk, covered, ClipperLib::ctDifference));
+  return t;
+}
+
+/// What is wrong with the tiling, empty when nothing: overlaps and ground outside beyond
+/// rounding, ground missing beyond that and the `droppedArea` the split reported as slivers, a
+/// piece Box2D cannot take as it is. Rounding: 0.01 px², a ten-millionth of the area, and half a
+/// thousandth of a pixel along the outline's length (where it crosses itself, the crossing points
+/// are rounded to a thousandth of a pixel, so pieces of the loops meeting there overlap by that).
+inline std::string tilingFault(const PieceTiling& t, double droppedArea = 0) {
+  const double rounding = 0.01 + 1e-7 * t.regionArea + 5e-4 * t.perimeter;
+  std::ostringstream out;
+  if (t.badPieces > 0) out << t.badPieces << " of " << t.pieces << " pieces not strictly convex with 3 to 8 corners; ";
+  if (t.overlapArea > rounding) out << "pieces overlap by " << t.overlapArea << " px²; ";
+  if (t.outsideArea > rounding) out << t.outsideArea << " px² of pieces lie over " << t.slack << " px outside; ";
+  if (t.missingArea > rounding + droppedArea)
+    out << t.missingArea << " px² enclosed lie in no piece (" << droppedArea << " px² reported dropped); ";
+  std::string fault = out.str();
+  if (!fault.empty()) {
+    std::ostringstream areas;
+    areas << "enclosed " << t.regionArea << " px², pieces " << t.piecesArea << " px² in " << t.pieces;
+    fault += areas.str();
+  }
+  return fault;
+}
+
+}  // namespace vl::test
