@@ -4,9 +4,9 @@
 // way, by summing its triangles' areas against the polygon's.
 //
 //   overlap  = Σ piece areas − area of their union           (no two pieces overlap)
-//   outside  = pieces minus the region and what lies within `slack` px of the outline's edges
+//   outside  = pieces minus the region, minus what lies within `slack` px of the outline's edges
 //                                                              (nothing covered that is not there)
-//   missing  = the region minus what lies that near its edges, minus the pieces
+//   missing  = the region minus the pieces, minus what lies that near the outline's edges
 //                                                              (nothing lost but reported slivers)
 //
 // The slack is how far the split may move the boundary on purpose: points welded, corners too
@@ -70,18 +70,41 @@ inline ClipperLib::Paths clip(const ClipperLib::Paths& subject, const ClipperLib
   return out;
 }
 
-/// Every point within `px` of one of the outline's edges: the union of a capsule round each edge.
-/// Growing or shrinking the region itself would be shorter, but Clipper's offset goes wrong on
-/// regions whose rings touch (as a crossing outline's do), and an edge on its own is always simple.
-inline ClipperLib::Paths nearEdges(std::span<const Vec2> outline, double px) {
-  ClipperLib::ClipperOffset o;
-  o.ArcTolerance = 0.01 * px * kUnits;
+/// Rectangles round the outline's edges that come near `parts`, each reaching `px` beyond its
+/// edge on every side: every point within `px` of such an edge is in one (and some up to √2 times
+/// as far). Growing or shrinking the region itself would be shorter, but Clipper's offset goes
+/// wrong on regions whose rings touch (as a crossing outline's do), and only the few edges beside
+/// what differs need looking at.
+inline ClipperLib::Paths edgeRectanglesNear(std::span<const Vec2> outline, const ClipperLib::Paths& parts, double px) {
+  struct Box {
+    double minX, minY, maxX, maxY;
+  };
+  const double d = px * kUnits;
+  std::vector<Box> near;
+  for (const ClipperLib::Path& part : parts) {
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const ClipperLib::IntPoint& p : part)
+      box = {std::min(box.minX, double(p.X)), std::min(box.minY, double(p.Y)), std::max(box.maxX, double(p.X)),
+             std::max(box.maxY, double(p.Y))};
+    near.push_back({box.minX - d, box.minY - d, box.maxX + d, box.maxY + d});
+  }
+  ClipperLib::Paths rectangles;
   const ClipperLib::Path points = pathOf(outline);
-  for (size_t i = 0; i < points.size(); ++i)
-    o.AddPath({points[i], points[(i + 1) % points.size()]}, ClipperLib::jtRound, ClipperLib::etOpenRound);
-  ClipperLib::Paths out;
-  o.Execute(out, px * kUnits);
-  return out;
+  for (size_t i = 0; i < points.size() && !near.empty(); ++i) {
+    const ClipperLib::IntPoint a = points[i], b = points[(i + 1) % points.size()];
+    const Box edge{double(std::min(a.X, b.X)), double(std::min(a.Y, b.Y)), double(std::max(a.X, b.X)),
+                   double(std::max(a.Y, b.Y))};
+    bool close = false;
+    for (const Box& n : near)
+      close = close || (edge.minX <= n.maxX && n.minX <= edge.maxX && edge.minY <= n.maxY && n.minY <= edge.maxY);
+    if (!close) continue;
+    const double dx = double(b.X - a.X), dy = double(b.Y - a.Y), length = std::hypot(dx, dy);
+    const double ux = length > 0 ? dx / length * d : d, uy = length > 0 ? dy / length * d : 0;
+    auto at = [](double x, double y) { return ClipperLib::IntPoint(std::llround(x), std::llround(y)); };
+    rectangles.push_back({at(a.X - ux + uy, a.Y - uy - ux), at(b.X + ux + uy, b.Y + uy - ux),
+                          at(b.X + ux - uy, b.Y + uy + ux), at(a.X - ux - uy, a.Y - uy + ux)});
+  }
+  return rectangles;
 }
 
 inline bool strictlyConvex(const std::vector<Vec2>& piece) {
@@ -134,11 +157,11 @@ inline PieceTiling measureTiling(std::span<const Vec2> outline, const std::vecto
   }
   const ClipperLib::Paths covered = clip(piecePaths, {}, ClipperLib::ctUnion);
   t.overlapArea = std::max(0.0, t.piecesArea - areaOf(covered));
-  const ClipperLib::Paths border = nearEdges(outline, slack);
-  const ClipperLib::Paths grown = clip(region, border, ClipperLib::ctUnion);
-  const ClipperLib::Paths shrunk = clip(region, border, ClipperLib::ctDifference);
-  t.outsideArea = areaOf(clip(covered, grown, ClipperLib::ctDifference));
-  t.missingArea = areaOf(clip(shrunk, covered, ClipperLib::ctDifference));
+  // What lies beyond the region, and what of it lies away from the outline's edges.
+  const ClipperLib::Paths outside = clip(covered, region, ClipperLib::ctDifference);
+  t.outsideArea = areaOf(clip(outside, edgeRectanglesNear(outline, outside, slack), ClipperLib::ctDifference));
+  const ClipperLib::Paths missing = clip(region, covered, ClipperLib::ctDifference);
+  t.missingArea = areaOf(clip(missing, edgeRectanglesNear(outline, missing, slack), ClipperLib::ctDifference));
   return t;
 }
 
