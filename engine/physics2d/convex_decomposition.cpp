@@ -120,7 +120,7 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
   size_t slivers = 0, untriangulated = 0;
   double sliverArea = 0, untriangulatedArea = 0;
   for (const PolygonWithHoles& polygon : covered.polygons) {
-    ConvexPieces made = convexPieces(polygon, limits);
+    ConvexPieces made = convexPieces(polygon, limits, covered.newCorners);
     slivers += made.slivers;
     sliverArea += made.sliverArea;
     untriangulated += made.untriangulatedArea > 0 ? 1 : 0;

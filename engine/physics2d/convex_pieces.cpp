@@ -67,7 +67,7 @@ void simplifyRing(Ring& ring, double minDistance, bool dropFlat, std::span<const
     return true;
   };
   auto removable = [&](uint32_t a, uint32_t b, uint32_t c) {
-    return std::abs(triangleQuality(ring[a], ring[b], ring[c])) < kDropSine || (dropFlat && nearChord(a, c));
+    return (dropFlat || std::abs(triangleQuality(ring[a], ring[b], ring[c])) < kDropSine) && nearChord(a, c);
   };
 
   auto fixed = [&](uint32_t i) {

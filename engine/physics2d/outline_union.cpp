@@ -80,7 +80,8 @@ ClipperLib::Paths alternateSlabs(const ClipperLib::Path& path, const std::vector
 }
 
 /// A contour of Clipper's result in outline coordinates, in Clipper's order.
-Ring ringOf(const ClipperLib::Path& contour, const ScaledOutline& scaled, const Ring& outline) {
+Ring ringOf(const ClipperLib::Path& contour, const ScaledOutline& scaled, const Ring& outline,
+            std::vector<PlanePoint>& newCorners) {
   Ring ring;
   ring.reserve(contour.size());
   for (const IntPoint& p : contour) {
@@ -91,6 +92,7 @@ Ring ringOf(const ClipperLib::Path& contour, const ScaledOutline& scaled, const 
     const IntPoint q = scaled.swapAxes ? IntPoint(p.Y, p.X) : p;
     ring.push_back({static_cast<float>(static_cast<double>(q.X) / kClipperUnitsPerPixel),
                     static_cast<float>(static_cast<double>(q.Y) / kClipperUnitsPerPixel)});
+    newCorners.push_back(ring.back());
   }
   return ring;
 }
@@ -263,7 +265,7 @@ OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
   auto add = [&](ClipperLib::Paths contours) {
     splitEdgesAtTouchingCorners(contours);
     std::vector<Ring> rings;
-    for (const ClipperLib::Path& c : contours) rings.push_back(ringOf(c, scaled, outline));
+    for (const ClipperLib::Path& c : contours) rings.push_back(ringOf(c, scaled, outline, result.newCorners));
     addPolygons(std::move(rings), result);
   };
 
@@ -289,6 +291,8 @@ OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
     clip(contours, slabs, ClipperLib::ctIntersection, add);
     clip(contours, slabs, ClipperLib::ctDifference, add);
   });
+  std::sort(result.newCorners.begin(), result.newCorners.end());
+  result.newCorners.erase(std::unique(result.newCorners.begin(), result.newCorners.end()), result.newCorners.end());
   return result;
 }
 

@@ -42,6 +42,9 @@ inline constexpr double kClipperUnitsPerPixel = 1000;
 struct OutlineUnion {
   std::vector<PolygonWithHoles> polygons;
   size_t crossingPoints = 0;  ///< corners that are not outline points or slab cuts: where it crosses itself
+  /// Every corner that is not an outline point (crossing points and slab cuts), sorted: where two
+  /// polygons of the union meet, so a splitter must keep them for their pieces to meet exactly.
+  std::vector<PlanePoint> newCorners;
 };
 
 /// The polygons `outline` covers under the non-zero rule. `outline`: finite points within the

@@ -35,6 +35,7 @@ struct PieceTiling {
   double missingArea = 0;  ///< within the region shrunk by the slack
   double slack = 0;        ///< px the boundary may move
   double perimeter = 0;    ///< the outline's length, px
+  size_t crossings = 0;    ///< corners of the region that are not outline points
   size_t pieces = 0;
   /// Pieces that are not strictly convex and counter-clockwise with 3 to 8 corners.
   size_t badPieces = 0;
@@ -144,6 +145,16 @@ inline PieceTiling measureTiling(std::span<const Vec2> outline, const std::vecto
   t.pieces = pieces.size();
   const ClipperLib::Paths region = clip({pathOf(outline)}, {}, ClipperLib::ctUnion);
   t.regionArea = areaOf(region);
+  {
+    auto before = [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+      return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+    };
+    ClipperLib::Path own = pathOf(outline);
+    std::sort(own.begin(), own.end(), before);
+    for (const ClipperLib::Path& ring : region)
+      for (const ClipperLib::IntPoint& p : ring)
+        if (!std::binary_search(own.begin(), own.end(), p, before)) ++t.crossings;
+  }
   for (size_t i = 0; i < outline.size(); ++i) {
     const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
     if (a.isFinite() && b.isFinite()) t.perimeter += std::hypot(double{b.x} - a.x, double{b.y} - a.y);
@@ -170,11 +181,14 @@ inline PieceTiling measureTiling(std::span<const Vec2> outline, const std::vecto
 /// piece Box2D cannot take as it is. Rounding: 0.01 px², a ten-millionth of the area, and half a
 /// thousandth of a pixel along the outline's length (where it crosses itself, the crossing points
 /// are rounded to a thousandth of a pixel, so pieces of the loops meeting there overlap by that).
+/// Overlaps may also reach 0.16² px² at each crossing point: an outline point closer to it than
+/// Box2D's spacing is welded away, and the piece edge moves over the loop beyond by as much.
 inline std::string tilingFault(const PieceTiling& t, double droppedArea = 0) {
   const double rounding = 0.01 + 1e-7 * t.regionArea + 5e-4 * t.perimeter;
+  const double overlapAllowed = rounding + 0.0256 * static_cast<double>(t.crossings);
   std::ostringstream out;
   if (t.badPieces > 0) out << t.badPieces << " of " << t.pieces << " pieces not strictly convex with 3 to 8 corners; ";
-  if (t.overlapArea > rounding) out << "pieces overlap by " << t.overlapArea << " px²; ";
+  if (t.overlapArea > overlapAllowed) out << "pieces overlap by " << t.overlapArea << " px²; ";
   if (t.outsideArea > rounding) out << t.outsideArea << " px² of pieces lie over " << t.slack << " px outside; ";
   if (t.missingArea > rounding + droppedArea)
     out << t.missingArea << " px² enclosed lie in no piece (" << droppedArea << " px² reported dropped); ";

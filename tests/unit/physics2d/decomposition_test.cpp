@@ -363,6 +363,39 @@ std::vector<Vec2> sineRun(int points, float length, float amplitude, float wavel
   return line;
 }
 
+/// `points` points `spacing` apart along x, on y = amplitude · sin(x / wavelength).
+std::vector<Vec2> sampledSine(int points, float spacing, float amplitude, float wavelength) {
+  std::vector<Vec2> line;
+  for (int i = 0; i < points; ++i) {
+    const float x = spacing * static_cast<float>(i);
+    line.push_back({x, amplitude * std::sin(x / wavelength)});
+  }
+  return line;
+}
+
+/// `points` points `spacing` apart along x on a parabola rising `sag` px at the middle: so gentle
+/// at long spacings that each corner turns by less than float rounding can tell, yet the chord
+/// across them all misses the curve by `sag`.
+std::vector<Vec2> bow(int points, float spacing, float sag) {
+  std::vector<Vec2> line;
+  const float half = spacing * static_cast<float>(points - 1) / 2;
+  for (int i = 0; i < points; ++i) {
+    const float u = (spacing * static_cast<float>(i) - half) / half;
+    line.push_back({spacing * static_cast<float>(i), 700 + sag * (1 - u * u)});
+  }
+  return line;
+}
+
+/// A band under `line`: the line, then the line pushed `thickness` down along its normals, back.
+std::vector<Vec2> bandBelow(const std::vector<Vec2>& line, float thickness) {
+  std::vector<Vec2> outline = line;
+  for (size_t i = line.size(); i-- > 0;) {
+    const Vec2 tangent = (line[std::min(i + 1, line.size() - 1)] - line[i > 0 ? i - 1 : 0]).normalized();
+    outline.push_back(line[i] + Vec2{tangent.y, -tangent.x} * thickness);
+  }
+  return outline;
+}
+
 /// An arc of `radians` run out at `radius` and back `gap` further out.
 std::vector<Vec2> arcOutAndBack(int points, float radius, float radians, float gap) {
   std::vector<Vec2> outline;
@@ -388,7 +421,10 @@ void expectTiles(const std::vector<Vec2>& outline, const ConvexDecomposition& d,
 // none outside, each convex with at most 8 corners. Self-crossing outlines whose union has holes
 // touching its outer ring (and each other) at crossing points once came out as overlapping
 // pieces reaching over the holes; hairline outlines that skip Clipper once had the corners that
-// tell their two sides apart dropped, and were triangulated as if they enclosed the curve's bay.
+// tell their two sides apart dropped, and were triangulated as if they enclosed the curve's bay;
+// long outlines cut in slabs once lost a flat corner on one side of a cut, leaving a seam open;
+// and corners too flat for Box2D's float tests, dropped one after another, once let the chord
+// drift pixels off a long gentle curve.
 TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
   struct Case {
     const char* name;
@@ -413,6 +449,12 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
       {"thick band over a sharp hill: loops at every crest", bandAlong(hillLine(150, 12), 480)},
       {"band wound on a spiral", bandAlong(spiral(400), 64)},
       {"thick hill band of 4,000 points, cut in slabs", bandAlong(hillLine(2000, 12), 480)},
+      {"gentle band of 1,360 points, cut in slabs: a seam's corners once dropped on one side",
+       bandBelow(sampledSine(680, 3.70210075f, 33.5077248f, 435.6922f), 595.488464f)},
+      {"band 75,000 px long bowing 2 px over 31 points: too flat for float tests at every corner",
+       bandBelow(bow(31, 2500, 2.25f), 60)},
+      {"hill band of 1,140 points, cut in slabs: likewise",
+       bandBelow(sampledSine(570, 14.4041262f, 216.446609f, 478.505249f), 462.214874f)},
   };
   for (const Case& c : cases) expectTiles(c.outline, decomposeConvex(c.outline), c.name);
 
