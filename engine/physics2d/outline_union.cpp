@@ -270,6 +270,9 @@ OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
   };
 
   clip({scaled.path}, {}, ClipperLib::ctUnion, [&](const ClipperLib::Paths& contours) {
+    // Clipper may leave a hole at the top of its tree, winding as holes do (it does for slivers
+    // where an outline touches itself): what it bounds is not ground, whatever holds it.
+    if (!ClipperLib::Orientation(contours[0])) return;
     size_t points = 0;
     for (const ClipperLib::Path& c : contours)
       for (const IntPoint& p : c) {
