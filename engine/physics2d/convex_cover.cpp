@@ -395,7 +395,7 @@ bool ConvexCover::cutLoops(const std::vector<std::vector<uint32_t>>& loops, cons
     }
     std::sort(fixedCorners.begin(), fixedCorners.end());
     const ConvexPieces cut = convexPieces(polygon, recutLimits, fixedCorners);
-    if (cut.slivers > 0) return false;  // the full build reports what it drops
+    if (cut.slivers > 0 || cut.untriangulatedArea > 0) return false;  // the full build reports what it drops
     for (size_t c = 0; c < cut.pieces.size(); ++c) {
       Piece piece;
       piece.count = static_cast<uint32_t>(cut.pieces[c].size());

@@ -11,6 +11,7 @@
 #include "engine/physics2d/outline_union.h"
 #include "engine/physics2d/physics_log.h"
 #include "engine/physics2d/plane_ring.h"
+#include "engine/physics2d/ring_crossing.h"
 
 namespace vl {
 namespace {
@@ -21,43 +22,6 @@ using Point = PlanePoint;
 // enough that the cuts add few pieces, small enough that ear clipping stays quick. Outlines
 // under twice this many points that do not cross themselves need no Clipper at all.
 constexpr size_t kPointsPerSlab = 512;
-
-enum class Crossing { No, Yes, Unknown };
-
-/// Sweeps the edges in order of where they start along the ring's longer side, so that only
-/// edges whose ranges there overlap are tested: close to linear for terrain outlines, which run
-/// along their length. Gives up (Unknown) after `maxTests` pairs of edges.
-Crossing ringCrossing(const std::vector<Point>& ring, size_t maxTests) {
-  const size_t n = ring.size();
-  if (n < 4) return Crossing::No;
-  const RingExtent extent = extentOf(ring);
-  const int along = extent.width >= extent.height ? 0 : 1, across = 1 - along;
-  struct Edge {
-    double start, end, low, high;
-    size_t index;
-  };
-  std::vector<Edge> edges(n);
-  for (size_t i = 0; i < n; ++i) {
-    const Point& a = ring[i];
-    const Point& b = ring[(i + 1) % n];
-    edges[i] = {std::min(a[along], b[along]), std::max(a[along], b[along]), std::min(a[across], b[across]),
-                std::max(a[across], b[across]), i};
-  }
-  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.start < r.start; });
-  size_t tests = 0;
-  for (size_t s = 0; s < n; ++s) {
-    const Edge& e = edges[s];
-    for (size_t t = s + 1; t < n && edges[t].start <= e.end; ++t) {
-      if (++tests > maxTests) return Crossing::Unknown;
-      const Edge& f = edges[t];
-      if (f.low > e.high || f.high < e.low) continue;
-      size_t i = std::min(e.index, f.index), j = std::max(e.index, f.index);
-      if (j == i + 1 || (i == 0 && j == n - 1)) continue;  // neighbours share a point
-      if (segmentsTouch(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n])) return Crossing::Yes;
-    }
-  }
-  return Crossing::No;
-}
 
 /// Drops non-finite points and welds each point into its predecessor when they are too close
 /// (the closing point included). Reports what it changed. Empty, with the reason, when a point
@@ -118,7 +82,7 @@ bool outlineCrossesItself(std::span<const Vec2> outline) {
   std::vector<Point> ring;
   ring.reserve(outline.size());
   for (Vec2 v : outline) ring.push_back({v.x, v.y});
-  return ringCrossing(ring, SIZE_MAX) == Crossing::Yes;
+  return ringsCross({&ring, 1}, SIZE_MAX) == Crossing::Yes;
 }
 
 ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexDecompositionOptions& options) {
@@ -133,7 +97,7 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
   if (ring.size() < 3) return result;
   OutlineUnion covered;
   bool simple = false;
-  if (ring.size() < 2 * kPointsPerSlab && ringCrossing(ring, 16 * ring.size()) == Crossing::No) {
+  if (ring.size() < 2 * kPointsPerSlab && ringsCross({&ring, 1}, 16 * ring.size()) == Crossing::No) {
     // Simple already, and short enough to triangulate in one piece: Clipper would give it back.
     simple = true;
     if (doubleArea(ring) < 0) {
@@ -153,12 +117,14 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
     result.problems.push_back("outline crosses itself at " + std::to_string(covered.crossingPoints) +
                               " point(s); the loops it makes there are solid");
 
-  size_t slivers = 0;
-  double sliverArea = 0;
+  size_t slivers = 0, untriangulated = 0;
+  double sliverArea = 0, untriangulatedArea = 0;
   for (const PolygonWithHoles& polygon : covered.polygons) {
-    ConvexPieces made = convexPieces(polygon, limits);
+    ConvexPieces made = convexPieces(polygon, limits, covered.newCorners);
     slivers += made.slivers;
     sliverArea += made.sliverArea;
+    untriangulated += made.untriangulatedArea > 0 ? 1 : 0;
+    untriangulatedArea += made.untriangulatedArea;
     for (size_t i = 0; i < made.pieces.size(); ++i) {
       const Ring& piece = made.pieces[i];
       std::vector<Vec2>& out = result.pieces.emplace_back();
@@ -170,10 +136,15 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
       for (size_t k = 0; k < piece.size(); ++k) corners[k] = from[made.sources[i][k]];
     }
   }
+  result.droppedArea = sliverArea + untriangulatedArea;
+  if (untriangulated > 0)
+    result.problems.push_back(std::to_string(untriangulated) + " part(s) of the outline (area " +
+                              quoted(static_cast<float>(untriangulatedArea)) +
+                              " in all) touch themselves in a way that cannot be triangulated; dropped");
   if (slivers > 0)
     result.problems.push_back(std::to_string(slivers) + " sliver piece(s) dropped (area " +
                               quoted(static_cast<float>(sliverArea)) + " in all), thinner than Box2D can resolve");
-  else if (result.pieces.empty())
+  else if (result.pieces.empty() && untriangulated == 0)
     result.problems.push_back("outline encloses no area; no shape built");
   return result;
 }

@@ -16,9 +16,10 @@
 //
 // Bad input never fails: non-finite points are dropped, close points welded; a point beyond the
 // world bound (engine/core/world_bound.h) refuses the whole outline; fewer than three usable
-// points or a zero area give no pieces; parts thinner than Box2D can resolve are dropped. Each
-// such repair is described in `problems`. Units are whatever the caller's are (the world passes
-// design pixels).
+// points or a zero area give no pieces; parts thinner than Box2D can resolve are dropped, and so
+// (never seen, but checked) is a part earcut cannot triangulate. Each such repair is described in
+// `problems`, and what was dropped is summed in `droppedArea`. Units are whatever the caller's
+// are (the world passes design pixels).
 #pragma once
 
 #include <array>
@@ -43,6 +44,8 @@ struct ConvexDecompositionOptions {
 struct ConvexDecomposition {
   std::vector<std::vector<Vec2>> pieces;  ///< each convex, counter-clockwise, 3..maxVertices points
   std::vector<std::string> problems;      ///< repairs made to the input; empty when it was clean
+  /// Area of what was dropped: slivers thinner than Box2D resolves, parts earcut cannot take.
+  double droppedArea = 0;
   /// When the outline needed no Clipper (under 1024 points, not touching itself): for each piece,
   /// its corners as indices into the outline (the first pieces[i].size() entries). Else empty.
   std::vector<std::array<uint32_t, 8>> corners;

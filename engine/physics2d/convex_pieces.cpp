@@ -4,9 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <unordered_map>
 #include <utility>
 
 #include <mapbox/earcut.hpp>
+
+#include "engine/physics2d/ring_crossing.h"
 
 namespace vl {
 namespace {
@@ -62,7 +67,7 @@ void simplifyRing(Ring& ring, double minDistance, bool dropFlat, std::span<const
     return true;
   };
   auto removable = [&](uint32_t a, uint32_t b, uint32_t c) {
-    return std::abs(triangleQuality(ring[a], ring[b], ring[c])) < kDropSine || (dropFlat && nearChord(a, c));
+    return (dropFlat || std::abs(triangleQuality(ring[a], ring[b], ring[c])) < kDropSine) && nearChord(a, c);
   };
 
   auto fixed = [&](uint32_t i) {
@@ -106,6 +111,88 @@ void simplifyRing(Ring& ring, double minDistance, bool dropFlat, std::span<const
     keptIndices.assign(kept.begin() + static_cast<std::ptrdiff_t>(first), kept.end());
   }
   ring = std::move(simplified);
+}
+
+/// A ring with each point's number among the polygon's points (outer ring first, then each hole).
+struct NumberedRing {
+  Ring points;
+  std::vector<uint32_t> number;
+};
+
+/// Both coordinates of a point as one key: their bit patterns, mixed.
+struct PointHash {
+  size_t operator()(const PlanePoint& p) const {
+    uint64_t x, y;
+    std::memcpy(&x, &p[0], sizeof x);
+    std::memcpy(&y, &p[1], sizeof y);
+    return std::hash<uint64_t>{}(x ^ (y * 0x9E3779B97F4A7C15ull));
+  }
+};
+
+/// Splices `hole` into `ring` at the corner they share (ring[at] == hole[from]): the ring runs up
+/// to that corner, round the hole back to it, and on. The corner is passed twice, with a bridge
+/// of no width between the two passes, as earcut bridges a hole itself.
+void splice(NumberedRing& ring, size_t at, const NumberedRing& hole, size_t from) {
+  NumberedRing joined;
+  const size_t n = ring.points.size(), m = hole.points.size();
+  joined.points.reserve(n + m);
+  joined.number.reserve(n + m);
+  auto add = [&](const NumberedRing& r, size_t i) {
+    joined.points.push_back(r.points[i]);
+    joined.number.push_back(r.number[i]);
+  };
+  for (size_t i = 0; i <= at; ++i) add(ring, i);
+  for (size_t k = 1; k <= m; ++k) add(hole, (from + k) % m);  // ends on the shared corner again
+  for (size_t i = at + 1; i < n; ++i) add(ring, i);
+  ring = std::move(joined);
+}
+
+/// The polygon's rings, numbered.
+std::vector<NumberedRing> numberedRings(const PolygonWithHoles& polygon) {
+  std::vector<NumberedRing> rings;
+  rings.reserve(1 + polygon.holes.size());
+  uint32_t next = 0;
+  auto add = [&](const Ring& r) {
+    NumberedRing& out = rings.emplace_back(NumberedRing{r, std::vector<uint32_t>(r.size())});
+    std::iota(out.number.begin(), out.number.end(), next);
+    next += static_cast<uint32_t>(r.size());
+  };
+  add(polygon.outer);
+  for (const Ring& hole : polygon.holes) add(hole);
+  return rings;
+}
+
+/// The rings with every hole that shares a corner with the outer ring, or with another hole,
+/// spliced into it there. Clipper leaves such touching rings where an outline crosses itself,
+/// and earcut, which looks for its own bridge from each hole, may then bridge across the corner
+/// and lay triangles over the hole. The shared corners go to `pinches`: they must stay.
+std::vector<NumberedRing> joinTouchingRings(std::vector<NumberedRing> rings, std::vector<PlanePoint>& pinches) {
+  std::vector<uint8_t> absorbed(rings.size(), 0);
+  std::unordered_map<PlanePoint, uint32_t, PointHash> where;
+  for (size_t a = 0; a < rings.size() && rings.size() > 1; ++a) {
+    if (absorbed[a]) continue;
+    for (bool grew = true; grew;) {
+      grew = false;
+      where.clear();
+      for (uint32_t i = 0; i < rings[a].points.size(); ++i) where.try_emplace(rings[a].points[i], i);
+      for (size_t b = 1; b < rings.size() && !grew; ++b) {
+        if (b == a || absorbed[b]) continue;
+        for (size_t j = 0; j < rings[b].points.size(); ++j) {
+          auto it = where.find(rings[b].points[j]);
+          if (it == where.end()) continue;
+          pinches.push_back(it->first);
+          splice(rings[a], it->second, rings[b], j);
+          absorbed[b] = 1;
+          grew = true;
+          break;
+        }
+      }
+    }
+  }
+  std::vector<NumberedRing> joined;
+  for (size_t r = 0; r < rings.size(); ++r)
+    if (!absorbed[r]) joined.push_back(std::move(rings[r]));
+  return joined;
 }
 
 // ---- Triangles --------------------------------------------------------------------------------
@@ -158,6 +245,19 @@ TriangleMesh triangulate(const std::vector<Ring>& rings) {
       }
     }
   return m;
+}
+
+/// Whether the triangles cover the rings' area exactly, as earcut's own tests check it: they
+/// cannot then reach outside or overlap by more than rounding. Earcut's answer for rings that
+/// touch or cross is not a triangulation of them.
+bool coversRings(const TriangleMesh& m, const std::vector<Ring>& rings) {
+  double expected = std::abs(doubleArea(rings[0])), got = 0, scale = 0;
+  for (size_t r = 1; r < rings.size(); ++r) expected -= std::abs(doubleArea(rings[r]));
+  for (const PlanePoint& p : m.points) scale = std::max({scale, std::abs(p[0]), std::abs(p[1])});
+  for (const auto& t : m.corners) got += cross(m.points[t[0]], m.points[t[1]], m.points[t[2]]);
+  const double triangles = static_cast<double>(m.corners.size() + 1);
+  const double rounding = 1e-9 * (got + std::abs(expected)) + 1e-13 * scale * scale * triangles;
+  return std::abs(got - expected) <= rounding;
 }
 
 /// True when d lies inside the circle through the counter-clockwise triangle a, b, c.
@@ -425,39 +525,79 @@ ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& re
   ConvexPieces result;
   PieceLimits limits = requested;
   limits.maxCorners = std::clamp<size_t>(limits.maxCorners, 3, kMaxPieceCorners);
-  std::vector<Ring> rings{polygon.outer};
-  rings.insert(rings.end(), polygon.holes.begin(), polygon.holes.end());
-  // Where each point the mesh is made of comes from: its number among the polygon's points.
-  std::vector<uint32_t> source, kept;
-  uint32_t firstOfRing = 0;
-  for (Ring& r : rings) {
-    const uint32_t size = static_cast<uint32_t>(r.size());
-    simplifyRing(r, limits.minVertexDistance, limits.dropFlatCorners, fixedCorners, kept);
-    for (uint32_t k : kept) source.push_back(firstOfRing + k);
-    firstOfRing += size;
-  }
-  if (rings[0].empty()) return result;
-  std::erase_if(rings, [](const Ring& r) { return r.empty(); });
+  const std::vector<NumberedRing> apart = numberedRings(polygon);
+  std::vector<PlanePoint> pinches;
+  const std::vector<NumberedRing> joined = joinTouchingRings(apart, pinches);
+  std::vector<PlanePoint> fixedAndPinches(fixedCorners.begin(), fixedCorners.end());
+  fixedAndPinches.insert(fixedAndPinches.end(), pinches.begin(), pinches.end());
+  std::sort(fixedAndPinches.begin(), fixedAndPinches.end());
+  fixedAndPinches.erase(std::unique(fixedAndPinches.begin(), fixedAndPinches.end()), fixedAndPinches.end());
 
-  TriangleMesh mesh = triangulate(rings);
-  flipSlivers(mesh, limits);
-  std::vector<uint32_t> owner;
-  const std::vector<Piece> pieces = mergeTriangles(mesh, limits, owner);
-
-  for (uint32_t p = 0; p < pieces.size(); ++p) {
-    if (owner[p] != p) continue;
-    Ring ring;
-    ring.reserve(pieces[p].count);
-    for (uint32_t i = 0; i < pieces[p].count; ++i) ring.push_back(mesh.points[pieces[p].corner[i]]);
-    if (fitsBox2D(ring, limits)) {
-      result.pieces.push_back(std::move(ring));
-      std::array<uint32_t, kMaxPieceCorners>& from = result.sources.emplace_back();
-      for (uint32_t i = 0; i < pieces[p].count; ++i) from[i] = source[pieces[p].corner[i]];
-    } else {
-      ++result.slivers;
-      result.sliverArea += std::abs(doubleArea(ring)) * 0.5;
+  // Dropping corners may bring the rings' parts that lie closer together than Box2D resolves
+  // across each other (two sides of a hairline, a hole beside its outer ring), and earcut may
+  // bridge a hole that touches another ring across the corner they share: either way it
+  // triangulates something else. So the rings and the triangles are checked, and the polygon cut
+  // again: with touching rings joined where they touch, then keeping more corners. The rings as
+  // they are come first, as earcut mostly takes them well and the pieces stay as they were.
+  enum class Simplify { AsAsked, KeepFlat, Nothing };
+  struct Attempt {
+    const std::vector<NumberedRing>& rings;
+    std::span<const PlanePoint> fixed;
+    Simplify simplify;
+  };
+  std::vector<Attempt> attempts;
+  if (!pinches.empty()) attempts.push_back({apart, fixedCorners, Simplify::AsAsked});
+  attempts.push_back({joined, fixedAndPinches, Simplify::AsAsked});
+  if (limits.dropFlatCorners) attempts.push_back({joined, fixedAndPinches, Simplify::KeepFlat});
+  attempts.push_back({joined, fixedAndPinches, Simplify::Nothing});
+  for (const Attempt& attempt : attempts) {
+    const Simplify simplify = attempt.simplify;
+    std::vector<Ring> rings;
+    // Where each point the mesh is made of comes from: its number among the polygon's points.
+    std::vector<uint32_t> source, kept;
+    size_t points = 0;
+    for (const NumberedRing& r : attempt.rings) {
+      Ring& ring = rings.emplace_back(r.points);
+      if (simplify == Simplify::Nothing) {
+        kept.resize(ring.size());
+        std::iota(kept.begin(), kept.end(), 0u);
+      } else {
+        simplifyRing(ring, limits.minVertexDistance, simplify == Simplify::AsAsked && limits.dropFlatCorners,
+                     attempt.fixed, kept);
+      }
+      for (uint32_t k : kept) source.push_back(r.number[k]);
+      points += ring.size();
     }
+    if (rings[0].size() < 3) return result;
+    std::erase_if(rings, [](const Ring& r) { return r.size() < 3; });
+    if (simplify != Simplify::Nothing && ringsCross(rings, 64 * points, true) == Crossing::Yes) continue;
+
+    TriangleMesh mesh = triangulate(rings);
+    if (!coversRings(mesh, rings)) continue;
+    flipSlivers(mesh, limits);
+    std::vector<uint32_t> owner;
+    const std::vector<Piece> pieces = mergeTriangles(mesh, limits, owner);
+
+    for (uint32_t p = 0; p < pieces.size(); ++p) {
+      if (owner[p] != p) continue;
+      Ring ring;
+      ring.reserve(pieces[p].count);
+      for (uint32_t i = 0; i < pieces[p].count; ++i) ring.push_back(mesh.points[pieces[p].corner[i]]);
+      if (fitsBox2D(ring, limits)) {
+        result.pieces.push_back(std::move(ring));
+        std::array<uint32_t, kMaxPieceCorners>& from = result.sources.emplace_back();
+        for (uint32_t i = 0; i < pieces[p].count; ++i) from[i] = source[pieces[p].corner[i]];
+      } else {
+        ++result.slivers;
+        result.sliverArea += std::abs(doubleArea(ring)) * 0.5;
+      }
+    }
+    return result;
   }
+  // Earcut could not triangulate even the rings as they came: nothing is built of this polygon.
+  double area = std::abs(doubleArea(polygon.outer));
+  for (const Ring& hole : polygon.holes) area -= std::abs(doubleArea(hole));
+  result.untriangulatedArea = std::max(0.0, area) * 0.5;
   return result;
 }
 

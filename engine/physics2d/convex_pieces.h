@@ -58,11 +58,19 @@ struct ConvexPieces {
   std::vector<std::array<uint32_t, kMaxPieceCorners>> sources;
   size_t slivers = 0;        ///< parts that could not be made into such pieces, dropped
   double sliverArea = 0;     ///< their area in all
+  /// The polygon's area when earcut could not triangulate it even with every corner kept (its
+  /// rings touch or cross in a way no joining undoes): no pieces, and it counts as dropped.
+  double untriangulatedArea = 0;
 };
 
 /// Cuts `polygon` into convex pieces that tile it. Corners of its rings that are closer than
 /// minVertexDistance to the previous one, or whose turn is too small for any piece to keep, are
 /// removed first: each such removal moves the outline by far less than Box2D's resolution.
+/// Holes that share a corner with the outer ring or with each other (Clipper leaves them so
+/// where an outline crosses itself) are spliced in there when earcut would bridge them wrongly.
+/// What earcut is handed, and what it gives back, is checked: rings that the removals made touch
+/// or cross are cut again keeping their flat corners, then every corner; triangles must cover
+/// the rings' area exactly, as in earcut's own tests, or the polygon is cut again the same way.
 /// Corners listed in `fixedCorners` (sorted, as std::array compares) are never removed: where the
 /// polygon borders pieces kept from before, their corners must stay for the two to meet exactly.
 ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& limits,

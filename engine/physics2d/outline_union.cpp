@@ -80,7 +80,8 @@ ClipperLib::Paths alternateSlabs(const ClipperLib::Path& path, const std::vector
 }
 
 /// A contour of Clipper's result in outline coordinates, in Clipper's order.
-Ring ringOf(const ClipperLib::Path& contour, const ScaledOutline& scaled, const Ring& outline) {
+Ring ringOf(const ClipperLib::Path& contour, const ScaledOutline& scaled, const Ring& outline,
+            std::vector<PlanePoint>& newCorners) {
   Ring ring;
   ring.reserve(contour.size());
   for (const IntPoint& p : contour) {
@@ -91,8 +92,54 @@ Ring ringOf(const ClipperLib::Path& contour, const ScaledOutline& scaled, const 
     const IntPoint q = scaled.swapAxes ? IntPoint(p.Y, p.X) : p;
     ring.push_back({static_cast<float>(static_cast<double>(q.X) / kClipperUnitsPerPixel),
                     static_cast<float>(static_cast<double>(q.Y) / kClipperUnitsPerPixel)});
+    newCorners.push_back(ring.back());
   }
   return ring;
+}
+
+/// Corners of a node's contours that lie inside an edge of them are made corners of that edge
+/// too. Clipper may leave a ring touching itself, or a hole touching its outer ring, with a corner
+/// on the middle of an edge rather than on another corner; once the edge passes through that
+/// corner, each such touch is a corner passed twice, which splitAtPinches and the splitter's
+/// joining of touching rings take apart. Integer coordinates: "on the edge" is exact.
+void splitEdgesAtTouchingCorners(ClipperLib::Paths& contours) {
+  __extension__ typedef __int128 Wide;  // cross products of coordinates up to ±1e9
+  struct Corner {
+    cInt x, y;
+  };
+  std::vector<Corner> corners;
+  for (const ClipperLib::Path& c : contours)
+    for (const IntPoint& p : c) corners.push_back({p.X, p.Y});
+  // Along Clipper's y, the outline's longer side: an edge spans few corners' ys there.
+  std::sort(corners.begin(), corners.end(),
+            [](const Corner& a, const Corner& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
+  std::vector<Corner> onEdge;
+  for (ClipperLib::Path& c : contours) {
+    ClipperLib::Path split;
+    bool changed = false;
+    for (size_t i = 0; i < c.size(); ++i) {
+      const IntPoint a = c[i], b = c[(i + 1) % c.size()];
+      split.push_back(a);
+      const cInt lowY = std::min(a.Y, b.Y), highY = std::max(a.Y, b.Y);
+      const cInt lowX = std::min(a.X, b.X), highX = std::max(a.X, b.X);
+      onEdge.clear();
+      auto k = std::lower_bound(corners.begin(), corners.end(), lowY,
+                                [](const Corner& c, cInt y) { return c.y < y; });
+      for (; k != corners.end() && k->y <= highY; ++k) {
+        if (k->x < lowX || k->x > highX || (k->x == a.X && k->y == a.Y) || (k->x == b.X && k->y == b.Y)) continue;
+        const Wide cross = Wide{b.X - a.X} * (k->y - a.Y) - Wide{b.Y - a.Y} * (k->x - a.X);
+        if (cross == 0 && (onEdge.empty() || onEdge.back().x != k->x || onEdge.back().y != k->y)) onEdge.push_back(*k);
+      }
+      if (onEdge.empty()) continue;
+      // In order from a to b.
+      std::sort(onEdge.begin(), onEdge.end(), [&](const Corner& l, const Corner& r) {
+        return std::abs(l.x - a.X) + std::abs(l.y - a.Y) < std::abs(r.x - a.X) + std::abs(r.y - a.Y);
+      });
+      for (const Corner& k : onEdge) split.emplace_back(k.x, k.y);
+      changed = true;
+    }
+    if (changed) c = std::move(split);
+  }
 }
 
 /// Both coordinates of a ring point (float values) as one key: their bit patterns side by side.
@@ -139,20 +186,26 @@ bool inside(const PlanePoint& p, const Ring& ring) {
   return in;
 }
 
-/// The middle of a ring's longest edge: on the ring, and off any corner it shares with another.
-PlanePoint probeOf(const Ring& ring) {
+/// A point just inside a clockwise ring (a hole), beside the middle of its longest edge: inside
+/// whichever outer ring holds the hole. A point on the hole's edge itself would not do: a hole may
+/// touch its outer ring along an edge, and the even-odd test cannot tell on which side such a
+/// point lies.
+PlanePoint probeOf(const Ring& hole) {
   size_t best = 0;
   double longest = -1;
-  for (size_t i = 0; i < ring.size(); ++i) {
-    const double d = distanceSquared(ring[i], ring[(i + 1) % ring.size()]);
+  for (size_t i = 0; i < hole.size(); ++i) {
+    const double d = distanceSquared(hole[i], hole[(i + 1) % hole.size()]);
     if (d > longest) {
       longest = d;
       best = i;
     }
   }
-  const PlanePoint& a = ring[best];
-  const PlanePoint& b = ring[(best + 1) % ring.size()];
-  return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+  const PlanePoint& a = hole[best];
+  const PlanePoint& b = hole[(best + 1) % hole.size()];
+  // A clockwise ring's inside lies to the right of its edges, (dy, −dx): a millionth of the
+  // edge's length that way, far less than the thousandth of a pixel Clipper resolves.
+  constexpr double kStep = 1e-6;
+  return {(a[0] + b[0]) / 2 + kStep * (b[1] - a[1]), (a[1] + b[1]) / 2 - kStep * (b[0] - a[0])};
 }
 
 /// One outer node of Clipper's tree with its holes, cut at pinches into simple polygons: loops
@@ -209,13 +262,17 @@ OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
   OutlineUnion result;
   if (outline.size() < 3) return result;
   const ScaledOutline scaled = scale(outline);
-  auto add = [&](const ClipperLib::Paths& contours) {
+  auto add = [&](ClipperLib::Paths contours) {
+    splitEdgesAtTouchingCorners(contours);
     std::vector<Ring> rings;
-    for (const ClipperLib::Path& c : contours) rings.push_back(ringOf(c, scaled, outline));
+    for (const ClipperLib::Path& c : contours) rings.push_back(ringOf(c, scaled, outline, result.newCorners));
     addPolygons(std::move(rings), result);
   };
 
   clip({scaled.path}, {}, ClipperLib::ctUnion, [&](const ClipperLib::Paths& contours) {
+    // Clipper may leave a hole at the top of its tree, winding as holes do (it does for slivers
+    // where an outline touches itself): what it bounds is not ground, whatever holds it.
+    if (!ClipperLib::Orientation(contours[0])) return;
     size_t points = 0;
     for (const ClipperLib::Path& c : contours)
       for (const IntPoint& p : c) {
@@ -237,6 +294,8 @@ OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
     clip(contours, slabs, ClipperLib::ctIntersection, add);
     clip(contours, slabs, ClipperLib::ctDifference, add);
   });
+  std::sort(result.newCorners.begin(), result.newCorners.end());
+  result.newCorners.erase(std::unique(result.newCorners.begin(), result.newCorners.end()), result.newCorners.end());
   return result;
 }
 

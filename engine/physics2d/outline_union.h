@@ -18,6 +18,11 @@
 // inside Clipper's fast range (±2^30 − 1 = ±1,073,741,823): every product it forms fits in 64 bits
 // and it never refuses a coordinate. Callers keep points within that bound.
 //
+// Clipper's rings may touch themselves or each other, at a corner passed twice or at a corner on
+// another ring's edge. Such an edge is given that corner too, and a ring is cut at each corner it
+// passes twice into loops (outer rings, or holes of the outer ring around them); a hole may still
+// share corners with its outer ring or another hole, which the splitter joins (convex_pieces.h).
+//
 // Corners that Clipper passes through come back with their exact input coordinates; only crossing
 // points and slab cuts are new, rounded to float as everything Box2D receives is. Clipper's sweep runs along
 // the outline's longer side, which a terrain band crosses only twice, so the work grows close to
@@ -37,6 +42,9 @@ inline constexpr double kClipperUnitsPerPixel = 1000;
 struct OutlineUnion {
   std::vector<PolygonWithHoles> polygons;
   size_t crossingPoints = 0;  ///< corners that are not outline points or slab cuts: where it crosses itself
+  /// Every corner that is not an outline point (crossing points and slab cuts), sorted: where two
+  /// polygons of the union meet, so a splitter must keep them for their pieces to meet exactly.
+  std::vector<PlanePoint> newCorners;
 };
 
 /// The polygons `outline` covers under the non-zero rule. `outline`: finite points within the

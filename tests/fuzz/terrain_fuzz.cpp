@@ -4,10 +4,17 @@
 // writes through the class registry (the path of the JS bridge and of scene files, fields and
 // accessors alike), markers moved, added and removed, the node scaled, frames with physics
 // steps, explicit refreshes. It ends with a refresh and a physics step.
+//
+// At the end, the strip's collider outline is split in full (once per input, so that the check
+// costs a fraction of the run) and the pieces must tile what the outline encloses (tests/support/piece_tiling.h): no overlap,
+// nothing outside, nothing missing but what the split reports dropped, every piece convex with
+// at most 8 corners. A fault aborts with the numbers and the outline.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +22,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/reflection.h"
+#include "engine/physics2d/components/collider_2d.h"
+#include "engine/physics2d/convex_decomposition.h"
 #include "engine/ui/ui_transform.h"
 #include "geometry/components/mesh_sprite.h"
 #include "terrain/vorlane.h"
 #include "tests/fuzz/fuzz_world.h"
+#include "tests/support/piece_tiling.h"
 
 namespace vl::fuzz {
 namespace {
@@ -57,10 +67,31 @@ class TerrainRun {
     engine().director().runSceneImmediate(scene_);
     for (int i = 0; i < kMaxOperations && in_.remaining_bytes() > 0; ++i) operate();
     terrain_->_refreshAll();
+    checkColliderTiles();
     engine().director().tick(kFrame);
   }
 
  private:
+  /// The collider's outline, as the physics world splits it in a full build.
+  void checkColliderTiles() const {
+    Node* holder = terrainNode_->getChildByName(terrain_->_physicsNodeName);
+    const PolygonCollider2D* collider = holder ? holder->getComponent<PolygonCollider2D>() : nullptr;
+    if (!collider) return;
+    const ColliderShape shape = collider->shape({1, 1});
+    std::vector<Vec2> outline;
+    outline.reserve(shape.points.size());
+    for (Vec2 p : shape.points) outline.push_back(p + shape.offset);
+    const ConvexDecomposition split = decomposeConvex(outline);
+    const test::PieceTiling tiling = test::measureTiling(outline, split.pieces, test::splitSlack(outline));
+    const std::string fault = test::tilingFault(tiling, split.droppedArea);
+    if (fault.empty()) return;
+    std::fprintf(stderr, "collider pieces do not tile the outline: %s\noutline of %zu points:", fault.c_str(),
+                 outline.size());
+    for (Vec2 p : outline) std::fprintf(stderr, " {%.9g, %.9g},", double{p.x}, double{p.y});
+    std::fprintf(stderr, "\n");
+    std::abort();
+  }
+
   // --- input ----------------------------------------------------------------------------------
   /// Mostly screen-sized whole numbers (where repeated and collinear points are likely), now and
   /// then any float in a wide range or any bit pattern at all (NaN, infinities, 1e38).

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tests/unit/physics2d/physics_fixtures.h"
+#include "tests/support/piece_tiling.h"
 #include "tests/unit/physics2d/piece_geometry.h"
 
 namespace vl {
@@ -343,6 +344,128 @@ TEST(ConvexDecomposition, DropsSliversAndKeepsTheRest) {
   ConvexDecomposition d = decomposeConvex(needle, options);
   expectBox2DReady(d, options, "needle");
   EXPECT_NEAR(totalArea(d), 10000, 10);
+}
+
+/// A curve run out along and back `gap` px beside it: `points` points each way, enclosing a
+/// hairline. The split must make nothing of it that is not there.
+std::vector<Vec2> outAndBack(const std::vector<Vec2>& curve, Vec2 gap) {
+  std::vector<Vec2> outline = curve;
+  for (auto p = curve.rbegin(); p != curve.rend(); ++p) outline.push_back(*p + gap);
+  return outline;
+}
+
+std::vector<Vec2> sineRun(int points, float length, float amplitude, float wavelength) {
+  std::vector<Vec2> line;
+  for (int i = 0; i < points; ++i) {
+    const float x = length * static_cast<float>(i) / static_cast<float>(points - 1);
+    line.push_back({x, amplitude * std::sin(x / wavelength)});
+  }
+  return line;
+}
+
+/// `points` points `spacing` apart along x, on y = amplitude · sin(x / wavelength).
+std::vector<Vec2> sampledSine(int points, float spacing, float amplitude, float wavelength) {
+  std::vector<Vec2> line;
+  for (int i = 0; i < points; ++i) {
+    const float x = spacing * static_cast<float>(i);
+    line.push_back({x, amplitude * std::sin(x / wavelength)});
+  }
+  return line;
+}
+
+/// `points` points `spacing` apart along x on a parabola rising `sag` px at the middle: so gentle
+/// at long spacings that each corner turns by less than float rounding can tell, yet the chord
+/// across them all misses the curve by `sag`.
+std::vector<Vec2> bow(int points, float spacing, float sag) {
+  std::vector<Vec2> line;
+  const float half = spacing * static_cast<float>(points - 1) / 2;
+  for (int i = 0; i < points; ++i) {
+    const float u = (spacing * static_cast<float>(i) - half) / half;
+    line.push_back({spacing * static_cast<float>(i), 700 + sag * (1 - u * u)});
+  }
+  return line;
+}
+
+/// A band under `line`: the line, then the line pushed `thickness` down along its normals, back.
+std::vector<Vec2> bandBelow(const std::vector<Vec2>& line, float thickness) {
+  std::vector<Vec2> outline = line;
+  for (size_t i = line.size(); i-- > 0;) {
+    const Vec2 tangent = (line[std::min(i + 1, line.size() - 1)] - line[i > 0 ? i - 1 : 0]).normalized();
+    outline.push_back(line[i] + Vec2{tangent.y, -tangent.x} * thickness);
+  }
+  return outline;
+}
+
+/// An arc of `radians` run out at `radius` and back `gap` further out.
+std::vector<Vec2> arcOutAndBack(int points, float radius, float radians, float gap) {
+  std::vector<Vec2> outline;
+  for (int i = 0; i < 2 * points; ++i) {
+    const int k = i < points ? i : 2 * points - 1 - i;
+    const float a = 0.3f + radians * static_cast<float>(k) / static_cast<float>(points - 1);
+    const float r = i < points ? radius : radius + gap;
+    outline.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return outline;
+}
+
+/// The tiling check of tests/support/piece_tiling.h, plus the summed area: equal to what the
+/// outline encloses within the slack along its length and what was reported dropped.
+void expectTiles(const std::vector<Vec2>& outline, const ConvexDecomposition& d, const std::string& name) {
+  const test::PieceTiling t = test::measureTiling(outline, d.pieces, test::splitSlack(outline));
+  EXPECT_EQ(test::tilingFault(t, d.droppedArea), "") << name;
+  EXPECT_NEAR(t.piecesArea, t.regionArea, t.slack * perimeter(outline) + d.droppedArea)
+      << name << ": " << d.pieces.size() << " pieces";
+}
+
+// The pieces tile what the outline encloses (non-zero fill): the same area, no two overlapping,
+// none outside, each convex with at most 8 corners. Self-crossing outlines whose union has holes
+// touching its outer ring (and each other) at crossing points once came out as overlapping
+// pieces reaching over the holes; hairline outlines that skip Clipper once had the corners that
+// tell their two sides apart dropped, and were triangulated as if they enclosed the curve's bay;
+// long outlines cut in slabs once lost a flat corner on one side of a cut, leaving a seam open;
+// and corners too flat for Box2D's float tests, dropped one after another, once let the chord
+// drift pixels off a long gentle curve.
+TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+  } cases[] = {
+      {"10 points crossing: two holes touching the outer ring and each other",
+       {{-21, 82}, {40, -32}, {44, -11}, {-74, 99}, {22, -97}, {78, 83}, {17, -74}, {-39, 98}, {49, 27}, {96, -11}}},
+      {"10 points crossing: three holes touching the outer ring",
+       {{81, 8}, {-73, -10}, {-73, 79}, {62, -25}, {-21, 8}, {-67, 31}, {86, -28}, {-31, 14}, {50, 28}, {45, -75}}},
+      {"10 points crossing: lobes and holes meeting at crossings",
+       {{25, 42}, {-54, -87}, {54, -4}, {-79, 13}, {11, 57}, {-81, 90}, {16, -53}, {-50, 92}, {30, -25}, {43, -49}}},
+      {"58 points out along a hill and back 0.001 px above", outAndBack(sineRun(29, 440, 180, 187), {0, 0.001f})},
+      {"58 points out along a hill and back 0.001 px below", outAndBack(sineRun(29, 560, -13, 184), {0, -0.001f})},
+      {"58 points out along a hill and back 0.001 px beside", outAndBack(sineRun(29, 554, 89, 164), {0.001f, 0})},
+      {"58 points out along an arc and back 0.001 px outside", arcOutAndBack(29, 423.333f, 0.506667f, 0.001f)},
+      {"comb of 12 teeth", comb(12)},
+      {"star of 9 arms", star(9, 100, 30)},
+      {"wavy band of 290 points", test::wavyBand()},
+      {"hairline band", test::wavyBand(145, 0.02f)},
+      {"bow-tie", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}},
+      {"pentagram drawn in one stroke", {{0, 100}, {59, -81}, {-95, 31}, {95, 31}, {-59, -81}}},
+      {"thick band over a sharp hill: loops at every crest", bandAlong(hillLine(150, 12), 480)},
+      {"band wound on a spiral", bandAlong(spiral(400), 64)},
+      {"thick hill band of 4,000 points, cut in slabs", bandAlong(hillLine(2000, 12), 480)},
+      {"gentle band of 1,360 points, cut in slabs: a seam's corners once dropped on one side",
+       bandBelow(sampledSine(680, 3.70210075f, 33.5077248f, 435.6922f), 595.488464f)},
+      {"band 75,000 px long bowing 2 px over 31 points: too flat for float tests at every corner",
+       bandBelow(bow(31, 2500, 2.25f), 60)},
+      {"hill band of 1,140 points, cut in slabs: likewise",
+       bandBelow(sampledSine(570, 14.4041262f, 216.446609f, 478.505249f), 462.214874f)},
+  };
+  for (const Case& c : cases) expectTiles(c.outline, decomposeConvex(c.outline), c.name);
+
+  // Small outlines crossing themselves many times, on a grid where points repeat and line up.
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> coordinate(-100, 100);
+  for (int trial = 0; trial < 1000; ++trial) {
+    std::vector<Vec2> outline(10);
+    for (Vec2& p : outline) p = {static_cast<float>(coordinate(rng)), static_cast<float>(coordinate(rng))};
+    expectTiles(outline, decomposeConvex(outline), "random 10-point outline " + std::to_string(trial));
+  }
 }
 
 }  // namespace
