@@ -36,7 +36,10 @@ const PICTURES = {
   },
   caps: {
     scene: 'scene_BASE1',
-    set: { renderMode: 'TANGENT_MODE_CENTER', thickness: 64, headTailFrame: 'headtailfix1', headTailFixedOnOff: true },
+    set: {
+      renderMode: 'TANGENT_MODE_CENTER', thickness: 64, headTailFrame: 'headtailfix1', headTailFixedOnOff: true,
+      gizmoVisibleOnOff: false,
+    },
   },
   collider: {
     scene: 'scene_BASE1',
@@ -100,12 +103,16 @@ try {
   for (const name of names) {
     const picture = PICTURES[name];
     if (!picture) throw new Error(`unknown picture ${name} (one of ${Object.keys(PICTURES).join(', ')})`);
-    // Load again for each picture, so that none inherits the settings of the one before.
-    await page.evaluate(() => window.cc.director.loadScene('scene_START'));
-    await waitFor('scene_START', async () => (await sceneName()) === 'scene_START', { timeoutMs: 15000 });
-    await page.evaluate((n) => window.cc.director.loadScene(n), picture.scene);
-    await waitFor(`scene ${picture.scene}`, async () => (await sceneName()) === picture.scene, { timeoutMs: 15000 });
-    await sleep(300);  // a few frames: the strips have found their markers
+    // Load again for each picture, so that none inherits the settings of the one before; as the
+    // guide does, wait for loadScene's onLaunched, then for a few frames, by which the strips have
+    // found their markers.
+    for (const scene of ['scene_START', picture.scene]) {
+      const error = await page.evaluate((n) => new Promise((done) => {
+        if (!window.cc.director.loadScene(n, (e) => done(e ? String(e) : null))) done(`no scene ${n}`);
+      }), scene);
+      if (error) throw new Error(`${name}: ${error}`);
+    }
+    await sleep(300);
     if (picture.set) {
       const refused = await page.evaluate(({ strip, settings }) => {
         const canvas = cc.find('Canvas');
