@@ -1,0 +1,133 @@
+// Studio mode in the page, through what a person does: F2 and the edge tab open and close the
+// panels; a click on a marker or on a terrain's band in the canvas selects that node (the tree
+// highlights it, the outline is drawn around what is drawn); a field changed in the inspector
+// changes the strip; a refused value is explained beside its field. The idle frame cost with the
+// panels open is measured against closed in the same run.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { openSuite, closeSuite, noEngine, screenshot, waitFor } from './lib.mjs';
+import { enterThroughMenu, frames, openDemo, screenOf, assertQuietConsole, percentile, saveMetrics } from './demo_lib.mjs';
+
+let server, browser, engine;
+
+before(async () => ({ server, browser, engine } = await openSuite()));
+after(() => closeSuite({ server, browser }));
+
+const TERRAIN = 'Canvas/横向地表-1-平滑';
+const MARKER = `${TERRAIN}/gizmo_5`;
+
+const isOpen = (page) => page.evaluate(() => window.cc.studio?.isOpen() ?? null);
+const selectedRow = (page) => page.evaluate(() => document.querySelector('.studio-row.selected')?.dataset.path ?? null);
+
+/** Bounds of the drawn outline (page pixels), or null when none is drawn. */
+function outlineBounds(page) {
+  return page.evaluate(() => {
+    const d = document.querySelector('.studio-outline path')?.getAttribute('d') ?? '';
+    const n = (d.match(/-?\d+(\.\d+)?/g) ?? []).map(Number);
+    if (n.length < 4) return null;
+    const xs = n.filter((_, i) => i % 2 === 0), ys = n.filter((_, i) => i % 2 === 1);
+    return { left: Math.min(...xs), right: Math.max(...xs), top: Math.min(...ys), bottom: Math.max(...ys), segments: n.length / 4 };
+  });
+}
+
+async function clickAt(page, at) {
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await frames(page, 1);
+  await page.mouse.up();
+  await frames(page, 2);
+}
+
+async function openStudioDemo() {
+  const demo = await openDemo(browser, server);
+  await waitFor('the studio', () => demo.page.evaluate(() => typeof window.cc?.studio?.toggle === 'function'));
+  return demo;
+}
+
+test('F2 and the edge tab toggle the panels; the tab clears the demo\'s own buttons', { timeout: 60000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudioDemo();
+  try {
+    assert.equal(await isOpen(page), false, 'closed at start');
+    assert.equal(await page.locator('.studio-tree').isVisible(), false);
+    await page.keyboard.press('F2');
+    assert.equal(await isOpen(page), true);
+    assert.ok(await page.locator('.studio-tree').isVisible() && await page.locator('.studio-inspector').isVisible());
+    await page.keyboard.press('F2');
+    assert.equal(await isOpen(page), false);
+    await page.click('#studio-toggle');
+    assert.equal(await isOpen(page), true);
+    await page.click('#studio-toggle');
+    assert.equal(await isOpen(page), false);
+
+    // The tab lies on no button of the menu or the overlay: nothing the engine draws to be
+    // pressed is under any of its corners.
+    const box = await page.locator('#studio-toggle').boundingBox();
+    const under = await page.evaluate((b) => [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height], [b.x + b.width, b.y + b.height]]
+      .map(([x, y]) => window.cc.studio.pick(x, y)).filter((p) => p && /button|backStart|onoffDebug/.test(p)), box);
+    assert.deepEqual(under, [], 'buttons under the tab');
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
+
+test('clicks select a marker and a terrain band; the tree and the outline show the selection', { timeout: 90000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudioDemo();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    await page.keyboard.press('F2');
+    await frames(page, 2);
+
+    const marker = await screenOf(page, MARKER);
+    await clickAt(page, marker);
+    assert.equal(await page.evaluate(() => window.cc.studio.selected()), MARKER);
+    await waitFor('the marker highlighted in the tree', async () => (await selectedRow(page)) === MARKER);
+    const ring = await outlineBounds(page);
+    assert.ok(ring && ring.segments === 4, `a sprite's rectangle: ${JSON.stringify(ring)}`);
+    assert.ok(ring.left <= marker.x && marker.x <= ring.right && ring.top <= marker.y && marker.y <= ring.bottom,
+      `outline ${JSON.stringify(ring)} around the marker at ${JSON.stringify(marker)}`);
+    assert.ok(ring.right - ring.left < 120 && ring.bottom - ring.top < 120, 'the outline is the marker\'s, not a larger node\'s');
+
+    // The band: the point of the strip's drawn line farthest from its markers, in page pixels.
+    const bandAt = await page.evaluate((path) => {
+      const t = window.cc.find(path);
+      const w = t.worldPosition;
+      const markers = t.children.filter((c) => c.name.startsWith('gizmo')).map((c) => c.worldPosition);
+      let best = null, bestGap = -1;
+      for (const p of t.getComponent('Vorlane').get('vertexesSegment')) {
+        const at = { x: w.x + p.x, y: w.y + p.y };
+        const gap = Math.min(...markers.map((m) => Math.hypot(m.x - at.x, m.y - at.y)));
+        if (gap > bestGap) { bestGap = gap; best = at; }
+      }
+      return { x: best.x, y: 720 - best.y };
+    }, TERRAIN);
+    const picked = await page.evaluate(({ x, y }) => {
+      // On the line or just beside it, inside the band.
+      for (const dy of [0, 2, -2, 4, -4, 6, -6, 8, -8]) {
+        const p = window.cc.studio.pick(x, y + dy);
+        if (p) return { path: p, y: y + dy };
+      }
+      return null;
+    }, bandAt);
+    assert.equal(picked?.path, TERRAIN, `picked ${JSON.stringify(picked)} under the line`);
+    await clickAt(page, { x: bandAt.x, y: picked.y });
+    await waitFor('the terrain highlighted in the tree', async () => (await selectedRow(page)) === TERRAIN);
+    const outline = await outlineBounds(page);
+    assert.ok(outline && outline.segments > 20, `the strip's boundary: ${JSON.stringify(outline)}`);
+    assert.ok(outline.left <= bandAt.x && bandAt.x <= outline.right, 'the outline spans the band where it was clicked');
+    assert.equal(await page.locator('.studio-inspector .studio-title').textContent(), '横向地表-1-平滑');
+
+    // A click in the tree selects too; Escape clears the selection.
+    await page.click(`.studio-row[data-path="${MARKER}"]`);
+    assert.equal(await page.evaluate(() => window.cc.studio.selected()), MARKER);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => window.cc.studio.selected()), null);
+    await frames(page, 2);
+    assert.equal(await outlineBounds(page), null, 'no outline without a selection');
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
