@@ -131,3 +131,95 @@ test('clicks select a marker and a terrain band; the tree and the outline show t
     await close();
   }
 });
+
+test('a field changed in the inspector changes the strip; a refused or adjusted value is explained beside it', { timeout: 90000 }, async (t) => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudioDemo();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    await page.keyboard.press('F2');
+    await page.click(`.studio-row[data-path="${TERRAIN}"]`);
+    const field = (name) => page.locator(`.studio-inspector .studio-field[data-field="${name}"]`);
+    const line = () => page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('vertexesSegment').length, TERRAIN);
+    assert.equal(await field('smoothness').locator('input').inputValue(), '16', 'the inspector shows the engine\'s value');
+    const before = await line();
+
+    // Typed and committed with Enter, as a person does; timed to the first frame drawn after it.
+    const input = field('smoothness').locator('input');
+    await input.fill('4');
+    const timing = await page.evaluate(({ path }) => new Promise((done) => {
+      const input = document.querySelector('.studio-inspector .studio-field[data-field="smoothness"] input');
+      const start = performance.now();
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      const points = () => window.cc.find(path).getComponent('Vorlane').get('vertexesSegment').length;
+      requestAnimationFrame(() => requestAnimationFrame(() => done({ ms: performance.now() - start, points: points() })));
+    }), { path: TERRAIN });
+    const after = await line();
+    assert.ok(after < before, `smoothness 16 → 4: the line has ${before} then ${after} points`);
+    assert.equal(timing.points, after, 'the strip is rebuilt by the next frame');
+    t.diagnostic(`field change → strip redrawn: ${timing.ms.toFixed(1)} ms (two frame callbacks)`);
+    assert.equal(await field('smoothness').locator('.studio-error').textContent(), '');
+
+    // An odd count is taken adjusted, and the note says so beside the field.
+    await input.fill('5');
+    await input.press('Enter');
+    assert.equal(await input.inputValue(), '6');
+    assert.match(await field('smoothness').locator('.studio-error').textContent(), /odd/);
+
+    // A thickness beyond the world's bound is refused: the message stands beside the field, the
+    // strip keeps its thickness, and the field shows the engine's value again.
+    const thickness = field('thickness').locator('input');
+    await thickness.fill('1e12');
+    await thickness.press('Enter');
+    const refusal = await field('thickness').locator('.studio-error').textContent();
+    assert.ok(refusal.length > 0 && await field('thickness').evaluate((e) => e.classList.contains('refused')), `refusal: "${refusal}"`);
+    assert.equal(await thickness.inputValue(), '0');
+    assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('thickness'), TERRAIN), 0);
+    t.diagnostic(`refusal beside thickness: ${refusal}`);
+
+    // Position through its x control: the node moves.
+    const x = field('position').locator('input[data-axis="x"]');
+    const was = await page.evaluate((p) => window.cc.find(p).position.x, TERRAIN);
+    await x.fill(String(was + 25));
+    await x.press('Enter');
+    assert.ok(Math.abs(await page.evaluate((p) => window.cc.find(p).position.x, TERRAIN) - (was + 25)) < 1e-3);
+    await frames(page, 3);
+    await screenshot(page, 'studio-terrain-selected');
+    // The engine's own warnings for the refused and adjusted values are the only ones besides the layers'.
+    const extra = messages.filter((m) => m.type === 'warning' && /smoothness|thickness/.test(m.text));
+    assert.ok(extra.length >= 2, 'the console has the engine\'s words too');
+  } finally {
+    await close();
+  }
+});
+
+test('idle frame cost of scene_BASE1 with the panels open (a terrain outlined) against closed', { timeout: 120000 }, async (t) => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudioDemo();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    const sample = async (open) => {
+      await page.evaluate((o) => (o ? window.cc.studio.open() : window.cc.studio.close()), open);
+      if (open) await page.evaluate((p) => window.cc.studio.select(p), TERRAIN);
+      await frames(page, 130);  // frameStats keeps the last frames; let it fill with this state
+      return page.evaluate(() => ({ engine: window.cc.debug.frameStats().slice(-120), panel: window.cc.studio.panelTimes().slice(-120) }));
+    };
+    const closed = [], open = [], panel = [];
+    for (let round = 0; round < 3; ++round) {
+      closed.push(...(await sample(false)).engine);
+      const o = await sample(true);
+      open.push(...o.engine);
+      panel.push(...o.panel);
+    }
+    const median = (xs) => percentile([...xs].sort((a, b) => a - b), 0.5);
+    const m = { closedMs: median(closed), openMs: median(open), panelMs: median(panel) };
+    m.ratio = (m.openMs + m.panelMs) / m.closedMs;
+    t.diagnostic(`idle frame, median of ${closed.length}: closed ${m.closedMs.toFixed(3)} ms; open ${m.openMs.toFixed(3)} ms engine + ` +
+      `${m.panelMs.toFixed(3)} ms panel work = ${m.ratio.toFixed(3)}× (aim ≤ 1.1×)`);
+    saveMetrics({ studio_idle_frame: { ...m, frames: closed.length, date: new Date().toISOString() } });
+    assert.ok(closed.length >= 300 && panel.length >= 300, 'frames ran in both states');
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});

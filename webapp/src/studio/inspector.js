@@ -148,15 +148,12 @@ System.register([], function (_export) {
 
     function commit(v) {
       var outcome = cc.studio.refusals(function () { return write(v); });
-      if (outcome.result === false) {
-        var why = outcome.messages.join(' ') || ('refused ' + describe(v));
-        var takes = allowed(f);
-        error.textContent = why + (takes && why.indexOf(takes) < 0 ? ' — takes ' + takes : '');
-        row.classList.add('refused');
-      } else {
-        error.textContent = '';
-        row.classList.remove('refused');
-      }
+      var refused = outcome.result === false;
+      // A refusal, or a value the engine took adjusted: the engine's words, then what it takes.
+      var why = outcome.messages.join(' ') || (refused ? 'refused ' + describe(v) : '');
+      var takes = allowed(f);
+      error.textContent = why && takes && why.indexOf(takes) < 0 ? why + ' — takes ' + takes : why;
+      row.classList.toggle('refused', refused);
       update(true);
     }
     function number(input) {
