@@ -152,12 +152,13 @@ test('a field changed in the inspector changes the strip; a refused or adjusted 
       const start = performance.now();
       input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
       const points = () => window.cc.find(path).getComponent('Vorlane').get('vertexesSegment').length;
-      requestAnimationFrame(() => requestAnimationFrame(() => done({ ms: performance.now() - start, points: points() })));
+      // The engine's frame callback runs before this one in the next frame: it has drawn by then.
+      requestAnimationFrame(() => done({ ms: performance.now() - start, points: points() }));
     }), { path: TERRAIN });
     const after = await line();
     assert.ok(after < before, `smoothness 16 → 4: the line has ${before} then ${after} points`);
-    assert.equal(timing.points, after, 'the strip is rebuilt by the next frame');
-    t.diagnostic(`field change → strip redrawn: ${timing.ms.toFixed(1)} ms (two frame callbacks)`);
+    assert.equal(timing.points, after, 'the strip is rebuilt in the next frame');
+    t.diagnostic(`field change → strip redrawn: ${timing.ms.toFixed(1)} ms (the next frame)`);
     assert.equal(await field('smoothness').locator('.studio-error').textContent(), '');
 
     // An odd count is taken adjusted, and the note says so beside the field.

@@ -7,15 +7,21 @@
 //                              one, nodes in reverse draw order, as touch input does; but any node
 //                              that draws (a sprite, a label, a 2D mesh) counts, listening or not,
 //                              and is hit where touch input would touch it (touch_area.h).
-//   Module.studioOutline(path) {camera, segments} or null: the node's drawing as line segments in
-//                              canvas pixels (x0, y0, x1, y1 per segment, one Float32Array) seen
-//                              through the topmost camera that draws it. A mesh gives the edges
-//                              of its drawn triangles that no other drawn triangle shares (its
-//                              boundary, holes included); a sprite or label its rectangle.
+//   Module.studioOutline(path, stamp)
+//                              {camera, segments, stamp} or null: the node's drawing as line
+//                              segments in canvas pixels (x0, y0, x1, y1 per segment, one
+//                              Float32Array) seen through the topmost camera that draws it. A mesh
+//                              gives the edges of its drawn triangles that no other drawn triangle
+//                              shares (its boundary, holes included); a sprite or label its
+//                              rectangle. `stamp` sums up what the outline depends on (meshes and
+//                              their revisions, the node's and the camera's world matrices, the
+//                              rectangle, the canvas size); when the caller's stamp is still the
+//                              same the answer is {camera, stamp, unchanged: true} and nothing is
+//                              recomputed.
 //
-// The outline is drawn by the panel as an SVG path over the canvas: it costs one call and one
-// path string per frame while something is selected, and leaves the engine's draw lists as they
-// are, so the panel closed or open draws the same scene.
+// The outline is drawn by the panel as an SVG path over the canvas, asked for every frame while
+// something is selected: a still selection costs one call and a hash; the engine's draw lists stay
+// as they are, so the panel closed or open draws the same scene.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -149,12 +155,47 @@ void appendRectangle(const Node& node, std::vector<Edge>& out) {
   for (int i = 0; i < 4; ++i) out.push_back({corner[i], corner[(i + 1) % 4], 1});
 }
 
-val studioOutline(const std::string& path) {
+/// FNV-1a over what the outline of `node` seen by `cam` depends on, kept within a JS number's
+/// exact integers.
+double outlineStamp(const Node& node, const Camera& cam, const std::vector<const Mesh*>& meshes) {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  for (const Mesh* m : meshes) {
+    const uint64_t id = m->id();
+    const uint32_t revision = m->revision();
+    mix(&id, sizeof id);
+    mix(&revision, sizeof revision);
+  }
+  mix(node.worldMatrix().m.data(), sizeof(float) * 16);
+  mix(cam.node()->worldMatrix().m.data(), sizeof(float) * 16);
+  const float ortho = cam.effectiveOrthoHeight();
+  mix(&ortho, sizeof ortho);
+  if (const auto* box = node.getComponent<UITransform>()) {
+    const Rect r = box->localRect();
+    mix(&r, sizeof r);
+  }
+  const int size[2] = {pageEngine().view().canvasWidth(), pageEngine().view().canvasHeight()};
+  mix(size, sizeof size);
+  return double(h & ((1ull << 52) - 1));
+}
+
+val studioOutline(const std::string& path, double previousStamp) {
   Node* scene = runningScene();
   Node* node = scene && !path.empty() ? findNodeByPath(scene, path) : nullptr;
   if (!node || !node->activeInHierarchy()) return val::null();
   const Camera* cam = cameraDrawing(*scene, *node);
   if (!cam) return val::null();
+  val o = val::object();
+  o.set("camera", val(nodePath(*cam->node())));
+  const double stamp = outlineStamp(*node, *cam, drawnMeshes(*node));
+  o.set("stamp", stamp);
+  if (stamp == previousStamp) {
+    o.set("unchanged", true);
+    return o;
+  }
   std::vector<Edge> edges;
   for (const Mesh* mesh : drawnMeshes(*node)) appendBoundary(*mesh, node->worldMatrix(), edges);
   if (drawsRectangle(*node) || (edges.empty() && node->getComponent<UITransform>())) appendRectangle(*node, edges);
@@ -166,8 +207,6 @@ val studioOutline(const std::string& path) {
     if (!a.isFinite() || !b.isFinite()) continue;
     segments.insert(segments.end(), {a.x, a.y, b.x, b.y});
   }
-  val o = val::object();
-  o.set("camera", val(nodePath(*cam->node())));
   // A copy, made before anything can move the heap under the view.
   o.set("segments", val::global("Float32Array").new_(val(emscripten::typed_memory_view(segments.size(), segments.data()))));
   return o;

@@ -13,11 +13,21 @@ System.register([], function (_export) {
     this.svg.appendChild(this.path);
     parent.appendChild(this.svg);
     this.drawnSegments = 0;
+    // The canvas moves on the page only when the window is resized (no layout read per frame).
+    this.layout = 0;
+    var self = this;
+    window.addEventListener('resize', function () { self.layout += 1; });
   }
 
-  /** Draws the outline of the node at `path` (nothing for null); returns the segments drawn. */
+  /** Draws the outline of the node at `path` (nothing for null); returns the segments drawn. The
+   *  path is rebuilt only when the engine says the outline changed, or the page moved the canvas. */
   Outline.prototype.draw = function (path) {
-    var o = path ? this.studio.outline(path) : null;
+    var place = path + '|' + this.layout;
+    var o = path ? this.studio.outline(path, place === this.place ? this.stamp : undefined) : null;
+    this.place = place;
+    this.stamp = o ? o.stamp : undefined;
+    this.present = !!o;
+    if (o && o.unchanged) return this.drawnSegments;
     var s = o ? o.segments : [];
     var d = '';
     for (var i = 0; i + 3 < s.length; i += 4)

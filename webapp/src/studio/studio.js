@@ -54,9 +54,9 @@ System.register(['./studio_bridge.js', './tree.js', './inspector.js', './outline
     function frame(now) {
       if (!open) return;
       var t0 = performance.now();
-      if (selected && !cc.find(selected)) select(null);  // destroyed, or another scene
       if (now - lastRefresh >= REFRESH_MS) {
         lastRefresh = now;
+        if (selected && !cc.find(selected)) select(null);  // destroyed, or another scene
         tree.refresh();
         inspector.refresh();
       }

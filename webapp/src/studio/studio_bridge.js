@@ -2,8 +2,10 @@
 // has the same ones as the panel:
 //
 //   cc.studio.pick(clientX, clientY) → path of the topmost node drawn at that page point, or null
-//   cc.studio.outline(path)          → {camera, segments} — the node's drawn outline as segments
-//                                      [x0, y0, x1, y1, …] in page (CSS) pixels — or null
+//   cc.studio.outline(path[, stamp]) → {camera, segments, stamp} — the node's drawn outline as
+//                                      segments [x0, y0, x1, y1, …] in page (CSS) pixels — or
+//                                      null; {camera, stamp, unchanged: true} when nothing it
+//                                      depends on changed since the call that answered `stamp`
 //   cc.studio.refusals(fn)           → {result, messages}: runs fn and returns the warnings and
 //                                      errors the engine logged meanwhile (a refused set says why
 //                                      only on the console); they still reach the console too
@@ -26,9 +28,9 @@ System.register([], function (_export) {
         var r = canvasRect(canvas);
         return Module.studioPick((clientX - r.left) * r.sx, (clientY - r.top) * r.sy);
       },
-      outline: function (path) {
-        var o = Module.studioOutline(String(path));
-        if (!o) return null;
+      outline: function (path, stamp) {
+        var o = Module.studioOutline(String(path), typeof stamp === 'number' ? stamp : -1);
+        if (!o || o.unchanged) return o;
         var r = canvasRect(canvas), s = o.segments;
         for (var i = 0; i < s.length; i += 2) {
           s[i] = s[i] / r.sx + r.left;
