@@ -178,6 +178,13 @@ test('a field changed in the inspector changes the strip; a refused or adjusted 
     assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('thickness'), TERRAIN), 0);
     t.diagnostic(`refusal beside thickness: ${refusal}`);
 
+    // An enum is chosen by name; the engine holds its value.
+    const mode = field('renderMode').locator('select');
+    assert.ok(await mode.count() === 1, 'renderMode is a select');
+    await mode.selectOption({ label: 'TANGENT_MODE' });
+    assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('renderMode'), TERRAIN), 1);
+    assert.match(await field('renderMode').locator('.studio-meaning').textContent(), /\S/, 'the field says what it means');
+
     // Position through its x control: the node moves.
     const x = field('position').locator('input[data-axis="x"]');
     const was = await page.evaluate((p) => window.cc.find(p).position.x, TERRAIN);

@@ -89,12 +89,11 @@ System.register([], function (_export) {
     }
     var self = this;
     var section = this.section('Node', node.path);
-    this.addRow(section, { name: 'position', meaning: 'Place in the parent\'s frame', unit: 'px' },
-      function () { return node.position; }, function (v) { node.position = v; return true; });
-    this.addRow(section, { name: 'angle', meaning: 'Turn about z, counter-clockwise', unit: '°' },
-      function () { return node.angle; }, function (v) { node.angle = v; return true; });
-    this.addRow(section, { name: 'scale', meaning: 'Size factor along x and y' },
-      function () { return node.scale; }, function (v) { node.scale = v; return true; });
+    // The node's own fields with the engine's meanings when it lists them, else the transform.
+    var own = typeof node.fields === 'function' ? node.fields() : null;
+    (own || [{ name: 'position', unit: 'px' }, { name: 'angle', unit: '°' }, { name: 'scale' }]).forEach(function (f) {
+      self.addRow(section, f, function () { return node[f.name]; }, function (v) { node[f.name] = v; return true; });
+    });
     (node.components || []).forEach(function (type) {
       var component = node.getComponent(type);
       if (!component) return;
@@ -103,7 +102,8 @@ System.register([], function (_export) {
       fieldsOf(component).forEach(function (f) {
         meta[f.name] = f;
         self.addRow(sec, f,
-          function () { var fresh = meta._fresh; return fresh && f.name in fresh ? fresh[f.name] : component.get(f.name); },
+          // Right after a write the engine is asked; otherwise this refresh's values serve.
+          function (now) { var fresh = meta._fresh; return !now && fresh && f.name in fresh ? fresh[f.name] : component.get(f.name); },
           function (v) { return component.set(f.name, v); });
       });
       // One fields() call per component per refresh, shared by its rows.
@@ -234,7 +234,7 @@ System.register([], function (_export) {
     if (f.unit) controls.appendChild(el('span', 'studio-unit', f.unit));
 
     function update(force) {
-      var v = read();
+      var v = read(force);
       inputs.forEach(function (input) {
         if (!force && document.activeElement === input) return;
         if (kind === 'bool') input.checked = !!v;
