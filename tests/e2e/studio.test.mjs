@@ -5,7 +5,9 @@
 // panels open is measured against closed in the same run.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openSuite, closeSuite, noEngine, screenshot, waitFor } from './lib.mjs';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { openSuite, closeSuite, noEngine, screenshot, waitFor, startXvfb, startDesktop, windowsTitled, x11, outputDir, execFileP, sleep } from './lib.mjs';
 import { enterThroughMenu, frames, openDemo, screenOf, assertQuietConsole, percentile, saveMetrics } from './demo_lib.mjs';
 
 let server, browser, engine;
@@ -229,5 +231,48 @@ test('idle frame cost of scene_BASE1 with the panels open (a terrain outlined) a
     assertQuietConsole(messages);
   } finally {
     await close();
+  }
+});
+
+test('the desktop window: F2 opens and closes the panels over the running demo', { timeout: 120000 }, async () => {
+  const xvfb = await startXvfb();
+  let app;
+  try {
+    app = startDesktop(xvfb);
+    const [id] = await waitFor('the main window', async () => {
+      const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
+      return found.length > 0 ? found : null;
+    }, { timeoutMs: 20000, intervalMs: 200 });
+    const info = await x11(xvfb, 'xwininfo', ['-id', id]);
+    const at = (key) => Number(new RegExp(`${key}:\\s+(-?\\d+)`).exec(info)?.[1]);
+    const origin = { x: at('Absolute upper-left X'), y: at('Absolute upper-left Y') };
+    // An empty stretch of the inspector (nothing selected), in window pixels from the top left.
+    const probe = { x: origin.x + 1280 - 150, y: origin.y + 600 };
+    mkdirSync(outputDir, { recursive: true });
+    const shot = async (name) => {
+      const file = join(outputDir, `${name}.png`);
+      await execFileP('import', ['-window', 'root', file], { env: xvfb.env, timeout: 15000 });
+      const { stdout } = await execFileP('convert', [file, '-format',
+        `%[fx:int(255*p{${probe.x},${probe.y}}.r)],%[fx:int(255*p{${probe.x},${probe.y}}.g)],%[fx:int(255*p{${probe.x},${probe.y}}.b)]`, 'info:']);
+      return stdout.trim().split(',').map(Number);
+    };
+    const panel = (rgb) => rgb.every((v, i) => Math.abs(v - [24, 26, 30][i]) <= 12);
+    // Past the splash: the page has its studio tab; F2 goes to the focused web view.
+    await sleep(8000);
+    await x11(xvfb, 'xdotool', ['windowactivate', '--sync', id]).catch(() => {});
+    await x11(xvfb, 'xdotool', ['windowfocus', '--sync', id]).catch(() => {});
+    const closed = await shot('studio-desktop-closed');
+    assert.ok(!panel(closed), `no panel before F2: ${closed}`);
+    await x11(xvfb, 'xdotool', ['key', '--window', id, 'F2']);
+    const open = await waitFor('the inspector on screen', async () => {
+      const rgb = await shot('studio-desktop-open');
+      return panel(rgb) ? rgb : null;
+    }, { timeoutMs: 10000, intervalMs: 500 });
+    assert.ok(open);
+    await x11(xvfb, 'xdotool', ['key', '--window', id, 'F2']);
+    await waitFor('the inspector gone', async () => !panel(await shot('studio-desktop-closed-again')), { timeoutMs: 10000, intervalMs: 500 });
+  } finally {
+    await app?.stop();
+    await xvfb.stop();
   }
 });
