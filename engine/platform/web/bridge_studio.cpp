@@ -16,7 +16,7 @@
 //                              rectangle. `stamp` sums up what the outline depends on (meshes and
 //                              their revisions, the node's and the camera's world matrices, the
 //                              rectangle, the canvas size); when the caller's stamp is still the
-//                              same the answer is {camera, stamp, unchanged: true} and nothing is
+//                              same the answer is {stamp, unchanged: true} and nothing is
 //                              recomputed.
 //
 // The outline is drawn by the panel as an SVG path over the canvas, asked for every frame while
@@ -189,13 +189,13 @@ val studioOutline(const std::string& path, double previousStamp) {
   const Camera* cam = cameraDrawing(*scene, *node);
   if (!cam) return val::null();
   val o = val::object();
-  o.set("camera", val(nodePath(*cam->node())));
   const double stamp = outlineStamp(*node, *cam, drawnMeshes(*node));
   o.set("stamp", stamp);
   if (stamp == previousStamp) {
     o.set("unchanged", true);
     return o;
   }
+  o.set("camera", val(nodePath(*cam->node())));
   std::vector<Edge> edges;
   for (const Mesh* mesh : drawnMeshes(*node)) appendBoundary(*mesh, node->worldMatrix(), edges);
   if (drawsRectangle(*node) || (edges.empty() && node->getComponent<UITransform>())) appendRectangle(*node, edges);

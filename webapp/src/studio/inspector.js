@@ -59,12 +59,12 @@ System.register([], function (_export) {
     parent.appendChild(this.el);
     this.path = null;
     this.rows = [];
-    this.shape = '';
+    this.shape = null;  // nothing built yet: the first refresh shows the empty state
   }
 
   Inspector.prototype.show = function (path) {
     this.path = path;
-    this.shape = '';
+    this.shape = null;
     this.refresh();
   };
 

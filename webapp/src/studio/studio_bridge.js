@@ -4,7 +4,7 @@
 //   cc.studio.pick(clientX, clientY) → path of the topmost node drawn at that page point, or null
 //   cc.studio.outline(path[, stamp]) → {camera, segments, stamp} — the node's drawn outline as
 //                                      segments [x0, y0, x1, y1, …] in page (CSS) pixels — or
-//                                      null; {camera, stamp, unchanged: true} when nothing it
+//                                      null; {stamp, unchanged: true} when nothing it
 //                                      depends on changed since the call that answered `stamp`
 //   cc.studio.refusals(fn)           → {result, messages}: runs fn and returns the warnings and
 //                                      errors the engine logged meanwhile (a refused set says why
