@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { openSuite, closeSuite, noEngine, screenshot, waitFor, startXvfb, startDesktop, windowsTitled, x11, outputDir, execFileP, sleep } from './lib.mjs';
-import { enterThroughMenu, frames, openDemo, screenOf, assertQuietConsole, percentile, saveMetrics } from './demo_lib.mjs';
+import { enterThroughMenu, frames, openDemo, screenOf, assertQuietConsole, percentile, saveMetrics, toCss, worldOf } from './demo_lib.mjs';
 
 let server, browser, engine;
 
@@ -128,6 +128,53 @@ test('clicks select a marker and a terrain band; the tree and the outline show t
     assert.equal(await page.evaluate(() => window.cc.studio.selected()), null);
     await frames(page, 2);
     assert.equal(await outlineBounds(page), null, 'no outline without a selection');
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
+
+test('a ball and a fill are picked where they are drawn, a fill not in its stored box off the drawing', { timeout: 90000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudioDemo();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    await page.keyboard.press('F2');
+    // A ball keeps bouncing and rolling: its place is read and picked in one task, between frames.
+    const ball = 'Canvas/gizmotagstar';
+    for (let i = 0; i < 5; ++i) {
+      const picked = await page.evaluate((b) => {
+        const w = window.cc.find(b).worldPosition;
+        return window.cc.studio.pick(w.x, 720 - w.y);
+      }, ball);
+      assert.equal(picked, ball, `pick ${i}`);
+      await frames(page, 7);
+    }
+    await page.evaluate((b) => window.cc.studio.select(b), ball);
+    await waitFor('the ball highlighted in the tree', async () => (await selectedRow(page)) === ball);
+    const ring = await outlineBounds(page);
+    assert.ok(ring && ring.segments === 4, `a ball's rectangle: ${JSON.stringify(ring)}`);
+
+    // The fill of area1 is drawn far from its node, whose stored box stays empty. (The inspector
+    // lies over the menu's last button: closed on the way.)
+    await page.keyboard.press('F2');
+    await enterThroughMenu(page, 'scene_CLOSEDAREA');
+    await page.keyboard.press('F2');
+    const fill = 'Canvas/area1/MeshSprite';
+    const { origin, line } = await page.evaluate((f) => ({
+      origin: window.cc.find(f).worldPosition, line: window.cc.find(f).getComponent('MeshSprite').get('vertexes') }), fill);
+    const mid = line.reduce((s, p) => ({ x: s.x + p.x / line.length, y: s.y + p.y / line.length }), { x: 0, y: 0 });
+    const onDrawing = toCss({ x: origin.x + (mid.x + line[2].x) / 2, y: origin.y + (mid.y + line[2].y) / 2 });
+    const inBox = toCss({ x: origin.x - 90, y: origin.y - 63 });
+    const picks = await page.evaluate(([a, b]) => [window.cc.studio.pick(a.x, a.y), window.cc.studio.pick(b.x, b.y)], [onDrawing, inBox]);
+    assert.equal(picks[0], fill, 'on the drawn fill');
+    assert.notEqual(picks[1], fill, 'in the stored box, off the drawing');
+    await page.evaluate((f) => window.cc.studio.select(f), fill);
+    await frames(page, 2);
+    const outline = await outlineBounds(page);
+    assert.ok(outline && outline.left <= onDrawing.x && onDrawing.x <= outline.right && outline.top <= onDrawing.y && onDrawing.y <= outline.bottom,
+      `the fill's outline ${JSON.stringify(outline)} holds ${JSON.stringify(onDrawing)}`);
+    await screenshot(page, 'studio-fill-selected');
     assertQuietConsole(messages);
   } finally {
     await close();
