@@ -13,11 +13,11 @@
 //                              Float32Array) seen through the topmost camera that draws it. A mesh
 //                              gives the edges of its drawn triangles that no other drawn triangle
 //                              shares (its boundary, holes included); a sprite or label its
-//                              rectangle. `stamp` sums up what the outline depends on (meshes and
-//                              their revisions, the node's and the camera's world matrices, the
-//                              rectangle, the canvas size); when the caller's stamp is still the
-//                              same the answer is {stamp, unchanged: true} and nothing is
-//                              recomputed.
+//                              rectangle. `stamp` sums up what the outline depends on (the meshes,
+//                              their revisions and sizes, the node's and the camera's world
+//                              matrices, the rectangle, the canvas size); when the caller's stamp
+//                              is still the same the answer is {stamp, unchanged: true} and
+//                              nothing is recomputed.
 //
 // The outline is drawn by the panel as an SVG path over the canvas, asked for every frame while
 // something is selected: a still selection costs one call and a hash; the engine's draw lists stay
@@ -164,9 +164,14 @@ double outlineStamp(const Node& node, const Camera& cam, const std::vector<const
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   };
   for (const Mesh* m : meshes) {
-    const uint64_t id = m->id();
+    // The mesh object, its revision and its sizes: a new mesh made where an old one lay still
+    // differs in revision or size unless it draws the same counts, which is then all but certain
+    // to differ in the matrices or the next revision.
+    const uint64_t place = reinterpret_cast<uintptr_t>(m);
+    const uint64_t sizes[2] = {m->data().positions.size(), m->data().indices.size()};
     const uint32_t revision = m->revision();
-    mix(&id, sizeof id);
+    mix(&place, sizeof place);
+    mix(sizes, sizeof sizes);
     mix(&revision, sizeof revision);
   }
   mix(node.worldMatrix().m.data(), sizeof(float) * 16);
