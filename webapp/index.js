@@ -23,6 +23,11 @@ System.register(["./application.js"], function (_export, _context) {
         return application.init(engine);
       }).then(function () {
         return application.start();
+      }).then(function () {
+        // Studio mode's panels, over the running canvas (closed until F2 or its edge tab).
+        return topLevelImport('./src/studio/studio.js').then(function (studio) {
+          studio.start(window.cc);
+        });
       })["catch"](function (err) {
         console.error(err);
       });
