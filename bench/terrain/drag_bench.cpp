@@ -6,7 +6,8 @@
 // page's requestAnimationFrame calls. Aim: under 1.2 ms median and 2.5 ms p99 per frame; the
 // counters p50_us and p99_us are those of every frame timed (Google Benchmark's own figure is the
 // mean). The same for the demo's hill climb and BASE2 surfaces (dragFrames/<scene>), whose page
-// aims are 2 ms median / 4 ms p99 and 1 ms median.
+// aims are 2 ms median / 4 ms p99 and 1 ms median. And the tests' long level: its drag frames and
+// its load (BM_LongLevelLoad).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,6 +95,38 @@ BENCHMARK_CAPTURE(dragFrames, scene_HILLCLIMB, "scene_HILLCLIMB", {"Canvas", "su
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(dragFrames, scene_BASE2, "scene_BASE2", {"Canvas", "地表", "gizmo_5"})
     ->Unit(benchmark::kMicrosecond);
+// The long level (engine_long_level: 2000 markers over ~100,000 px, a follower band, both
+// colliders, balls): one marker in the first screen dragged, as for engine_drag.
+BENCHMARK_CAPTURE(dragFrames, engine_long_level, "engine_long_level", {"Canvas", "surface", "gizmo_15"})
+    ->Unit(benchmark::kMicrosecond);
+
+// Loading the long level: the document read, its nodes made, both strips and both colliders
+// built (the engine started as the page starts it once; a small scene runs between loads, untimed,
+// so that each load also leaves a small scene instead of the last long level).
+void BM_LongLevelLoad(benchmark::State& state) {
+  auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
+  {
+    vl::Engine engine{vl::testing::productComponents()};
+    double clockMs = 0;
+    if (!startLikeThePage(engine, "engine_test", clockMs)) {
+      vl::setLogSink(previous);
+      state.SkipWithError("the page's start-up or the scene did not load");
+      return;
+    }
+    for (auto _ : state) {
+      state.PauseTiming();
+      engine.director().loadScene("engine_test");
+      state.ResumeTiming();
+      if (!engine.director().loadScene("engine_long_level")) {
+        state.SkipWithError("engine_long_level did not load");
+        break;
+      }
+    }
+  }
+  vl::setLogSink(previous);
+}
+BENCHMARK(BM_LongLevelLoad)->Unit(benchmark::kMillisecond);
+
 // Between drags: the engine_drag scene with no marker moved (its strips stay as built).
 BENCHMARK_CAPTURE(dragFrames, still_engine_drag, "engine_drag", {"Canvas", "surface", "gizmo_15"}, true)
     ->Unit(benchmark::kMicrosecond);

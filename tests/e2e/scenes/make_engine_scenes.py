@@ -9,6 +9,8 @@ engine_test   one of each thing the 2D path draws, for a screenshot compared by 
 engine_bench  60 nodes, 12 meshes, 40 dynamic balls on a static polygon ground (CPU per frame)
 engine_drag   a long hill surface (30 control points over 6000 px) with a follower fill, whose
               markers the benchmark drags every frame
+engine_long_level  a long level to measure: a hilly surface of 2000 markers 50 px apart (about
+              100,000 px), a ground band following it, both with colliders, and balls dropped on it
 engine_hostile  node entries and values a broken scene file may hold (a numeric name, layers and
               angles out of range, a strip with a mode, step count and thickness it refuses)
 engine_deep   5000 nodes nested one in the other
@@ -17,7 +19,7 @@ The scenes are not part of the product: they make up the bundle "tests" (its con
 config.json next to this script), which vorlane-serve serves only when started with
 --test-bundle and the page reads only when a test asks (cc.assetManager.loadBundle("tests")).
 Their images are the main bundle's. Node templates come from the demo's scene script. Frames:
-design pixels, y up. As for the demo, what engine_drag's terrain computes (its collider outline,
+design pixels, y up. As for the demo, what engine_drag's and engine_long_level's terrains compute (its collider outline,
 its markers' headings) is stored by the baking tool (demo/scenes/bake_scenes.cpp), not here.
 """
 import importlib.util
@@ -189,6 +191,44 @@ def engine_drag():
     return {"name": "engine_drag", "nodes": [canvas]}
 
 
+# ---- engine_long_level -----------------------------------------------------------------------
+
+LONG_LEVEL_MARKERS = 2000
+LONG_LEVEL_SPACING = 50
+LONG_LEVEL_BALLS = 5
+
+
+def long_level_height(x):
+    """The long level's hills: three waves of unrelated lengths, slopes under one in two."""
+    return -120 + 110 * math.sin(x / 900) + 45 * math.sin(x / 370 + 1) + 12 * math.sin(x / 97)
+
+
+def long_level_points():
+    return [(f"gizmo_{i + 1}", (ms.r(-600 + LONG_LEVEL_SPACING * i), ms.r(long_level_height(-600 + LONG_LEVEL_SPACING * i))))
+            for i in range(LONG_LEVEL_MARKERS)]
+
+
+def engine_long_level():
+    p = "elong"
+    cam_id, cam = camera(p + ".Camera", "Camera", 360, MAIN_MASK, 0, ms.CLEAR_SOLID_COLOUR)
+    surface_id = p + ".surface"
+    _, fill = ms.terrain(p, "fill", "fill", (0, 0, 0), {
+        "_syncOnOff": True, "_syncTarget": {"node": surface_id}, "_thickness": 400,
+        "_renderMode": ms.TANGENT_MODE, "_renderUVMode": ms.UV_REPEAT_GRID, "_physcisOnOff": True,
+        "_spFrame": ms.frame("terrain-ground"), "_editWhenRun": True, "_gizmoColor": ms.BROWN_MARKER,
+    }, (), collider=True)
+    _, surface = ms.terrain(p, "surface", "surface", (0, 0, 0), {
+        "_renderMode": ms.TANGENT_MODE_CENTER, "_renderUVMode": ms.UV_REPEAT_LENGTH,
+        "_spFrame": ms.frame("terrain-surface"), "_physcisOnOff": True, "_editWhenRun": True,
+        "_gizmoColor": ms.ORANGE_MARKER,
+    }, long_level_points(), collider=True)
+    # Dropped from 150 px over the hills in the first screen.
+    balls = [ms.star_ball(p, f"ball{i}", (ms.r(-400 + 200 * i), ms.r(long_level_height(-400 + 200 * i) + 150), 0), 30)
+             for i in range(LONG_LEVEL_BALLS)]
+    canvas = ms.scene_canvas(p, [cam, fill, surface] + balls, cam_id)
+    return {"name": "engine_long_level", "nodes": [canvas]}
+
+
 # ---- engine_hostile, engine_deep --------------------------------------------------------------
 
 
@@ -220,6 +260,7 @@ def engine_deep():
 
 
 SCENES = {"engine_test": engine_test, "engine_bench": engine_bench, "engine_drag": engine_drag,
+          "engine_long_level": engine_long_level,
           "engine_hostile": engine_hostile, "engine_deep": engine_deep}
 
 
