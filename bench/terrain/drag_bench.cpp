@@ -127,8 +127,11 @@ void BM_LongLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LongLevelLoad)->Unit(benchmark::kMillisecond);
 
-// Between drags: the engine_drag scene with no marker moved (its strips stay as built).
+// Between drags: the engine_drag scene and the long level with no marker moved (their strips stay
+// as built).
 BENCHMARK_CAPTURE(dragFrames, still_engine_drag, "engine_drag", {"Canvas", "surface", "gizmo_15"}, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(dragFrames, still_engine_long_level, "engine_long_level", {"Canvas", "surface", "gizmo_15"}, true)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
