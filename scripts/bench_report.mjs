@@ -104,7 +104,9 @@ const steps = (stepsMs) => (stepsMs ? table(['step', 'ms (median)'], Object.entr
 const s = page.startup;
 section('Start-up: page', s ? [
   `Navigation start → first engine frame (the splash): median ${num(s.navigationToFirstEngineFrameMs.median, 1)} ms ` +
-    `(${s.navigationToFirstEngineFrameMs.each.join(', ')}); WebAssembly compiled ${num(s.wasmCompiledAfterCcStartMs, 1)} ms after cc.js started.`,
+    `(${s.navigationToFirstEngineFrameMs.each.join(', ')}); WebAssembly compiled ${num(s.wasmCompiledAfterCcStartMs, 1)} ms after cc.js started.` +
+    (s.barePageFirstFrameMs ? ` A bare page (a WebGL 2 context cleared once, same server): ${num(s.barePageFirstFrameMs.median, 1)} ms; ` +
+      `the page takes ${num(s.againstBarePage)}× that.` : ''),
   `Fetched before the first frame: ${s.filesBeforeFirstFrame} files, ${kib(s.transferBytesBeforeFirstFrame)} over the wire ` +
     `(${kib(s.bodyBytesBeforeFirstFrame)} decoded). First scene frame without the ${s.splashMs} ms splash: ` +
     `${num(s.navigationToFirstSceneFrameWithoutSplashMs, 1)} ms.`, '', steps(s.stepsMs)].join('\n') : NOT,

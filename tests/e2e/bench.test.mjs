@@ -9,7 +9,10 @@
 //                   textures and meshes of the render device (cc.debug.memoryStats())
 //   terrain drag    engine_drag (30 control points over ~6000 px, smoothness 16, collider, a
 //                   follower fill): a marker moved every frame for 300 frames
-//   start-up        five page loads through a dev server without the tests' bundle: navigation
+//   long level      engine_long_level (2000 markers over ~100,000 px, a follower band, both
+//                   colliders, balls): loadScene until it runs, and a marker dragged 300 frames
+//   start-up        five page loads through a dev server without the tests' bundle, each after a
+//                   load of a bare page (a WebGL 2 context cleared once: the floor): navigation
 //                   start → the engine's first frame (the splash; performance mark
 //                   vorlane:first-frame) with the steps between (cc.js's marks), the files and
 //                   bytes fetched until then, → the first scene frame without the fixed splash
@@ -88,13 +91,38 @@ const PAGE_STEPS = [
 
 const PAGE_RUNS = 5;
 
+// The floor of the platform: a page of the same origin that only makes a WebGL 2 context, clears
+// it and marks its first animation frame (served from the test, at a path the asset set lacks).
+const BARE_PAGE = `<!DOCTYPE html><html><head><meta charset="utf-8"></head><body style="margin:0">
+<canvas id="c" width="1280" height="720"></canvas><script>
+const gl = document.getElementById('c').getContext('webgl2');
+requestAnimationFrame(() => { gl.clearColor(0, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); performance.mark('bare:first-frame'); });
+</script></body></html>`;
+
+/** Navigation start → the bare page's first frame, ms. */
+async function barePageFirstFrame(server) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  try {
+    const page = await context.newPage();
+    await page.route('**/bare-webgl2.html', (route) => route.fulfill({ contentType: 'text/html', body: BARE_PAGE }));
+    await page.goto(`${server.url}/bare-webgl2.html`, { waitUntil: 'load', timeout: 15000 });
+    await waitFor('the bare page\'s first frame', () => page.evaluate(() =>
+      performance.getEntriesByName('bare:first-frame').length > 0), { timeoutMs: 15000, intervalMs: 10 });
+    return await page.evaluate(() => performance.getEntriesByName('bare:first-frame')[0].startTime);
+  } finally {
+    await context.close();
+  }
+}
+
 test('start-up: navigation start to the first engine frame, five page loads, with the steps', { timeout: 120000 }, async (t) => {
   assert.ok(engine, noEngine);
   // The product's server: the tests' bundle is not there to be fetched.
   const plain = await startServer();
   const runs = [];
+  const bare = [];
   try {
     for (let i = 0; i < PAGE_RUNS; ++i) {
+      bare.push(await barePageFirstFrame(plain));
       const { page, errors, close } = await openPage(browser, plain);
       try {
         await waitFor('the first engine frame', () => page.evaluate(() =>
@@ -105,7 +133,10 @@ test('start-up: navigation start to the first engine frame, five page loads, wit
             if (m.name.startsWith('vorlane:')) marks[m.name.slice(8)] = m.startTime;
           }
           const early = performance.getEntriesByType('resource').filter((e) => e.startTime < marks['first-frame']);
-          return { marks, files: early.length, transferBytes: early.reduce((sum, e) => sum + e.transferSize, 0),
+          // A preloaded file the loader then asked for again would show twice.
+          const names = early.map((e) => e.name);
+          const twice = [...new Set(names.filter((n, k) => names.indexOf(n) !== k))];
+          return { marks, files: early.length, fetchedTwice: twice, transferBytes: early.reduce((sum, e) => sum + e.transferSize, 0),
             bodyBytes: early.reduce((sum, e) => sum + e.decodedBodySize, 0) };
         });
         await waitFor('scene_START', () => sceneIs(page, 'scene_START'), { timeoutMs: 10000, intervalMs: 10 });
@@ -113,6 +144,7 @@ test('start-up: navigation start to the first engine frame, five page loads, wit
         run.firstSceneWithoutSplash = times.firstSceneFrame - times.splashTime;
         run.splashTime = times.splashTime;
         assert.deepEqual(errors, [], 'console errors');
+        assert.deepEqual(run.fetchedTwice, [], 'files fetched twice before the first frame');
         runs.push(run);
       } finally {
         await close();
@@ -122,9 +154,12 @@ test('start-up: navigation start to the first engine frame, five page loads, wit
     await plain.stop();
   }
   const firstFrames = runs.map((r) => round1(r.marks['first-frame']));
+  const bareFrames = bare.map(round1);
   const entry = {
     runs: PAGE_RUNS,
     navigationToFirstEngineFrameMs: { median: median(firstFrames), each: firstFrames },
+    barePageFirstFrameMs: { median: median(bareFrames), each: bareFrames },
+    againstBarePage: Math.round(median(firstFrames) / median(bareFrames) * 100) / 100,
     stepsMs: medianSteps(runs.map((r) => r.marks), PAGE_STEPS),
     wasmCompiledAfterCcStartMs: round1(median(runs.map((r) => r.marks['wasm-compiled'] - r.marks['cc-start']))),
     filesBeforeFirstFrame: median(runs.map((r) => r.files)),
@@ -136,6 +171,8 @@ test('start-up: navigation start to the first engine frame, five page loads, wit
   metrics.startup = entry;
   t.diagnostic(`navigation start → first engine frame, median of ${PAGE_RUNS}: ` +
     `${entry.navigationToFirstEngineFrameMs.median} ms (${firstFrames.join(', ')}; aim: < 300 ms)`);
+  t.diagnostic(`  a bare page (WebGL 2 context, one clear), same server, loads alternating: ` +
+    `${entry.barePageFirstFrameMs.median} ms (${bareFrames.join(', ')}); the page takes ${entry.againstBarePage}×`);
   for (const [name, ms] of Object.entries(entry.stepsMs)) t.diagnostic(`  ${name}: ${ms} ms`);
   t.diagnostic(`  fetched before the first frame: ${entry.filesBeforeFirstFrame} files, ` +
     `${entry.transferBytesBeforeFirstFrame} bytes over the wire (${entry.bodyBytesBeforeFirstFrame} decoded)`);
@@ -289,6 +326,47 @@ test('terrain drag: a marker of a 30-point hill surface with a follower moved ev
       `(idle frame median ${idle.median} ms; aim: < 1.2 ms median, 2.5 ms p99)`);
     t.diagnostic(`terrain drag without the surface's collider: median ${noCollider.median} ms, p99 ${noCollider.p99} ms`);
 
+    assert.deepEqual(errors, [], 'console errors');
+  } finally {
+    await close();
+  }
+});
+
+test('long level: 2000 markers over ~100,000 px, a follower band, both colliders, balls: load and drag', { timeout: 90000 }, async (t) => {
+  assert.ok(engine, noEngine);
+  const { page, errors, close } = await openAtStart();
+  try {
+    // loadScene → the scene running: its files fetched (the first time) and handed over, the
+    // document read, both strips and both colliders built. The second load has the files.
+    const loadMs = [];
+    for (let i = 0; i < 2; ++i) {
+      const began = Date.now();
+      await enterScene(page, 'engine_long_level', { timeoutMs: 20000, intervalMs: 5 });
+      loadMs.push(Date.now() - began);
+      await frames(page, 10);
+      if (i === 0) await enterScene(page, 'scene_START');
+    }
+    const info = await page.evaluate(() => window.cc.find('Canvas/surface').children
+      .filter((c) => c.name.startsWith('gizmo_')).length);
+    assert.equal(info, 2000);
+    await frames(page, 60);
+    const idle = summary(await page.evaluate(() => window.cc.debug.frameStats().slice(-60)));
+    const dragged = summary(await page.evaluate(() => new Promise((done) => {
+      const marker = window.cc.find('Canvas/surface/gizmo_15');
+      const start = marker.position;
+      let frame = 0;
+      const tick = () => {
+        if (frame === 300) return done(window.cc.debug.frameStats().slice(-300));
+        marker.position = { x: start.x, y: start.y + 40 * Math.sin(frame / 10), z: 0 };
+        ++frame;
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    })));
+    metrics.longLevel = { controlPoints: info, loadMs: { first: loadMs[0], again: loadMs[1] },
+      idleFrameCpuMs: idle, dragFrameCpuMs: dragged };
+    t.diagnostic(`long level: loadScene → running ${loadMs[0]} ms (files fetched), ${loadMs[1]} ms (again); ` +
+      `idle frame median ${idle.median} ms; drag frame median ${dragged.median} ms, p99 ${dragged.p99} ms`);
     assert.deepEqual(errors, [], 'console errors');
   } finally {
     await close();
