@@ -162,12 +162,19 @@ const pageRows = [
   ['engine_drag, drag with the collider off', frames(page.terrainDrag?.withoutColliderFrameCpuMs)],
   ...['scene_CLOSEDAREA', 'scene_ROPE', 'scene_HILLCLIMB'].map((n) => [`${n}, idle (600 frames)`, frames(page[n]?.frameCpuMs)]),
   ['scene_HILLCLIMB, surface marker dragged while driving (600 frames)', frames(page.scene_HILLCLIMB?.dragFrameCpuMs)],
+  ['engine_long_level (2000 points over ~100,000 px, follower, both colliders, balls), idle', frames(page.longLevel?.idleFrameCpuMs)],
+  ['engine_long_level, drag', frames(page.longLevel?.dragFrameCpuMs)],
 ];
+const longNative = dragNative('dragFrames/engine_long_level');
+const longStill = dragNative('dragFrames/still_engine_long_level');
 section('Frames per scene (ms, median / p99)',
   `Demo scenes, ${scenes.frames ?? NOT} frames each: idle, then a terrain marker moved every frame.`, '',
   sceneRows.length ? table(['scene', 'idle', 'drag target', 'drag'], sceneRows) : NOT, '',
   'Engine scenes and longer runs (bench.test.mjs):', '', table(['run', 'median / p99'], pageRows), '',
-  `Native BM_DragFrame (engine_drag headless, recording device): ${withUnit(num(nativeTime('terrain_drag_bench', 'BM_DragFrame'), 1), 'µs')} per frame (mean).`);
+  `Native BM_DragFrame (engine_drag headless, recording device): ${withUnit(num(nativeTime('terrain_drag_bench', 'BM_DragFrame'), 1), 'µs')} per frame (mean).`,
+  `The long level (engine_long_level): page loadScene → running ${page.longLevel ? `${page.longLevel.loadMs.first} ms with its files fetched, ${page.longLevel.loadMs.again} ms again` : NOT}; ` +
+    `native load (BM_LongLevelLoad) ${withUnit(num(nativeTime('terrain_drag_bench', 'BM_LongLevelLoad', 'ms'), 1), 'ms')}, ` +
+    `drag frame ${withUnit(frames(longNative), 'ms')}, frame with no marker moved ${withUnit(frames(longStill), 'ms')} (median / p99).`);
 
 const sw = page.sceneSwitches;
 const memRow = (key, f = (v) => v) => [key, f(sw.before[key]), f(sw.after[key])];
