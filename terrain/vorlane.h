@@ -29,6 +29,7 @@
 #include "engine/core/node.h"
 #include "engine/core/value.h"
 #include "engine/ui/mesh_renderer.h"
+#include "terrain/builders/collider_points.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
@@ -241,6 +242,20 @@ class Vorlane : public Component {
   /// `_vertexes` is the outline this refresh built, which the collider takes when it would
   /// outline the same points the same way (set by _updateMesh, cleared after the refresh).
   bool stripOutlineCurrent_ = false;
+  std::vector<uint32_t> stripRepairedRibs_;  ///< of `_vertexes`, while stripOutlineCurrent_
+  /// `_vertexesSegment` was sampled from `_controlPoints` in this refresh (not taken from a
+  /// followed strip): the collider can then tell where its points changed.
+  bool segmentsSampledHere_ = false;
+  /// The build the collider took last, with the collider and its geometry version right after:
+  /// the next build tells the collider where it differs from this one.
+  struct ColliderHistory {
+    ColliderTrace trace;
+    std::weak_ptr<Component> collider;
+    uint64_t version = 0;
+  };
+  std::optional<ColliderHistory> colliderHistory_;
+  /// The collider polygon of the current segment points, against the history when there is one.
+  ColliderPoints buildCollider(const ColliderTrace* previous);
 };
 
 }  // namespace vl

@@ -44,9 +44,9 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/outline_change.h"
 #include "engine/physics2d/convex_decomposition.h"
 #include "engine/physics2d/convex_pieces.h"
-#include "engine/physics2d/outline_change.h"
 #include "engine/physics2d/plane_ring.h"
 
 namespace vl {

@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/outline_change.h"
 #include "engine/physics2d/debug_draw_list.h"
-#include "engine/physics2d/outline_change.h"
 #include "engine/physics2d/physics_log.h"
 #include "engine/physics2d/physics_settings.h"
 #include "engine/physics2d/physics_types.h"

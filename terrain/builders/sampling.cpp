@@ -42,6 +42,9 @@ class UsablePoints {
   std::vector<std::size_t> index_;  ///< where the usable ones are, when some are not
 };
 
+/// The length of the control segment between p1 and p2, as the subdivision count is taken from.
+double segmentLength(D2 p1, D2 p2) { return std::hypot(p2.x - p1.x, p2.y - p1.y); }
+
 }  // namespace
 
 Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
@@ -92,7 +95,7 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
   const std::size_t segments = closed ? n : n - 1;
   const auto stepsOf = [&](std::size_t i) {
     const D2 p1 = extended(i + 1), p2 = extended(i + 2);
-    return segmentStepCount(std::hypot(p2.x - p1.x, p2.y - p1.y), steps);
+    return segmentStepCount(segmentLength(p1, p2), steps);
   };
 
   // Counted first, so that a curve too long to keep costs no memory.
@@ -114,6 +117,20 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
   // samples beyond it (or, far apart, beyond float range); every later builder trusts this list.
   out.droppedBeyondBound = std::erase_if(out.points, [](const Vec3& p) { return !withinWorldBound(Vec2{p.x, p.y}); });
   return out;
+}
+
+std::vector<uint32_t> segmentStepCounts(std::span<const Vec3> controlPoints, int steps, bool closed) {
+  std::vector<uint32_t> counts;
+  const std::size_t n = controlPoints.size();
+  if (steps <= 0 || n <= 2) return counts;
+  for (const Vec3& p : controlPoints)
+    if (!usable(p)) return counts;
+  const std::size_t segments = closed ? n : n - 1;
+  counts.reserve(segments);
+  for (std::size_t i = 0; i < segments; ++i)
+    counts.push_back(static_cast<uint32_t>(
+        segmentStepCount(segmentLength(D2::of(controlPoints[i]), D2::of(controlPoints[(i + 1) % n])), steps)));
+  return counts;
 }
 
 }  // namespace vl

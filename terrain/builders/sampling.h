@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 #include <span>
 
 #include "terrain/builders/terrain_modes.h"
@@ -44,6 +46,12 @@ struct SegmentSampling {
   /// points (a Catmull-Rom segment overshoots its points); the component warns.
   std::size_t droppedBeyondBound = 0;
 };
+
+/// The subdivisions sampleSegmentPoints (controlPoints, steps, closed) gives each control
+/// segment, in order (segment i runs from control point i to the next): its samples follow
+/// 1 + Σ of those before it. Empty when the samples are not laid out by segments: steps 0, two
+/// points or fewer, or a control point that is not usable.
+std::vector<uint32_t> segmentStepCounts(std::span<const Vec3> controlPoints, int steps, bool closed);
 
 /// The segment points of the curve: the checked list every later builder reads as it is.
 /// Negative steps count as 0. steps 0: the usable control points themselves, plus a copy of the
