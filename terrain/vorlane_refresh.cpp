@@ -67,7 +67,7 @@ void Vorlane::_refreshAll() {
       return;
     }
     _vertexesSegment = std::move(segment);
-    segmentsSampledHere_ = true;
+    segmentStepCounts_ = lastStepCounts_ ? &*lastStepCounts_ : nullptr;
     _updateHeadTail();
     if (_headTailCloseOnoff && _innerMeshSprite.lock()) fillRing();
   }
@@ -77,7 +77,7 @@ void Vorlane::_refreshAll() {
     generatePhysicData();
     stripOutlineCurrent_ = false;
   }
-  segmentsSampledHere_ = false;
+  segmentStepCounts_ = nullptr;
 }
 
 void Vorlane::_updateMaterial() {
@@ -216,7 +216,7 @@ ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous) {
   ColliderInput input{_controlPoints, _vertexesSegment, _renderMode, _curve_collider_thickness, _offsetCollider,
                       _smoothness, _headTailCloseOnoff, sameOutline ? &_vertexes : nullptr};
   input.outlineRepairedRibs = sameOutline ? &stripRepairedRibs_ : nullptr;
-  input.sampledHere = segmentsSampledHere_;
+  input.segmentStepCounts = segmentStepCounts_;
   input.previous = previous;
   return buildColliderPoints(input);
 }
@@ -250,12 +250,16 @@ void Vorlane::generatePhysicData() {
   holder->setPosition({0, 0, 0});
   _physicsCollider = &ensureStaticPolygonCollider(*holder);
   // The change counts only against the build this very collider took last.
-  const bool known = built.changed && colliderHistory_ && colliderHistory_->collider.lock().get() == _physicsCollider;
+  const bool known = built.changed && colliderHistory_ && colliderHistory_->collider == _physicsCollider &&
+                     !colliderHistory_->alive.expired();
   if (!_physicsCollider->setPoints(points, known ? &*built.changed : nullptr, known ? colliderHistory_->version : 0)) {
     warn(nodeName(), " Vorlane: the collider refused the outline; the previous collider stays");
     return;
   }
-  colliderHistory_ = ColliderHistory{std::move(built.trace), _physicsCollider->self(), _physicsCollider->geometryVersion()};
+  if (!colliderHistory_ || colliderHistory_->collider != _physicsCollider || colliderHistory_->alive.expired())
+    colliderHistory_ = ColliderHistory{{}, _physicsCollider, _physicsCollider->self(), 0};
+  colliderHistory_->trace = std::move(built.trace);
+  colliderHistory_->version = _physicsCollider->geometryVersion();
 }
 
 const std::vector<Vec2>& Vorlane::colliderPoints() const {

@@ -31,6 +31,11 @@
 // outline or the border of the kept pieces (or runs into a kept piece from its corner), a region
 // that is not simple, or a piece that comes out a sliver.
 //
+// Which points moved is found by comparing each with the one the cover stands on, or, when the
+// caller tells where the outline changed (OutlineChange, engine/core/outline_change.h: a terrain
+// knows it from the markers it moved), only the points in those spans; the rest are taken as
+// they were, and the result is the same as comparing all of them.
+//
 // Only outlines whose full build was clean are followed: nothing reported (no crossing, no
 // welded, dropped or sliver point), no closing point, and split without Clipper (so not outlines
 // of 1024 points or more, which are cut in slabs): every piece corner is then an outline point.

@@ -101,13 +101,17 @@ std::optional<OutlineChange> colliderChange(const ColliderTrace& previous, const
                                             std::span<const Vec3> segmentPoints) {
   if (!sameSettings(previous, current) || segmentPoints.size() != current.segmentPointCount) return std::nullopt;
   const size_t n = current.controlPoints.size();
+  const uint32_t m = current.segmentPointCount;
+  if (current.pointCount != 2 * m) return std::nullopt;  // a point was left out of the polygon
+  size_t first = 0;
+  while (first < n && sameBits(previous.controlPoints[first], current.controlPoints[first])) ++first;
+  // The same control points sampled and outlined the same way: the same polygon.
+  if (first == n) return OutlineChange{2 * m, {}};
   std::vector<uint8_t> moved(n, 0);
-  for (size_t j = 0; j < n; ++j) moved[j] = !sameBits(previous.controlPoints[j], current.controlPoints[j]);
+  for (size_t j = first; j < n; ++j) moved[j] = !sameBits(previous.controlPoints[j], current.controlPoints[j]);
 
   const std::optional<OutlineChange> samples = changedSamples(previous, current, moved);
   if (!samples) return std::nullopt;
-  const uint32_t m = current.segmentPointCount;
-  if (current.pointCount != 2 * m) return std::nullopt;  // a point was left out of the polygon
 
   OutlineChange pairs = *samples;
   if (current.mode != TerrainRenderMode::VERTICAL_MODE) {

@@ -35,7 +35,7 @@ struct ColliderTrace {
   bool sampledHere = false;
   PointList controlPoints;
   int steps = 0;
-  std::vector<uint32_t> stepCounts;  ///< segmentStepCounts of the sampling
+  std::vector<uint32_t> stepCounts;  ///< SegmentSampling::stepCounts of that sampling
   uint32_t segmentPointCount = 0;
   TerrainRenderMode mode = TerrainRenderMode::VERTICAL_MODE;
   float thickness = 0;

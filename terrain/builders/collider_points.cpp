@@ -34,7 +34,7 @@ ColliderTrace traceOf(const ColliderInput& in, const ColliderPoints& out, bool s
   t.sampledHere = sampledHere;
   t.controlPoints.assign(in.controlPoints.begin(), in.controlPoints.end());
   t.steps = in.smoothness;
-  if (sampledHere) t.stepCounts = segmentStepCounts(in.controlPoints, in.smoothness, in.closed);
+  if (sampledHere) t.stepCounts = *in.segmentStepCounts;
   t.segmentPointCount = static_cast<uint32_t>(in.segmentPoints.size());
   t.mode = in.mode;
   t.thickness = in.thickness;
@@ -51,7 +51,7 @@ ColliderTrace traceOf(const ColliderInput& in, const ColliderPoints& out, bool s
 
 ColliderPoints buildColliderPoints(const ColliderInput& in) {
   ColliderPoints out;
-  bool sampledHere = in.sampledHere;
+  bool sampledHere = in.segmentStepCounts != nullptr;
   const Vec2 offset = toVec2(planarOffset(in.offset));
   std::size_t usable = 0;
   for (const Vec3& p : in.segmentPoints) usable += p.isFinite();

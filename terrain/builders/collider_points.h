@@ -46,9 +46,10 @@ struct ColliderInput {
   /// That outline's ribs the bend repair cut (StripOutline::repairedRibs); none known: no change
   /// can be told for a TANGENT_MODE collider made from it.
   const std::vector<uint32_t>* outlineRepairedRibs = nullptr;
-  /// The segment points are sampleSegmentPoints (controlPoints, smoothness, closed), just made;
-  /// otherwise (a followed strip's) no change can be told.
-  bool sampledHere = false;
+  /// When the segment points are sampleSegmentPoints (controlPoints, smoothness, closed), just
+  /// made with nothing skipped or dropped: its step counts. Null (a followed strip's points): no
+  /// change can be told.
+  const std::vector<uint32_t>* segmentStepCounts = nullptr;
   /// The build the collider holds, to tell where this one differs from it (collider_change.h).
   const ColliderTrace* previous = nullptr;
 };

@@ -100,9 +100,14 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
 
   // Counted first, so that a curve too long to keep costs no memory.
   std::size_t count = 1;
-  for (std::size_t i = 0; i < segments; ++i) count += static_cast<std::size_t>(stepsOf(i));
+  out.stepCounts.resize(segments);
+  for (std::size_t i = 0; i < segments; ++i) {
+    out.stepCounts[i] = static_cast<uint32_t>(stepsOf(i));
+    count += out.stepCounts[i];
+  }
   if (count > kMaxSegmentPoints) {
     out.tooMany = count;
+    out.stepCounts.clear();
     return out;
   }
 
@@ -110,27 +115,13 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
   for (std::size_t i = 0; i < segments; ++i) {
     const D2 p0 = extended(i), p1 = extended(i + 1), p2 = extended(i + 2), p3 = extended(i + 3);
     if (i == 0) out.points.push_back({static_cast<float>(p1.x), static_cast<float>(p1.y), 0});
-    const int k = stepsOf(i);
+    const int k = static_cast<int>(out.stepCounts[i]);
     for (int j = 1; j <= k; ++j) out.points.push_back(catmullPoint(p0, p1, p2, p3, double(j) / k));
   }
   // A segment swings past its control points, so usable points near the bound can still give
   // samples beyond it (or, far apart, beyond float range); every later builder trusts this list.
   out.droppedBeyondBound = std::erase_if(out.points, [](const Vec3& p) { return !withinWorldBound(Vec2{p.x, p.y}); });
   return out;
-}
-
-std::vector<uint32_t> segmentStepCounts(std::span<const Vec3> controlPoints, int steps, bool closed) {
-  std::vector<uint32_t> counts;
-  const std::size_t n = controlPoints.size();
-  if (steps <= 0 || n <= 2) return counts;
-  for (const Vec3& p : controlPoints)
-    if (!usable(p)) return counts;
-  const std::size_t segments = closed ? n : n - 1;
-  counts.reserve(segments);
-  for (std::size_t i = 0; i < segments; ++i)
-    counts.push_back(static_cast<uint32_t>(
-        segmentStepCount(segmentLength(D2::of(controlPoints[i]), D2::of(controlPoints[(i + 1) % n])), steps)));
-  return counts;
 }
 
 }  // namespace vl

@@ -45,13 +45,11 @@ struct SegmentSampling {
   /// Samples dropped because the curve swung beyond the world bound between usable control
   /// points (a Catmull-Rom segment overshoots its points); the component warns.
   std::size_t droppedBeyondBound = 0;
+  /// The subdivisions each control segment got, in order (segment i runs from usable control
+  /// point i to the next): its samples follow 1 + Σ of those before it. Empty when the samples
+  /// are the control points themselves (steps 0, two points or fewer) or none were made.
+  std::vector<uint32_t> stepCounts;
 };
-
-/// The subdivisions sampleSegmentPoints (controlPoints, steps, closed) gives each control
-/// segment, in order (segment i runs from control point i to the next): its samples follow
-/// 1 + Σ of those before it. Empty when the samples are not laid out by segments: steps 0, two
-/// points or fewer, or a control point that is not usable.
-std::vector<uint32_t> segmentStepCounts(std::span<const Vec3> controlPoints, int steps, bool closed);
 
 /// The segment points of the curve: the checked list every later builder reads as it is.
 /// Negative steps count as 0. steps 0: the usable control points themselves, plus a copy of the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -39,9 +40,12 @@ PointList controlPointsOf(const Strip& s, std::mt19937& rng) {
 }
 
 ColliderPoints build(const Strip& s, const PointList& cps, const ColliderTrace* previous) {
-  const PointList seg = sampleSegmentPoints(cps, s.smoothness, s.closed).points;
+  const SegmentSampling sampling = sampleSegmentPoints(cps, s.smoothness, s.closed);
+  const PointList& seg = sampling.points;
   ColliderInput in{cps, seg, s.mode, s.thickness, {0, 4, 0}, s.smoothness, s.closed};
-  in.sampledHere = true;
+  // As the component passes them: only a sampling that skipped and dropped nothing is laid out
+  // by its control points.
+  if (sampling.skippedUnusable == 0 && sampling.droppedBeyondBound == 0) in.segmentStepCounts = &sampling.stepCounts;
   in.previous = previous;
   return buildColliderPoints(in);
 }
@@ -154,6 +158,10 @@ TEST(ColliderChange, NothingIsToldWhenTheBuildsDoNotLineUp) {
   ColliderTrace followed = first.trace;
   followed.sampledHere = false;
   EXPECT_FALSE(build(s, cps, &followed).changed);
+  PointList broken = cps;  // the sampling skips a point that is not usable: every later index shifts
+  broken[3].x = std::numeric_limits<float>::quiet_NaN();
+  const ColliderPoints withBroken = build(s, broken, nullptr);
+  EXPECT_FALSE(build(s, broken, &withBroken.trace).changed);
   ColliderTrace retried = first.trace;
   retried.retried = true;
   EXPECT_FALSE(build(s, cps, &retried).changed);
