@@ -257,6 +257,7 @@ class Vorlane : public Component {
     uint64_t version = 0;
   };
   std::optional<ColliderHistory> colliderHistory_;
+  ColliderTrace spareTrace_;  ///< the one before, whose storage the next build reuses
   /// The collider polygon of the current segment points, against the history when there is one.
   ColliderPoints buildCollider(const ColliderTrace* previous);
 };

@@ -218,6 +218,7 @@ ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous) {
   input.outlineRepairedRibs = sameOutline ? &stripRepairedRibs_ : nullptr;
   input.segmentStepCounts = segmentStepCounts_;
   input.previous = previous;
+  input.spare = &spareTrace_;
   return buildColliderPoints(input);
 }
 
@@ -258,7 +259,8 @@ void Vorlane::generatePhysicData() {
   }
   if (!colliderHistory_ || colliderHistory_->collider != _physicsCollider || colliderHistory_->alive.expired())
     colliderHistory_ = ColliderHistory{{}, _physicsCollider, _physicsCollider->self(), 0};
-  colliderHistory_->trace = std::move(built.trace);
+  std::swap(colliderHistory_->trace, built.trace);
+  spareTrace_ = std::move(built.trace);
   colliderHistory_->version = _physicsCollider->geometryVersion();
 }
 

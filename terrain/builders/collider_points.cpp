@@ -29,12 +29,16 @@ bool allFinite(const std::vector<Vec2>& pts) {
 
 namespace {
 
-ColliderTrace traceOf(const ColliderInput& in, const ColliderPoints& out, bool sampledHere) {
+ColliderTrace traceOf(const ColliderInput& in, ColliderPoints& out, bool sampledHere) {
   ColliderTrace t;
+  if (in.spare) t = std::move(*in.spare);
   t.sampledHere = sampledHere;
   t.controlPoints.assign(in.controlPoints.begin(), in.controlPoints.end());
   t.steps = in.smoothness;
-  if (sampledHere) t.stepCounts = *in.segmentStepCounts;
+  if (sampledHere)
+    t.stepCounts.assign(in.segmentStepCounts->begin(), in.segmentStepCounts->end());
+  else
+    t.stepCounts.clear();
   t.segmentPointCount = static_cast<uint32_t>(in.segmentPoints.size());
   t.mode = in.mode;
   t.thickness = in.thickness;
@@ -42,7 +46,7 @@ ColliderTrace traceOf(const ColliderInput& in, const ColliderPoints& out, bool s
   t.smoothness = in.smoothness;
   t.closed = in.closed;
   t.retried = !out.retrySteps.empty();
-  t.repairedRibs = out.trace.repairedRibs;
+  t.repairedRibs.swap(out.trace.repairedRibs);
   t.pointCount = static_cast<uint32_t>(out.points.size());
   return t;
 }

@@ -52,6 +52,9 @@ struct ColliderInput {
   const std::vector<uint32_t>* segmentStepCounts = nullptr;
   /// The build the collider holds, to tell where this one differs from it (collider_change.h).
   const ColliderTrace* previous = nullptr;
+  /// A trace no longer needed, whose storage this build's trace takes over (fewer allocations
+  /// per refresh); left empty.
+  ColliderTrace* spare = nullptr;
 };
 
 struct ColliderPoints {
