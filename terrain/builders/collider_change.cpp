@@ -1,11 +1,11 @@
 #include "terrain/builders/collider_change.h"
 
-#include <bit>
+#include <cstring>
 
 namespace vl {
 namespace {
 
-bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool sameBits(const Vec3& a, const Vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
 
 bool sameSettings(const ColliderTrace& a, const ColliderTrace& b) {
