@@ -1,9 +1,9 @@
 #include "engine/physics2d/convex_cover.h"
 
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
+#include "engine/core/invariant.h"
 #include "engine/core/world_bound.h"
 
 namespace vl {
@@ -302,11 +302,13 @@ std::optional<std::vector<uint32_t>> ConvexCover::movedPoints(std::span<const Ve
     for (const IndexSpan& span : changed->spans)
       for (size_t i = span.first; i < span.last; ++i)
         if (!compare(i)) return std::nullopt;
-#ifndef NDEBUG
+#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
+    // Where the checks are on, the whole outline: the caller's change must hold every move.
     for (size_t i = 0; i < n; ++i) {
       const uint32_t r = ringIndexOf(i);
-      assert(changed->contains(static_cast<uint32_t>(i)) ||
-             (double{outline[i].x} == ring_[r][0] && double{outline[i].y} == ring_[r][1]));
+      VL_ASSERT(changed->contains(static_cast<uint32_t>(i)) ||
+                    (double{outline[i].x} == ring_[r][0] && double{outline[i].y} == ring_[r][1]),
+                "a point outside the change the caller told is the one the cover stands on");
     }
 #endif
   } else {
