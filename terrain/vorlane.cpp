@@ -76,6 +76,8 @@ void Vorlane::start() {
 PointList Vorlane::_generateSegmentVertex(int steps, bool silent) {
   SegmentSampling s = sampleSegmentPoints(_controlPoints, steps, _headTailCloseOnoff);
   lastSkippedUnusable_ = s.skippedUnusable;
+  lastStepCounts_.reset();
+  if (s.skippedUnusable == 0 && s.droppedBeyondBound == 0 && s.tooMany == 0) lastStepCounts_ = std::move(s.stepCounts);
   lastTooMany_ = s.tooMany;
   if (s.tooMany > 0) {
     warn(nodeName(), " Vorlane: the curve would have ", s.tooMany, " segment points, more than ", kMaxSegmentPoints,

@@ -29,6 +29,7 @@
 #include "engine/core/node.h"
 #include "engine/core/value.h"
 #include "engine/ui/mesh_renderer.h"
+#include "terrain/builders/collider_points.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
@@ -241,6 +242,24 @@ class Vorlane : public Component {
   /// `_vertexes` is the outline this refresh built, which the collider takes when it would
   /// outline the same points the same way (set by _updateMesh, cleared after the refresh).
   bool stripOutlineCurrent_ = false;
+  std::vector<uint32_t> stripRepairedRibs_;  ///< of `_vertexes`, while stripOutlineCurrent_
+  /// The step counts of the last _generateSegmentVertex, when it skipped and dropped nothing.
+  std::optional<std::vector<uint32_t>> lastStepCounts_;
+  /// `_vertexesSegment` was sampled from `_controlPoints` in this refresh (not taken from a
+  /// followed strip) with these step counts: the collider can then tell where its points changed.
+  const std::vector<uint32_t>* segmentStepCounts_ = nullptr;
+  /// The build the collider took last, with the collider and its geometry version right after:
+  /// the next build tells the collider where it differs from this one.
+  struct ColliderHistory {
+    ColliderTrace trace;
+    const Component* collider = nullptr;  ///< identity only, while `alive` has not expired
+    std::weak_ptr<Component> alive;
+    uint64_t version = 0;
+  };
+  std::optional<ColliderHistory> colliderHistory_;
+  ColliderTrace spareTrace_;  ///< the one before, whose storage the next build reuses
+  /// The collider polygon of the current segment points, against the history when there is one.
+  ColliderPoints buildCollider(const ColliderTrace* previous);
 };
 
 }  // namespace vl

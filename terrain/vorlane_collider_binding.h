@@ -3,7 +3,8 @@
 // The collider node carries a PolygonCollider2D and a RigidBody2D. The body is made static once,
 // when it is added (an existing body keeps its type); the collider's outline (node-local px) is
 // replaced at every refresh through the collider's own setPoints (vorlane_refresh.cpp), whose
-// answer is checked.
+// answer is checked. With the outline goes where it may differ from the one this collider took
+// from the strip last (collider_change.h), so the physics world compares only those points.
 #pragma once
 
 namespace vl {

@@ -67,6 +67,7 @@ void Vorlane::_refreshAll() {
       return;
     }
     _vertexesSegment = std::move(segment);
+    segmentStepCounts_ = lastStepCounts_ ? &*lastStepCounts_ : nullptr;
     _updateHeadTail();
     if (_headTailCloseOnoff && _innerMeshSprite.lock()) fillRing();
   }
@@ -76,6 +77,7 @@ void Vorlane::_refreshAll() {
     generatePhysicData();
     stripOutlineCurrent_ = false;
   }
+  segmentStepCounts_ = nullptr;
 }
 
 void Vorlane::_updateMaterial() {
@@ -131,6 +133,7 @@ void Vorlane::_updateMesh() {
       return;
   }
   _vertexes = std::move(mesh.vertexes);
+  stripRepairedRibs_ = std::move(mesh.repairedRibs);
   stripOutlineCurrent_ = true;
   // In place while the strip has a mesh: its GPU buffers stay and are refilled. A refused mesh
   // (the console says why) leaves the old one.
@@ -204,15 +207,23 @@ bool sameBits(float a, float b) { return a == b && std::signbit(a) == std::signb
 
 }  // namespace
 
-std::vector<Vec2> Vorlane::_calculateColliderPoints() {
+ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous) {
   // With the strip's mode, thickness and offset the collider's first outline is the strip's.
   const Vec3 stripOffset = planarOffset(_offset), colliderOffset = planarOffset(_offsetCollider);
   const bool sameOutline = stripOutlineCurrent_ && _renderMode != TerrainRenderMode::VERTICAL_MODE &&
                            sameBits(_curve_collider_thickness, _curve_height_result) &&
                            sameBits(stripOffset.x, colliderOffset.x) && sameBits(stripOffset.y, colliderOffset.y);
-  ColliderPoints result = buildColliderPoints({_controlPoints, _vertexesSegment, _renderMode,
-                                               _curve_collider_thickness, _offsetCollider, _smoothness,
-                                               _headTailCloseOnoff, sameOutline ? &_vertexes : nullptr});
+  ColliderInput input{_controlPoints, _vertexesSegment, _renderMode, _curve_collider_thickness, _offsetCollider,
+                      _smoothness, _headTailCloseOnoff, sameOutline ? &_vertexes : nullptr};
+  input.outlineRepairedRibs = sameOutline ? &stripRepairedRibs_ : nullptr;
+  input.segmentStepCounts = segmentStepCounts_;
+  input.previous = previous;
+  input.spare = &spareTrace_;
+  return buildColliderPoints(input);
+}
+
+std::vector<Vec2> Vorlane::_calculateColliderPoints() {
+  ColliderPoints result = buildCollider(nullptr);
   if (result.status != ColliderStatus::Ok) return {};
   return std::move(result.points);
 }
@@ -224,7 +235,9 @@ void Vorlane::generatePhysicData() {
     _physicsCollider = nullptr;
     return;
   }
-  std::vector<Vec2> points = _calculateColliderPoints();
+  ColliderPoints built = buildCollider(colliderHistory_ ? &colliderHistory_->trace : nullptr);
+  if (built.status != ColliderStatus::Ok) built.points.clear();
+  const std::vector<Vec2>& points = built.points;
   if (points.size() < 3) {
     // Fewer than two usable segment points give no polygon the physics world could take.
     warn(nodeName(), " Vorlane: the curve gives no collider polygon; the previous collider stays");
@@ -237,10 +250,18 @@ void Vorlane::generatePhysicData() {
   }
   holder->setPosition({0, 0, 0});
   _physicsCollider = &ensureStaticPolygonCollider(*holder);
-  if (!_physicsCollider->setPoints(points)) {
+  // The change counts only against the build this very collider took last.
+  const bool known = built.changed && colliderHistory_ && colliderHistory_->collider == _physicsCollider &&
+                     !colliderHistory_->alive.expired();
+  if (!_physicsCollider->setPoints(points, known ? &*built.changed : nullptr, known ? colliderHistory_->version : 0)) {
     warn(nodeName(), " Vorlane: the collider refused the outline; the previous collider stays");
     return;
   }
+  if (!colliderHistory_ || colliderHistory_->collider != _physicsCollider || colliderHistory_->alive.expired())
+    colliderHistory_ = ColliderHistory{{}, _physicsCollider, _physicsCollider->self(), 0};
+  std::swap(colliderHistory_->trace, built.trace);
+  spareTrace_ = std::move(built.trace);
+  colliderHistory_->version = _physicsCollider->geometryVersion();
 }
 
 const std::vector<Vec2>& Vorlane::colliderPoints() const {

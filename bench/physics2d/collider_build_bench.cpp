@@ -127,9 +127,10 @@ void BM_ReplaceFreshTerrainCollider(benchmark::State& state) {
 // upper edge and the 48 below them bend by up to 40 px, the world rebuilds the collider and steps.
 // mode 0: as the world does it, only the pieces near the marker; mode 1: the same outline with
 // every point raised by a 64th of a pixel on every other frame, which forces the full rebuild
-// every frame used to do. The counter "made" is fixtures made per frame.
+// every frame used to do; mode 2: as mode 0, told where the points changed (as a terrain tells
+// it), so that only those are compared (named full:2). The counter "made" is fixtures made per frame.
 void BM_DragTerrainCollider(benchmark::State& state) {
-  const bool full = state.range(0) == 1;
+  const bool full = state.range(0) == 1, told = state.range(0) == 2;
   const std::vector<Vec2> outline = terrainBand(930, kClean);
   const size_t perEdge = outline.size() / 2, first = 200, run = 48;
   vl::PhysicsWorld2D world;
@@ -146,13 +147,16 @@ void BM_DragTerrainCollider(benchmark::State& state) {
       moved[first + k].y += lift * taper;
       moved[2 * perEdge - 1 - (first + k)].y += lift * taper;
     }
-    world.setColliderShape(collider, vl::ColliderShape::polygon(moved));
+    vl::OutlineChange changed{static_cast<uint32_t>(outline.size()), {}};
+    changed.add(static_cast<uint32_t>(first), static_cast<uint32_t>(first + run));
+    changed.add(static_cast<uint32_t>(2 * perEdge - first - run), static_cast<uint32_t>(2 * perEdge - first));
+    world.setColliderShape(collider, vl::ColliderShape::polygon(moved), told ? &changed : nullptr);
     world.step(world.settings().fixedTimeStep + 1e-9);
   }
   counters(state, outline, world.fixtureCount(collider));
   state.counters["made"] = static_cast<double>(world.fixturesMade() - madeBefore) / static_cast<double>(frame);
 }
-BENCHMARK(BM_DragTerrainCollider)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragTerrainCollider)->ArgName("full")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void outlineSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"points", "shape"});

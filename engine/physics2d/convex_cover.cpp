@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/invariant.h"
 #include "engine/core/world_bound.h"
 
 namespace vl {
@@ -278,20 +279,41 @@ CoverChange ConvexCover::keepReshaped(const std::vector<uint8_t>& touched) {
   return change;
 }
 
-std::optional<std::vector<uint32_t>> ConvexCover::movedPoints(std::span<const Vec2> outline) {
-  // The points that moved, checked as the full build's cleaning would have them.
+std::optional<std::vector<uint32_t>> ConvexCover::movedPoints(std::span<const Vec2> outline,
+                                                              const OutlineChange* changed) {
+  // The points that moved, checked as the full build's cleaning would have them. With a change
+  // told, only its spans are compared: ascending, as the full compare meets them.
   const size_t n = ring_.size();
   next_.assign(ring_.begin(), ring_.end());
   moved_.assign(n, 0);
   std::vector<uint32_t> moved;
-  for (size_t i = 0; i < n; ++i) {
+  auto compare = [&](size_t i) {
     const uint32_t r = ringIndexOf(i);
     const Vec2 v = outline[i];
-    if (double{v.x} == ring_[r][0] && double{v.y} == ring_[r][1]) continue;
-    if (!v.isFinite() || !withinWorldBound(v)) return std::nullopt;
+    if (double{v.x} == ring_[r][0] && double{v.y} == ring_[r][1]) return true;
+    if (!v.isFinite() || !withinWorldBound(v)) return false;
     next_[r] = {v.x, v.y};
     moved_[r] = kMoved;
     moved.push_back(r);
+    return true;
+  };
+  const bool told = changed && changed->count == n && changed->wellFormed();
+  if (told) {
+    for (const IndexSpan& span : changed->spans)
+      for (size_t i = span.first; i < span.last; ++i)
+        if (!compare(i)) return std::nullopt;
+#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
+    // Where the checks are on, the whole outline: the caller's change must hold every move.
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t r = ringIndexOf(i);
+      VL_ASSERT(changed->contains(static_cast<uint32_t>(i)) ||
+                    (double{outline[i].x} == ring_[r][0] && double{outline[i].y} == ring_[r][1]),
+                "a point outside the change the caller told is the one the cover stands on");
+    }
+#endif
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      if (!compare(i)) return std::nullopt;
   }
   if (moved.empty()) return moved;
   if (4 * moved.size() > 3 * n) return std::nullopt;
@@ -433,9 +455,9 @@ CoverChange ConvexCover::replacePieces(const std::vector<uint8_t>& gone, std::ve
   return change;
 }
 
-std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline) {
+std::optional<CoverChange> ConvexCover::update(std::span<const Vec2> outline, const OutlineChange* changed) {
   if (ring_.empty() || outline.size() != ring_.size()) return std::nullopt;
-  const std::optional<std::vector<uint32_t>> moved = movedPoints(outline);
+  const std::optional<std::vector<uint32_t>> moved = movedPoints(outline, changed);
   if (!moved) return std::nullopt;
   if (moved->empty()) return CoverChange{};
 

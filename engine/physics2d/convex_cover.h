@@ -31,6 +31,11 @@
 // outline or the border of the kept pieces (or runs into a kept piece from its corner), a region
 // that is not simple, or a piece that comes out a sliver.
 //
+// Which points moved is found by comparing each with the one the cover stands on, or, when the
+// caller tells where the outline changed (OutlineChange, engine/core/outline_change.h: a terrain
+// knows it from the markers it moved), only the points in those spans; the rest are taken as
+// they were, and the result is the same as comparing all of them.
+//
 // Only outlines whose full build was clean are followed: nothing reported (no crossing, no
 // welded, dropped or sliver point), no closing point, and split without Clipper (so not outlines
 // of 1024 points or more, which are cut in slabs): every piece corner is then an outline point.
@@ -44,6 +49,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/outline_change.h"
 #include "engine/physics2d/convex_decomposition.h"
 #include "engine/physics2d/convex_pieces.h"
 #include "engine/physics2d/plane_ring.h"
@@ -70,7 +76,10 @@ class ConvexCover {
 
   /// Moves the cover to `outline`, the same points in the same order with some of them moved.
   /// No change when no point moved; nullopt when the outline is to be decomposed again in full.
-  std::optional<CoverChange> update(std::span<const Vec2> outline);
+  /// `changed`, when given for this many points, says where the points may differ from the
+  /// outline the cover follows: only those are compared (the caller vouches for the rest, which
+  /// a build with assertions checks). The result is the same as without it.
+  std::optional<CoverChange> update(std::span<const Vec2> outline, const OutlineChange* changed = nullptr);
 
   /// The pieces in their current order, in the outline's units.
   std::vector<std::vector<Vec2>> pieces() const;
@@ -102,7 +111,7 @@ class ConvexCover {
   /// moved, none when nothing did. Nullopt when a moved point is not finite or beyond the world
   /// bound, more than three quarters of them moved, one comes closer than minVertexDistance to a
   /// neighbour, or the outline no longer winds counter-clockwise round an area.
-  std::optional<std::vector<uint32_t>> movedPoints(std::span<const Vec2> outline);
+  std::optional<std::vector<uint32_t>> movedPoints(std::span<const Vec2> outline, const OutlineChange* changed);
   /// The pieces a moved point is a corner of, or lies on an outline edge of.
   std::vector<uint8_t> touchedPieces() const;
   /// Whether the touched pieces, with the same corners at their new places, still tile the outline.

@@ -3,6 +3,7 @@
 // only near moved points, and the pending rebuilds the world applies before each step.
 #include "engine/physics2d/physics_world.h"
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,6 +50,12 @@ std::string partBeyondBound(const ColliderShape& s) {
       break;
   }
   return {};
+}
+
+/// The same value down to the sign of a zero: a cover's points are compared as values, and an
+/// offset of −0 gives other bits than +0 once added.
+bool sameBits(Vec2 a, Vec2 b) {
+  return a.x == b.x && a.y == b.y && std::signbit(a.x) == std::signbit(b.x) && std::signbit(a.y) == std::signbit(b.y);
 }
 
 bool sameMaterial(const ColliderMaterial& a, const ColliderMaterial& b) {
@@ -167,7 +174,8 @@ std::optional<CoverChange> PhysicsWorld2D::Impl::localChange(ColliderRecord& c) 
   if (c.shape.kind != ColliderShape::Kind::Polygon || !c.cover.following() || c.fullBuildStep == steps ||
       !c.shape.offset.isFinite())
     return std::nullopt;
-  std::optional<CoverChange> change = c.cover.update(localOutline(c.shape));
+  const OutlineChange* changed = c.pendingChange ? &*c.pendingChange : nullptr;
+  std::optional<CoverChange> change = c.cover.update(localOutline(c.shape), changed);
   const bool inStep =
       !change || c.fixtures.size() + change->added.size() == c.cover.pieceCount() + change->removed.size();
   VL_ASSERT(inStep, "a followed polygon keeps one fixture per piece of its cover");
@@ -382,7 +390,7 @@ ColliderId PhysicsWorld2D::addCollider(BodyId bodyId, const ColliderShape& shape
   return id;
 }
 
-void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape) {
+void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape, const OutlineChange* changed) {
   Impl& m = *impl_;
   ColliderRecord* c = m.collider(id);
   if (!c) return;
@@ -390,10 +398,23 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape) {
     physicsWarn(m.describe(*c, shape.kind) + ": " + far + "; the previous shape is kept");
     return;
   }
+  // A change told counts only for a polygon of the same points that stays where it was: the
+  // offset goes onto every point the cover sees.
+  const bool told = changed && c->shape.kind == ColliderShape::Kind::Polygon &&
+                    shape.kind == ColliderShape::Kind::Polygon && shape.points.size() == c->shape.points.size() &&
+                    changed->count == shape.points.size() && sameBits(shape.offset, c->shape.offset) &&
+                    changed->wellFormed();
   c->shape = std::move(shape);
   if (!c->rebuildPending) {
     c->rebuildPending = true;
     m.pendingRebuilds.push_back(id);
+    c->pendingChange.reset();
+    if (told) c->pendingChange = *changed;
+  } else if (c->pendingChange) {
+    if (told)
+      c->pendingChange->merge(*changed);
+    else
+      c->pendingChange.reset();
   }
 }
 

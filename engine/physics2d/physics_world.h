@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/outline_change.h"
 #include "engine/physics2d/debug_draw_list.h"
 #include "engine/physics2d/physics_log.h"
 #include "engine/physics2d/physics_settings.h"
@@ -141,7 +142,10 @@ class PhysicsWorld2D {
   /// the collider keeps its shape and fixtures. A polygon given the same number of points with a
   /// few of them moved, after a step since it was last built in full, is rebuilt only near them
   /// (convex_cover.h); another change, and one the local rebuild cannot vouch for, in full.
-  void setColliderShape(ColliderId collider, ColliderShape shape);
+  /// `changed`, when given, says which points may differ from the polygon given before (same
+  /// count, same offset): the local rebuild compares only those. Given with every replacement
+  /// since the last rebuild, the spans add up; a replacement without one compares every point.
+  void setColliderShape(ColliderId collider, ColliderShape shape, const OutlineChange* changed = nullptr);
   /// Applies density, friction, restitution, group and sensor at once.
   void setColliderMaterial(ColliderId collider, const ColliderMaterial& material);
   void destroyCollider(ColliderId collider);

@@ -82,6 +82,9 @@ struct ColliderRecord {
   ColliderMaterial material;
   std::vector<b2Fixture*> fixtures;  ///< in the order made; a followed polygon's are its cover's pieces
   bool rebuildPending = false;
+  /// While a rebuild is pending: where the polygon may differ from the one the cover follows,
+  /// when every replacement since told it; none, compare every point.
+  std::optional<OutlineChange> pendingChange;
   ConvexCover cover;  ///< a polygon's pieces, followed when its last full build was clean
   uint64_t fullBuildStep = 0;  ///< the world's step count at the last full build
 };

@@ -27,8 +27,35 @@ bool allFinite(const std::vector<Vec2>& pts) {
 
 }  // namespace
 
+namespace {
+
+ColliderTrace traceOf(const ColliderInput& in, ColliderPoints& out, bool sampledHere) {
+  ColliderTrace t;
+  if (in.spare) t = std::move(*in.spare);
+  t.sampledHere = sampledHere;
+  t.controlPoints.assign(in.controlPoints.begin(), in.controlPoints.end());
+  t.steps = in.smoothness;
+  if (sampledHere)
+    t.stepCounts.assign(in.segmentStepCounts->begin(), in.segmentStepCounts->end());
+  else
+    t.stepCounts.clear();
+  t.segmentPointCount = static_cast<uint32_t>(in.segmentPoints.size());
+  t.mode = in.mode;
+  t.thickness = in.thickness;
+  t.offset = planarOffset(in.offset);
+  t.smoothness = in.smoothness;
+  t.closed = in.closed;
+  t.retried = !out.retrySteps.empty();
+  t.repairedRibs.swap(out.trace.repairedRibs);
+  t.pointCount = static_cast<uint32_t>(out.points.size());
+  return t;
+}
+
+}  // namespace
+
 ColliderPoints buildColliderPoints(const ColliderInput& in) {
   ColliderPoints out;
+  bool sampledHere = in.segmentStepCounts != nullptr;
   const Vec2 offset = toVec2(planarOffset(in.offset));
   std::size_t usable = 0;
   for (const Vec3& p : in.segmentPoints) usable += p.isFinite();
@@ -42,7 +69,15 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
     // The strip's own outline when the caller has it, else the segment points' (moved by the
     // offset), read in place; a retry's coarser outline replaces it.
     PointList built;
-    if (!in.outline) built = offsetOutline(in.mode, in.segmentPoints, in.offset, in.thickness, options).vertexes;
+    if (!in.outline) {
+      TangentOutline first = offsetOutline(in.mode, in.segmentPoints, in.offset, in.thickness, options);
+      built = std::move(first.vertexes);
+      out.trace.repairedRibs = std::move(first.repairedRibs);
+    } else if (in.outlineRepairedRibs) {
+      out.trace.repairedRibs = *in.outlineRepairedRibs;
+    } else if (in.mode == TerrainRenderMode::TANGENT_MODE) {
+      sampledHere = false;  // where the bend repair cut is not known
+    }
     const PointList* v = in.outline ? in.outline : &built;
     int k = in.smoothness;
     while (k > 2 && UsefulTools::isPolylineSelfIntersect(*v, 2).result) {  // the upper edge
@@ -68,7 +103,10 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
   if (out.points.size() < 2 || !allFinite(out.points)) {
     out.status = out.points.empty() ? ColliderStatus::TooFewSegmentPoints : ColliderStatus::NonFinite;
     out.points.clear();
+    return out;
   }
+  out.trace = traceOf(in, out, sampledHere);
+  if (in.previous) out.changed = colliderChange(*in.previous, out.trace, in.segmentPoints);
   return out;
 }
 

@@ -12,11 +12,16 @@
 //     k > 2, k drops by 2 and the control points are sampled again with k steps and outlined
 //     centred (also for TANGENT_MODE), without the offset; the offset is then added once. The
 //     loop stops at k = 2 whether or not the outline is clean.
+//
+// With the previous build's trace, the result also says which of its points may differ from
+// that build's (collider_change.h), so the physics world compares only those.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "terrain/builders/collider_change.h"
 #include "terrain/builders/outline.h"
 
 namespace vl {
@@ -38,12 +43,27 @@ struct ColliderInput {
   /// The outline of these segment points with this mode, thickness and offset when the caller
   /// has built it already (the strip's own), taken instead of outlining them again.
   const PointList* outline = nullptr;
+  /// That outline's ribs the bend repair cut (StripOutline::repairedRibs); none known: no change
+  /// can be told for a TANGENT_MODE collider made from it.
+  const std::vector<uint32_t>* outlineRepairedRibs = nullptr;
+  /// When the segment points are sampleSegmentPoints (controlPoints, smoothness, closed), just
+  /// made with nothing skipped or dropped: its step counts. Null (a followed strip's points): no
+  /// change can be told.
+  const std::vector<uint32_t>* segmentStepCounts = nullptr;
+  /// The build the collider holds, to tell where this one differs from it (collider_change.h).
+  const ColliderTrace* previous = nullptr;
+  /// A trace no longer needed, whose storage this build's trace takes over (fewer allocations
+  /// per refresh); left empty.
+  ColliderTrace* spare = nullptr;
 };
 
 struct ColliderPoints {
   ColliderStatus status = ColliderStatus::Ok;
   std::vector<Vec2> points;
   std::vector<int> retrySteps;  ///< the step counts tried after the first pass, in order
+  ColliderTrace trace;          ///< what this build was made from
+  /// Where `points` may differ from the previous build's; nullopt: anywhere (or none given).
+  std::optional<OutlineChange> changed;
 };
 
 ColliderPoints buildColliderPoints(const ColliderInput& input);

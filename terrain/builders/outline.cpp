@@ -184,7 +184,7 @@ std::optional<D2> lastCrossing(const PointList& v, std::size_t i, const std::vec
 /// Worked in place: a cut moves only the lower vertex of the rib just searched, which no later
 /// search reads (they read their own rib and the upper edges), so every search sees the
 /// vertices as they were built.
-void repairBends(PointList& v) {
+void repairBends(PointList& v, std::vector<uint32_t>& repaired) {
   const std::size_t m = v.size();
   if (m < 6) return;
   bool nan = false;
@@ -198,6 +198,7 @@ void repairBends(PointList& v) {
     if (const auto cut = lastCrossing(v, i, edgeBox, nan ? nullptr : &tree)) {
       v[i + 1].x = static_cast<float>(cut->x);
       v[i + 1].y = static_cast<float>(cut->y);
+      repaired.push_back(static_cast<uint32_t>(i / 2));
     }
 }
 
@@ -253,8 +254,11 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
     prevStart = bottom;
   }
   if (ring) wrapRing(v);
-  repairBends(v);
-  if (!allFinite(v)) v.clear();
+  repairBends(v, out.repairedRibs);
+  if (!allFinite(v)) {
+    v.clear();
+    out.repairedRibs.clear();
+  }
   return out;
 }
 
@@ -347,6 +351,7 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
       auto t = offsetOutline(input.mode, points, offset, input.thickness, input.options);
       out.vertexes = std::move(t.vertexes);
       out.parallelJoints = t.parallelJoints;
+      out.repairedRibs = std::move(t.repairedRibs);
       break;
     }
     case TerrainRenderMode::VERTICAL_MODE:

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -58,6 +59,9 @@ struct OutlineOptions {
 struct TangentOutline {
   PointList vertexes;       ///< 2 per point, (upper, lower)
   int parallelJoints = 0;   ///< joints whose edges were parallel; the component logs one line each
+  /// The pairs (ascending) whose lower vertex the bend repair moved: anywhere along the outline,
+  /// so whoever follows the outline's changes must count them in.
+  std::vector<uint32_t> repairedRibs;
 };
 
 /// TANGENT_MODE pairs, bend repair included. Thickness below 0 (or not finite) counts as 1.
@@ -83,6 +87,7 @@ struct StripOutline {
   OutlineStatus status = OutlineStatus::Ok;
   PointList vertexes;  ///< `_vertexes`, offset included
   int parallelJoints = 0;
+  std::vector<uint32_t> repairedRibs;  ///< as TangentOutline's (tangent modes)
 };
 
 struct StripOutlineInput {

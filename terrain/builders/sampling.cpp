@@ -42,6 +42,9 @@ class UsablePoints {
   std::vector<std::size_t> index_;  ///< where the usable ones are, when some are not
 };
 
+/// The length of the control segment between p1 and p2, as the subdivision count is taken from.
+double segmentLength(D2 p1, D2 p2) { return std::hypot(p2.x - p1.x, p2.y - p1.y); }
+
 }  // namespace
 
 Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
@@ -92,14 +95,19 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
   const std::size_t segments = closed ? n : n - 1;
   const auto stepsOf = [&](std::size_t i) {
     const D2 p1 = extended(i + 1), p2 = extended(i + 2);
-    return segmentStepCount(std::hypot(p2.x - p1.x, p2.y - p1.y), steps);
+    return segmentStepCount(segmentLength(p1, p2), steps);
   };
 
   // Counted first, so that a curve too long to keep costs no memory.
   std::size_t count = 1;
-  for (std::size_t i = 0; i < segments; ++i) count += static_cast<std::size_t>(stepsOf(i));
+  out.stepCounts.resize(segments);
+  for (std::size_t i = 0; i < segments; ++i) {
+    out.stepCounts[i] = static_cast<uint32_t>(stepsOf(i));
+    count += out.stepCounts[i];
+  }
   if (count > kMaxSegmentPoints) {
     out.tooMany = count;
+    out.stepCounts.clear();
     return out;
   }
 
@@ -107,7 +115,7 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
   for (std::size_t i = 0; i < segments; ++i) {
     const D2 p0 = extended(i), p1 = extended(i + 1), p2 = extended(i + 2), p3 = extended(i + 3);
     if (i == 0) out.points.push_back({static_cast<float>(p1.x), static_cast<float>(p1.y), 0});
-    const int k = stepsOf(i);
+    const int k = static_cast<int>(out.stepCounts[i]);
     for (int j = 1; j <= k; ++j) out.points.push_back(catmullPoint(p0, p1, p2, p3, double(j) / k));
   }
   // A segment swings past its control points, so usable points near the bound can still give

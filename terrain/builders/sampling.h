@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 #include <span>
 
 #include "terrain/builders/terrain_modes.h"
@@ -43,6 +45,10 @@ struct SegmentSampling {
   /// Samples dropped because the curve swung beyond the world bound between usable control
   /// points (a Catmull-Rom segment overshoots its points); the component warns.
   std::size_t droppedBeyondBound = 0;
+  /// The subdivisions each control segment got, in order (segment i runs from usable control
+  /// point i to the next): its samples follow 1 + Σ of those before it. Empty when the samples
+  /// are the control points themselves (steps 0, two points or fewer) or none were made.
+  std::vector<uint32_t> stepCounts;
 };
 
 /// The segment points of the curve: the checked list every later builder reads as it is.

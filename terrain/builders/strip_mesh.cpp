@@ -79,6 +79,7 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
     return out;
   }
   out.vertexes = std::move(outline.vertexes);
+  out.repairedRibs = std::move(outline.repairedRibs);
   out.positions = flattenPositions(out.vertexes);
   out.uvs = input.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH
                 ? lengthUVs(out.vertexes, input.frameWidth, input.frameHeight, input.outline.thickness, input.updownFix)

@@ -55,6 +55,7 @@ struct StripMesh {
   std::vector<float> uvs;         ///< 2 per vertex
   std::vector<uint32_t> indices;  ///< 3 per triangle
   int parallelJoints = 0;
+  std::vector<uint32_t> repairedRibs;  ///< of `vertexes`, as StripOutline's
 };
 
 /// Everything `_updateMesh` needs; on any status but Ok the arrays are empty and the component

@@ -18,8 +18,11 @@ Collider2D::~Collider2D() {
   if (system_) system_->removeCollider(*this);
 }
 
-void Collider2D::apply() {
-  if (system_) system_->applyCollider(*this);
+void Collider2D::apply() { apply(nullptr); }
+
+void Collider2D::apply(const OutlineChange* changed) {
+  ++geometryVersion_;
+  if (system_) system_->applyCollider(*this, changed);
 }
 
 void Collider2D::onEnable() {
@@ -42,15 +45,18 @@ ColliderShape CircleCollider2D::shape(Vec2 scale) const {
   return ColliderShape::circle(_radius * factor, scaled(_offset, scale));
 }
 
-bool PolygonCollider2D::setPoints(std::span<const Vec2> points) {
+bool PolygonCollider2D::setPoints(std::span<const Vec2> points, const OutlineChange* changed, uint64_t since) {
   Checked<std::vector<Vec2>> checked = physics_rules::outline({points.begin(), points.end()});
   if (!checked.accepted()) {
     warn("PolygonCollider2D on '", node() ? physicsNodeName(*node()) : std::string("(no node)"), "': ", checked.note,
          "; the previous points are kept");
     return false;
   }
+  // The change counts against the points pushed last, and only when the caller's were those.
+  const bool told = changed && since == geometryVersion() && changed->count == checked.value->size() &&
+                    checked.value->size() == _points.size();
   _points = std::move(*checked.value);
-  apply();
+  apply(told ? changed : nullptr);
   return true;
 }
 

@@ -37,6 +37,9 @@ class Collider2D : public Component {
 
   /// Pushes the current geometry and material to the world (rebuilt before the next step).
   void apply();
+  /// Counts the geometry pushed to the world (every apply, every outline set): a caller that set
+  /// an outline and read this right after can tell later whether anything else pushed since.
+  uint64_t geometryVersion() const { return geometryVersion_; }
   ColliderId colliderId() const { return collider_; }
 
   /// Geometry in the body's frame for a node of world scale `scale`.
@@ -45,9 +48,12 @@ class Collider2D : public Component {
  protected:
   void onEnable() override;
   void onDisable() override;
+  /// apply(), telling the world where a polygon's points may differ from the ones pushed last.
+  void apply(const OutlineChange* changed);
 
  private:
   friend class PhysicsSystem2D;
+  uint64_t geometryVersion_ = 0;
   PhysicsSystem2D* system_ = nullptr;  // the one it joined on enable, until disable
   ColliderId collider_{};
   Vec2 builtScale_{1, 1};
@@ -79,7 +85,13 @@ class PolygonCollider2D : public Collider2D {
   /// Replaces the outline and applies it. False, with a message, when a point lies beyond the
   /// world bound: the collider keeps its points and shape. (Non-finite points are dropped when the
   /// shape is built, as a scene's stored outline has them dropped.)
-  bool setPoints(std::span<const Vec2> points);
+  ///
+  /// `changed`, when given, says where `points` may differ from the outline the caller set last,
+  /// at geometryVersion() `since` (read right after that call): the world then compares only
+  /// those points when it follows the polygon's pieces. When anything else pushed geometry in
+  /// between, or the count differs, the change is not passed on and every point is compared.
+  bool setPoints(std::span<const Vec2> points) { return setPoints(points, nullptr, 0); }
+  bool setPoints(std::span<const Vec2> points, const OutlineChange* changed, uint64_t since);
   ColliderShape shape(Vec2 scale) const override;
 };
 

@@ -171,7 +171,7 @@ void PhysicsSystem2D::removeJoint(Joint2D& joint) {
   joint.joint_ = {};
 }
 
-void PhysicsSystem2D::applyCollider(Collider2D& collider) {
+void PhysicsSystem2D::applyCollider(Collider2D& collider, const OutlineChange* changed) {
   if (!world_ || !world_->isAlive(collider.collider_)) {
     // Not attached yet: it takes the current geometry when it attaches.
     if (contains(colliders_, &collider)) attachCollider(collider);
@@ -180,8 +180,11 @@ void PhysicsSystem2D::applyCollider(Collider2D& collider) {
   Node* node = collider.node();
   RigidBody2D* body = node ? node->getComponent<RigidBody2D>() : nullptr;
   if (!node || !body) return;
-  collider.builtScale_ = toVec2(node->worldScale());
-  world_->setColliderShape(collider.collider_, collider.shape(collider.builtScale_));
+  const Vec2 scale = toVec2(node->worldScale());
+  // Scaled otherwise, every point differs.
+  if (scale.x != collider.builtScale_.x || scale.y != collider.builtScale_.y) changed = nullptr;
+  collider.builtScale_ = scale;
+  world_->setColliderShape(collider.collider_, collider.shape(collider.builtScale_), changed);
   world_->setColliderMaterial(collider.collider_, materialOf(collider, *body));
 }
 
@@ -226,6 +229,7 @@ void PhysicsSystem2D::attachCollider(Collider2D& collider) {
   RigidBody2D* body = node->getComponent<RigidBody2D>();
   if (!body || !w.isAlive(body->body_)) return;  // waits for the body
   collider.builtScale_ = toVec2(node->worldScale());
+  ++collider.geometryVersion_;  // built in full from whatever the collider holds now
   collider.collider_ = w.addCollider(body->body_, collider.shape(collider.builtScale_), materialOf(collider, *body));
 }
 

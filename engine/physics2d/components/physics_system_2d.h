@@ -92,8 +92,10 @@ class PhysicsSystem2D {
   void removeCollider(Collider2D& collider);
   void addJoint(Joint2D& joint);
   void removeJoint(Joint2D& joint);
-  /// Material and geometry of a live collider, pushed to the world.
-  void applyCollider(Collider2D& collider);
+  /// Material and geometry of a live collider, pushed to the world. `changed`: where a polygon's
+  /// points may differ from those it pushed last (see PolygonCollider2D::setPoints); passed on
+  /// only while the node's scale is the one those were built with.
+  void applyCollider(Collider2D& collider, const OutlineChange* changed = nullptr);
 
  private:
   void rebuildWorld();

@@ -82,7 +82,9 @@ void registerPhysicsComponents(ClassRegistry& registry) {
   colliderFields(polygon)
       .field("_points", &PolygonCollider2D::_points, physics_rules::outline)
           .about("the polygon's outline relative to its node; a concave one is split into convex pieces", physics_rules::kPosition)
-      .accessor("points", &PolygonCollider2D::points, &PolygonCollider2D::setPoints, physics_rules::outline);
+      .accessor("points", &PolygonCollider2D::points,
+                static_cast<bool (PolygonCollider2D::*)(std::span<const Vec2>)>(&PolygonCollider2D::setPoints),
+                physics_rules::outline);
 
   auto hinge = registry.define<HingeJoint2D>();
   jointFields(hinge)
