@@ -24,7 +24,8 @@ namespace vl {
 
 enum class LogLevel { Log, Warn, Error };
 
-/// Values match the page-facing DebugMode enumeration (NONE 0 … ERROR 4, ERROR_FOR_WEB_PAGE 5, INFO 1).
+/// Values match the page-facing DebugMode enumeration (NONE 0, VERBOSE 1 … ERROR 4, then the
+/// _FOR_WEB_PAGE variants 5 … 7, which filter as INFO, WARN and ERROR do).
 enum class DebugMode { NONE = 0, VERBOSE = 1, INFO = 2, WARN = 3, ERROR = 4, INFO_FOR_WEB_PAGE = 5, WARN_FOR_WEB_PAGE = 6, ERROR_FOR_WEB_PAGE = 7 };
 
 using LogSink = std::function<void(LogLevel, std::string_view)>;
