@@ -20,10 +20,10 @@
 
 namespace vl::web {
 
-/// The longest list the bridge takes: 65,536 points (768 KB of floats). The sampler gives a control
-/// segment at most 32 points (the smoothness cap) and the collider two per sampled point, so every
-/// list a strip of up to 1,024 control points gives out (its segment points, its collider's outline)
-/// can be written back; the demo's longest strip has 930. A longer list costs the heap, which never
+/// The longest list the bridge takes: 65,536 points (768 KB of floats). The sampler refuses a curve
+/// of more than 32,768 points (kMaxSegmentPoints, sampling.h) and the collider takes two per sampled
+/// point, so every list a strip gives out (its segment points, its collider's outline) can be
+/// written back; the demo's longest strip has 930 control points. A longer list costs the heap, which never
 /// shrinks, far more in the rebuild that follows than in the copy: a million control points grew it
 /// past 1.4 GB. The page's facade reads it as Module.maxBridgePoints and refuses a longer list
 /// before packing it.
