@@ -27,10 +27,11 @@ bool looksLikeMarkerName(std::string_view name);
 /// but are not named as markers.
 std::vector<const Node*> misnamedMarkers(const Node& terrain);
 
-/// Inserts a marker into the terrain of `terrain` (it carries a Vorlane) at the point of its
-/// curve nearest to `localPoint` (the node's local space), between the two markers of that
-/// interval; none (with a message) when the node has no Vorlane, fewer than two markers, a
-/// follower's borrowed curve, or the point is not finite.
+/// The command that inserts a marker into `terrain` (the node carrying the Vorlane) at the point
+/// of its curve nearest to `localPoint` (the node's local space), between the two markers of that
+/// interval; nothing changes until it is performed. None (with a message) when the node has no
+/// Vorlane, fewer than two markers, markers that make no usable curve, a follower's borrowed
+/// curve, or the point is not finite.
 std::optional<EditCommand> insertMarkerCommand(Node& terrain, Vec2 localPoint);
 
 }  // namespace vl
