@@ -4,8 +4,9 @@
 //
 // Usage: put it on a node, set `effectAsset` and `spriteFrame`, then `setVertexes(outline)`.
 // Every setVertexes, updownFix write, accepted frame change and effect change rebuilds at once;
-// the material is made once per effect and reused, the mesh is new at each rebuild and the old
-// one destroyed. Geometry lives in mesh_sprite_builder.h; this class only holds state.
+// the material is made once per effect and reused, and the renderer's mesh is refilled in place
+// (a dragged ring rebuilds it every frame; refused data leaves the previous fill). Geometry lives
+// in mesh_sprite_builder.h; this class only holds state.
 #pragma once
 
 #include <memory>
