@@ -6,7 +6,8 @@
 //   3. remove one trailing "/"
 //   4. percent-decode as UTF-8 (ill-formed bytes become U+FFFD)
 //   5. empty -> "index.html", otherwise drop the leading "/"
-//   6. first existing key of: path, path + ".html", path + "/index.html", "index.html"
+//   6. first existing key of: "/" + path, "/" + path + ".html", "/" + path + "/index.html",
+//      "/index.html" (the set's keys start with "/", asset_set.h)
 //   7. the body: that entry's stored Brotli stream as it is, with "Content-Encoding: br", when the
 //      client takes it; otherwise that entry decompressed. Nothing is compressed here.
 //   8. the content type the entry was packed with (from its content, then its key's extension,
