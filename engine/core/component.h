@@ -42,7 +42,8 @@ class Component : public std::enable_shared_from_this<Component> {
   void setEnabled(bool enabled);
   bool enabledInHierarchy() const;
   bool pendingDestroy() const { return destroyRequested_; }
-  /// Destroys this component at the end of the frame.
+  /// Destroys this component at the end of the frame (at once when its node is not in the
+  /// running scene).
   void destroy();
 
   std::shared_ptr<Component> self() { return shared_from_this(); }

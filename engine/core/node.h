@@ -127,7 +127,8 @@ class Node : public std::enable_shared_from_this<Node> {
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
   /// Adds an already built component (used by the scene loader and addComponent).
   Component* attachComponent(std::shared_ptr<Component> c);
-  /// Removes a component at the end of the frame (after onDisable / onDestroy).
+  /// Removes a component at the end of the frame (after onDisable / onDestroy); at once when the
+  /// node is not in the running scene.
   void destroyComponent(Component* c);
 
   // --- events -------------------------------------------------------------------------------
@@ -140,7 +141,7 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // --- lifetime -----------------------------------------------------------------------------
   /// Marks the node for destruction; it is detached and its components destroyed at the end of
-  /// the frame (immediately when no scene is running).
+  /// the frame (immediately when the node is not in the running scene).
   void destroy();
   bool isValid() const { return !destroyed_; }
   bool pendingDestroy() const { return destroyRequested_; }

@@ -310,7 +310,8 @@ template <class C> class ClassBuilder {
 
  private:
   PropertyInfo& last() { return info_.properties.back(); }
-  /// What a property says about its values; the kind and the referenced class stay its own.
+  /// What a property says about its values. The referenced class stays its own, and so does the
+  /// kind, except that an enum source makes it that enum (an integer accessor of an enum field).
   static void takeDescription(FieldMeta& to, const PropertyInfo& source) {
     const FieldMeta& from = source.meta;
     to.describedBy = source.name;
