@@ -1,8 +1,9 @@
 // render_device.h — the engine's low-level 2D render device.
 //
-// What it is for: components (Sprite, Label, MeshRenderer, debug draw) hand it textures, meshes
-// and per-frame vertices; the frame loop walks the cameras and the device turns that into draw
-// calls on one back end (WebGL 2 on the page, a recording back end natively).
+// What it is for: the scene renderer (engine/scene_render/) walks the cameras and hands it the
+// textures, meshes and per-frame vertices of what the components hold (Sprite, Label,
+// MeshRenderer, DebugShapes); the device turns that into draw calls on one back end (WebGL 2 on
+// the page, a recording back end natively).
 //
 // Usage, once per frame:
 //
