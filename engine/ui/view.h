@@ -29,7 +29,8 @@ class View {
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
-  /// Drawable size in device pixels. Non-positive or non-finite sizes are ignored with a warning.
+  /// Drawable size in device pixels. A non-positive size is ignored with a warning; a new size of
+  /// the same aspect leaves the visible area as it is, so nothing re-aligns.
   void setCanvasSize(int widthPx, int heightPx);
   int canvasWidth() const { return widthPx_; }
   int canvasHeight() const { return heightPx_; }
