@@ -110,12 +110,13 @@ std::shared_ptr<Node> liveNode(const NodeRef& ref);
 
 /// Moves `node` (local position) to `to`; undo puts it back at `from`.
 EditCommand moveNodeCommand(Node& node, Vec3 from, Vec3 to);
-/// Writes `property` of `component` through the registry's rule path. The value it replaced is
-/// read first; undo writes that back. The caller runs the write first and keeps the command only
-/// when it was stored (see writePropertyEdit).
+/// Writes `after` into `property` of `component` through the registry's rule path; undo writes
+/// `before` back. It reads nothing itself: writePropertyEdit reads the value being replaced, runs
+/// the write and makes the command only when it was stored.
 EditCommand propertyCommand(Component& component, std::string property, Value before, Value after,
                             const ClassRegistry& classes);
-/// Writes a property and returns its command; none (with the registry's message) when refused.
+/// Writes a property and returns its command; none (with the registry's message) when refused,
+/// unknown, or without a getter to read the value it replaces.
 std::optional<EditCommand> writePropertyEdit(Component& component, std::string_view property, const Value& value,
                                              const ClassRegistry& classes);
 /// Puts `child` (detached) under `parent` at `index`; undo takes it out again and keeps it.
