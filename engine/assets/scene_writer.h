@@ -18,7 +18,7 @@
 // Numbers held in floats are written in the shortest decimal form that reads back as the same
 // float (436.368, not 436.36801147460938). A reference to a node or component that carries no id
 // cannot be written; it is written as none, with a message. It does not write what a component
-// holds outside its fields (meshes, bodies): the loaded scene makes those again.
+// holds that no property gives (meshes, bodies): the loaded scene makes those again.
 #pragma once
 
 #include <string>
