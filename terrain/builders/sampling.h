@@ -29,9 +29,10 @@ Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t);
 /// Subdivisions of one control segment of `length` units for a requested `steps` (≥ 1).
 int segmentStepCount(double length, int steps);
 
-/// Most segment points one curve may give. The band and the collider take two points per
-/// segment point, so every list a strip gives out stays within 65,536 points (what the page's
-/// bridge takes back), and a rebuild's memory stays in the megabytes.
+/// Most segment points one curve may give. The collider's outline takes two points per segment
+/// point, so every list a strip gives out (the sampled curve, the collider's outline) stays within
+/// 65,536 points (what the page's bridge takes back); the band, two or (VERTICAL_MODE) six per
+/// pair of segment points, stays in the mesh, and a rebuild's memory stays in the megabytes.
 inline constexpr std::size_t kMaxSegmentPoints = 32'768;
 
 struct SegmentSampling {
