@@ -3,7 +3,8 @@
 # `#pragma once` shows too). A header that leans on an include its reader happened to make first
 # fails here. Native build only; the page glue and the WebGL back end need Emscripten's headers.
 file(GLOB_RECURSE vorlane_public_headers RELATIVE ${VORLANE_ROOT}
-  ${VORLANE_ROOT}/engine/*.h ${VORLANE_ROOT}/geometry/*.h ${VORLANE_ROOT}/terrain/*.h ${VORLANE_ROOT}/demo/*.h)
+  ${VORLANE_ROOT}/engine/*.h ${VORLANE_ROOT}/geometry/*.h ${VORLANE_ROOT}/terrain/*.h ${VORLANE_ROOT}/demo/*.h
+  ${VORLANE_ROOT}/include/*.h)
 list(FILTER vorlane_public_headers EXCLUDE REGEX "^engine/(platform/web|render/gl)/")
 
 set(header_check_dir ${CMAKE_BINARY_DIR}/header_check)
@@ -16,6 +17,6 @@ foreach(header ${vorlane_public_headers})
 endforeach()
 
 add_library(vorlane_header_check OBJECT ${header_check_sources})
-target_include_directories(vorlane_header_check PRIVATE ${VORLANE_ROOT})
+target_include_directories(vorlane_header_check PRIVATE ${VORLANE_ROOT} ${VORLANE_ROOT}/include)
 target_link_libraries(vorlane_header_check PRIVATE vorlane_thirdparty)
 target_compile_options(vorlane_header_check PRIVATE ${VORLANE_WARNINGS})

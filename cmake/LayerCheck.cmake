@@ -19,6 +19,7 @@ set(layers
   "geometry@^geometry/builders/@core"
   "geometry_components@^geometry/components/@core assets ui input geometry"
   "terrain_builders@^terrain/builders/@core geometry"
+  "geometry_library@^geometry/library/@core physics2d geometry terrain_builders"
   "terrain@^terrain/@core assets physics2d physics2d_components ui input geometry geometry_components terrain_builders"
   "demo@^demo/[^/]+$@core assets physics2d physics2d_components ui render anim input scene_render app geometry geometry_components"
   "scene_tools@^demo/(scenes|tools)/@core assets physics2d physics2d_components ui render anim input scene_render app geometry geometry_components terrain_builders terrain demo"

@@ -1,7 +1,6 @@
 #include "engine/physics2d/physics_log.h"
 
 #include <cstdio>
-#include <sstream>
 #include <utility>
 
 namespace vl {
@@ -20,18 +19,6 @@ void physicsWarn(std::string_view message) {
     return;
   }
   std::fprintf(stderr, "[physics2d] %.*s\n", static_cast<int>(message.size()), message.data());
-}
-
-std::string quoted(float value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
-std::string quoted(Vec2 point) {
-  std::ostringstream out;
-  out << '(' << point.x << ", " << point.y << ')';
-  return out.str();
 }
 
 }  // namespace vl

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/math.h"
+#include "engine/physics2d/quoted.h"
 
 namespace vl {
 
@@ -22,9 +22,5 @@ PhysicsLogSink setPhysicsLogSink(PhysicsLogSink sink);
 
 /// Reports one warning to the physics layer's console. Never throws.
 void physicsWarn(std::string_view message);
-
-/// A value or a point as messages quote it: six significant digits, "1e+25" rather than 26 digits.
-std::string quoted(float value);
-std::string quoted(Vec2 point);
 
 }  // namespace vl
