@@ -1,4 +1,4 @@
-// strip_svg: a hanging strip of ground through five points, its collider outline and the convex
+// strip_svg: a strip of ground through five points, its collider outline and the convex
 // pieces of that outline, written as one SVG picture (to the file named on the command line, or
 // to standard output). Prints one line of counts to standard error.
 //
@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
   look.mode = vorlane::BandMode::Tangent;
   const vorlane::Strip strip = vorlane::buildStrip(hills, look);
 
-  vorlane::ColliderOptions solid;  // hanging, so the outline is two points per curve point
-  solid.thickness = 80;
+  vorlane::ColliderOptions solid;  // the same band as the picture's, solid
+  solid.mode = look.mode;
+  solid.thickness = look.thickness;
   const vorlane::Collider collider = vorlane::buildCollider(hills, solid);
 
   for (const auto* status : {&strip.status, &collider.status}) {

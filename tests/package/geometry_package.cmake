@@ -33,7 +33,8 @@ endforeach()
 run(${WORK}/box2d_pieces/box2d_pieces)
 message(STATUS "box2d_pieces: ${run_output}")
 
-# The SVG: the collider is hanging, so its outline holds two points for every curve point.
+# The SVG: the collider's outline holds two points for every curve point (the example's gentle
+# hills need no coarser retry), the band at least two triangles for every curve segment.
 function(check_svg file)
   file(READ ${file} svg)
   if(NOT svg MATCHES "<polyline id=\"curve\"[^>]* points=\"([^\"]+)\"")
