@@ -25,8 +25,9 @@
 //                 8 corners that Box2D's b2PolygonShape keeps whole, together covering it once.
 //
 // Units and frames: whatever the caller uses (pixels, metres), y up, coordinates within
-// ±coordinateLimit(). A counter-clockwise triangle is front-facing; set StripOptions::mirrored
-// when your transform mirrors the strip.
+// ±coordinateLimit(). Nothing is scaled: a thickness of 64 is 64 of your units. The convex
+// pieces keep corners 0.16 units apart; Box2D keeps such corners apart while one unit is at
+// least 1/64 m in the world you hand them to (pixels at 32 per metre are, millimetres are not).
 //
 // Errors: no call throws. Bad input (NaN, too few points, a thickness ≤ 0, a texture size of 0,
 // a curve that would give more than maxCurvePoints() points) is answered with a Status and a

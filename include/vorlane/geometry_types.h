@@ -22,7 +22,8 @@ struct Point {
 };
 
 /// Triangles with texture coordinates: positions[i] goes with uvs[i]; three indices per
-/// triangle, counter-clockwise (y up) unless the strip was built mirrored.
+/// triangle. A ring fill's triangles are counter-clockwise (y up); a band's are for a curve
+/// running in +x (StripOptions::mirrored turns them round). Draw bands without face culling.
 struct Mesh {
   std::vector<Point> positions;
   std::vector<Point> uvs;
