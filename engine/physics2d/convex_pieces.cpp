@@ -195,6 +195,27 @@ std::vector<NumberedRing> joinTouchingRings(std::vector<NumberedRing> rings, std
   return joined;
 }
 
+/// Moves each hole corner that lies within `distance` of a corner of another ring (but not on
+/// it) onto that corner, so that joinTouchingRings splices the two there. True when any moved.
+bool weldNearTouchingCorners(std::vector<NumberedRing>& rings, double distance) {
+  const double d2 = distance * distance;
+  bool moved = false;
+  for (size_t h = 1; h < rings.size(); ++h)
+    for (PlanePoint& p : rings[h].points)
+      for (size_t r = 0; r < rings.size(); ++r) {
+        if (r == h) continue;
+        auto near = std::find_if(rings[r].points.begin(), rings[r].points.end(), [&](const PlanePoint& q) {
+          const double e2 = distanceSquared(p, q);
+          return e2 > 0 && e2 < d2;
+        });
+        if (near == rings[r].points.end()) continue;
+        p = *near;
+        moved = true;
+        break;
+      }
+  return moved;
+}
+
 // ---- Triangles --------------------------------------------------------------------------------
 
 /// Earcut's triangles with their neighbours: across[t][k] is the triangle beyond the edge from
@@ -550,7 +571,27 @@ ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& re
   attempts.push_back({joined, fixedAndPinches, Simplify::AsAsked});
   if (limits.dropFlatCorners) attempts.push_back({joined, fixedAndPinches, Simplify::KeepFlat});
   attempts.push_back({joined, fixedAndPinches, Simplify::Nothing});
-  for (const Attempt& attempt : attempts) {
+  // Last, holes whose corners lie a hair from another ring's corner: earcut cannot bridge such a
+  // hole, and rounding leaves them where an outline crosses itself close to one of its corners.
+  std::vector<NumberedRing> welded;
+  std::vector<PlanePoint> weldedFixed;
+  bool weldTried = false;
+  for (size_t next = 0; next < attempts.size(); ++next) {
+    if (next + 1 == attempts.size() && !weldTried) {
+      weldTried = true;
+      std::vector<NumberedRing> moved = apart;
+      if (weldNearTouchingCorners(moved, 0.5 * limits.minVertexDistance)) {
+        std::vector<PlanePoint> weldPinches;
+        welded = joinTouchingRings(std::move(moved), weldPinches);
+        weldedFixed = fixedAndPinches;
+        weldedFixed.insert(weldedFixed.end(), weldPinches.begin(), weldPinches.end());
+        std::sort(weldedFixed.begin(), weldedFixed.end());
+        weldedFixed.erase(std::unique(weldedFixed.begin(), weldedFixed.end()), weldedFixed.end());
+        attempts.push_back({welded, weldedFixed, Simplify::AsAsked});
+        attempts.push_back({welded, weldedFixed, Simplify::Nothing});
+      }
+    }
+    const Attempt attempt = attempts[next];
     const Simplify simplify = attempt.simplify;
     std::vector<Ring> rings;
     // Where each point the mesh is made of comes from: its number among the polygon's points.

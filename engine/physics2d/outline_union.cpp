@@ -248,6 +248,9 @@ ClipperLib::Paths contoursOf(const ClipperLib::PolyNode& node) {
 template <class EachNode>
 void clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& slabs, ClipperLib::ClipType type, EachNode each) {
   ClipperLib::Clipper clipper;
+  // Without it, where the outline runs back along itself Clipper may hand back a loop the
+  // outline winds once round with a hole's orientation, and the ground it bounds is cut away.
+  clipper.StrictlySimple(true);
   clipper.AddPaths(subject, ClipperLib::ptSubject, true);
   if (!slabs.empty()) clipper.AddPaths(slabs, ClipperLib::ptClip, true);
   ClipperLib::PolyTree tree;

@@ -413,6 +413,8 @@ std::vector<Vec2> arcOutAndBack(int points, float radius, float radians, float g
 void expectTiles(const std::vector<Vec2>& outline, const ConvexDecomposition& d, const std::string& name) {
   const test::PieceTiling t = test::measureTiling(outline, d.pieces, test::splitSlack(outline));
   EXPECT_EQ(test::tilingFault(t, d.droppedArea), "") << name;
+  // Every one of these can be triangulated: ground reported as dropped is still ground lost.
+  for (const std::string& problem : d.problems) EXPECT_EQ(problem.find("cannot be triangulated"), std::string::npos) << name;
   EXPECT_NEAR(t.piecesArea, t.regionArea, t.slack * perimeter(outline) + d.droppedArea)
       << name << ": " << d.pieces.size() << " pieces";
 }
@@ -455,6 +457,18 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
        bandBelow(bow(31, 2500, 2.25f), 60)},
       {"hill band of 1,140 points, cut in slabs: likewise",
        bandBelow(sampledSine(570, 14.4041262f, 216.446609f, 478.505249f), 462.214874f)},
+      {"18 points crossing: a hole 0.001 px from a corner of its outer ring",
+       {{-1046.18066f, -393.60202f}, {-501.609283f, 104.291801f}, {-145.292603f, 217.184219f},
+        {77.8151627f, 105.630333f}, {174.707397f, 57.1842194f}, {323.390717f, 104.291801f},
+        {-46.1806717f, -233.602036f}, {27.4903469f, -221.814667f}, {-1046.18066f, -393.60202f},
+        {46.1806717f, 133.602036f}, {-27.4903469f, 121.814667f}, {1046.18066f, 293.60202f},
+        {501.609283f, -204.291809f}, {145.292603f, -317.184204f}, {-77.8151627f, -205.630325f},
+        {-174.707397f, -157.184219f}, {-323.390717f, -204.291809f}, {46.1806717f, 133.602036f}}},
+      {"28 points: two bands joined at a corner, with repeated points",
+       {{-871, -654}, {-871, -654}, {-871, -654}, {-871, -654}, {-654, -654}, {-654, 1064}, {543, 551},
+        {543, 551}, {543, 551}, {543, 551}, {543, 551}, {543, 551}, {543, 551}, {-871, -654}, {-871, -686},
+        {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {-654, 1032},
+        {-654, -686}, {-871, -686}, {-871, -686}, {-871, -686}, {-871, -686}}},
   };
   for (const Case& c : cases) expectTiles(c.outline, decomposeConvex(c.outline), c.name);
 
