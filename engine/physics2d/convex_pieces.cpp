@@ -195,25 +195,47 @@ std::vector<NumberedRing> joinTouchingRings(std::vector<NumberedRing> rings, std
   return joined;
 }
 
-/// Moves each hole corner that lies within `distance` of a corner of another ring (but not on
-/// it) onto that corner, so that joinTouchingRings splices the two there. True when any moved.
+/// Makes each hole corner that lies within `distance` of another ring, but not on one of its
+/// corners, a corner of both: moved onto that ring's corner when it is that near one, else put
+/// into that ring's edge there. joinTouchingRings then splices the two at that corner. True when
+/// any changed.
 bool weldNearTouchingCorners(std::vector<NumberedRing>& rings, double distance) {
   const double d2 = distance * distance;
-  bool moved = false;
+  bool changed = false;
   for (size_t h = 1; h < rings.size(); ++h)
-    for (PlanePoint& p : rings[h].points)
+    for (size_t k = 0; k < rings[h].points.size(); ++k) {
+      PlanePoint& p = rings[h].points[k];
       for (size_t r = 0; r < rings.size(); ++r) {
         if (r == h) continue;
-        auto near = std::find_if(rings[r].points.begin(), rings[r].points.end(), [&](const PlanePoint& q) {
-          const double e2 = distanceSquared(p, q);
-          return e2 > 0 && e2 < d2;
-        });
-        if (near == rings[r].points.end()) continue;
-        p = *near;
-        moved = true;
+        NumberedRing& other = rings[r];
+        const size_t n = other.points.size();
+        size_t edge = n;
+        for (size_t i = 0; i < n && edge == n; ++i) {
+          const PlanePoint& a = other.points[i];
+          const PlanePoint& b = other.points[(i + 1) % n];
+          const double ab2 = distanceSquared(a, b);
+          if (ab2 <= 0) continue;
+          const double t = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / ab2;
+          if (t < 0 || t > 1) continue;
+          const double c = cross(a, b, p);
+          if (c * c < d2 * ab2) edge = i;  // within `distance` of the edge
+        }
+        if (edge == n) continue;
+        const PlanePoint a = other.points[edge], b = other.points[(edge + 1) % n];
+        if (p == a || p == b) break;
+        if (distanceSquared(p, a) < d2) {
+          p = a;
+        } else if (distanceSquared(p, b) < d2) {
+          p = b;
+        } else {
+          other.points.insert(other.points.begin() + static_cast<std::ptrdiff_t>(edge + 1), p);
+          other.number.insert(other.number.begin() + static_cast<std::ptrdiff_t>(edge + 1), rings[h].number[k]);
+        }
+        changed = true;
         break;
       }
-  return moved;
+    }
+  return changed;
 }
 
 // ---- Triangles --------------------------------------------------------------------------------
