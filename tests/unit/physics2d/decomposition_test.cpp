@@ -502,5 +502,20 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
   }
 }
 
+// Open: Clipper (on its swapped axes, either mode) leaves out a 133 px² bay of this outline whose
+// corners lie within 0.0004 px of another of its edges, so the pieces cover it; on unswapped axes
+// it keeps the bay but as a ring passing two corners twice, interleaved, which the pinch split
+// does not take apart. Enabled once the union finds such a bay.
+TEST(ConvexDecomposition, DISABLED_ABayWhoseCornersAHairFromAnotherEdgeStaysOpen) {
+  const std::vector<Vec2> outline = {
+      {505, 761}, {761, 761}, {830, 500}, {152, 766}, {274, -360}, {152, 761}, {761, 761}, {761, 761},
+      {-1200, 1023}, {-1200, 1023}, {-1200, 1023}, {505, 761}, {500.111389f, 697},
+      {-1209.72046f, 959.742493f}, {-1209.72046f, 959.742493f}, {-1209.72046f, 959.742493f},
+      {769.475403f, 824.43634f}, {769.475403f, 824.43634f}, {152.600067f, 760.46167f},
+      {146.285172f, 816.122131f}, {109.370972f, 821.794617f}, {735.862244f, 605.682434f}, {711.720825f, 697},
+      {500.111389f, 697}};
+  expectTiles(outline, decomposeConvex(outline), "24 points crossing: a bay a hair from another edge");
+}
+
 }  // namespace
 }  // namespace vl
