@@ -195,6 +195,49 @@ std::vector<NumberedRing> joinTouchingRings(std::vector<NumberedRing> rings, std
   return joined;
 }
 
+/// Makes each hole corner that lies within `distance` of another ring, but not on one of its
+/// corners, a corner of both: moved onto that ring's corner when it is that near one, else put
+/// into that ring's edge there. joinTouchingRings then splices the two at that corner. True when
+/// any changed.
+bool weldNearTouchingCorners(std::vector<NumberedRing>& rings, double distance) {
+  const double d2 = distance * distance;
+  bool changed = false;
+  for (size_t h = 1; h < rings.size(); ++h)
+    for (size_t k = 0; k < rings[h].points.size(); ++k) {
+      PlanePoint& p = rings[h].points[k];
+      for (size_t r = 0; r < rings.size(); ++r) {
+        if (r == h) continue;
+        NumberedRing& other = rings[r];
+        const size_t n = other.points.size();
+        size_t edge = n;
+        for (size_t i = 0; i < n && edge == n; ++i) {
+          const PlanePoint& a = other.points[i];
+          const PlanePoint& b = other.points[(i + 1) % n];
+          const double ab2 = distanceSquared(a, b);
+          if (ab2 <= 0) continue;
+          const double t = ((p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1])) / ab2;
+          if (t < 0 || t > 1) continue;
+          const double c = cross(a, b, p);
+          if (c * c < d2 * ab2) edge = i;  // within `distance` of the edge
+        }
+        if (edge == n) continue;
+        const PlanePoint a = other.points[edge], b = other.points[(edge + 1) % n];
+        if (p == a || p == b) break;
+        if (distanceSquared(p, a) < d2) {
+          p = a;
+        } else if (distanceSquared(p, b) < d2) {
+          p = b;
+        } else {
+          other.points.insert(other.points.begin() + static_cast<std::ptrdiff_t>(edge + 1), p);
+          other.number.insert(other.number.begin() + static_cast<std::ptrdiff_t>(edge + 1), rings[h].number[k]);
+        }
+        changed = true;
+        break;
+      }
+    }
+  return changed;
+}
+
 // ---- Triangles --------------------------------------------------------------------------------
 
 /// Earcut's triangles with their neighbours: across[t][k] is the triangle beyond the edge from
@@ -550,7 +593,27 @@ ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& re
   attempts.push_back({joined, fixedAndPinches, Simplify::AsAsked});
   if (limits.dropFlatCorners) attempts.push_back({joined, fixedAndPinches, Simplify::KeepFlat});
   attempts.push_back({joined, fixedAndPinches, Simplify::Nothing});
-  for (const Attempt& attempt : attempts) {
+  // Last, holes whose corners lie a hair from another ring's corner: earcut cannot bridge such a
+  // hole, and rounding leaves them where an outline crosses itself close to one of its corners.
+  std::vector<NumberedRing> welded;
+  std::vector<PlanePoint> weldedFixed;
+  bool weldTried = false;
+  for (size_t next = 0; next < attempts.size(); ++next) {
+    if (next + 1 == attempts.size() && !weldTried) {
+      weldTried = true;
+      std::vector<NumberedRing> moved = apart;
+      if (weldNearTouchingCorners(moved, 0.5 * limits.minVertexDistance)) {
+        std::vector<PlanePoint> weldPinches;
+        welded = joinTouchingRings(std::move(moved), weldPinches);
+        weldedFixed = fixedAndPinches;
+        weldedFixed.insert(weldedFixed.end(), weldPinches.begin(), weldPinches.end());
+        std::sort(weldedFixed.begin(), weldedFixed.end());
+        weldedFixed.erase(std::unique(weldedFixed.begin(), weldedFixed.end()), weldedFixed.end());
+        attempts.push_back({welded, weldedFixed, Simplify::AsAsked});
+        attempts.push_back({welded, weldedFixed, Simplify::Nothing});
+      }
+    }
+    const Attempt attempt = attempts[next];
     const Simplify simplify = attempt.simplify;
     std::vector<Ring> rings;
     // Where each point the mesh is made of comes from: its number among the polygon's points.

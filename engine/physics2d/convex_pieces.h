@@ -71,6 +71,8 @@ struct ConvexPieces {
 /// What earcut is handed, and what it gives back, is checked: rings that the removals made touch
 /// or cross are cut again keeping their flat corners, then every corner; triangles must cover
 /// the rings' area exactly, as in earcut's own tests, or the polygon is cut again the same way.
+/// Last, hole corners within half of minVertexDistance of another ring's corner or edge are made
+/// corners of both (moved onto the corner, or put into the edge) and the rings joined there.
 /// Corners listed in `fixedCorners` (sorted, as std::array compares) are never removed: where the
 /// polygon borders pieces kept from before, their corners must stay for the two to meet exactly.
 ConvexPieces convexPieces(const PolygonWithHoles& polygon, const PieceLimits& limits,

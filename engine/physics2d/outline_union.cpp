@@ -210,7 +210,8 @@ PlanePoint probeOf(const Ring& hole) {
 
 /// One outer node of Clipper's tree with its holes, cut at pinches into simple polygons: loops
 /// that wind like the outer ring are outer rings, the others holes of the outer ring around them.
-void addPolygons(std::vector<Ring> rings, OutlineUnion& result) {
+/// False when a hole lies in none of them: Clipper gave a loop the wrong orientation.
+bool addPolygons(std::vector<Ring> rings, OutlineUnion& result) {
   const bool outerIsCounterClockwise = doubleArea(rings[0]) > 0;
   std::vector<Ring> outers, holes;
   for (const Ring& ring : rings)
@@ -223,15 +224,19 @@ void addPolygons(std::vector<Ring> rings, OutlineUnion& result) {
     }
   const size_t first = result.polygons.size();
   for (Ring& outer : outers) result.polygons.push_back({std::move(outer), {}});
+  bool consistent = true;
   for (Ring& hole : holes) {
-    size_t owner = first;
-    if (result.polygons.size() - first > 1) {
-      const PlanePoint probe = probeOf(hole);
-      for (size_t i = first; i < result.polygons.size(); ++i)
-        if (inside(probe, result.polygons[i].outer)) owner = i;
+    size_t owner = result.polygons.size();
+    const PlanePoint probe = probeOf(hole);
+    for (size_t i = first; i < result.polygons.size(); ++i)
+      if (inside(probe, result.polygons[i].outer)) owner = i;
+    if (owner == result.polygons.size()) {
+      consistent = false;
+      owner = first;
     }
     if (owner < result.polygons.size()) result.polygons[owner].holes.push_back(std::move(hole));
   }
+  return consistent;
 }
 
 /// The outer ring and holes of one node of Clipper's tree (holes are its direct children).
@@ -245,9 +250,12 @@ ClipperLib::Paths contoursOf(const ClipperLib::PolyNode& node) {
 /// Runs Clipper on `subject` (non-zero), and on `slabs` when given, and adds what comes out.
 /// The tree nests holes under their outer ring and islands inside holes under the hole; every
 /// outer ring, however deep, makes polygons with its direct children as holes.
+/// `strictlySimple`: Clipper's slower mode, which leaves no ring touching itself or another.
 template <class EachNode>
-void clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& slabs, ClipperLib::ClipType type, EachNode each) {
+void clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& slabs, ClipperLib::ClipType type,
+          bool strictlySimple, EachNode each) {
   ClipperLib::Clipper clipper;
+  clipper.StrictlySimple(strictlySimple);
   clipper.AddPaths(subject, ClipperLib::ptSubject, true);
   if (!slabs.empty()) clipper.AddPaths(slabs, ClipperLib::ptClip, true);
   ClipperLib::PolyTree tree;
@@ -256,20 +264,19 @@ void clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& slabs, Clip
     if (!node->IsHole() && node->Contour.size() >= 3) each(contoursOf(*node));
 }
 
-}  // namespace
-
-OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
-  OutlineUnion result;
-  if (outline.size() < 3) return result;
-  const ScaledOutline scaled = scale(outline);
+/// The union as unionOfOutline describes it; false when Clipper's rings did not nest as they
+/// should (see addPolygons).
+bool unionOf(const Ring& outline, const ScaledOutline& scaled, size_t pointsPerSlab, bool strictlySimple,
+             OutlineUnion& result) {
+  bool consistent = true;
   auto add = [&](ClipperLib::Paths contours) {
     splitEdgesAtTouchingCorners(contours);
     std::vector<Ring> rings;
     for (const ClipperLib::Path& c : contours) rings.push_back(ringOf(c, scaled, outline, result.newCorners));
-    addPolygons(std::move(rings), result);
+    consistent = addPolygons(std::move(rings), result) && consistent;
   };
 
-  clip({scaled.path}, {}, ClipperLib::ctUnion, [&](const ClipperLib::Paths& contours) {
+  clip({scaled.path}, {}, ClipperLib::ctUnion, strictlySimple, [&](const ClipperLib::Paths& contours) {
     // Clipper may leave a hole at the top of its tree, winding as holes do (it does for slivers
     // where an outline touches itself): what it bounds is not ground, whatever holds it.
     if (!ClipperLib::Orientation(contours[0])) return;
@@ -291,9 +298,25 @@ OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
     // cut come out of the same intersections of the same edges, so they meet exactly. (One pass
     // cannot do it: slabs that touch would merge.)
     const ClipperLib::Paths slabs = alternateSlabs(contours[0], cuts);
-    clip(contours, slabs, ClipperLib::ctIntersection, add);
-    clip(contours, slabs, ClipperLib::ctDifference, add);
+    clip(contours, slabs, ClipperLib::ctIntersection, strictlySimple, add);
+    clip(contours, slabs, ClipperLib::ctDifference, strictlySimple, add);
   });
+  return consistent;
+}
+
+}  // namespace
+
+OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
+  OutlineUnion result;
+  if (outline.size() < 3) return result;
+  const ScaledOutline scaled = scale(outline);
+  // Where the outline runs back along itself, Clipper may hand back a loop the outline winds once
+  // round with a hole's orientation, and the ground it bounds would be cut away. Its strictly
+  // simple mode does not, but costs several times as much on long outlines: it is the second try.
+  if (!unionOf(outline, scaled, pointsPerSlab, false, result)) {
+    result = {};
+    unionOf(outline, scaled, pointsPerSlab, true, result);
+  }
   std::sort(result.newCorners.begin(), result.newCorners.end());
   result.newCorners.erase(std::unique(result.newCorners.begin(), result.newCorners.end()), result.newCorners.end());
   return result;

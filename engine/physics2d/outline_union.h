@@ -23,6 +23,10 @@
 // passes twice into loops (outer rings, or holes of the outer ring around them); a hole may still
 // share corners with its outer ring or another hole, which the splitter joins (convex_pieces.h).
 //
+// Where the outline runs back along itself, Clipper may give a loop of ground a hole's
+// orientation; a hole that no outer ring of its node holds shows it, and the union is then run
+// again in Clipper's strictly simple mode (slower on long outlines, so not the first try).
+//
 // Corners that Clipper passes through come back with their exact input coordinates; only crossing
 // points and slab cuts are new, rounded to float as everything Box2D receives is. Clipper's sweep runs along
 // the outline's longer side, which a terrain band crosses only twice, so the work grows close to

@@ -61,9 +61,11 @@ inline double areaOf(const ClipperLib::Paths& paths) {
   return a / (kUnits * kUnits);
 }
 
+/// `strictlySimple`: see measureTiling.
 inline ClipperLib::Paths clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& clipBy,
-                              ClipperLib::ClipType type) {
+                              ClipperLib::ClipType type, bool strictlySimple = false) {
   ClipperLib::Clipper c;
+  c.StrictlySimple(strictlySimple);
   c.AddPaths(subject, ClipperLib::ptSubject, true);
   if (!clipBy.empty()) c.AddPaths(clipBy, ClipperLib::ptClip, true);
   ClipperLib::Paths out;
@@ -143,7 +145,10 @@ inline PieceTiling measureTiling(std::span<const Vec2> outline, const std::vecto
   PieceTiling t;
   t.slack = slack;
   t.pieces = pieces.size();
-  const ClipperLib::Paths region = clip({pathOf(outline)}, {}, ClipperLib::ctUnion);
+  // Strictly simple: otherwise Clipper may give a loop of the region whose rings touch, where the
+  // outline runs back along itself, the wrong orientation, and count ground the outline winds
+  // once round as a hole (the pieces' union has no such rings, and is much larger: left as is).
+  const ClipperLib::Paths region = clip({pathOf(outline)}, {}, ClipperLib::ctUnion, true);
   t.regionArea = areaOf(region);
   {
     auto before = [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {

@@ -429,6 +429,7 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
   struct Case {
     const char* name;
     std::vector<Vec2> outline;
+    double mostDropped = INFINITY;  ///< px² the split may report dropped (it counts as tiled)
   } cases[] = {
       {"10 points crossing: two holes touching the outer ring and each other",
        {{-21, 82}, {40, -32}, {44, -11}, {-74, 99}, {22, -97}, {78, 83}, {17, -74}, {-39, 98}, {49, 27}, {96, -11}}},
@@ -455,8 +456,41 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
        bandBelow(bow(31, 2500, 2.25f), 60)},
       {"hill band of 1,140 points, cut in slabs: likewise",
        bandBelow(sampledSine(570, 14.4041262f, 216.446609f, 478.505249f), 462.214874f)},
+      {"18 points crossing: a hole 0.001 px from a corner of its outer ring",
+       {{-1046.18066f, -393.60202f}, {-501.609283f, 104.291801f}, {-145.292603f, 217.184219f},
+        {77.8151627f, 105.630333f}, {174.707397f, 57.1842194f}, {323.390717f, 104.291801f},
+        {-46.1806717f, -233.602036f}, {27.4903469f, -221.814667f}, {-1046.18066f, -393.60202f},
+        {46.1806717f, 133.602036f}, {-27.4903469f, 121.814667f}, {1046.18066f, 293.60202f},
+        {501.609283f, -204.291809f}, {145.292603f, -317.184204f}, {-77.8151627f, -205.630325f},
+        {-174.707397f, -157.184219f}, {-323.390717f, -204.291809f}, {46.1806717f, 133.602036f}},
+       1},
+      {"22 points crossing: a hole's corner on its outer ring's edge, within rounding",
+       {{856, -322}, {-229.125f, 487.5f}, {-875, 1068}, {-91.6875f, 933.875f}, {908, 626}, {908, 626}, {908, 626},
+        {908, 626}, {860, 553.5f}, {812, 481}, {812, 481}, {385.086487f, 763.646179f}, {385.086487f, 763.646179f},
+        {613.506958f, 716.695374f}, {481.086487f, 908.646179f}, {481.086487f, 908.646179f},
+        {481.086487f, 908.646179f}, {481.086487f, 908.646179f}, {-202.844604f, 467.894897f},
+        {785.167603f, 264.281433f}, {90.6683273f, 877.714661f}, {1162.14758f, 88.3871841f}},
+       1},
+      {"18 points crossing: holes' corners on their outer ring's edges, within rounding",
+       {{-1303.57617f, 1220.17175f}, {-543.603333f, 1915.00403f}, {-138.361542f, 2043.39746f},
+        {114.490921f, 1916.97119f}, {181.638458f, 1883.39746f}, {281.396667f, 1915.00403f},
+        {-303.576172f, 1380.17175f}, {40.3925667f, 1435.20679f}, {-1303.57617f, 1220.17175f},
+        {303.576172f, 1995.82825f}, {-40.3925667f, 1940.79333f}, {1303.57617f, 2155.82812f},
+        {543.603333f, 1460.99597f}, {138.361542f, 1332.60254f}, {-114.478203f, 1459.02246f},
+        {-181.638458f, 1492.60254f}, {-281.396667f, 1460.99597f}, {303.576172f, 1995.82825f}},
+       1},
+      {"28 points: two bands joined at a corner, with repeated points",
+       {{-871, -654}, {-871, -654}, {-871, -654}, {-871, -654}, {-654, -654}, {-654, 1064}, {543, 551},
+        {543, 551}, {543, 551}, {543, 551}, {543, 551}, {543, 551}, {543, 551}, {-871, -654}, {-871, -686},
+        {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {-654, 1032},
+        {-654, -686}, {-871, -686}, {-871, -686}, {-871, -686}, {-871, -686}}},
   };
-  for (const Case& c : cases) expectTiles(c.outline, decomposeConvex(c.outline), c.name);
+  // Holes a hair from another ring once could not be triangulated: all of their polygon was lost.
+  for (const Case& c : cases) {
+    const ConvexDecomposition d = decomposeConvex(c.outline);
+    expectTiles(c.outline, d, c.name);
+    EXPECT_LE(d.droppedArea, c.mostDropped) << c.name;
+  }
 
   // Small outlines crossing themselves many times, on a grid where points repeat and line up.
   std::mt19937 rng(11);
@@ -466,6 +500,36 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
     for (Vec2& p : outline) p = {static_cast<float>(coordinate(rng)), static_cast<float>(coordinate(rng))};
     expectTiles(outline, decomposeConvex(outline), "random 10-point outline " + std::to_string(trial));
   }
+}
+
+// Open: Clipper (on its swapped axes, either mode) leaves out a 133 px² bay of this outline whose
+// corners lie within 0.0004 px of another of its edges, so the pieces cover it; on unswapped axes
+// it keeps the bay but as a ring passing two corners twice, interleaved, which the pinch split
+// does not take apart. The 44-point outline's union likewise holds 76,700 px² the outline does
+// not enclose (before holes a hair from their outer ring were welded, its polygon was dropped as
+// untriangulable instead). Enabled once the union finds such bays.
+TEST(ConvexDecomposition, DISABLED_ABayWhoseCornersAHairFromAnotherEdgeStaysOpen) {
+  const std::vector<Vec2> crossing44 = {
+      {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943},
+      {-604.625f, -526.4375f}, {-266, -92}, {-222.6875f, 32.6875f}, {-264, 51}, {-264, 51},
+      {-114.3125f, 551.4375f}, {45, 856}, {74.9375f, 18.625f}, {122, -711}, {338.1875f, 129.75f}, {568, 956},
+      {794.9375f, 232.1875f}, {754, -727}, {-82.875f, -940.1875f}, {-943, -943}, {-944.674194f, -431.002747f},
+      {-147.887802f, -428.397339f}, {258.698578f, -324.822571f}, {350.442566f, 173.810883f},
+      {596.04071f, -767.238892f}, {785.457092f, 10.0560522f}, {104.970795f, -892.335205f},
+      {-232.932053f, 3.19561672f}, {-362.729523f, -941.1026f}, {362.136902f, 357.651367f},
+      {79.4760895f, -51.7382584f}, {79.4760895f, -51.7382584f}, {384.516663f, 296.318207f},
+      {94.7303238f, -288.229492f}, {-203.970337f, -845.257751f}, {-545.591309f, -1265.81628f},
+      {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f},
+      {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f}, {-944.674194f, -431.002747f}};
+  expectTiles(crossing44, decomposeConvex(crossing44), "44 points crossing: the union holds ground not enclosed");
+  const std::vector<Vec2> outline = {
+      {505, 761}, {761, 761}, {830, 500}, {152, 766}, {274, -360}, {152, 761}, {761, 761}, {761, 761},
+      {-1200, 1023}, {-1200, 1023}, {-1200, 1023}, {505, 761}, {500.111389f, 697},
+      {-1209.72046f, 959.742493f}, {-1209.72046f, 959.742493f}, {-1209.72046f, 959.742493f},
+      {769.475403f, 824.43634f}, {769.475403f, 824.43634f}, {152.600067f, 760.46167f},
+      {146.285172f, 816.122131f}, {109.370972f, 821.794617f}, {735.862244f, 605.682434f}, {711.720825f, 697},
+      {500.111389f, 697}};
+  expectTiles(outline, decomposeConvex(outline), "24 points crossing: a bay a hair from another edge");
 }
 
 }  // namespace
