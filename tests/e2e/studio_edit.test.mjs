@@ -109,6 +109,16 @@ test('select, type, double-click insert, delete, templates, each undone by the k
     await pressInPage(page, 'Control+y');  // nothing left to redo: nothing changes
     await pressInPage(page, 'Control+z');
 
+    // The node's other fields are steps too: an angle typed, then undone.
+    const angle = field(page, 'angle').locator('input');
+    const wasAngle = await page.evaluate((p) => window.cc.find(p).angle, STRIP);
+    await page.click(`.studio-row[data-path="${STRIP}"]`);
+    await angle.fill('12');
+    await angle.press('Enter');
+    assert.equal(await page.evaluate((p) => window.cc.find(p).angle, STRIP), 12);
+    await pressInPage(page, 'Control+z');
+    assert.equal(await page.evaluate((p) => window.cc.find(p).angle, STRIP), wasAngle);
+
     // A field of the terrain: Ctrl+Z restores it.
     await page.click(`.studio-row[data-path="${STRIP}"]`);
     const thickness = field(page, 'thickness').locator('input');
