@@ -8,10 +8,10 @@
 // message and the running scene stays.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startServer, launchBrowser, hasEngine, noEngine, screenshot, waitFor } from './lib.mjs';
+import { startServer, launchBrowser, hasEngine, noEngine, screenshot, waitFor, startXvfb, startDesktop, windowsTitled, x11, sleep } from './lib.mjs';
 import { openDemo, enterThroughMenu, frames, screenOf, clickNode, waitForScene, sceneName, BACK, MENU } from './demo_lib.mjs';
 
 let server, browser, engine, folder;
@@ -305,5 +305,41 @@ test('each demo scene loaded, saved and loaded again gives the same document; a 
     assert.ok(messages.some((m) => m.type === 'error' && m.text.includes('shapeless.json: scene has no "nodes" list')));
   } finally {
     await close();
+  }
+});
+
+test('the desktop window: F2, A and Enter add a surface strip; Ctrl+S and a typed name save it into XDG_DATA_HOME', { timeout: 120000 }, async () => {
+  const xvfb = await startXvfb();
+  const data = mkdtempSync(join(tmpdir(), 'vorlane-studio-data-'));
+  let app;
+  try {
+    app = startDesktop(xvfb, [], { env: { XDG_DATA_HOME: data } });
+    const [id] = await waitFor('the main window', async () => {
+      const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
+      return found.length > 0 ? found : null;
+    }, { timeoutMs: 20000, intervalMs: 200 });
+    await sleep(8000);  // past the splash: the menu runs and the studio is there
+    await x11(xvfb, 'xdotool', ['windowactivate', '--sync', id]).catch(() => {});
+    await x11(xvfb, 'xdotool', ['windowfocus', '--sync', id]).catch(() => {});
+    const key = async (...keys) => {
+      await x11(xvfb, 'xdotool', ['key', '--window', id, ...keys]);
+      await sleep(400);
+    };
+    await key('F2');
+    await key('a');       // the Add menu, its first template focused
+    await key('Return');  // a surface strip at the view's centre
+    await key('ctrl+s');  // the name prompt, the scene's name selected
+    await x11(xvfb, 'xdotool', ['type', '--window', id, 'desk_studio']);
+    await key('Return');
+    const stored = join(data, 'vorlane', 'scenes', 'desk_studio.json');
+    await waitFor('the saved file', () => existsSync(stored) || null, { timeoutMs: 10000, intervalMs: 200 });
+    const doc = JSON.parse(readFileSync(stored, 'utf8'));
+    const surface = doc.nodes.find((n) => n.name === 'Canvas')?.children?.find((n) => n.name === 'surface');
+    assert.ok(surface && surface.components.some((c) => c.type === 'Vorlane'), 'the added strip is in the saved scene');
+    assert.equal(surface.children.filter((c) => c.name.startsWith('gizmo_')).length, 4);
+  } finally {
+    await app?.stop();
+    await xvfb.stop();
+    rmSync(data, { recursive: true, force: true });
   }
 });

@@ -7,15 +7,10 @@
 //   dialog.choose({title, groups: [{title, items: [{label, value}]}]}) → the value picked, or null
 //   dialog.confirm({title, text, yes, no})                          → true or false
 //   dialog.message(text) shows a line under the box's controls (an error of the last answer)
-System.register([], function (_export) {
+System.register(['./dom.js'], function (_export) {
   "use strict";
 
-  function el(tag, className, text) {
-    var e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  }
+  var el;
 
   function Dialog(parent) {
     this.el = el('div', 'studio-dialog');
@@ -128,5 +123,5 @@ System.register([], function (_export) {
   };
 
   _export('Dialog', Dialog);
-  return { setters: [], execute: function () {} };
+  return { setters: [function (m) { el = m.el; }], execute: function () {} };
 });

@@ -5,15 +5,10 @@
 // cc.edit.set for a component's); when the engine refuses, its message is shown beside the
 // field, with what the field takes. Values are read back from the engine a few times a
 // second, so what is shown is what the engine holds (a control being edited is left alone).
-System.register([], function (_export) {
+System.register(['./dom.js'], function (_export) {
   "use strict";
 
-  function el(tag, className, text) {
-    var e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  }
+  var el;
 
   function isVector(v) { return v !== null && typeof v === 'object' && typeof v.x === 'number' && typeof v.y === 'number'; }
   function round(v) { return typeof v === 'number' ? Math.round(v * 1000) / 1000 : v; }
@@ -258,5 +253,5 @@ System.register([], function (_export) {
   };
 
   _export('Inspector', Inspector);
-  return { setters: [], execute: function () {} };
+  return { setters: [function (m) { el = m.el; }], execute: function () {} };
 });

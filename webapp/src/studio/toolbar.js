@@ -1,17 +1,10 @@
 // The studio's toolbar, over the scene tree: the running scene's name with a "•" while it has
 // unsaved edits, a button per action (its key in its tooltip), Undo and Redo only while there is
 // a step to take, and one line saying what the last action did or why it could not.
-System.register(['./actions.js'], function (_export) {
+System.register(['./actions.js', './dom.js'], function (_export) {
   "use strict";
 
-  var ACTIONS;
-
-  function el(tag, className, text) {
-    var e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  }
+  var ACTIONS, el;
 
   function Toolbar(cc, parent, run) {
     this.cc = cc;
@@ -62,7 +55,7 @@ System.register(['./actions.js'], function (_export) {
 
   _export('Toolbar', Toolbar);
   return {
-    setters: [function (m) { ACTIONS = m.ACTIONS; }],
+    setters: [function (m) { ACTIONS = m.ACTIONS; }, function (m) { el = m.el; }],
     execute: function () {}
   };
 });
