@@ -184,6 +184,18 @@ test('select, type, double-click insert, delete, templates, each undone by the k
     assert.equal(await page.evaluate(() => window.cc.edit.dirty()), false);
     assert.equal(await settledDocument(page), asLoaded);
     assert.equal(await dirtyMark(page), '');
+
+    // More than 200 steps are kept: 220 moves undone one by one give back the loaded place.
+    const long = await page.evaluate((p) => {
+      const from = window.cc.find(p).position;
+      for (let i = 1; i <= 220; ++i) window.cc.edit.move(p, from.x + i, from.y);
+      const kept = window.cc.edit.steps().undo;
+      let undone = 0;
+      while (window.cc.edit.undo()) ++undone;
+      const back = window.cc.find(p).position;
+      return { kept, undone, back: back.x === from.x && back.y === from.y, dirty: window.cc.edit.dirty() };
+    }, MARKER);
+    assert.deepEqual(long, { kept: 220, undone: 220, back: true, dirty: false });
     const errors = messages.filter((m) => m.type === 'error').map((m) => m.text);
     assert.deepEqual(errors, []);
   } finally {
