@@ -25,6 +25,18 @@ System.register(['../../cocos-js/scene_store.js'], function (_export) {
     finally { console.error = error; }
   }
 
+  /** A .json file the user picks, or null when the picker is cancelled. */
+  function pickFile() {
+    return new Promise(function (resolve) {
+      var input = document.createElement('input');
+      input.type = 'file';
+      input.accept = '.json,application/json';
+      input.addEventListener('change', function () { resolve(input.files && input.files[0] ? input.files[0] : null); });
+      input.addEventListener('cancel', function () { resolve(null); });
+      input.click();
+    });
+  }
+
   function SceneFiles(cc, dialog, report) {
     this.cc = cc;
     this.dialog = dialog;
@@ -83,6 +95,8 @@ System.register(['../../cocos-js/scene_store.js'], function (_export) {
     if (choice === null) return false;
     if (!(await this.mayLeave('Open another scene'))) return false;
     var kind = choice.slice(0, choice.indexOf(':')), name = choice.slice(choice.indexOf(':') + 1);
+    var file = kind === 'file' ? await pickFile() : null;
+    if (kind === 'file' && !file) return false;
     var cc = this.cc;
     var outcome = await withErrors(function () {
       if (kind === 'demo') {
@@ -90,14 +104,14 @@ System.register(['../../cocos-js/scene_store.js'], function (_export) {
           if (!cc.director.loadScene(name, function (err) { resolve(!err); })) resolve(false);
         });
       }
-      if (kind === 'file') return store.openSceneFile();
+      if (kind === 'file') return file.text().then(function (text) { return store.openScene(text, file.name); });
       return store.readScene(name).then(function (text) { return store.openScene(text, name + '.json'); });
     });
     if (outcome.result) {
       this.remember(kind === 'file' ? null : name);
-      this.report('opened ' + (name || 'the file'), false);
+      this.report('opened ' + (file ? file.name : name), false);
     } else {
-      this.report(outcome.errors.join(' ') || 'could not open ' + (name || 'the file'), true);
+      this.report(outcome.errors.join(' ') || 'could not open ' + (file ? file.name : name), true);
     }
     return outcome.result;
   };
