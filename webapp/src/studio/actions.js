@@ -114,7 +114,7 @@ System.register(['./templates.js'], function (_export) {
         return done(ok, 'add ' + meta.label);
       },
       save: function () { return env.files.save().then(function (ok) { env.changed(); return ok; }); },
-      open: function () { return env.files.open().then(function (ok) { env.select(null); env.changed(); return ok; }); },
+      open: function () { return env.files.open().then(function (ok) { if (ok) env.select(null); env.changed(); return ok; }); },
       /** A marker on the strip drawn at page point (x, y), between its nearest neighbours. */
       insertAt: function (clientX, clientY) {
         var path = env.studio.pick(clientX, clientY);

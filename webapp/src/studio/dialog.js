@@ -5,7 +5,7 @@
 //
 //   dialog.ask({title, text, value, check(value) → message or ''})   → the text typed, or null
 //   dialog.choose({title, groups: [{title, items: [{label, value}]}]}) → the value picked, or null
-//   dialog.confirm({title, text, yes, no})                          → true or false
+//   dialog.confirm({title, text, yes, no})                          → true or false (Enter: no)
 //   dialog.message(text) shows a line under the box's controls (an error of the last answer)
 System.register(['./dom.js'], function (_export) {
   "use strict";
@@ -116,9 +116,9 @@ System.register(['./dom.js'], function (_export) {
   Dialog.prototype.confirm = function (o) {
     var answer = this.open(o.title, 'confirm');
     this.body.appendChild(el('div', 'studio-dialog-text', o.text));
-    var yes = this.button(o.yes || 'OK', true, true);
-    this.button(o.no || 'Cancel', false);
-    yes.focus();
+    this.button(o.yes || 'OK', true, true);
+    var no = this.button(o.no || 'Cancel', false);
+    no.focus();  // Enter keeps what there is; letting it go takes a deliberate choice
     return answer.then(function (a) { return a === true; });
   };
 
