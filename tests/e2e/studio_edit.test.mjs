@@ -5,7 +5,8 @@
 // saved documents compared); a save under a name survives a reload of the page and opens again
 // as it was saved; leaving the scene over unsaved edits asks first; the six demo scenes load,
 // save and load again to the same document; a broken document is refused with the loader's
-// message and the running scene stays.
+// message and the running scene stays. In the desktop window, keys alone add a strip and save it
+// into a temporary XDG_DATA_HOME, and after a restart Open brings it back.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
@@ -320,23 +321,31 @@ test('each demo scene loaded, saved and loaded again gives the same document; a 
   }
 });
 
-test('the desktop window: F2, A and Enter add a surface strip; Ctrl+S and a typed name save it into XDG_DATA_HOME', { timeout: 120000 }, async () => {
+/** The desktop window under `xvfb` once past its splash, focused, and a way to press keys in it. */
+async function desktopWindow(xvfb) {
+  const [id] = await waitFor('the main window', async () => {
+    const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
+    return found.length > 0 ? found : null;
+  }, { timeoutMs: 20000, intervalMs: 200 });
+  await sleep(8000);  // past the splash: the menu runs and the studio is there
+  await x11(xvfb, 'xdotool', ['windowactivate', '--sync', id]).catch(() => {});
+  await x11(xvfb, 'xdotool', ['windowfocus', '--sync', id]).catch(() => {});
+  return {
+    id,
+    key: async (...keys) => {
+      await x11(xvfb, 'xdotool', ['key', '--window', id, ...keys]);
+      await sleep(400);
+    },
+  };
+}
+
+test('the desktop window: keys add a surface strip and save it into XDG_DATA_HOME; after a restart Open brings it back', { timeout: 150000 }, async () => {
   const xvfb = await startXvfb();
   const data = mkdtempSync(join(tmpdir(), 'vorlane-studio-data-'));
   let app;
   try {
     app = startDesktop(xvfb, [], { env: { XDG_DATA_HOME: data } });
-    const [id] = await waitFor('the main window', async () => {
-      const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
-      return found.length > 0 ? found : null;
-    }, { timeoutMs: 20000, intervalMs: 200 });
-    await sleep(8000);  // past the splash: the menu runs and the studio is there
-    await x11(xvfb, 'xdotool', ['windowactivate', '--sync', id]).catch(() => {});
-    await x11(xvfb, 'xdotool', ['windowfocus', '--sync', id]).catch(() => {});
-    const key = async (...keys) => {
-      await x11(xvfb, 'xdotool', ['key', '--window', id, ...keys]);
-      await sleep(400);
-    };
+    const { id, key } = await desktopWindow(xvfb);
     await key('F2');
     await key('a');       // the Add menu, its first template focused
     await key('Return');  // a surface strip at the view's centre
@@ -349,6 +358,21 @@ test('the desktop window: F2, A and Enter add a surface strip; Ctrl+S and a type
     const surface = doc.nodes.find((n) => n.name === 'Canvas')?.children?.find((n) => n.name === 'surface');
     assert.ok(surface && surface.components.some((c) => c.type === 'Vorlane'), 'the added strip is in the saved scene');
     assert.equal(surface.children.filter((c) => c.name.startsWith('gizmo_')).length, 4);
+    await app.stop();
+
+    // A restart: Ctrl+O, past the six demo scenes to the saved one, Enter. The page probe says
+    // when the running scene holds the strip again.
+    const probe = `(() => window.cc && window.cc.find('Canvas/surface') ? 'reopened ' + window.cc.edit.dirty() : null)()`;
+    app = startDesktop(xvfb, ['--page-probe', probe], { env: { XDG_DATA_HOME: data }, program: 'vorlane-startup-trace' });
+    const again = await desktopWindow(xvfb);
+    await again.key('F2');
+    await again.key('ctrl+o');
+    await sleep(600);  // the list is read from the store
+    for (let i = 0; i < 6; ++i) await again.key('Down');  // from the first of six demo scenes to the saved one
+    await again.key('Return');
+    const line = await waitFor('the saved scene opened', () => /^\S+ page (.*)$/m.exec(app.stdout())?.[1] ?? null,
+      { timeoutMs: 15000, intervalMs: 200 });
+    assert.equal(line, 'reopened false');
   } finally {
     await app?.stop();
     await xvfb.stop();
