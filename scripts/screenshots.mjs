@@ -1,8 +1,10 @@
 #!/usr/bin/env node
 // Takes the README's screenshots: opens the page through vorlane-serve in headless Chromium at
-// 1280 x 720, loads each demo scene, lets it run for a while and saves docs/<scene>.png.
+// 1280 x 720, loads each demo scene, lets it run for a while and saves docs/<scene>.png; "studio"
+// is studio mode over scene_BASE1 with a ring added from the Add menu and a marker selected
+// (docs/studio.png).
 //
-//   node scripts/screenshots.mjs [scene …]     (all six when none is named)
+//   node scripts/screenshots.mjs [scene|studio …]     (all seven when none is named)
 //
 // Needs a build (./run or ./test make one). Settling times are wall-clock seconds after the scene
 // has loaded: long enough for the balls to bounce, the ropes to hang and the car to drive.
@@ -19,8 +21,23 @@ const SCENES = {
   scene_HILLCLIMB: 3,
 };
 
+// Pictures of studio mode: the scene it opens over, and what a person does before the picture.
+const STUDIO = {
+  studio: {
+    scene: 'scene_BASE1',
+    async stage(page) {
+      await page.keyboard.press('F2');
+      await page.click('.studio-toolbar button[data-action="add"]');
+      await page.click('.studio-dialog .studio-choice:has-text("Closed ring with fill")');
+      await page.evaluate(() => window.cc.studio.select('Canvas/横向地表-1-平滑/gizmo_5'));
+      await page.locator('.studio-toolbar .studio-title').click();
+      await sleep(1500);
+    },
+  },
+};
+
 const wanted = process.argv.slice(2);
-const names = wanted.length ? wanted : Object.keys(SCENES);
+const names = wanted.length ? wanted : [...Object.keys(SCENES), ...Object.keys(STUDIO)];
 const outDir = process.env.VORLANE_SHOTS_DIR ?? join(root, 'docs');
 mkdirSync(outDir, { recursive: true });
 
@@ -36,11 +53,16 @@ try {
   await page.goto(server.url, { waitUntil: 'load', timeout: 20000 });
   const sceneName = () => page.evaluate(() => window.cc?.director.getScene()?.name ?? null);
   await waitFor('the start scene', async () => (await sceneName()) === 'scene_START', { timeoutMs: 30000 });
+  await waitFor('the studio', () => page.evaluate(() => typeof window.cc?.studio?.open === 'function'));
   for (const name of names) {
-    if (!(name in SCENES)) throw new Error(`unknown scene ${name}`);
-    await page.evaluate((n) => window.cc.director.loadScene(n), name);
-    await waitFor(`scene ${name}`, async () => (await sceneName()) === name, { timeoutMs: 15000 });
-    await sleep(SCENES[name] * 1000);
+    const staged = STUDIO[name];
+    if (!(name in SCENES) && !staged) throw new Error(`unknown scene ${name}`);
+    const scene = staged ? staged.scene : name;
+    await page.evaluate(() => window.cc.studio.close());
+    await page.evaluate((n) => window.cc.director.loadScene(n), scene);
+    await waitFor(`scene ${scene}`, async () => (await sceneName()) === scene, { timeoutMs: 15000 });
+    await sleep(SCENES[scene] * 1000);
+    if (staged) await staged.stage(page);
     const path = join(outDir, `${name}.png`);
     await page.screenshot({ path });
     console.log(path);

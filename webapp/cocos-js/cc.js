@@ -11,6 +11,7 @@
 //   find(path)    node handle for "Canvas/button1/基础组件" (from the scene root), or null
 //   debug         frameStats(), startupTimes(), memoryStats(), touch(type, x, y[, id])
 //   edit          edits of the running scene, each one undoable: move(path, x, y),
+//                 node(path, key, value) (angle, scale, active),
 //                 set(path, component, property, value), insertMarker(terrainPath, x, y),
 //                 remove(path), duplicate(path), add(parentPath, nodeObject), undo(), redo(),
 //                 canUndo(), canRedo(), beginGroup(label), endGroup(), dirty(), markSaved(),

@@ -3,6 +3,7 @@
 // the console, the studio panel and the tests.
 //
 //   cc.edit.move('Canvas/vl1/gizmo_2', 120, -40)   cc.edit.undo()   cc.edit.redo()
+//   cc.edit.node('Canvas/vl1', 'angle', 30)         (a node's angle, scale or active flag)
 //
 // Nodes are named by their path from the scene root. Every call answers whether it did the edit;
 // a refused one (a path that leads nowhere, NaN, a value the property's rule refuses) says why
@@ -62,6 +63,48 @@ bool editMove(const std::string& path, double x, double y) {
   if (!n || !finite("move", x, y)) return false;
   const Vec3 from = n->position();
   return perform(moveNodeCommand(*n, from, {static_cast<float>(x), static_cast<float>(y), from.z}));
+}
+
+/// The node's own angle, scale or active flag as one step (position goes through editMove). The
+/// numbers are the value's: the angle in degrees, the scale's x, y, z, active when a is not 0.
+bool editNodeField(const std::string& path, const std::string& key, double a, double b, double c) {
+  Node* n = nodeAt("node", path);
+  if (!n) return false;
+  using Write = void (*)(Node&, Vec3);
+  Write write = nullptr;
+  Vec3 before, after;
+  if (key == "angle") {
+    write = [](Node& node, Vec3 v) { node.setAngle(v.x); };
+    before = {n->angle(), 0, 0};
+    after = {static_cast<float>(a), 0, 0};
+  } else if (key == "scale") {
+    write = [](Node& node, Vec3 v) { node.setScale(v); };
+    before = n->scale();
+    after = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
+  } else if (key == "active") {
+    write = [](Node& node, Vec3 v) { node.setActive(v.x != 0); };
+    before = {n->active() ? 1.0f : 0.0f, 0, 0};
+    after = {a != 0 ? 1.0f : 0.0f, 0, 0};
+  } else {
+    warn("edit.node: '", key, "' is not a node field it writes (angle, scale, active)");
+    return false;
+  }
+  if (!std::isfinite(after.x) || !std::isfinite(after.y) || !std::isfinite(after.z)) {
+    warn("edit.node: ", key, " of '", path, "' cannot take a value that is not a finite number");
+    return false;
+  }
+  NodeRef ref = n->weak_from_this();
+  std::string label = key + " " + path;
+  auto place = [ref, label, write](Vec3 v) {
+    auto live = liveNode(ref);
+    if (!live) {
+      warn(label, ": the node is gone");
+      return false;
+    }
+    write(*live, v);
+    return true;
+  };
+  return perform(EditCommand{label, [place, after] { return place(after); }, [place, before] { return place(before); }});
 }
 
 bool editSet(const std::string& path, const std::string& className, const std::string& property, const val& value,
@@ -161,6 +204,7 @@ EMSCRIPTEN_BINDINGS(vorlane_bridge_edit) {
   using namespace vl::web;
   emscripten::function("editMove", guarded<&editMove>);
   emscripten::function("editSet", guarded<&editSet>);
+  emscripten::function("editNodeField", guarded<&editNodeField>);
   emscripten::function("editInsertMarker", guarded<&editInsertMarker>);
   emscripten::function("editRemove", guarded<&editRemove>);
   emscripten::function("editDuplicate", guarded<&editDuplicate>);

@@ -18,6 +18,12 @@
 //                              matrices, the rectangle, the canvas size); when the caller's stamp
 //                              is still the same the answer is {stamp, unchanged: true} and
 //                              nothing is recomputed.
+//   Module.studioLocalPoint(path, x, y)
+//                              {x, y}: canvas pixel (x, y) (y down) in the local space of the
+//                              node at `path`, seen through the topmost camera that sees the
+//                              node's layer; null for no such node or camera. A double-click on a
+//                              strip becomes a point of its curve's space; the canvas centre in
+//                              the scene's canvas node is where a new node goes.
 //
 // The outline is drawn by the panel as an SVG path over the canvas, asked for every frame while
 // something is selected: a still selection costs one call and a hash; the engine's draw lists stay
@@ -217,6 +223,21 @@ val studioOutline(const std::string& path, double previousStamp) {
   return o;
 }
 
+val studioLocalPoint(const std::string& path, float x, float y) {
+  Node* scene = runningScene();
+  Node* node = scene && !path.empty() ? findNodeByPath(scene, path) : nullptr;
+  if (!node || !std::isfinite(x) || !std::isfinite(y)) return val::null();
+  const Camera* cam = cameraDrawing(*scene, *node);
+  if (!cam) return val::null();
+  const Vec2 world = cam->screenToWorld({x, y}, pageEngine().view());
+  const Vec3 local = node->worldMatrix().affineInverse().transformPoint({world.x, world.y, 0});
+  if (!std::isfinite(local.x) || !std::isfinite(local.y)) return val::null();
+  val o = val::object();
+  o.set("x", local.x);
+  o.set("y", local.y);
+  return o;
+}
+
 }  // namespace
 }  // namespace vl::web
 
@@ -224,4 +245,5 @@ EMSCRIPTEN_BINDINGS(vorlane_bridge_studio) {
   using namespace vl::web;
   emscripten::function("studioPick", guarded<&studioPick>);
   emscripten::function("studioOutline", guarded<&studioOutline>);
+  emscripten::function("studioLocalPoint", guarded<&studioLocalPoint>);
 }

@@ -10,6 +10,13 @@ System.register([], function (_export) {
       function createEdit(Module, packPoints) {
         return {
           move: function (path, x, y) { return Module.editMove(String(path), Number(x), Number(y)); },
+          /** A node's own field other than its position: 'angle' (degrees), 'scale' ({x, y, z}), 'active'. */
+          node: function (path, key, value) {
+            var v = value !== null && typeof value === 'object' ? value : { x: value };
+            var z = typeof v.z === 'number' ? v.z : 1;
+            if (key === 'active') v = { x: value ? 1 : 0 };
+            return Module.editNodeField(String(path), String(key), Number(v.x), Number(v.y === undefined ? 0 : v.y), Number(z));
+          },
           set: function (path, component, property, value) {
             return Module.editSet(String(path), String(component), String(property), value,
               packPoints(value, Module.maxBridgePoints));

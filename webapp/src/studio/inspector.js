@@ -1,18 +1,14 @@
 // The inspector panel: the selected node's name, position, angle and scale, then each of its
 // components with every field the engine lists for it, each with a control, its unit, its range
-// and a one-line meaning. A change is written through the same calls a person has at the console
-// (node.position = …, component.set(name, value)); when the engine refuses, its message is shown
-// beside the field, with what the field takes. Values are read back from the engine a few times a
+// and a one-line meaning. A change is one undoable step, written through the same calls a person
+// has at the console (cc.edit.move for the position, cc.edit.node for the node's other fields,
+// cc.edit.set for a component's); when the engine refuses, its message is shown beside the
+// field, with what the field takes. Values are read back from the engine a few times a
 // second, so what is shown is what the engine holds (a control being edited is left alone).
-System.register([], function (_export) {
+System.register(['./dom.js'], function (_export) {
   "use strict";
 
-  function el(tag, className, text) {
-    var e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  }
+  var el;
 
   function isVector(v) { return v !== null && typeof v === 'object' && typeof v.x === 'number' && typeof v.y === 'number'; }
   function round(v) { return typeof v === 'number' ? Math.round(v * 1000) / 1000 : v; }
@@ -48,8 +44,10 @@ System.register([], function (_export) {
     return list.filter(function (f) { return !(f.name.charAt(0) === '_' && names[f.name.slice(1)]); });
   }
 
-  function Inspector(cc, parent) {
+  // `changed()` is called after every write the engine took (the studio's unsaved mark).
+  function Inspector(cc, parent, changed) {
     this.cc = cc;
+    this.changed = changed || function () {};
     this.el = el('div', 'studio-panel studio-inspector');
     this.el.setAttribute('aria-label', 'Inspector');
     this.title = el('div', 'studio-title', 'Inspector');
@@ -91,8 +89,11 @@ System.register([], function (_export) {
     var section = this.section('Node', node.path);
     // The node's own fields with the engine's meanings when it lists them, else the transform.
     var own = typeof node.fields === 'function' ? node.fields() : null;
+    var path = node.path;
     (own || [{ name: 'position', unit: 'px' }, { name: 'angle', unit: '°' }, { name: 'scale' }]).forEach(function (f) {
-      self.addRow(section, f, function () { return node[f.name]; }, function (v) { node[f.name] = v; return true; });
+      self.addRow(section, f, function () { return node[f.name]; }, function (v) {
+        return f.name === 'position' ? self.cc.edit.move(path, v.x, v.y) : self.cc.edit.node(path, f.name, v);
+      });
     });
     (node.components || []).forEach(function (type) {
       var component = node.getComponent(type);
@@ -104,7 +105,7 @@ System.register([], function (_export) {
         self.addRow(sec, f,
           // Right after a write the engine is asked; otherwise this refresh's values serve.
           function (now) { var fresh = meta._fresh; return !now && fresh && f.name in fresh ? fresh[f.name] : component.get(f.name); },
-          function (v) { return component.set(f.name, v); });
+          function (v) { return self.cc.edit.set(path, type, f.name, v); });
       });
       // One fields() call per component per refresh, shared by its rows.
       self.rows.unshift({ update: function () {
@@ -126,7 +127,7 @@ System.register([], function (_export) {
 
   /** One field: label, control(s), unit, meaning, and the place for a refusal. */
   Inspector.prototype.addRow = function (parent, f, read, write) {
-    var cc = this.cc;
+    var cc = this.cc, self = this;
     var row = el('div', 'studio-field');
     row.dataset.field = f.name;
     var label = el('label', 'studio-label', f.name);
@@ -149,6 +150,7 @@ System.register([], function (_export) {
     function commit(v) {
       var outcome = cc.studio.refusals(function () { return write(v); });
       var refused = outcome.result === false;
+      if (!refused) self.changed();
       // A refusal, or a value the engine took adjusted: the engine's words, then what it takes.
       var why = outcome.messages.join(' ') || (refused ? 'refused ' + describe(v) : '');
       var takes = allowed(f);
@@ -251,5 +253,5 @@ System.register([], function (_export) {
   };
 
   _export('Inspector', Inspector);
-  return { setters: [], execute: function () {} };
+  return { setters: [function (m) { el = m.el; }], execute: function () {} };
 });

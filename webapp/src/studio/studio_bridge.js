@@ -6,6 +6,9 @@
 //                                      segments [x0, y0, x1, y1, …] in page (CSS) pixels — or
 //                                      null; {stamp, unchanged: true} when nothing it
 //                                      depends on changed since the call that answered `stamp`
+//   cc.studio.localPoint(path, clientX, clientY)
+//                                    → {x, y}: that page point in the local space of the node at
+//                                      `path` (through the camera that draws it), or null
 //   cc.studio.refusals(fn)           → {result, messages}: runs fn and returns the warnings and
 //                                      errors the engine logged meanwhile (a refused set says why
 //                                      only on the console); they still reach the console too
@@ -37,6 +40,10 @@ System.register([], function (_export) {
           s[i + 1] = s[i + 1] / r.sy + r.top;
         }
         return o;
+      },
+      localPoint: function (path, clientX, clientY) {
+        var r = canvasRect(canvas);
+        return Module.studioLocalPoint(String(path), (clientX - r.left) * r.sx, (clientY - r.top) * r.sy);
       },
       refusals: function (fn) {
         var messages = [], warn = console.warn, error = console.error;

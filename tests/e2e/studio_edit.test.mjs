@@ -1,0 +1,381 @@
+// Editing in studio mode through what a person does, in Chromium through `vorlane-serve --scenes
+// DIR`: a click selects a marker, its x typed in the inspector moves it and Ctrl+Z puts it back;
+// a double-click on a strip inserts a marker there and Delete removes it again; the four
+// templates are added from the toolbar; undoing everything gives back the scene as loaded (the
+// saved documents compared); a save under a name survives a reload of the page and opens again
+// as it was saved; leaving the scene over unsaved edits asks first; the six demo scenes load,
+// save and load again to the same document; a broken document is refused with the loader's
+// message and the running scene stays. In the desktop window, keys alone add a strip and save it
+// into a temporary XDG_DATA_HOME, and after a restart Open brings it back.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startServer, launchBrowser, hasEngine, noEngine, screenshot, waitFor, startXvfb, startDesktop, windowsTitled, x11, sleep } from './lib.mjs';
+import { openDemo, enterThroughMenu, frames, screenOf, clickNode, waitForScene, sceneName, BACK, MENU } from './demo_lib.mjs';
+
+let server, browser, engine, folder;
+
+before(async () => {
+  folder = mkdtempSync(join(tmpdir(), 'vorlane-studio-'));
+  server = await startServer({ scenes: join(folder, 'scenes') });
+  browser = await launchBrowser();
+  engine = await hasEngine(server);
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+const STRIP = 'Canvas/横向地表-1-平滑';
+const MARKER = `${STRIP}/gizmo_5`;
+
+/** A scene document without what moves by itself (the dynamic bodies). */
+function settled(text) {
+  const drop = (nodes) => nodes.filter((n) => !(n.components ?? []).some((c) => c.type === 'cc.RigidBody2D' &&
+    (c.props?._type ?? 2) !== 0)).map((n) => (n.children ? { ...n, children: drop(n.children) } : n));
+  return JSON.stringify(drop(JSON.parse(text).nodes));
+}
+const settledDocument = async (page) => settled(await page.evaluate(() => window.cc.edit.document()));
+
+async function openStudio() {
+  const demo = await openDemo(browser, server);
+  await waitFor('the studio', () => demo.page.evaluate(() => typeof window.cc?.studio?.toggle === 'function'));
+  return demo;
+}
+
+const markers = (page, path = STRIP) => page.evaluate((p) => window.cc.find(p).children
+  .filter((c) => c.name.startsWith('gizmo_')).map((c) => c.name), path);
+const selected = (page) => page.evaluate(() => window.cc.studio.selected());
+const dirtyMark = (page) => page.locator('.studio-toolbar .studio-dirty').textContent();
+const field = (page, name) => page.locator(`.studio-inspector .studio-field[data-field="${name}"]`);
+
+/** A point on the strip's drawn line, away from its markers, in page pixels, where a pick finds the strip. */
+async function onStrip(page, path) {
+  const line = await page.evaluate((p) => {
+    const t = window.cc.find(p);
+    const w = t.worldPosition;
+    const marks = t.children.filter((c) => c.name.startsWith('gizmo')).map((c) => c.worldPosition);
+    let best = null, gap = -1;
+    for (const q of t.getComponent('Vorlane').get('vertexesSegment')) {
+      const at = { x: w.x + q.x, y: w.y + q.y };
+      const g = Math.min(...marks.map((m) => Math.hypot(m.x - at.x, m.y - at.y)));
+      if (g > gap && at.x > 300 && at.x < 900) { gap = g; best = at; }
+    }
+    return { x: best.x, y: 720 - best.y };
+  }, path);
+  return page.evaluate(({ at, path }) => {
+    for (const dy of [0, 2, -2, 4, -4, 6, -6]) if (window.cc.studio.pick(at.x, at.y + dy) === path) return { x: at.x, y: at.y + dy };
+    return null;
+  }, { at: line, path });
+}
+
+async function pressInPage(page, key) {
+  await page.locator('.studio-toolbar .studio-title').click();  // the focus off any field
+  await page.keyboard.press(key);
+  await frames(page, 2);
+}
+
+test('select, type, double-click insert, delete, templates, each undone by the keys back to the scene as loaded', { timeout: 120000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudio();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    const asLoaded = await settledDocument(page);
+    const loadedMarkers = await markers(page);
+    await page.keyboard.press('F2');
+    await frames(page, 2);
+    assert.equal(await dirtyMark(page), '', 'no unsaved mark as loaded');
+
+    // Click-select a marker; its x typed and committed with Enter moves it; Ctrl+Z puts it back.
+    const at = await screenOf(page, MARKER);
+    await page.mouse.click(at.x, at.y);
+    await frames(page, 2);
+    assert.equal(await selected(page), MARKER);
+    const was = await page.evaluate((p) => window.cc.find(p).position, MARKER);
+    const x = field(page, 'position').locator('input[data-axis="x"]');
+    await x.fill(String(was.x + 40));
+    await x.press('Enter');
+    assert.ok(Math.abs(await page.evaluate((p) => window.cc.find(p).position.x, MARKER) - (was.x + 40)) < 1e-3);
+    await frames(page, 2);
+    assert.match(await dirtyMark(page), /•/, 'the unsaved mark after an edit');
+    await pressInPage(page, 'Control+z');
+    assert.deepEqual(await page.evaluate((p) => window.cc.find(p).position, MARKER), was);
+    assert.equal(await x.inputValue(), String(Math.round(was.x * 1000) / 1000), 'the inspector shows the undone value');
+    assert.equal(await dirtyMark(page), '', 'undone back to the loaded state: not unsaved');
+    await pressInPage(page, 'Control+Shift+z');
+    assert.ok(Math.abs(await page.evaluate((p) => window.cc.find(p).position.x, MARKER) - (was.x + 40)) < 1e-3, 'redone');
+    await pressInPage(page, 'Control+y');  // nothing left to redo: nothing changes
+    await pressInPage(page, 'Control+z');
+
+    // The node's other fields are steps too: an angle typed, then undone.
+    const angle = field(page, 'angle').locator('input');
+    const wasAngle = await page.evaluate((p) => window.cc.find(p).angle, STRIP);
+    await page.click(`.studio-row[data-path="${STRIP}"]`);
+    await angle.fill('12');
+    await angle.press('Enter');
+    assert.equal(await page.evaluate((p) => window.cc.find(p).angle, STRIP), 12);
+    await pressInPage(page, 'Control+z');
+    assert.equal(await page.evaluate((p) => window.cc.find(p).angle, STRIP), wasAngle);
+
+    // A field of the terrain: Ctrl+Z restores it.
+    await page.click(`.studio-row[data-path="${STRIP}"]`);
+    const thickness = field(page, 'thickness').locator('input');
+    await thickness.fill('50');
+    await thickness.press('Enter');
+    assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('thickness'), STRIP), 50);
+    await pressInPage(page, 'Control+z');
+    assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('thickness'), STRIP), 0);
+    assert.equal(await thickness.inputValue(), '0');
+
+    // A double-click on the band inserts a marker there, which is selected; Delete removes it.
+    const spot = await onStrip(page, STRIP);
+    assert.ok(spot, 'a point of the band');
+    await page.mouse.dblclick(spot.x, spot.y);
+    await frames(page, 3);
+    const withNew = await markers(page);
+    assert.equal(withNew.length, loadedMarkers.length + 1, withNew.join());
+    const added = withNew.find((n) => !loadedMarkers.includes(n));
+    assert.equal(await selected(page), `${STRIP}/${added}`);
+    const where = await screenOf(page, `${STRIP}/${added}`);
+    assert.ok(Math.hypot(where.x - spot.x, where.y - spot.y) < 12, `the marker ${JSON.stringify(where)} where clicked ${JSON.stringify(spot)}`);
+    const points = await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('controlPoints').length, STRIP);
+    assert.equal(points, withNew.length, 'the strip runs through the new marker');
+    await pressInPage(page, 'Delete');
+    assert.deepEqual(await markers(page), loadedMarkers);
+    assert.equal(await selected(page), null);
+
+    // The four templates from the toolbar's Add menu, at the view's centre.
+    for (const [label, name] of [['Surface strip', 'surface'], ['Ground under a surface', 'ground and surface'],
+      ['Closed ring with fill', 'ring'], ['Rope of hinged points', 'rope']]) {
+      await page.click('.studio-toolbar button[data-action="add"]');
+      await page.click(`.studio-dialog .studio-choice:has-text("${label}")`);
+      await frames(page, 3);
+      assert.equal(await selected(page), `Canvas/${name}`);
+    }
+    await frames(page, 30);
+    const made = await page.evaluate(() => ({
+      surface: window.cc.find('Canvas/surface').getComponent('Vorlane').get('vertexesSegment').length,
+      follower: window.cc.find('Canvas/ground and surface/ground').getComponent('Vorlane').get('vertexesSegment').length,
+      fill: window.cc.find('Canvas/ring/fill').getComponent('MeshSprite').get('vertexes').length,
+      rope: window.cc.find('Canvas/rope').children.filter((c) => c.name.startsWith('gizmo_')).length,
+      ropeTop: window.cc.find('Canvas/rope/gizmo_1').position,
+      ropeEnd: window.cc.find('Canvas/rope/gizmo_7').position,
+    }));
+    assert.ok(made.surface > 10 && made.follower === made.surface, JSON.stringify(made));
+    assert.ok(made.fill >= 4, 'the ring hands its fill the inside');
+    assert.equal(made.rope, 7);
+    assert.ok(made.ropeEnd.y < made.ropeTop.y - 200, `the rope hangs from its first point: ${JSON.stringify(made)}`);
+    await screenshot(page, 'studio-templates');
+    // A second surface gets a name of its own, so that paths stay unique.
+    assert.equal(await page.evaluate(() => window.cc.studio.actions.addTemplate('surface')), true);
+    assert.equal(await selected(page), 'Canvas/surface 2');
+
+    // Ctrl+D duplicates the selection, which then is the copy.
+    await pressInPage(page, 'Control+d');
+    assert.equal(await selected(page), 'Canvas/surface 2 copy');
+
+    // Undo everything with the keys: the scene as loaded, not unsaved.
+    const steps = await page.evaluate(() => window.cc.edit.steps().undo);
+    for (let i = 0; i < steps; ++i) await page.keyboard.press('Control+z');
+    await frames(page, 3);
+    assert.equal(await page.evaluate(() => window.cc.edit.canUndo()), false);
+    assert.equal(await page.evaluate(() => window.cc.edit.dirty()), false);
+    assert.equal(await settledDocument(page), asLoaded);
+    assert.equal(await dirtyMark(page), '');
+
+    // More than 200 steps are kept: 220 moves undone one by one give back the loaded place.
+    const long = await page.evaluate((p) => {
+      const from = window.cc.find(p).position;
+      for (let i = 1; i <= 220; ++i) window.cc.edit.move(p, from.x + i, from.y);
+      const kept = window.cc.edit.steps().undo;
+      let undone = 0;
+      while (window.cc.edit.undo()) ++undone;
+      const back = window.cc.find(p).position;
+      return { kept, undone, back: back.x === from.x && back.y === from.y, dirty: window.cc.edit.dirty() };
+    }, MARKER);
+    assert.deepEqual(long, { kept: 220, undone: 220, back: true, dirty: false });
+    const errors = messages.filter((m) => m.type === 'error').map((m) => m.text);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test('save under a name, reload the page, open it: the same document; a bad name and a broken file are refused', { timeout: 120000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudio();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    await page.keyboard.press('F2');
+    assert.equal(await page.evaluate(() => window.cc.studio.actions.addTemplate('ring')), true);
+    await frames(page, 3);
+
+    // Save with Ctrl+S: a name outside the safe set is refused beside the field, then a good one.
+    await pressInPage(page, 'Control+s');
+    const name = page.locator('.studio-dialog input');
+    await name.fill('../hills');
+    await name.press('Enter');
+    assert.match(await page.locator('.studio-dialog .studio-error').textContent(), /only letters/);
+    await name.fill('my_hills');
+    await name.press('Enter');
+    await waitFor('saved', async () => /saved as my_hills/.test(await page.locator('.studio-status').textContent()));
+    assert.equal(await dirtyMark(page), '', 'saved: no unsaved mark');
+    const saved = settled(readFileSync(join(folder, 'scenes', 'my_hills.json'), 'utf8'));
+    assert.equal(await settledDocument(page), saved, 'the file holds the scene');
+
+    // A new page (a restart of the page), then Open → the saved one.
+    await page.reload();
+    await waitForScene(page, 'scene_START', 30000);
+    await waitFor('the studio', () => page.evaluate(() => typeof window.cc?.studio?.toggle === 'function'));
+    await page.keyboard.press('F2');
+    await page.click('.studio-toolbar button[data-action="open"]');
+    await page.locator('.studio-dialog .studio-choice').first().waitFor();
+    const demo = await page.locator('.studio-dialog .studio-choice[data-value^="demo:"]').allTextContents();
+    assert.ok(MENU.every((m) => demo.includes(m.scene)) && demo.includes('scene_START'), demo.join());
+    await page.click('.studio-dialog .studio-choice[data-value="saved:my_hills"]');
+    await waitFor('the saved scene', async () => (await page.evaluate(() => window.cc.find('Canvas/ring') !== null)));
+    assert.equal(await settledDocument(page), saved, 'opened as it was saved');
+    assert.equal(await page.evaluate(() => window.cc.edit.dirty()), false);
+
+    // Open a broken document from a file: the loader's message in the status, the scene stays.
+    await page.click('.studio-toolbar button[data-action="open"]');
+    const chooser = page.waitForEvent('filechooser');
+    await page.click('.studio-dialog .studio-choice[data-value="file:"]');
+    await (await chooser).setFiles({ name: 'broken.json', mimeType: 'application/json', buffer: Buffer.from('{"name": "x", "nodes": [') });
+    await waitFor('the refusal', async () => /broken\.json: the scene document is not valid JSON/.test(await page.locator('.studio-status').textContent()));
+    assert.ok(await page.evaluate(() => window.cc.find('Canvas/ring') !== null), 'the running scene stays');
+    assert.ok(messages.some((m) => m.type === 'error' && m.text.includes('broken.json')));
+  } finally {
+    await close();
+  }
+});
+
+test('leaving the scene over unsaved edits asks first: Stay keeps them, Leave goes', { timeout: 90000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, close } = await openStudio();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    // No edits: the back button leaves at once, as without studio mode.
+    await page.keyboard.press('F2');
+    await clickNode(page, BACK);
+    await waitForScene(page, 'scene_START');
+    await page.keyboard.press('F2');
+    await enterThroughMenu(page, 'scene_BASE1');
+    await page.keyboard.press('F2');
+    assert.equal(await page.evaluate((p) => window.cc.edit.move(p, 0, 0), MARKER), true);
+    await clickNode(page, BACK);
+    await frames(page, 5);
+    assert.equal(await sceneName(page), 'scene_BASE1', 'held back');
+    assert.ok(await page.locator('.studio-dialog').isVisible());
+    assert.match(await page.locator('.studio-dialog').textContent(), /not saved/);
+    await page.click('.studio-dialog button:has-text("Stay")');
+    await frames(page, 5);
+    assert.equal(await sceneName(page), 'scene_BASE1');
+    assert.equal(await page.evaluate(() => window.cc.edit.dirty()), true, 'the edits are still there');
+
+    // Open another scene from the list: asked too.
+    await page.click('.studio-toolbar button[data-action="open"]');
+    await page.click('.studio-dialog .studio-choice[data-value="demo:scene_ROPE"]');
+    assert.match(await page.locator('.studio-dialog').textContent(), /not saved/);
+    await page.click('.studio-dialog button:has-text("Stay")');
+    assert.equal(await sceneName(page), 'scene_BASE1');
+
+    await clickNode(page, BACK);
+    await page.click('.studio-dialog button:has-text("Leave")');
+    await waitForScene(page, 'scene_START');
+  } finally {
+    await close();
+  }
+});
+
+test('each demo scene loaded, saved and loaded again gives the same document; a broken one leaves the scene', { timeout: 120000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudio();
+  try {
+    for (const name of ['scene_START', ...MENU.map((m) => m.scene)]) {
+      const r = await page.evaluate(async (n) => {
+        await new Promise((done) => window.cc.director.loadScene(n, done));
+        const scenes = await System.import('./cocos-js/scene_store.js');
+        // A playing animation's frame differs from its start: the first save is the reference.
+        const first = window.cc.director.sceneDocument();
+        const saved = await scenes.saveScene('trip', first);
+        const opened = await scenes.openScene(await scenes.readScene('trip'), 'trip.json');
+        const second = window.cc.director.sceneDocument();
+        const again = await scenes.openScene(second, 'trip.json');
+        return { saved: saved.ok, opened, again, same: second === window.cc.director.sceneDocument(), scene: window.cc.director.getScene().name };
+      }, name);
+      assert.deepEqual(r, { saved: true, opened: true, again: true, same: true, scene: name }, name);
+    }
+    const refused = await page.evaluate(async () => {
+      const scenes = await System.import('./cocos-js/scene_store.js');
+      return scenes.openScene('{"name": "x"}', 'shapeless.json');
+    });
+    assert.equal(refused, false);
+    assert.equal(await sceneName(page), MENU.at(-1).scene, 'the running scene stays');
+    assert.ok(messages.some((m) => m.type === 'error' && m.text.includes('shapeless.json: scene has no "nodes" list')));
+  } finally {
+    await close();
+  }
+});
+
+/** The desktop window under `xvfb` once past its splash, focused, and a way to press keys in it. */
+async function desktopWindow(xvfb) {
+  const [id] = await waitFor('the main window', async () => {
+    const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
+    return found.length > 0 ? found : null;
+  }, { timeoutMs: 20000, intervalMs: 200 });
+  await sleep(8000);  // past the splash: the menu runs and the studio is there
+  await x11(xvfb, 'xdotool', ['windowactivate', '--sync', id]).catch(() => {});
+  await x11(xvfb, 'xdotool', ['windowfocus', '--sync', id]).catch(() => {});
+  return {
+    id,
+    key: async (...keys) => {
+      await x11(xvfb, 'xdotool', ['key', '--window', id, ...keys]);
+      await sleep(400);
+    },
+  };
+}
+
+test('the desktop window: keys add a surface strip and save it into XDG_DATA_HOME; after a restart Open brings it back', { timeout: 150000 }, async () => {
+  const xvfb = await startXvfb();
+  const data = mkdtempSync(join(tmpdir(), 'vorlane-studio-data-'));
+  let app;
+  try {
+    app = startDesktop(xvfb, [], { env: { XDG_DATA_HOME: data } });
+    const { id, key } = await desktopWindow(xvfb);
+    await key('F2');
+    await key('a');       // the Add menu, its first template focused
+    await key('Return');  // a surface strip at the view's centre
+    await key('ctrl+s');  // the name prompt, the scene's name selected
+    await x11(xvfb, 'xdotool', ['type', '--window', id, 'desk_studio']);
+    await key('Return');
+    const stored = join(data, 'vorlane', 'scenes', 'desk_studio.json');
+    await waitFor('the saved file', () => existsSync(stored) || null, { timeoutMs: 10000, intervalMs: 200 });
+    const doc = JSON.parse(readFileSync(stored, 'utf8'));
+    const surface = doc.nodes.find((n) => n.name === 'Canvas')?.children?.find((n) => n.name === 'surface');
+    assert.ok(surface && surface.components.some((c) => c.type === 'Vorlane'), 'the added strip is in the saved scene');
+    assert.equal(surface.children.filter((c) => c.name.startsWith('gizmo_')).length, 4);
+    await app.stop();
+
+    // A restart: Ctrl+O, past the six demo scenes to the saved one, Enter. The page probe says
+    // when the running scene holds the strip again.
+    const probe = `(() => window.cc && window.cc.find('Canvas/surface') ? 'reopened ' + window.cc.edit.dirty() : null)()`;
+    app = startDesktop(xvfb, ['--page-probe', probe], { env: { XDG_DATA_HOME: data }, program: 'vorlane-startup-trace' });
+    const again = await desktopWindow(xvfb);
+    await again.key('F2');
+    await again.key('ctrl+o');
+    await sleep(600);  // the list is read from the store
+    for (let i = 0; i < 6; ++i) await again.key('Down');  // from the first of six demo scenes to the saved one
+    await again.key('Return');
+    const line = await waitFor('the saved scene opened', () => /^\S+ page (.*)$/m.exec(app.stdout())?.[1] ?? null,
+      { timeoutMs: 15000, intervalMs: 200 });
+    assert.equal(line, 'reopened false');
+  } finally {
+    await app?.stop();
+    await xvfb.stop();
+    rmSync(data, { recursive: true, force: true });
+  }
+});
