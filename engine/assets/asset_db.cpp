@@ -66,6 +66,7 @@ bool addCatalogueFrame(AssetDatabase& db, const json& f) {
   }
   tex->uuid = uuid;
   tex->name = name;
+  tex->file = file;
   if (auto s = f.find("sampler"); s != f.end() && s->is_object()) {
     tex->setFilters(parseFilter(str(*s, "minFilter")), parseFilter(str(*s, "magFilter")));
     tex->setWrapMode(parseWrap(str(*s, "wrapU")), parseWrap(str(*s, "wrapV")));

@@ -29,6 +29,10 @@ class Texture2D : public Asset {
  public:
   const char* assetClass() const override { return "cc.Texture2D"; }
 
+  /// The image file it was decoded from, relative to the page (what a preview shows); empty for
+  /// a texture made in code.
+  std::string file;
+
   int width() const { return width_; }
   int height() const { return height_; }
   /// RGBA8, rows top to bottom. A texture made by decodeTextureLater decodes here, on first use.

@@ -204,6 +204,81 @@ test('select, type, double-click insert, delete, templates, each undone by the k
   }
 });
 
+const optionValues = (select) => select.evaluate((s) => Array.from(s.options, (o) => o.value));
+
+test('reference pickers offer the scene\'s candidates and write through undoable edits; the frame picker shows thumbnails', { timeout: 120000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudio();
+  try {
+    // The follower's target: "none" and the one other strip; none, then the surface again, each
+    // one step, and Ctrl+Z goes back through them.
+    await enterThroughMenu(page, 'scene_BASE2');
+    await page.keyboard.press('F2');
+    const follower = 'Canvas/地形', surface = 'Canvas/地表';
+    const target = () => page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('syncTarget'), follower);
+    await page.evaluate((p) => window.cc.studio.select(p), follower);
+    await frames(page, 2);
+    const sync = field(page, 'syncTarget').locator('select');
+    assert.deepEqual(await optionValues(sync), ['', surface]);
+    assert.equal(await sync.inputValue(), surface);
+    assert.equal(await target(), surface);
+    await sync.selectOption('');
+    await frames(page, 2);
+    assert.equal(await target(), null, 'none chosen');
+    await sync.selectOption(surface);
+    await frames(page, 2);
+    assert.equal(await target(), surface, 'the surface chosen again');
+    assert.equal(await field(page, 'syncTarget').locator('.studio-error').textContent(), '');
+    await pressInPage(page, 'Control+z');
+    assert.equal(await target(), null, 'undo: none again');
+    assert.equal(await sync.inputValue(), '', 'the picker reads the engine back');
+    await pressInPage(page, 'Control+z');
+    assert.equal(await target(), surface, 'undo: as loaded');
+
+    // A ring's fill: the MeshSprite nodes, the current one chosen; another one is taken.
+    await page.keyboard.press('F2');
+    await enterThroughMenu(page, 'scene_CLOSEDAREA');
+    await page.keyboard.press('F2');
+    const ring = 'Canvas/area1/vl3';
+    await page.evaluate((p) => window.cc.studio.select(p), ring);
+    await frames(page, 2);
+    const fill = field(page, 'innerMeshSprite').locator('select');
+    assert.deepEqual(await optionValues(fill), ['', 'Canvas/area1/MeshSprite', 'Canvas/area2/MeshSprite-001', 'Canvas/area3/MeshSprite-001']);
+    assert.equal(await fill.inputValue(), 'Canvas/area1/MeshSprite');
+    const fillOf = () => page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('innerMeshSprite'), ring);
+    await fill.selectOption('Canvas/area3/MeshSprite-001');
+    await frames(page, 2);
+    assert.deepEqual(await fillOf(), { node: 'Canvas/area3/MeshSprite-001', type: 'MeshSprite' });
+    await pressInPage(page, 'Control+z');
+    assert.deepEqual(await fillOf(), { node: 'Canvas/area1/MeshSprite', type: 'MeshSprite' });
+
+    // The strip's frame: a thumbnail of the chosen one beside the select, and a grid of all
+    // frames, each with its image; a click in the grid changes the strip's frame.
+    const frame = field(page, 'spFrame');
+    const image = (loc) => loc.evaluate((e) => getComputedStyle(e).backgroundImage);
+    assert.match(await image(frame.locator('.studio-frame-preview .studio-thumb-image')), /^url\(/);
+    await frame.locator('.studio-frame-preview').click();
+    const cells = page.locator('.studio-frame-grid .studio-frame-cell');
+    const shown = await cells.evaluateAll((all) => all.map((c) => ({
+      name: c.dataset.frame, image: getComputedStyle(c.querySelector('.studio-thumb-image')).backgroundImage,
+      width: c.querySelector('.studio-thumb-image').getBoundingClientRect().width })));
+    const names = await page.evaluate(() => window.cc.assetManager.spriteFrames().map((f) => f.name));
+    assert.deepEqual(shown.map((c) => c.name), names);
+    for (const c of shown) assert.ok(/^url\(/.test(c.image) && c.width > 0, `${c.name}: ${c.image}, ${c.width} px`);
+    await screenshot(page, 'studio-frame-grid');
+    const before = await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('spFrame').name, ring);
+    const other = names.find((n) => n !== before && n.startsWith('terrain'));
+    await cells.filter({ has: page.locator(`xpath=self::*[@data-frame="${other}"]`) }).click();
+    await frames(page, 2);
+    assert.equal(await page.locator('.studio-frame-grid').count(), 0, 'the grid closes');
+    assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('spFrame').name, ring), other);
+    assert.equal(await frame.locator('select').inputValue(), other);
+    assert.ok(!messages.some((m) => m.type === 'error'), JSON.stringify(messages.filter((m) => m.type === 'error')));
+  } finally {
+    await close();
+  }
+});
+
 test('save under a name, reload the page, open it: the same document; a bad name and a broken file are refused', { timeout: 120000 }, async () => {
   assert.ok(engine, noEngine);
   const { page, messages, close } = await openStudio();

@@ -432,7 +432,9 @@ val componentFields(int h) {
 
 // ---- assets ----------------------------------------------------------------------------------
 
-/// The loaded sprite frames, by name: {name, uuid, width, height} (the untrimmed size).
+/// The loaded sprite frames, by name: {name, uuid, width, height} (the untrimmed size), and for a
+/// preview the image file, its size and the frame's rectangle in it (image pixels, y down):
+/// {image, imageWidth, imageHeight, rect: {x, y, width, height}, rotated}.
 val spriteFrames() {
   val list = val::array();
   for (const auto& asset : pageEngine().assets().allOf(SpriteFrame::kAssetClass)) {
@@ -442,6 +444,18 @@ val spriteFrames() {
     o.set("uuid", val(frame->uuid));
     o.set("width", val(double(frame->width())));
     o.set("height", val(double(frame->height())));
+    if (frame->texture) {
+      o.set("image", val(frame->texture->file));
+      o.set("imageWidth", val(frame->texture->width()));
+      o.set("imageHeight", val(frame->texture->height()));
+    }
+    val rect = val::object();
+    rect.set("x", val(double(frame->rect.x)));
+    rect.set("y", val(double(frame->rect.y)));
+    rect.set("width", val(double(frame->rect.width)));
+    rect.set("height", val(double(frame->rect.height)));
+    o.set("rect", rect);
+    o.set("rotated", val(frame->rotated));
     list.call<void>("push", o);
   }
   return list;

@@ -5,10 +5,10 @@
 // cc.edit.set for a component's); when the engine refuses, its message is shown beside the
 // field, with what the field takes. Values are read back from the engine a few times a
 // second, so what is shown is what the engine holds (a control being edited is left alone).
-System.register(['./dom.js'], function (_export) {
+System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (_export) {
   "use strict";
 
-  var el;
+  var el, thumbs, references;
 
   function isVector(v) { return v !== null && typeof v === 'object' && typeof v.x === 'number' && typeof v.y === 'number'; }
   function round(v) { return typeof v === 'number' ? Math.round(v * 1000) / 1000 : v; }
@@ -90,6 +90,7 @@ System.register(['./dom.js'], function (_export) {
     // The node's own fields with the engine's meanings when it lists them, else the transform.
     var own = typeof node.fields === 'function' ? node.fields() : null;
     var path = node.path;
+    this.ownPath = path;
     (own || [{ name: 'position', unit: 'px' }, { name: 'angle', unit: '°' }, { name: 'scale' }]).forEach(function (f) {
       self.addRow(section, f, function () { return node[f.name]; }, function (v) {
         return f.name === 'position' ? self.cc.edit.move(path, v.x, v.y) : self.cc.edit.node(path, f.name, v);
@@ -143,7 +144,8 @@ System.register(['./dom.js'], function (_export) {
     var value = read();
     var inputs = [];
     var frames = f.kind === 'spriteFrame' && cc.assetManager.spriteFrames ? cc.assetManager.spriteFrames() : null;
-    var kind = f.enum && f.enum.length ? 'enum' : frames ? 'frame' : typeof value === 'boolean' ? 'bool'
+    var reference = f.kind === 'node' || f.kind === 'component';
+    var kind = f.enum && f.enum.length ? 'enum' : frames ? 'frame' : reference ? 'reference' : typeof value === 'boolean' ? 'bool'
       : typeof value === 'number' ? 'number' : typeof value === 'string' ? 'string' : isVector(value) ? 'vector' : 'shown';
     if (f.readOnly) kind = 'shown';
 
@@ -196,6 +198,48 @@ System.register(['./dom.js'], function (_export) {
       select.addEventListener('change', function () { commit(kind === 'enum' ? Number(select.value) : select.value); });
       controls.appendChild(select);
       inputs.push(select);
+      if (kind === 'frame') {
+        // The chosen frame's thumbnail beside the select; a click on it opens all frames'.
+        var preview = el('button', 'studio-frame-preview');
+        preview.type = 'button';
+        preview.title = 'Choose from the frames';
+        preview.setAttribute('aria-label', f.name + ' frames');
+        preview.appendChild(thumbs.thumbnail(null, 20));
+        preview.addEventListener('click', function () {
+          thumbs.openGrid(preview, frames, select.value, function (name) { select.value = name; commit(name); });
+        });
+        controls.insertBefore(preview, select);
+        var showFrame = function (name) {
+          thumbs.repaint(preview.firstChild, frames.find(function (e) { return e.name === name; }) || null);
+        };
+      }
+    } else if (kind === 'reference') {
+      // "none" and the scene's candidates, by path; the list is read again when it is opened, so
+      // nodes added since the node was selected are offered too.
+      var picker = el('select', 'studio-input');
+      picker.setAttribute('aria-label', f.name);
+      var ownPath = this.ownPath;
+      var fill = function () {
+        var current = references.pathOf(read());
+        var paths = references.candidates(cc, f, ownPath);
+        if (current && paths.indexOf(current) < 0) paths.unshift(current);
+        picker.textContent = '';
+        var none = el('option', '', 'none');
+        none.value = '';
+        picker.appendChild(none);
+        paths.forEach(function (p) {
+          var o = el('option', '', p);
+          o.value = p;
+          picker.appendChild(o);
+        });
+        picker.value = current;
+      };
+      fill();
+      picker.addEventListener('mousedown', function () { if (document.activeElement !== picker) fill(); });
+      picker.addEventListener('focus', fill);
+      picker.addEventListener('change', function () { commit(references.valueFor(f, picker.value)); });
+      controls.appendChild(picker);
+      inputs.push(picker);
     } else if (kind === 'bool') {
       var box = el('input', 'studio-check');
       box.type = 'checkbox';
@@ -241,7 +285,16 @@ System.register(['./dom.js'], function (_export) {
         if (!force && document.activeElement === input) return;
         if (kind === 'bool') input.checked = !!v;
         else if (kind === 'enum') input.value = String(v);
-        else if (kind === 'frame') input.value = v && v.name ? v.name : '';
+        else if (kind === 'frame') { input.value = v && v.name ? v.name : ''; showFrame(input.value); }
+        else if (kind === 'reference') {
+          var at = references.pathOf(v);
+          if (at && !Array.prototype.some.call(input.options, function (o) { return o.value === at; })) {
+            var o = el('option', '', at);
+            o.value = at;
+            input.appendChild(o);
+          }
+          input.value = at;
+        }
         else if (kind === 'vector') input.value = v ? String(round(v[input.dataset.axis])) : '';
         else if (kind === 'number') input.value = String(round(v));
         else if (kind === 'string') input.value = v === null ? '' : v;
@@ -253,5 +306,8 @@ System.register(['./dom.js'], function (_export) {
   };
 
   _export('Inspector', Inspector);
-  return { setters: [function (m) { el = m.el; }], execute: function () {} };
+  return {
+    setters: [function (m) { el = m.el; }, function (m) { thumbs = m; }, function (m) { references = m; }],
+    execute: function () {}
+  };
 });
