@@ -251,6 +251,14 @@ test('reference pickers offer the scene\'s candidates and write through undoable
     assert.deepEqual(await fillOf(), { node: 'Canvas/area3/MeshSprite-001', type: 'MeshSprite' });
     await pressInPage(page, 'Control+z');
     assert.deepEqual(await fillOf(), { node: 'Canvas/area1/MeshSprite', type: 'MeshSprite' });
+    // A candidate removed after the list was read is refused, the engine's words beside the field.
+    assert.ok(await page.evaluate(() => window.cc.edit.remove('Canvas/area2/MeshSprite-001')));
+    await fill.selectOption('Canvas/area2/MeshSprite-001');
+    await frames(page, 2);
+    assert.match(await field(page, 'innerMeshSprite').locator('.studio-error').textContent(), /MeshSprite-001/);
+    assert.deepEqual(await fillOf(), { node: 'Canvas/area1/MeshSprite', type: 'MeshSprite' }, 'the fill kept');
+    assert.equal(await fill.inputValue(), 'Canvas/area1/MeshSprite', 'the picker reads the engine back');
+    await pressInPage(page, 'Control+z');
 
     // The strip's frame: a thumbnail of the chosen one beside the select, and a grid of all
     // frames, each with its image; a click in the grid changes the strip's frame.
@@ -273,7 +281,8 @@ test('reference pickers offer the scene\'s candidates and write through undoable
     assert.equal(await page.locator('.studio-frame-grid').count(), 0, 'the grid closes');
     assert.equal(await page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('spFrame').name, ring), other);
     assert.equal(await frame.locator('select').inputValue(), other);
-    assert.ok(!messages.some((m) => m.type === 'error'), JSON.stringify(messages.filter((m) => m.type === 'error')));
+    const errors = messages.filter((m) => m.type === 'error' && !m.text.includes('MeshSprite-001'));
+    assert.deepEqual(errors, [], 'no error but the refusal');
   } finally {
     await close();
   }

@@ -208,7 +208,10 @@ bool fromJs(const val& v, ValueType type, Value& out, std::string& why) {
     case ValueType::NodeRef: {
       if (!isString(v)) return false;
       Node* n = findNodeByPath(scene(), v.as<std::string>());
-      if (!n) return false;
+      if (!n) {
+        why = "no node at '" + v.as<std::string>() + "'";
+        return false;
+      }
       out = NodeRef(n->self());
       return true;
     }
@@ -216,7 +219,11 @@ bool fromJs(const val& v, ValueType type, Value& out, std::string& why) {
       if (!isObject(v) || !isString(v["node"]) || !isString(v["type"])) return false;
       Node* n = findNodeByPath(scene(), v["node"].as<std::string>());
       Component* c = n ? n->getComponentByName(v["type"].as<std::string>()) : nullptr;
-      if (!c) return false;
+      if (!c) {
+        why = n ? "no " + v["type"].as<std::string>() + " on '" + v["node"].as<std::string>() + "'"
+                : "no node at '" + v["node"].as<std::string>() + "'";
+        return false;
+      }
       out = ComponentRef(c->self());
       return true;
     }
