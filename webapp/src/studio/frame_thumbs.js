@@ -2,7 +2,8 @@
 // rectangle of its image (CSS background-image, scaled and shifted so only the rectangle shows),
 // and a grid of every loaded frame, each with its thumbnail and name, that opens under the
 // picker and writes the frame clicked. The frames are cc.assetManager.spriteFrames(): name,
-// image (page-relative file), imageWidth/imageHeight and rect {x, y, width, height}, y down.
+// image (page-relative file), imageWidth/imageHeight and rect {x, y, width, height}, y down. A
+// rotated frame shows its rectangle as stored in the image, unturned.
 System.register(['./dom.js'], function (_export) {
   "use strict";
 
