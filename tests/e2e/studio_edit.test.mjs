@@ -234,6 +234,7 @@ test('reference pickers offer the scene\'s candidates and write through undoable
     assert.equal(await sync.inputValue(), '', 'the picker reads the engine back');
     await pressInPage(page, 'Control+z');
     assert.equal(await target(), surface, 'undo: as loaded');
+    await screenshot(page, 'studio-sync-target');
 
     // A ring's fill: the MeshSprite nodes, the current one chosen; another one is taken.
     await page.keyboard.press('F2');
