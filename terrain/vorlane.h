@@ -248,6 +248,20 @@ class Vorlane : public Component {
   /// `_vertexesSegment` was sampled from `_controlPoints` in this refresh (not taken from a
   /// followed strip) with these step counts: the collider can then tell where its points changed.
   const std::vector<uint32_t>* segmentStepCounts_ = nullptr;
+  /// What `_vertexesSegment` was sampled from (the control points, steps and ring flag of that
+  /// sampling, and its step counts), while it is that sampling with nothing skipped or dropped; a
+  /// follower that copied both lists takes the step counts, so that its collider too is told
+  /// where a drag changed it instead of being rebuilt in full.
+  struct SegmentSource {
+    PointList controlPoints;
+    int steps = 0;
+    bool closed = false;
+    std::vector<uint32_t> stepCounts;
+  };
+  std::optional<SegmentSource> segmentSource_;
+  /// The followed strip's segment source when this strip holds exactly its control and segment
+  /// points and samples them the same way; null otherwise.
+  const SegmentSource* followedSegmentSource() const;
   /// The build the collider took last, with the collider and its geometry version right after:
   /// the next build tells the collider where it differs from this one.
   struct ColliderHistory {

@@ -73,8 +73,16 @@ bool Vorlane::updateFollowing() {
 
   // Taken over only when they differ (as their fingerprint texts would): a follower at rest
   // copies nothing.
-  if (!sameEditFingerprint(_controlPoints, target->controlPoints())) _controlPoints = target->controlPoints();
-  if (!sameEditFingerprint(_vertexesSegment, target->vertexesSegment())) _vertexesSegment = target->vertexesSegment();
+  // Lists taken over are no longer what this strip sampled (the refresh may take the followed
+  // strip's sampling instead).
+  if (!sameEditFingerprint(_controlPoints, target->controlPoints())) {
+    _controlPoints = target->controlPoints();
+    segmentSource_.reset();
+  }
+  if (!sameEditFingerprint(_vertexesSegment, target->vertexesSegment())) {
+    _vertexesSegment = target->vertexesSegment();
+    segmentSource_.reset();
+  }
   // The one further step of our own: keep the caps in line with the switch (removed when off;
   // the refresh does not touch them while following).
   _updateHeadTail();

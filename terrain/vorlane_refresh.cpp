@@ -67,9 +67,29 @@ void Vorlane::_refreshAll() {
       return;
     }
     _vertexesSegment = std::move(segment);
-    segmentStepCounts_ = lastStepCounts_ ? &*lastStepCounts_ : nullptr;
+    if (lastStepCounts_) {
+      if (!segmentSource_) segmentSource_.emplace();
+      segmentSource_->controlPoints.assign(_controlPoints.begin(), _controlPoints.end());
+      segmentSource_->steps = _smoothness;
+      segmentSource_->closed = _headTailCloseOnoff;
+      segmentSource_->stepCounts.swap(*lastStepCounts_);
+      lastStepCounts_.reset();
+    } else {
+      segmentSource_.reset();
+    }
+    segmentStepCounts_ = segmentSource_ ? &segmentSource_->stepCounts : nullptr;
     _updateHeadTail();
     if (_headTailCloseOnoff && _innerMeshSprite.lock()) fillRing();
+  }
+
+  if (following) {
+    // The followed strip's step counts fit only its very points; a chain of followers passes
+    // them on.
+    if (const SegmentSource* source = followedSegmentSource())
+      segmentSource_ = *source;
+    else
+      segmentSource_.reset();
+    segmentStepCounts_ = segmentSource_ ? &segmentSource_->stepCounts : nullptr;
   }
 
   if (!_vertexesSegment.empty()) {
@@ -206,6 +226,29 @@ namespace {
 bool sameBits(float a, float b) { return a == b && std::signbit(a) == std::signbit(b); }
 
 }  // namespace
+
+namespace {
+
+bool sameCoordinates(const PointList& a, const PointList& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!sameBits(a[i].x, b[i].x) || !sameBits(a[i].y, b[i].y) || !sameBits(a[i].z, b[i].z)) return false;
+  return true;
+}
+
+}  // namespace
+
+const Vorlane::SegmentSource* Vorlane::followedSegmentSource() const {
+  auto targetNode = _syncTarget.lock();
+  const Vorlane* target = targetNode ? targetNode->getComponent<Vorlane>() : nullptr;
+  if (!target || target == this || !target->segmentSource_) return nullptr;
+  const SegmentSource& source = *target->segmentSource_;
+  if (source.steps != _smoothness || source.closed != _headTailCloseOnoff) return nullptr;
+  if (!sameCoordinates(source.controlPoints, _controlPoints) ||
+      !sameCoordinates(target->_vertexesSegment, _vertexesSegment))
+    return nullptr;
+  return &source;
+}
 
 ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous) {
   // With the strip's mode, thickness and offset the collider's first outline is the strip's.

@@ -1,5 +1,11 @@
 // Scenes stepped frame by frame with the director: editing by markers, following, and what the
 // delivered application does with markers of strips that are not editable.
+#include <cmath>
+#include <random>
+
+#include "engine/physics2d/components/collider_2d.h"
+#include "engine/physics2d/components/physics_system_2d.h"
+#include "engine/physics2d/convex_decomposition.h"
 #include "engine/ui/sprite.h"
 #include "geometry/components/move_with_touch.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
@@ -87,6 +93,82 @@ TEST_F(SceneSteps, FollowerTakesTargetsPointsPlaceAndScaleAndPicksUpItsChange) {
   frame();
   EXPECT_NE(meshOf(*fill), followed);
   EXPECT_EQ(fill->controlPoints()[1], (Vec3{0, 80, 0}));
+}
+
+// A follower that holds its target's very points takes the target's sampling with them, so that
+// its collider too says where a drag changed it and the physics world compares only there. What
+// could go wrong is a change told too narrowly: pieces would stay on points that are gone. So
+// after every random drag each piece corner of both colliders must be a point of the outline
+// (when the outline is clean enough for its pieces to stand on its points).
+TEST_F(SceneSteps, FollowersColliderKeepsStandingOnItsOutlineThroughRandomDrags) {
+  struct Case {
+    TerrainRenderMode mode;
+    bool closed;
+  };
+  const Case cases[] = {{TerrainRenderMode::VERTICAL_MODE, false},     {TerrainRenderMode::TANGENT_MODE, false},
+                        {TerrainRenderMode::TANGENT_MODE_CENTER, false}, {TerrainRenderMode::VERTICAL_MODE, true},
+                        {TerrainRenderMode::TANGENT_MODE, true},         {TerrainRenderMode::TANGENT_MODE_CENTER, true}};
+  std::mt19937 random(7);
+  int name = 0, checked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << (c.closed ? " closed" : " open"));
+    std::uniform_real_distribution<float> wobble(-40, 40);
+    std::vector<Vec3> markers;
+    for (int i = 0; i < 16; ++i) {
+      if (c.closed) {
+        const double a = -2 * M_PI * i / 16;  // clockwise: the band lies outside the ring
+        markers.push_back({static_cast<float>(700 * std::cos(a)), static_cast<float>(350 * std::sin(a)), 0});
+      } else {
+        markers.push_back({-1200.0f + 150.0f * static_cast<float>(i), wobble(random), 0});
+      }
+    }
+    Vorlane* surface = addTerrain("surface" + std::to_string(++name), markers);
+    Vorlane* fill = addTerrain("fill" + std::to_string(name));
+    for (Vorlane* v : {surface, fill}) {
+      v->_renderMode = c.mode;
+      v->_headTailCloseOnoff = c.closed;
+      v->_thickness = 60;
+      v->_physicsThickness = 60;
+      v->_physcisOnOff = true;
+      v->_gizmotag = makeFrame(64, 64);
+    }
+    surface->_editWhenRun = true;
+    fill->_syncOnOff = true;
+    fill->_syncTarget = surface->node()->self();
+    for (int i = 0; i < 4; ++i) frame();
+
+    std::uniform_int_distribution<size_t> pick(0, markers.size() - 1);
+    std::uniform_real_distribution<float> nudge(-25, 25);
+    for (int drag = 0; drag < 20; ++drag) {
+      Node* marker = surface->node()->getChildByName("gizmo_" + std::to_string(pick(random) + 1));
+      ASSERT_TRUE(marker);
+      marker->setPosition(marker->position() + Vec3{nudge(random), nudge(random), 0});
+      frame();
+      frame();  // the follower sees the change now or on the next update
+      ASSERT_EQ(fill->vertexesSegment(), surface->vertexesSegment());
+      for (Vorlane* v : {surface, fill}) {
+        const std::vector<Vec2>& outline = v->colliderPoints();
+        ASSERT_EQ(outline, v->_calculateColliderPoints()) << v->node()->name() << ": the collider is a full build's";
+        // An outline that touches itself is cut through Clipper, whose corners need not be outline
+        // points (and the physics world then builds it in full anyway).
+        if (decomposeConvex(outline).corners.empty()) continue;
+        ++checked;
+        auto* collider = v->node()->getChildByName("physicContainerNode")->getComponent<PolygonCollider2D>();
+        for (const auto& piece : engine.physics().world().colliderPieces(collider->colliderId()))
+          for (const Vec2& corner : piece) {
+            bool onOutline = false;
+            for (const Vec2& p : outline) onOutline = onOutline || (std::abs(p.x - corner.x) < 0.01f && std::abs(p.y - corner.y) < 0.01f);
+            ASSERT_TRUE(onOutline) << v->node()->name() << " drag " << drag << ": a piece corner (" << corner.x << ", "
+                                   << corner.y << ") is no point of the outline";
+          }
+      }
+    }
+    surface->node()->destroy();
+    fill->node()->destroy();
+    frame();
+  }
+  // A ring's polygon meets itself at its seam: only the open strips are checked.
+  EXPECT_GT(checked, 100) << "the open strips' outlines were clean enough to check";
 }
 
 // Whoever moves a marker (a drag, the page, physics on a rope) moves it through its node, whose
