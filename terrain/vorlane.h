@@ -253,6 +253,9 @@ class Vorlane : public Component {
   /// follower that copied both lists takes the step counts, so that its collider too is told
   /// where a drag changed it instead of being rebuilt in full.
   struct SegmentSource {
+    // Declared, so that std::optional sees it as default-constructible while Vorlane is still
+    // incomplete (clang decides that before the member initializers below are usable).
+    SegmentSource() {}
     PointList controlPoints;
     int steps = 0;
     bool closed = false;

@@ -114,6 +114,25 @@ async function barePageFirstFrame(server) {
   }
 }
 
+/**
+ * 300 frames, each moving the surface's gizmo_15 a little up or down before the engine's frame;
+ * answers the frame statistics of those 300 frames.
+ */
+function dragSurfaceMarker(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const marker = window.cc.find('Canvas/surface/gizmo_15');
+    const start = marker.position;
+    let frame = 0;
+    const tick = () => {
+      if (frame === 300) return done(window.cc.debug.frameStats().slice(-300));
+      marker.position = { x: start.x, y: start.y + 40 * Math.sin(frame / 10), z: 0 };
+      ++frame;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }));
+}
+
 test('start-up: navigation start to the first engine frame, five page loads, with the steps', { timeout: 120000 }, async (t) => {
   assert.ok(engine, noEngine);
   // The product's server: the tests' bundle is not there to be fetched.
@@ -299,19 +318,7 @@ test('terrain drag: a marker of a 30-point hill surface with a follower moved ev
     });
     assert.equal(info.markers, 30);
     const idle = summary(await page.evaluate(() => window.cc.debug.frameStats().slice(-60)));
-    // 300 frames, each moving gizmo_15 a little up or down before the engine's frame.
-    const drag = () => page.evaluate(() => new Promise((done) => {
-      const marker = window.cc.find('Canvas/surface/gizmo_15');
-      const start = marker.position;
-      let frame = 0;
-      const tick = () => {
-        if (frame === 300) return done(window.cc.debug.frameStats().slice(-300));
-        marker.position = { x: start.x, y: start.y + 40 * Math.sin(frame / 10), z: 0 };
-        ++frame;
-        requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-    }));
+    const drag = () => dragSurfaceMarker(page);
     const dragged = await drag();
     assert.equal(dragged.length, 300);
     const s = summary(dragged);
@@ -351,18 +358,7 @@ test('long level: 2000 markers over ~100,000 px, a follower band, both colliders
     assert.equal(info, 2000);
     await frames(page, 60);
     const idle = summary(await page.evaluate(() => window.cc.debug.frameStats().slice(-60)));
-    const dragged = summary(await page.evaluate(() => new Promise((done) => {
-      const marker = window.cc.find('Canvas/surface/gizmo_15');
-      const start = marker.position;
-      let frame = 0;
-      const tick = () => {
-        if (frame === 300) return done(window.cc.debug.frameStats().slice(-300));
-        marker.position = { x: start.x, y: start.y + 40 * Math.sin(frame / 10), z: 0 };
-        ++frame;
-        requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-    })));
+    const dragged = summary(await dragSurfaceMarker(page));
     metrics.longLevel = { controlPoints: info, loadMs: { first: loadMs[0], again: loadMs[1] },
       idleFrameCpuMs: idle, dragFrameCpuMs: dragged };
     t.diagnostic(`long level: loadScene → running ${loadMs[0]} ms (files fetched), ${loadMs[1]} ms (again); ` +
