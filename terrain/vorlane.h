@@ -207,6 +207,8 @@ class Vorlane : public Component {
   void rebuildWhenMarkersMoved(PointList positions);
   /// After a physics step: when a marker the update listed said it moved, rebuilt from now.
   void catchUpWithPhysics();
+  /// The markers' local positions, in their order.
+  static PointList positionsOf(const std::vector<Node*>& markers);
   /// Listens to the markers in `_editNodes` order (and to no others): each one that moves says
   /// so with its index.
   void watchMarkers();

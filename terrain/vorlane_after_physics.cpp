@@ -7,8 +7,6 @@
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "terrain/vorlane.h"
 
-#include <utility>
-
 namespace vl {
 
 void Vorlane::onEnable() {
@@ -31,10 +29,7 @@ void Vorlane::catchUpWithPhysics() {
     markers.push_back(marker.get());
   }
   // The flags stay set, so that the next update turns the markers that moved and clears them.
-  PointList positions;
-  positions.reserve(markers.size());
-  for (Node* marker : markers) positions.push_back(marker->position());
-  rebuildWhenMarkersMoved(std::move(positions));
+  rebuildWhenMarkersMoved(positionsOf(markers));
   markerMotion_->rebuiltAfterStep = true;
 }
 

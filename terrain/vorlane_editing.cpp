@@ -15,14 +15,14 @@
 
 namespace vl {
 
-namespace {
-
-PointList positionsOf(const std::vector<Node*>& nodes) {
+PointList Vorlane::positionsOf(const std::vector<Node*>& markers) {
   PointList out;
-  out.reserve(nodes.size());
-  for (const Node* n : nodes) out.push_back(n->position());
+  out.reserve(markers.size());
+  for (const Node* n : markers) out.push_back(n->position());
   return out;
 }
+
+namespace {
 
 /// Markers keep an 80 × 80 box, full opacity, the marker image and tint; a hand-made marker
 /// that lacks one of the three components gets it.
