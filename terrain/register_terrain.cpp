@@ -3,6 +3,7 @@
 #include "engine/core/reflection.h"
 #include "geometry/components/mesh_sprite.h"
 #include "terrain/vorlane.h"
+#include "terrain/vorlane_point.h"
 #include "terrain/vorlane_rules.h"
 
 namespace vl {
@@ -83,6 +84,16 @@ void registerTerrainComponents(ClassRegistry& classes) {
           .about("the control points the curve passes through, in the node's space", vorlane_rules::kControlPoint)
       .accessor("vertexesSegment", &Vorlane::vertexesSegment)
           .about("the sampled curve through the control points", "px");
+
+  // One control point's settings, on its marker.
+  classes.define<VorlanePoint>()
+      .field("_widthScale", &VorlanePoint::_widthScale, vorlane_rules::widthScale)
+          .about("factor on the strip's band and collider thickness at this point, blended along the curve to its neighbours",
+                 vorlane_rules::kWidthScale)
+      .field("_sharp", &VorlanePoint::_sharp)
+          .about("the curve turns sharply here: a kink instead of a smooth pass, the band mitred (or bevelled) around it")
+      .accessor("widthScale", &VorlanePoint::widthScale, &VorlanePoint::setWidthScale, vorlane_rules::widthScale)
+      .accessor("sharp", &VorlanePoint::sharp, &VorlanePoint::setSharp);
 }
 
 }  // namespace vl

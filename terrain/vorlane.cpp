@@ -49,6 +49,7 @@ void Vorlane::onLoad() {
   }
   _controlPoints.clear();
   for (const Node* m : markers) _controlPoints.push_back(m->position());
+  _pointStyles = stylesOf(markers);
 }
 
 void Vorlane::reportMisnamedMarkers() const {

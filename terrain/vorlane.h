@@ -30,6 +30,7 @@
 #include "engine/core/value.h"
 #include "engine/ui/mesh_renderer.h"
 #include "terrain/builders/collider_points.h"
+#include "terrain/builders/point_style.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
@@ -85,6 +86,9 @@ class Vorlane : public Component {
 
   // --- run-time fields ---------------------------------------------------------------------
   PointList _controlPoints;
+  /// One per control point, read from the markers' VorlanePoint components (vorlane_point.h);
+  /// trimmed of trailing defaults, so empty for a strip that sets none.
+  PointStyles _pointStyles;
   PointList _vertexesSegment;
   PointList _vertexes;
   float _curve_width = 512;
@@ -156,6 +160,13 @@ class Vorlane : public Component {
   const PointList& controlPoints() const { return _controlPoints; }
   void setControlPoints(const PointList& points);
   const PointList& vertexesSegment() const { return _vertexesSegment; }
+  /// The control points' styles (point_style.h), in their order; missing entries are defaults.
+  const PointStyles& pointStyles() const { return _pointStyles; }
+  /// Refused with a message when a width scale is out of range; markers, when the strip has
+  /// them, are read again on the next update and win (as for setControlPoints).
+  void setPointStyles(PointStyles styles);
+  /// A marker's VorlanePoint changed through its properties: re-read on the next update.
+  void markerStyleChanged();
   PolygonCollider2D* physicsCollider() const { return _physicsCollider; }
   /// The polygon the collider holds (node-local, px): the last one it took; empty without a
   /// collider.
@@ -209,6 +220,8 @@ class Vorlane : public Component {
   void catchUpWithPhysics();
   /// The markers' local positions, in their order.
   static PointList positionsOf(const std::vector<Node*>& markers);
+  /// The markers' point styles, in their order, trimmed (a marker without one: the default).
+  static PointStyles stylesOf(const std::vector<Node*>& markers);
   /// Listens to the markers in `_editNodes` order (and to no others): each one that moves says
   /// so with its index.
   void watchMarkers();
@@ -227,6 +240,8 @@ class Vorlane : public Component {
     /// The strip was rebuilt after a physics step from markers that moved in it; they are still
     /// to be turned by the next update.
     bool rebuiltAfterStep = false;
+    /// A marker's point style was written since the last update.
+    bool restyled = false;
   };
   std::shared_ptr<MarkerMotion> markerMotion_ = std::make_shared<MarkerMotion>();
   std::vector<std::weak_ptr<Node>> watchedMarkers_;

@@ -12,6 +12,7 @@
 #include "geometry/components/move_with_touch.h"
 #include "terrain/builders/edit_math.h"
 #include "terrain/vorlane.h"
+#include "terrain/vorlane_point.h"
 
 namespace vl {
 
@@ -22,10 +23,20 @@ PointList Vorlane::positionsOf(const std::vector<Node*>& markers) {
   return out;
 }
 
+PointStyles Vorlane::stylesOf(const std::vector<Node*>& markers) {
+  PointStyles out;
+  for (std::size_t i = 0; i < markers.size(); ++i)
+    if (const auto* point = markers[i]->getComponent<VorlanePoint>(); point && !(point->style() == PointStyle{})) {
+      out.resize(markers.size());
+      out[i] = point->style();
+    }
+  return trimmedStyles(std::move(out));
+}
+
 namespace {
 
-/// Markers keep an 80 × 80 box, full opacity, the marker image and tint; a hand-made marker
-/// that lacks one of the three components gets it.
+/// Markers keep an 80 × 80 box, full opacity, the marker image and tint, and their point's
+/// settings; a hand-made or inserted marker that lacks one of those components gets it.
 void styleMarker(Node& marker, const std::shared_ptr<SpriteFrame>& image, Color tint) {
   auto* opacity = marker.getComponent<UIOpacity>();
   if (!opacity) opacity = marker.addComponent<UIOpacity>();
@@ -33,6 +44,7 @@ void styleMarker(Node& marker, const std::shared_ptr<SpriteFrame>& image, Color 
   if (!box) box = marker.addComponent<UITransform>();
   auto* sprite = marker.getComponent<Sprite>();
   if (!sprite) sprite = marker.addComponent<Sprite>();
+  if (!marker.getComponent<VorlanePoint>()) marker.addComponent<VorlanePoint>();
   sprite->setSizeMode(Sprite::CUSTOM);  // the frame must not resize the 80 × 80 box
   box->setContentSize(Vorlane::kGizmoSize, Vorlane::kGizmoSize);
   opacity->setOpacity(255);
@@ -83,6 +95,9 @@ bool Vorlane::updateFollowing() {
     _vertexesSegment = target->vertexesSegment();
     segmentSource_.reset();
   }
+  // The kinks and widths of the followed curve come with it.
+  const bool restyled = _pointStyles != target->pointStyles();
+  if (restyled) _pointStyles = target->pointStyles();
   // The one further step of our own: keep the caps in line with the switch (removed when off;
   // the refresh does not touch them while following).
   _updateHeadTail();
@@ -95,7 +110,7 @@ bool Vorlane::updateFollowing() {
   if (scale.x != targetScale.x || scale.y != targetScale.y) node()->setScale(targetScale.x, targetScale.y, 1);
 
   _syncTargetMissing = false;
-  const bool same = _lastSyncInputs && _lastSyncInputs->sortInXDirection == _sortInXDirection &&
+  const bool same = !restyled && _lastSyncInputs && _lastSyncInputs->sortInXDirection == _sortInXDirection &&
                     sameSyncPoints(_lastSyncInputs->controlPoints, _controlPoints) &&
                     sameSyncPoints(_lastSyncInputs->segmentPoints, _vertexesSegment);
   if (!same) {
@@ -147,7 +162,7 @@ void Vorlane::updateEditing() {
     for (size_t i = 0; i < markers.size() && !moved; ++i)
       moved = i < motion.moved.size() && motion.moved[i] && !sameEditPoint((*_lastEditPositions)[i], markers[i]->position());
     std::fill(motion.moved.begin(), motion.moved.end(), 0);
-    motion.any = moved;
+    motion.any = moved || motion.restyled;
   }
   if (settled && !motion.any) return;
 
@@ -178,6 +193,12 @@ void Vorlane::updateEditing() {
   std::fill(motion.moved.begin(), motion.moved.end(), 0);
   motion.any = false;
   motion.rebuiltAfterStep = false;
+  motion.restyled = false;
+  // A point's style is part of what the strip is built from: a change rebuilds as a move does.
+  if (PointStyles styles = stylesOf(markers); styles != _pointStyles) {
+    _pointStyles = std::move(styles);
+    _lastEditPositions.reset();
+  }
   rebuildWhenMarkersMoved(std::move(positions));
 }
 
@@ -238,6 +259,10 @@ void Vorlane::_createEditNodes() {
     opacity->setOpacity(255);
     sprite->setColor(_gizmoColor);
     if (_editWhenRun) marker->addComponent<MoveWithTouch>();
+    const PointStyle style = styleAt(_pointStyles, i);
+    auto* point = marker->addComponent<VorlanePoint>();
+    point->_widthScale = style.widthScale;
+    point->_sharp = style.sharp;
   }
 }
 

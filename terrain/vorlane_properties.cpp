@@ -206,4 +206,15 @@ void Vorlane::setControlPoints(const PointList& points) {
   _refreshAll();
 }
 
+void Vorlane::setPointStyles(PointStyles styles) {
+  if (!passes(nodeName(), "pointStyles", styles, vorlane_rules::pointStyles)) return;
+  _pointStyles = trimmedStyles(std::move(styles));
+  _refreshAll();
+}
+
+void Vorlane::markerStyleChanged() {
+  markerMotion_->restyled = true;
+  markerMotion_->any = true;
+}
+
 }  // namespace vl

@@ -38,4 +38,17 @@ Checked<PointList> controlPoints(PointList points) {
   return Checked<PointList>::taken(std::move(points));
 }
 
+Checked<float> widthScale(float factor) {
+  if (!kWidthScale.contains(factor)) return Checked<float>::refused("not within " + kWidthScale.text());
+  return Checked<float>::taken(factor);
+}
+
+Checked<PointStyles> pointStyles(PointStyles styles) {
+  for (std::size_t i = 0; i < styles.size(); ++i)
+    if (!kWidthScale.contains(styles[i].widthScale))
+      return Checked<PointStyles>::refused("the width scale of point " + std::to_string(i) + " is not within " +
+                                           kWidthScale.text());
+  return Checked<PointStyles>::taken(std::move(styles));
+}
+
 }  // namespace vl::vorlane_rules

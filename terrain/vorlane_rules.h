@@ -8,6 +8,7 @@
 #include "engine/core/property_rule.h"
 #include "engine/core/value_range.h"
 #include "engine/core/world_bound.h"
+#include "terrain/builders/point_style.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl::vorlane_rules {
@@ -17,6 +18,9 @@ inline constexpr ValueRange kSmoothness{0, 32, "subdivisions per segment", 2};
 inline constexpr ValueRange kThickness{-kWorldBound, kWorldBound, "px"};
 inline constexpr ValueRange kOffset{-kWorldBound, kWorldBound, "px"};  ///< per coordinate, x and y
 inline constexpr ValueRange kControlPoint{-kWorldBound, kWorldBound, "px"};  ///< per coordinate
+/// A control point's factor on the band's thickness: above 0, so the band and its collider keep
+/// an area everywhere.
+inline constexpr ValueRange kWidthScale{0.05f, 16, "× thickness"};
 
 /// Even step counts within kSmoothness: odd counts are raised to the next even one (7 → 8), the rest clamped.
 Checked<int> smoothness(int steps);
@@ -26,5 +30,9 @@ Checked<float> thickness(float px);
 Checked<Vec3> offset(Vec3 px);
 /// Control points: every x and y within kControlPoint, the world bound.
 Checked<PointList> controlPoints(PointList points);
+/// A control point's width scale: within kWidthScale (NaN refused).
+Checked<float> widthScale(float factor);
+/// A style per control point: every width scale within kWidthScale.
+Checked<PointStyles> pointStyles(PointStyles styles);
 
 }  // namespace vl::vorlane_rules

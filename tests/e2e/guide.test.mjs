@@ -109,7 +109,7 @@ test('the example scene document loads and builds its strip', { timeout: 60000 }
       };
     });
     assert.deepEqual(built.children, ['gizmo_1', 'gizmo_2', 'gizmo_3', 'gizmo_4', 'physicContainerNode']);
-    assert.deepEqual(built.marker, ['cc.UIOpacity', 'cc.UITransform', 'cc.Sprite', 'MoveWithTouch']);
+    assert.deepEqual(built.marker, ['cc.UIOpacity', 'cc.UITransform', 'cc.Sprite', 'VorlanePoint', 'MoveWithTouch']);
     assert.ok(built.segmentPoints > 4, 'the curve is sampled between the markers');
     assert.equal(built.colliderPoints, 2 * built.segmentPoints);
     assert.deepEqual(errors, [], 'console errors');

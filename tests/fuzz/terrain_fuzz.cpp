@@ -2,7 +2,7 @@
 // a node with marker children — points, geometry and texture modes, closed rings, physics,
 // caps, a ring fill, a strip to follow — then runs a sequence of operations on it: property
 // writes through the class registry (the path of the JS bridge and of scene files, fields and
-// accessors alike), markers moved, added and removed, the node scaled, frames with physics
+// accessors alike), markers moved, added and removed, their point settings (width, sharp) written, the node scaled, frames with physics
 // steps, explicit refreshes. It ends with a refresh and a physics step.
 //
 // At the end, the strip's collider outline is split in full (once per input, so that the check
@@ -27,6 +27,7 @@
 #include "engine/ui/ui_transform.h"
 #include "geometry/components/mesh_sprite.h"
 #include "terrain/vorlane.h"
+#include "terrain/vorlane_point.h"
 #include "tests/fuzz/fuzz_world.h"
 #include "tests/support/piece_tiling.h"
 
@@ -178,7 +179,18 @@ class TerrainRun {
   void addMarker(Node& terrain) {
     auto m = Node::create(Vorlane::kGizmoPrefix + std::to_string(++markersMade_));
     m->setPosition(point());
+    if (in_.ConsumeIntegralInRange(0, 3) == 0) writePointSetting(*m);  // as a scene file stores them
     terrain.addChild(m);
+  }
+  /// One of a marker's point settings (field or property), with the component added when missing.
+  void writePointSetting(Node& marker) {
+    Component* point = marker.getComponentByName(VorlanePoint::kClassName);
+    if (!point) point = engine().classes().addComponent(marker, VorlanePoint::kClassName);
+    const ClassInfo* info = engine().classes().find(VorlanePoint::kClassName);
+    if (!point || !info) return;
+    const PropertyInfo& p = info->properties[in_.ConsumeIntegralInRange<size_t>(0, info->properties.size() - 1)];
+    const bool sensible = p.type == ValueType::Float && in_.ConsumeBool();
+    setProperty(*point, p.name.c_str(), sensible ? Value{in_.ConsumeFloatingPointInRange(0.0, 3.0)} : valueOf(p.type));
   }
   std::vector<std::shared_ptr<Node>> markerNodes() const {
     std::vector<std::shared_ptr<Node>> out;
@@ -245,7 +257,7 @@ class TerrainRun {
   }
 
   void operate() {
-    switch (in_.ConsumeIntegralInRange(0, 8)) {
+    switch (in_.ConsumeIntegralInRange(0, 9)) {
       case 0:
       case 1: {  // a property of the terrain, field or accessor
         const ClassInfo* info = engine().classes().find(Vorlane::kClassName);
@@ -281,6 +293,11 @@ class TerrainRun {
       case 7:
         terrain_->_refreshAll();
         break;
+      case 8: {  // a marker's point setting: a width scale, a sharp corner
+        auto markers = markerNodes();
+        if (!markers.empty()) writePointSetting(*markers[in_.ConsumeIntegralInRange<size_t>(0, markers.size() - 1)]);
+        break;
+      }
       default:
         engine().director().tick(kFrame);
         break;

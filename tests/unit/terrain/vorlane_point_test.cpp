@@ -1,0 +1,129 @@
+// A control point's settings on its marker (VorlanePoint): read by the strip in marker order,
+// following the markers through insertion, removal and a scene file, refused out of range.
+#include "engine/assets/scene_loader.h"
+#include "engine/assets/scene_writer.h"
+#include "engine/core/edit_history.h"
+#include "engine/ui/sprite.h"
+#include "terrain/marker_edits.h"
+#include "terrain/vorlane_point.h"
+#include "tests/unit/terrain/vorlane_fixture.h"
+
+namespace vl::testing {
+namespace {
+
+class PointSettings : public TerrainScene {
+ protected:
+  /// An editable strip of five markers, styled and built.
+  Vorlane* editableStrip() {
+    Vorlane* v = addTerrain("ground", {{-400, 0, 0}, {-200, 60, 0}, {0, 0, 0}, {200, 60, 0}, {400, 0, 0}});
+    v->_editWhenRun = true;
+    v->_gizmotag = makeFrame(64, 64);
+    frame();
+    return v;
+  }
+  Node* marker(Vorlane& v, std::size_t i) { return v.node()->children()[i].get(); }
+  bool setOn(Node& m, const char* property, Value value) {
+    Component* c = m.getComponent<VorlanePoint>();
+    return c && engine.classes().set(*c, property, value);
+  }
+};
+
+TEST_F(PointSettings, PlainMarkersCarryDefaultsAndTheStripHoldsNoStyles) {
+  Vorlane* v = editableStrip();
+  for (std::size_t i = 0; i < 5; ++i) {
+    const auto* p = marker(*v, i)->getComponent<VorlanePoint>();
+    ASSERT_NE(p, nullptr) << "every marker gets its point's settings, as its image and box";
+    EXPECT_EQ(p->style(), PointStyle{});
+  }
+  EXPECT_TRUE(v->pointStyles().empty());
+}
+
+TEST_F(PointSettings, WritesThroughTheRegistryRebuildOnTheNextFrameAndRefuseOutOfRange) {
+  Vorlane* v = editableStrip();
+  const MeshState before = meshOf(*v);
+  ASSERT_TRUE(setOn(*marker(*v, 1), "sharp", true));
+  ASSERT_TRUE(setOn(*marker(*v, 3), "widthScale", 0.5));
+  frame();
+  ASSERT_EQ(v->pointStyles().size(), 4u) << "trimmed after the last styled point";
+  EXPECT_TRUE(v->pointStyles()[1].sharp);
+  EXPECT_EQ(v->pointStyles()[3].widthScale, 0.5f);
+  EXPECT_NE(meshOf(*v), before);
+  const MeshState rebuilt = meshOf(*v);
+  frame();
+  EXPECT_EQ(meshOf(*v), rebuilt) << "nothing new, no rebuild";
+
+  struct Case {
+    Value value;
+  };
+  for (const Case& c : {Case{0.0}, Case{-1.0}, Case{17.0}, Case{std::nan("")}}) {
+    messages.clear();
+    EXPECT_FALSE(setOn(*marker(*v, 3), "widthScale", c.value));
+    EXPECT_FALSE(setOn(*marker(*v, 3), "_widthScale", c.value));
+    EXPECT_EQ(marker(*v, 3)->getComponent<VorlanePoint>()->widthScale(), 0.5f) << "the previous value stays";
+    EXPECT_TRUE(logged(LogLevel::Warn, "widthScale")) << "said why";
+  }
+  messages.clear();
+  v->setPointStyles({{1, false}, {40, false}});
+  EXPECT_TRUE(logged(LogLevel::Warn, "point 1"));
+  EXPECT_EQ(v->pointStyles().size(), 4u);
+}
+
+TEST_F(PointSettings, StylesStayWithTheirMarkersThroughInsertionAndRemoval) {
+  Vorlane* v = editableStrip();
+  ASSERT_TRUE(setOn(*marker(*v, 2), "sharp", true));
+  frame();
+  ASSERT_EQ(v->pointStyles().size(), 3u);
+
+  // A marker between the first two: the sharp one is now fourth.
+  auto insert = insertMarkerCommand(*v->node(), {-300, 40});
+  ASSERT_TRUE(insert);
+  ASSERT_TRUE(engine.edits().perform(std::move(*insert)));
+  frame();
+  ASSERT_EQ(v->controlPoints().size(), 6u);
+  ASSERT_EQ(v->pointStyles().size(), 4u);
+  EXPECT_TRUE(v->pointStyles()[3].sharp);
+  EXPECT_FALSE(v->pointStyles()[1].sharp) << "the new marker is plain";
+  EXPECT_NE(marker(*v, 1)->getComponent<VorlanePoint>(), nullptr);
+
+  // The first marker removed: the sharp one is third again.
+  ASSERT_TRUE(engine.edits().perform(removeNodeCommand(*marker(*v, 0), "remove gizmo_1")));
+  frame();
+  ASSERT_EQ(v->controlPoints().size(), 5u);
+  ASSERT_EQ(v->pointStyles().size(), 3u);
+  EXPECT_TRUE(v->pointStyles()[2].sharp);
+  engine.edits().undo();
+  frame();
+  ASSERT_EQ(v->pointStyles().size(), 4u);
+  EXPECT_TRUE(v->pointStyles()[3].sharp);
+}
+
+TEST_F(PointSettings, ASceneFileKeepsThemAndAStaticStripKeepsThemWithoutMarkers) {
+  Vorlane* v = editableStrip();
+  ASSERT_TRUE(setOn(*marker(*v, 1), "widthScale", 2.5));
+  ASSERT_TRUE(setOn(*marker(*v, 2), "sharp", true));
+  frame();
+  const std::string text = writeSceneDocument(*scene, engine.classes());
+  EXPECT_NE(text.find("_widthScale"), std::string::npos);
+  EXPECT_NE(text.find("_sharp"), std::string::npos);
+
+  auto loaded = loadSceneDocument(text, "saved", engine.classes(), engine.assets());
+  ASSERT_TRUE(loaded);
+  Node* ground = loaded->getChildByName("ground");
+  ASSERT_NE(ground, nullptr);
+  Vorlane* back = ground->getComponent<Vorlane>();
+  ASSERT_NE(back, nullptr);
+  engine.director().runSceneImmediate(loaded);
+  frame();
+  const PointStyles expected{{1, false}, {2.5f, false}, {1, true}};
+  EXPECT_EQ(back->pointStyles(), expected) << "read when the strip loaded";
+  // As the delivered application drops the markers of a strip not editable at run time.
+  back->_editWhenRun = false;
+  back->_gizmotag = makeFrame(64, 64);  // a frame made here has no id a file could name
+  frame();
+  frame();
+  EXPECT_EQ(back->node()->getChildByName("gizmo_2"), nullptr);
+  EXPECT_EQ(back->pointStyles(), expected) << "kept without markers";
+}
+
+}  // namespace
+}  // namespace vl::testing
