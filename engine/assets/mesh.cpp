@@ -1,5 +1,6 @@
 #include "engine/assets/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -40,6 +41,74 @@ bool Mesh::update(MeshData data) {
   }
   if (!checkAndComplete(data, "Mesh::update")) return false;
   data_ = std::move(data);
+  ++revision_;
+  return true;
+}
+
+namespace {
+
+template <class T>
+void replaceRange(std::vector<T>& list, std::size_t first, std::size_t removed, std::span<const T> added) {
+  const std::size_t common = std::min(removed, added.size());
+  std::copy(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(common),
+            list.begin() + static_cast<std::ptrdiff_t>(first));
+  const auto at = list.begin() + static_cast<std::ptrdiff_t>(first + common);
+  if (removed > common)
+    list.erase(at, at + static_cast<std::ptrdiff_t>(removed - common));
+  else
+    list.insert(at, added.begin() + static_cast<std::ptrdiff_t>(common), added.end());
+}
+
+}  // namespace
+
+bool Mesh::splice(const MeshSplice& c) {
+  constexpr std::string_view op = "Mesh::splice";
+  if (destroyed_) {
+    error(op, ": the mesh was destroyed; create a new one");
+    return false;
+  }
+  const std::size_t n = vertexCount();
+  const std::size_t added = c.positions.size() / 3;
+  if (c.positions.size() % 3 != 0 || c.uvs.size() != added * 2 || c.first > n || c.removed > n - c.first) {
+    error(op, ": the change does not fit the mesh (", n, " vertices; replacing ", c.removed, " from ", c.first, " by ",
+          c.positions.size(), " position floats and ", c.uvs.size(), " uv floats)");
+    return false;
+  }
+  const std::size_t after = n - c.removed + added;
+  if (!c.tailUVs.empty() && (c.uvFirst > c.first || c.tailUVs.size() != 2 * (after - c.uvFirst))) {
+    error(op, ": the texture coordinates from vertex ", c.uvFirst, " do not cover the rest of the mesh");
+    return false;
+  }
+  const bool newIndices = c.indexFirst <= data_.indices.size();
+  if (newIndices && (c.indexFirst % 3 != 0 || c.indices.size() % 3 != 0)) {
+    error(op, ": the indices are not whole triangles");
+    return false;
+  }
+  for (float f : c.positions)
+    if (!std::isfinite(f)) {
+      error(op, ": a position is not a finite number");
+      return false;
+    }
+  for (uint32_t i : c.indices)
+    if (newIndices && i >= after) {
+      error(op, ": index ", i, " is out of range for ", after, " vertices");
+      return false;
+    }
+  if (after < n) {
+    const std::size_t kept = newIndices ? c.indexFirst : data_.indices.size();
+    for (std::size_t k = 0; k < kept; ++k)
+      if (data_.indices[k] >= after) {
+        error(op, ": a kept index would name one of the vertices removed");
+        return false;
+      }
+  }
+  replaceRange(data_.positions, 3 * std::size_t{c.first}, 3 * std::size_t{c.removed}, c.positions);
+  replaceRange(data_.uvs, 2 * std::size_t{c.first}, 2 * std::size_t{c.removed}, c.uvs);
+  if (!c.tailUVs.empty()) std::copy(c.tailUVs.begin(), c.tailUVs.end(), data_.uvs.begin() + 2 * std::ptrdiff_t{c.uvFirst});
+  if (newIndices) {
+    data_.indices.resize(c.indexFirst);
+    data_.indices.insert(data_.indices.end(), c.indices.begin(), c.indices.end());
+  }
   ++revision_;
   return true;
 }

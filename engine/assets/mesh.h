@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vl {
@@ -16,6 +17,22 @@ struct MeshData {
   std::vector<float> positions;  // x, y, z per vertex
   std::vector<float> uvs;        // u, v per vertex
   std::vector<uint32_t> indices; // three per triangle
+};
+
+/// A change to some of a mesh's vertices, made in place: vertices [first, first + removed) are
+/// replaced by the ones `positions` holds (3 floats each, `uvs` 2 each), those after them move
+/// along; the texture coordinates of the vertices from `uvFirst` (at most `first`) on are then
+/// those of `tailUVs`, when it is given; the indices from `indexFirst` on are replaced by
+/// `indices`, when indexFirst is within the list (or just past its end).
+struct MeshSplice {
+  uint32_t first = 0;
+  uint32_t removed = 0;
+  std::span<const float> positions;
+  std::span<const float> uvs;
+  uint32_t uvFirst = 0;
+  std::span<const float> tailUVs;
+  uint32_t indexFirst = UINT32_MAX;
+  std::span<const uint32_t> indices;
 };
 
 class Mesh {
@@ -28,6 +45,11 @@ class Mesh {
   /// zeros). False with a console error naming what was wrong when refused: the mesh keeps its
   /// data and revision. A destroyed mesh refuses every update.
   bool update(MeshData data);
+  /// The change `splice` describes, checked as update() checks a whole mesh (only what it
+  /// brings, and the kept indices when the mesh loses vertices); false with a console error when
+  /// refused, and the mesh keeps its data and revision. The revision moves on as for update():
+  /// what a mesh rebuilt a little every frame costs is what changed.
+  bool splice(const MeshSplice& splice);
   /// Starts at 0 and moves on with every accepted update: what the renderer compares to know that
   /// its GPU copy is out of date.
   uint32_t revision() const { return revision_; }

@@ -17,6 +17,10 @@ bool MeshRenderer::setMeshData(MeshData data) {
   return true;
 }
 
+bool MeshRenderer::spliceMesh(const MeshSplice& splice) {
+  return mesh_ && !mesh_->destroyed() && mesh_->splice(splice);
+}
+
 const Mesh* MeshRenderer::drawnMesh() const {
   if (!enabled() || pendingDestroy() || !node()) return nullptr;
   const auto* ui = node()->getComponent<UIMeshRenderer>();

@@ -35,6 +35,10 @@ class MeshRenderer : public Component {
   /// rebuilt every frame keeps its GPU buffers. False when the data is refused (the console says
   /// why); the mesh then stays as it was.
   bool setMeshData(MeshData data);
+  /// Changes some vertices of the renderer's mesh in place (Mesh::splice): what a strip whose
+  /// few points moved sends instead of a whole new mesh. False, and nothing changed, when the
+  /// renderer has no live mesh or the change is refused (the console says why).
+  bool spliceMesh(const MeshSplice& splice);
   /// Slot 0 (what the 2D path draws with).
   std::shared_ptr<Material> material() const { return getMaterial(0); }
   void setMaterial(std::shared_ptr<Material> material, size_t index = 0);
