@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/builders/box_tree.h"
 #include "geometry/builders/point2d.h"
@@ -140,6 +141,12 @@ void wrapRing(PointList& v) {
   v[1] = v[v.size() - 1];
 }
 
+/// The six vertices of the VERTICAL_MODE step from a to b.
+inline void verticalGroup(const Vec3& previous, const Vec3& p, Vec3 offset, Vec3 down, Vec3* v) {
+  const Vec3 a = Vec3{previous.x, previous.y, 0} + offset, b = Vec3{p.x, p.y, 0} + offset;
+  v[0] = a, v[1] = a - down, v[2] = b, v[3] = a - down, v[4] = b - down, v[5] = b;
+}
+
 bool allFinite(const PointList& v) {
   for (const Vec3& p : v)
     if (!p.isFinite()) return false;
@@ -184,7 +191,7 @@ std::optional<D2> lastCrossing(const PointList& v, std::size_t i, const std::vec
 /// Worked in place: a cut moves only the lower vertex of the rib just searched, which no later
 /// search reads (they read their own rib and the upper edges), so every search sees the
 /// vertices as they were built.
-void repairBends(PointList& v, std::vector<uint32_t>& repaired) {
+void repairBends(PointList& v, std::vector<uint32_t>& repaired, std::vector<Vec3>& repairedFrom) {
   const std::size_t m = v.size();
   if (m < 6) return;
   bool nan = false;
@@ -196,6 +203,7 @@ void repairBends(PointList& v, std::vector<uint32_t>& repaired) {
   const BoxTree tree(nan ? std::span<const SegmentBox>{} : std::span<const SegmentBox>{edgeBox});
   for (std::size_t i = 2; i + 2 < m; i += 2)
     if (const auto cut = lastCrossing(v, i, edgeBox, nan ? nullptr : &tree)) {
+      repairedFrom.push_back(v[i + 1]);
       v[i + 1].x = static_cast<float>(cut->x);
       v[i + 1].y = static_cast<float>(cut->y);
       repaired.push_back(static_cast<uint32_t>(i / 2));
@@ -254,10 +262,11 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
     prevStart = bottom;
   }
   if (ring) wrapRing(v);
-  repairBends(v, out.repairedRibs);
+  repairBends(v, out.repairedRibs, out.repairedFrom);
   if (!allFinite(v)) {
     v.clear();
     out.repairedRibs.clear();
+    out.repairedFrom.clear();
   }
   return out;
 }
@@ -352,6 +361,7 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
       out.vertexes = std::move(t.vertexes);
       out.parallelJoints = t.parallelJoints;
       out.repairedRibs = std::move(t.repairedRibs);
+      out.repairedFrom = std::move(t.repairedFrom);
       break;
     }
     case TerrainRenderMode::VERTICAL_MODE:
@@ -363,8 +373,7 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
       for (const Vec3& p : points) {
         if (!p.isFinite()) continue;
         if (previous) {
-          const Vec3 a = Vec3{previous->x, previous->y, 0} + offset, b = Vec3{p.x, p.y, 0} + offset;
-          v[0] = a, v[1] = a - down, v[2] = b, v[3] = a - down, v[4] = b - down, v[5] = b;
+          verticalGroup(*previous, p, offset, down, v);
           v += 6;
         }
         previous = &p;
@@ -377,6 +386,281 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
     out.status = OutlineStatus::NonFinite;
   }
   return out;
+}
+
+namespace {
+
+/// Pair i of an outline along `p` (before a ring's wrap and the bend repair), as the loops of
+/// tangentAlong and tangentCenterAlong make it: the same operations on the same values.
+struct PairAt {
+  Vec3 upper, lower;
+  bool parallel = false;
+};
+
+PairAt tangentPairAt(const Path& p, std::size_t i, double t, double limit, bool clamp) {
+  const std::size_t last = p.size() - 1;
+  const D2 here = p[i];
+  const D2 next = i != last ? p[i + 1] : here;
+  const D2 n = rotateCw(directionTo(p, i, here, next)) * t;
+  const D2 bottom = here + n;
+  if (i == 0 || i == last) return {toVec(here), toVec(bottom)};
+  const D2 before = p[i - 1];
+  const D2 nBefore = rotateCw(directionTo(p, i - 1, before, here)) * t;
+  const Joint j = mitre(before + nBefore, here + nBefore, bottom, next + n, here, limit, clamp);
+  return {toVec(here), j.vertex, j.parallel};
+}
+
+PairAt centerPairAt(const Path& p, std::size_t i, double half, double limit, bool clamp) {
+  const std::size_t last = p.size() - 1;
+  const D2 here = p[i];
+  const D2 next = i != last ? p[i + 1] : here;
+  const D2 d = directionTo(p, i, here, next);
+  const D2 up = rotateCcw(d) * half, down = rotateCw(d) * half;
+  const D2 upper = here + up, lower = here + down;
+  if (i == 0 || i == last) return {toVec(upper), toVec(lower)};
+  const D2 before = p[i - 1];
+  const D2 dBefore = directionTo(p, i - 1, before, here);
+  const D2 upBefore = rotateCcw(dBefore) * half, downBefore = rotateCw(dBefore) * half;
+  const Joint ju = mitre(before + upBefore, here + upBefore, upper, next + up, here, limit, clamp);
+  const Joint jl = mitre(before + downBefore, here + downBefore, lower, next + down, here, limit, clamp);
+  return {ju.vertex, jl.vertex, ju.parallel || jl.parallel};
+}
+
+bool sameBits(const Vec3& a, const Vec3& b) {
+  return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0 &&
+         std::memcmp(&a.z, &b.z, sizeof(float)) == 0;
+}
+
+template <class T>
+void spliceInto(std::vector<T>& list, std::size_t first, std::size_t removed, std::span<const T> added) {
+  const std::size_t common = std::min(removed, added.size());
+  std::copy(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(common),
+            list.begin() + static_cast<std::ptrdiff_t>(first));
+  const auto at = list.begin() + static_cast<std::ptrdiff_t>(first + common);
+  if (removed > common)
+    list.erase(at, at + static_cast<std::ptrdiff_t>(removed - common));
+  else
+    list.insert(at, added.begin() + static_cast<std::ptrdiff_t>(common), added.end());
+}
+
+/// The bend repair again for the ribs it may now cut differently: those rebuilt (`dirty`, whose
+/// lower vertices are as built) and those elsewhere whose rib meets a box of an upper edge that
+/// changed (`changedEdges`, before and after). The same search as repairBends, on the same
+/// vertices, so each rib gets the cut it would get in a whole build. Ribs whose lower vertex
+/// moved go into `changed`.
+void repairAgain(PointList& v, const OutlineChange& dirty, std::span<const SegmentBox> changedEdges,
+                 std::vector<uint32_t>& repaired, std::vector<Vec3>& repairedFrom, OutlineChange& changed) {
+  const std::size_t m = v.size();
+  if (m < 6) return;
+  const std::size_t edges = m / 2 - 1, pairs = m / 2;
+  std::vector<SegmentBox> edgeBox(edges);
+  for (std::size_t e = 0; e < edges; ++e) edgeBox[e] = boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]));
+  const BoxTree tree(edgeBox);
+  SegmentBox reach{INFINITY, -INFINITY, INFINITY, -INFINITY};
+  for (const SegmentBox& b : changedEdges)
+    reach = {std::min(reach.minX, b.minX), std::max(reach.maxX, b.maxX), std::min(reach.minY, b.minY),
+             std::max(reach.maxY, b.maxY)};
+
+  std::vector<uint32_t> ribs;  // to search again, ascending
+  std::size_t next = 0;        // into `repaired`
+  for (uint32_t r = 1; r + 1 < pairs; ++r) {
+    while (next < repaired.size() && repaired[next] < r) ++next;
+    const bool cut = next < repaired.size() && repaired[next] == r;
+    if (dirty.contains(r)) {
+      ribs.push_back(r);
+      continue;
+    }
+    const Vec3& lower = cut ? repairedFrom[next] : v[2 * r + 1];
+    const SegmentBox near = widened(boxOf(D2::of(v[2 * r]), D2::of(lower)));
+    if (!overlaps(near, reach)) continue;
+    for (const SegmentBox& b : changedEdges)
+      if (overlaps(near, b)) {
+        ribs.push_back(r);
+        break;
+      }
+  }
+
+  // Each rib from its uncut lower vertex; the lists lose the ribs searched again and gain those
+  // cut now.
+  std::vector<uint32_t> keptRibs;
+  std::vector<Vec3> keptFrom;
+  keptRibs.reserve(repaired.size());
+  keptFrom.reserve(repaired.size());
+  std::size_t k = 0;
+  for (uint32_t r : ribs) {
+    for (; k < repaired.size() && repaired[k] < r; ++k) {
+      keptRibs.push_back(repaired[k]);
+      keptFrom.push_back(repairedFrom[k]);
+    }
+    const Vec3 before = v[2 * r + 1];
+    if (k < repaired.size() && repaired[k] == r) v[2 * r + 1] = repairedFrom[k++];
+    const Vec3 uncut = v[2 * r + 1];
+    if (const auto cut = lastCrossing(v, 2 * r, edgeBox, &tree)) {
+      v[2 * r + 1].x = static_cast<float>(cut->x);
+      v[2 * r + 1].y = static_cast<float>(cut->y);
+      keptRibs.push_back(r);
+      keptFrom.push_back(uncut);
+    }
+    if (!sameBits(before, v[2 * r + 1])) changed.add(2 * r + 1, 2 * r + 2);
+  }
+  for (; k < repaired.size(); ++k) {
+    keptRibs.push_back(repaired[k]);
+    keptFrom.push_back(repairedFrom[k]);
+  }
+  repaired.swap(keptRibs);
+  repairedFrom.swap(keptFrom);
+}
+
+std::optional<OutlinePatch> patchVertical(const StripOutlineInput& input, const SampleSplice& sp, std::size_t mOld,
+                                          StripOutline& outline) {
+  const std::span<const Vec3> pts = input.segmentPoints;
+  const std::size_t m = pts.size(), end = sp.first + sp.added;
+  if (outline.vertexes.size() != 6 * (mOld - 1)) return std::nullopt;
+  const Vec3 offset = planarOffset(input.offset);
+  const Vec3 down{0, std::isfinite(input.thickness) ? input.thickness : 0.0f, 0};
+  // Group g stands on samples g and g + 1.
+  const std::size_t g0 = sp.first > 0 ? sp.first - 1 : 0;
+  const std::size_t newEnd = std::min(end, m - 1), oldEnd = std::min<std::size_t>(sp.first + sp.removed, mOld - 1);
+  PointList groups(6 * (newEnd - g0));
+  for (std::size_t g = g0; g < newEnd; ++g) verticalGroup(pts[g], pts[g + 1], offset, down, &groups[6 * (g - g0)]);
+  if (!allFinite(groups)) return std::nullopt;
+  spliceInto<Vec3>(outline.vertexes, 6 * g0, 6 * (oldEnd - g0), groups);
+  OutlinePatch patch{static_cast<uint32_t>(6 * g0), static_cast<uint32_t>(6 * (oldEnd - g0)),
+                     static_cast<uint32_t>(groups.size()), {static_cast<uint32_t>(outline.vertexes.size()), {}}};
+  patch.changed.add(patch.firstVertex, patch.firstVertex + patch.addedVertices);
+  return patch;
+}
+
+std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const SampleSplice& sp, std::size_t mOld,
+                                         StripOutline& outline) {
+  const std::span<const Vec3> pts = input.segmentPoints;
+  const std::size_t m = pts.size(), end = sp.first + sp.added;
+  if (outline.vertexes.size() != 2 * mOld || outline.parallelJoints != 0) return std::nullopt;
+  if (outline.repairedFrom.size() != outline.repairedRibs.size()) return std::nullopt;
+  const bool repair = input.mode == TerrainRenderMode::TANGENT_MODE;
+  const Vec3 offset = planarOffset(input.offset);
+  Path path(pts, &offset);
+  const bool ring = path.extendRing(input.options.closed);
+  const std::size_t count = path.size();
+  const auto same = [&](std::size_t i, std::size_t j) {
+    const D2 a = path[i], b = path[j];
+    return a.x == b.x && a.y == b.y;
+  };
+  // A zero-length step takes its direction from further along: from across the stretch's start,
+  // or, in a run of equal points at the end, from behind it.
+  if (sp.first >= 2 && same(sp.first - 2, sp.first - 1)) return std::nullopt;
+  std::size_t tail = count - 1;
+  while (tail > 0 && same(tail - 1, tail)) --tail;
+  if (tail < count - 1 && tail <= end + 1) return std::nullopt;
+
+  // Pair i stands on samples i − 1, i + 1 and its own. A ring keeps pairs 1 … m − 1 of its path
+  // and starts on a copy of pair m − 1 (wrapRing), which stands on sample 1 too, across the seam.
+  std::size_t lo = sp.first > 0 ? sp.first - 1 : 0;
+  std::size_t hiNew = std::min(end + 1, count), hiOld = std::min<std::size_t>(sp.first + sp.removed + 1, mOld + ring);
+  bool seam = false;
+  if (ring) {
+    seam = lo == 0 || sp.first <= 1 || hiNew >= m - 1 || hiOld >= mOld - 1;
+    lo = std::max<std::size_t>(lo, 1);
+    hiNew = std::min(hiNew, m);
+    hiOld = std::min(hiOld, mOld);
+    if (hiNew < lo || hiOld < lo) return std::nullopt;
+  }
+  const double t = usableThickness(input.thickness);
+  const double reachOut = repair ? t : t / 2;
+  const double limit = kMitreLimit * reachOut;
+  const bool clamp = input.options.smoothness > kMitreLimitMinSmoothness;
+  const auto pairAt = [&](std::size_t i) {
+    return repair ? tangentPairAt(path, i, t, limit, clamp) : centerPairAt(path, i, reachOut, limit, clamp);
+  };
+  PointList rebuilt;
+  rebuilt.reserve(2 * (hiNew - lo));
+  for (std::size_t i = lo; i < hiNew; ++i) {
+    const PairAt pair = pairAt(i);
+    if (pair.parallel) return std::nullopt;
+    rebuilt.push_back(pair.upper);
+    rebuilt.push_back(pair.lower);
+  }
+  PairAt seamPair;
+  if (seam) {
+    seamPair = pairAt(m - 1);
+    if (seamPair.parallel) return std::nullopt;
+    rebuilt.push_back(seamPair.upper);  // checked with the rest, taken off below
+    rebuilt.push_back(seamPair.lower);
+  }
+  if (!allFinite(rebuilt)) return std::nullopt;
+  if (seam) rebuilt.resize(rebuilt.size() - 2);
+
+  PointList& v = outline.vertexes;
+  // The upper edges that change (edge e runs from pair e to e + 1), as they were.
+  std::vector<SegmentBox> changedEdges;
+  const auto addEdges = [&](std::size_t first, std::size_t last, std::size_t pairs) {
+    for (std::size_t e = first > 0 ? first - 1 : 0; e < last && e + 1 < pairs; ++e)
+      changedEdges.push_back(widened(boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]))));
+  };
+  const auto addSeamEdges = [&](std::size_t pairs) {
+    changedEdges.push_back(widened(boxOf(D2::of(v[0]), D2::of(v[2]))));
+    changedEdges.push_back(widened(boxOf(D2::of(v[2 * (pairs - 2)]), D2::of(v[2 * (pairs - 1)]))));
+  };
+  if (repair) {
+    addEdges(lo, hiOld, mOld);
+    if (seam) addSeamEdges(mOld);
+  }
+
+  spliceInto<Vec3>(v, 2 * lo, 2 * (hiOld - lo), rebuilt);
+  const std::size_t pairs = v.size() / 2;
+  OutlinePatch patch{static_cast<uint32_t>(2 * lo), static_cast<uint32_t>(2 * (hiOld - lo)),
+                     static_cast<uint32_t>(rebuilt.size()), {static_cast<uint32_t>(v.size()), {}}};
+  patch.changed.add(patch.firstVertex, patch.firstVertex + patch.addedVertices);
+  OutlineChange dirty{static_cast<uint32_t>(pairs), {}};
+  dirty.add(static_cast<uint32_t>(lo), static_cast<uint32_t>(hiNew));
+  if (seam) {
+    v[2 * (pairs - 1)] = seamPair.upper;
+    v[2 * (pairs - 1) + 1] = seamPair.lower;
+    v[0] = v[2 * (pairs - 1)];
+    v[1] = v[2 * (pairs - 1) + 1];
+    patch.changed.add(0, 2);
+    patch.changed.add(static_cast<uint32_t>(2 * (pairs - 1)), static_cast<uint32_t>(2 * pairs));
+    dirty.add(0, 1);
+    dirty.add(static_cast<uint32_t>(pairs - 1), static_cast<uint32_t>(pairs));
+  }
+
+  // The repaired ribs of the stretch are gone; those after it moved along.
+  auto& ribs = outline.repairedRibs;
+  auto& from = outline.repairedFrom;
+  const long shift = static_cast<long>(hiNew) - static_cast<long>(hiOld);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < ribs.size(); ++k) {
+    if (ribs[k] >= lo && ribs[k] < hiOld) continue;
+    const uint32_t r = ribs[k] >= hiOld ? static_cast<uint32_t>(static_cast<long>(ribs[k]) + shift) : ribs[k];
+    ribs[kept] = r;
+    from[kept++] = from[k];
+  }
+  ribs.resize(kept);
+  from.resize(kept);
+
+  if (repair) {
+    addEdges(lo, hiNew, pairs);
+    if (seam) addSeamEdges(pairs);
+    repairAgain(v, dirty, changedEdges, ribs, from, patch.changed);
+  }
+  return patch;
+}
+
+}  // namespace
+
+std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, const SampleSplice& splice,
+                                              StripOutline& outline) {
+  const std::span<const Vec3> pts = input.segmentPoints;
+  const std::size_t m = pts.size();
+  if (outline.status != OutlineStatus::Ok || splice.first + splice.added > m || m + splice.removed < splice.added)
+    return std::nullopt;
+  const std::size_t mOld = m + splice.removed - splice.added;
+  if (m < 8 || mOld < 8 || splice.first + splice.removed > mOld) return std::nullopt;
+  const Vec3 offset = planarOffset(input.offset);
+  if (!allUsable(pts.subspan(splice.first, splice.added), &offset)) return std::nullopt;
+  if (input.mode == TerrainRenderMode::TANGENT_MODE || input.mode == TerrainRenderMode::TANGENT_MODE_CENTER)
+    return patchTangent(input, splice, mOld, outline);
+  return patchVertical(input, splice, mOld, outline);
 }
 
 }  // namespace vl

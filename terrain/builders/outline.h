@@ -31,6 +31,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/outline_change.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
@@ -62,6 +63,7 @@ struct TangentOutline {
   /// The pairs (ascending) whose lower vertex the bend repair moved: anywhere along the outline,
   /// so whoever follows the outline's changes must count them in.
   std::vector<uint32_t> repairedRibs;
+  std::vector<Vec3> repairedFrom;  ///< the lower vertex each of those had before the cut, in that order
 };
 
 /// TANGENT_MODE pairs, bend repair included. Thickness below 0 (or not finite) counts as 1.
@@ -88,6 +90,7 @@ struct StripOutline {
   PointList vertexes;  ///< `_vertexes`, offset included
   int parallelJoints = 0;
   std::vector<uint32_t> repairedRibs;  ///< as TangentOutline's (tangent modes)
+  std::vector<Vec3> repairedFrom;      ///< as TangentOutline's
 };
 
 struct StripOutlineInput {
@@ -100,6 +103,37 @@ struct StripOutlineInput {
 
 /// The band's outline in mesh order: 6·(n − 1) vertices (vertical) or 2·n (tangent modes).
 StripOutline buildStripOutline(const StripOutlineInput& input);
+
+/// A stretch of the segment points given again: samples [first, first + removed) of the previous
+/// list are [first, first + added) of the new one; every sample before the stretch is the same
+/// value as before, and so is every one after it (at an index moved by added − removed).
+struct SampleSplice {
+  uint32_t first = 0;
+  uint32_t removed = 0;
+  uint32_t added = 0;
+};
+
+/// Where a patched outline changed: its vertices [firstVertex, firstVertex + removedVertices) of
+/// before are [firstVertex, firstVertex + addedVertices) now (those after moved along), and every
+/// vertex that may differ from the one now at its place lies in `changed` (new indices; the
+/// stretch is among them, and so are ribs far off that the bend repair cuts differently).
+struct OutlinePatch {
+  uint32_t firstVertex = 0;
+  uint32_t removedVertices = 0;
+  uint32_t addedVertices = 0;
+  OutlineChange changed;
+};
+
+/// Brings `outline`, what buildStripOutline gave for the previous segment points with the same
+/// mode, thickness, offset and options, to what buildStripOutline(input) gives now, bit for bit,
+/// rebuilding only the vertices that stand on the spliced samples and their neighbours: a step's
+/// group (VERTICAL_MODE) or a pair (the joint of the steps around its point); in TANGENT_MODE
+/// also every rib whose cut the changed upper edges may change, wherever it lies. Nullopt, with
+/// `outline` untouched, where that cannot be told from the stretch: a zero-length step whose
+/// direction would be searched across the stretch's ends, parallel joints, vertices that would
+/// not be finite, fewer than 8 samples before or after.
+std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, const SampleSplice& splice,
+                                              StripOutline& outline);
 
 /// The numbers `_calculateVertexes` returns (x, y, z of every vertex in order) are
 /// flattenPositions (geometry/builders/mesh_sprite_builder.h) of StripOutline::vertexes.

@@ -1,6 +1,8 @@
 #include "terrain/builders/sampling.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/world_bound.h"
 #include "geometry/builders/point2d.h"
@@ -25,6 +27,9 @@ bool usable(const Vec3& p) { return withinWorldBound(Vec2{p.x, p.y}) && std::isf
 /// The usable control points, read in place: the k-th of them (the usual list has no other).
 class UsablePoints {
  public:
+  /// Every point taken as usable, unchecked (the caller knows).
+  struct AllUsable {};
+  UsablePoints(std::span<const Vec3> points, AllUsable) : points_(points), count_(points.size()) {}
   explicit UsablePoints(std::span<const Vec3> points) : points_(points) {
     for (const Vec3& p : points) count_ += usable(p);
     if (count_ != points.size()) {
@@ -44,6 +49,45 @@ class UsablePoints {
 
 /// The length of the control segment between p1 and p2, as the subdivision count is taken from.
 double segmentLength(D2 p1, D2 p2) { return std::hypot(p2.x - p1.x, p2.y - p1.y); }
+
+/// The extended list, read in place: closed [c(n−1), c0, …, c(n−1), c0, c1] with n segments;
+/// open [2·c0 − c1, c0, …, c(n−1), 2·c(n−1) − c(n−2)] (each end mirrored through its neighbour,
+/// so the curve leaves the end point straight) with n − 1 segments. Segment i stands on entries
+/// i … i + 3; everything one segment gives comes from here, so that sampling a few segments again
+/// gives the very samples the whole curve gave.
+class ExtendedPoints {
+ public:
+  ExtendedPoints(const UsablePoints& cps, bool closed) : cps_(cps), closed_(closed) {}
+  std::size_t segments() const { return closed_ ? cps_.size() : cps_.size() - 1; }
+  D2 operator()(std::size_t e) const {
+    const std::size_t n = cps_.size();
+    if (closed_) return D2::of(cps_[(e + n - 1) % n]);
+    if (e == 0) {
+      const D2 a = D2::of(cps_[0]), b = D2::of(cps_[1]);
+      return {2 * a.x - b.x, 2 * a.y - b.y};
+    }
+    if (e == n + 1) {
+      const D2 y = D2::of(cps_[n - 1]), z = D2::of(cps_[n - 2]);
+      return {2 * y.x - z.x, 2 * y.y - z.y};
+    }
+    return D2::of(cps_[e - 1]);
+  }
+  int stepCount(std::size_t i, int steps) const {
+    return segmentStepCount(segmentLength((*this)(i + 1), (*this)(i + 2)), steps);
+  }
+  /// Segment i's samples with k steps: its start point first for segment 0, then t = 1/k … 1.
+  void appendSamples(std::size_t i, uint32_t k, PointList& out) const {
+    const ExtendedPoints& e = *this;
+    const D2 p0 = e(i), p1 = e(i + 1), p2 = e(i + 2), p3 = e(i + 3);
+    if (i == 0) out.push_back({static_cast<float>(p1.x), static_cast<float>(p1.y), 0});
+    const int steps = static_cast<int>(k);
+    for (int j = 1; j <= steps; ++j) out.push_back(catmullPoint(p0, p1, p2, p3, double(j) / steps));
+  }
+
+ private:
+  const UsablePoints& cps_;
+  bool closed_;
+};
 
 }  // namespace
 
@@ -77,26 +121,9 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
     return out;
   }
 
-  // The extended list, read in place: closed [c(n−1), c0, …, c(n−1), c0, c1] with n segments;
-  // open [2·c0 − c1, c0, …, c(n−1), 2·c(n−1) − c(n−2)] (each end mirrored through its
-  // neighbour, so the curve leaves the end point straight) with n − 1 segments.
-  const auto extended = [&](std::size_t e) -> D2 {
-    if (closed) return D2::of(cps[(e + n - 1) % n]);
-    if (e == 0) {
-      const D2 a = D2::of(cps[0]), b = D2::of(cps[1]);
-      return {2 * a.x - b.x, 2 * a.y - b.y};
-    }
-    if (e == n + 1) {
-      const D2 y = D2::of(cps[n - 1]), z = D2::of(cps[n - 2]);
-      return {2 * y.x - z.x, 2 * y.y - z.y};
-    }
-    return D2::of(cps[e - 1]);
-  };
-  const std::size_t segments = closed ? n : n - 1;
-  const auto stepsOf = [&](std::size_t i) {
-    const D2 p1 = extended(i + 1), p2 = extended(i + 2);
-    return segmentStepCount(segmentLength(p1, p2), steps);
-  };
+  const ExtendedPoints extended(cps, closed);
+  const std::size_t segments = extended.segments();
+  const auto stepsOf = [&](std::size_t i) { return extended.stepCount(i, steps); };
 
   // Counted first, so that a curve too long to keep costs no memory.
   std::size_t count = 1;
@@ -112,16 +139,34 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
   }
 
   out.points.reserve(count);
-  for (std::size_t i = 0; i < segments; ++i) {
-    const D2 p0 = extended(i), p1 = extended(i + 1), p2 = extended(i + 2), p3 = extended(i + 3);
-    if (i == 0) out.points.push_back({static_cast<float>(p1.x), static_cast<float>(p1.y), 0});
-    const int k = static_cast<int>(out.stepCounts[i]);
-    for (int j = 1; j <= k; ++j) out.points.push_back(catmullPoint(p0, p1, p2, p3, double(j) / k));
-  }
+  for (std::size_t i = 0; i < segments; ++i) extended.appendSamples(i, out.stepCounts[i], out.points);
   // A segment swings past its control points, so usable points near the bound can still give
   // samples beyond it (or, far apart, beyond float range); every later builder trusts this list.
   out.droppedBeyondBound = std::erase_if(out.points, [](const Vec3& p) { return !withinWorldBound(Vec2{p.x, p.y}); });
   return out;
+}
+
+std::optional<SegmentRun> sampleSegmentRun(std::span<const Vec3> controlPoints, int steps, bool closed,
+                                           std::size_t first, std::size_t last) {
+  const std::size_t n = controlPoints.size();
+  if (steps < 1 || n <= 2) return std::nullopt;
+  const UsablePoints cps(controlPoints, UsablePoints::AllUsable{});
+  const ExtendedPoints extended(cps, closed);
+  if (first > last || last > extended.segments()) return std::nullopt;
+  // The run reads control points first − 1 … last + 1 (a ring's round its seam).
+  for (std::size_t e = first; e < last + 3; ++e) {
+    const std::size_t k = closed ? (e + n - 1) % n : std::clamp<std::size_t>(e, 1, n) - 1;
+    if (!usable(controlPoints[k])) return std::nullopt;
+  }
+  SegmentRun run;
+  run.stepCounts.reserve(last - first);
+  for (std::size_t i = first; i < last; ++i) {
+    run.stepCounts.push_back(static_cast<uint32_t>(extended.stepCount(i, steps)));
+    extended.appendSamples(i, run.stepCounts.back(), run.points);
+  }
+  for (const Vec3& p : run.points)
+    if (!withinWorldBound(Vec2{p.x, p.y})) return std::nullopt;
+  return run;
 }
 
 }  // namespace vl

@@ -11,8 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "terrain/builders/terrain_modes.h"
 
@@ -59,5 +60,20 @@ struct SegmentSampling {
 /// one beyond the world bound, nor more than kMaxSegmentPoints points (counted before anything
 /// is sampled).
 SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed);
+
+/// The samples control segments [first, last) give, bit for bit those sampleSegmentPoints gives
+/// them (segment 0 with its start point first): what a strip samples again when a few control
+/// points moved.
+struct SegmentRun {
+  PointList points;
+  std::vector<uint32_t> stepCounts;  ///< of each segment of the run
+};
+
+/// The control points the run does not reach must be usable (as they were when the whole curve
+/// was sampled); only those it reads are checked. Nullopt where sampleSegmentPoints would not lay
+/// the samples out by segment: a control point it reads not usable, steps below 1, 2 points or fewer, a sample beyond the world bound (the whole
+/// curve would drop it), or segments outside the curve's.
+std::optional<SegmentRun> sampleSegmentRun(std::span<const Vec3> controlPoints, int steps, bool closed,
+                                           std::size_t first, std::size_t last);
 
 }  // namespace vl

@@ -1,6 +1,8 @@
 #include "terrain/builders/strip_mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/invariant.h"
 #include "geometry/builders/mesh_sprite_builder.h"
@@ -14,32 +16,55 @@ bool usableSize(float d) { return std::isfinite(d) && d > 0; }
 
 bool isMirroredScale(Vec3 scale) { return !(scale.x * scale.y > 0); }
 
+void gridUVsInto(std::span<const Vec3> vertexes, float frameWidth, float frameHeight, bool updownFix, float* out) {
+  for (std::size_t i = 0; i < vertexes.size(); ++i) {
+    const float v = vertexes[i].y / frameHeight;
+    out[i * 2] = vertexes[i].x / frameWidth;
+    out[i * 2 + 1] = updownFix ? v : 1 - v;
+  }
+}
+
 std::vector<float> gridUVs(const PointList& vertexes, float frameWidth, float frameHeight, bool updownFix) {
   if (vertexes.empty() || !usableSize(frameWidth) || !usableSize(frameHeight)) return {};
   std::vector<float> uvs(vertexes.size() * 2);
-  for (std::size_t i = 0; i < vertexes.size(); ++i) {
-    const float v = vertexes[i].y / frameHeight;
-    uvs[i * 2] = vertexes[i].x / frameWidth;
-    uvs[i * 2 + 1] = updownFix ? v : 1 - v;
-  }
+  gridUVsInto(vertexes, frameWidth, frameHeight, updownFix, uvs.data());
   return uvs;
 }
 
-std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
-                             bool updownFix) {
-  if (vertexes.empty() || !usableSize(frameWidth) || !usableSize(frameHeight)) return {};
+namespace {
+
+/// The v of upper and lower vertices for length UVs.
+std::pair<float, float> lengthAcross(float frameHeight, float thickness, bool updownFix) {
   const double across = std::isfinite(thickness) ? double(thickness) / frameHeight : 1.0;
-  const float vUpper = static_cast<float>(updownFix ? across : 0.0);
-  const float vLower = static_cast<float>(updownFix ? 0.0 : across);
+  return {static_cast<float>(updownFix ? across : 0.0), static_cast<float>(updownFix ? 0.0 : across)};
+}
+
+double stepBetween(const Vec3& p, const Vec3& previous) {
+  return std::hypot(double(p.x) - previous.x, double(p.y) - previous.y);
+}
+
+}  // namespace
+
+std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
+                             bool updownFix, LengthRun& run) {
+  run.step.clear();
+  run.running.clear();
+  if (vertexes.empty() || !usableSize(frameWidth) || !usableSize(frameHeight)) return {};
+  const auto [vUpper, vLower] = lengthAcross(frameHeight, thickness, updownFix);
   std::vector<float> uvs;
   uvs.reserve(vertexes.size() * 2);
+  run.step.reserve((vertexes.size() + 1) / 2);
+  run.running.reserve((vertexes.size() + 1) / 2);
   double running = 0;
   float lastU = 0;
   const Vec3* prevUpper = nullptr;
   for (std::size_t i = 0; i < vertexes.size(); ++i) {
     const Vec3& p = vertexes[i];
     if (i % 2 == 0) {
-      if (prevUpper) running += std::hypot(double(p.x) - prevUpper->x, double(p.y) - prevUpper->y);
+      const double step = prevUpper ? stepBetween(p, *prevUpper) : 0.0;
+      if (prevUpper) running += step;
+      run.step.push_back(step);
+      run.running.push_back(running);
       lastU = static_cast<float>(running / frameWidth);
       prevUpper = &p;
       uvs.push_back(lastU);
@@ -52,11 +77,55 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
   return uvs;
 }
 
+std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
+                             bool updownFix) {
+  LengthRun run;
+  return lengthUVs(vertexes, frameWidth, frameHeight, thickness, updownFix, run);
+}
+
+std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch& patch, float frameWidth,
+                                  float frameHeight, float thickness, bool updownFix, LengthRun& run,
+                                  uint32_t* uvFirst) {
+  const std::size_t pairs = (vertexes.size() + 1) / 2;
+  *uvFirst = static_cast<uint32_t>(vertexes.size());
+  // The run's pairs of the stretch given again.
+  const std::size_t p0 = patch.firstVertex / 2, removed = patch.removedVertices / 2, added = patch.addedVertices / 2;
+  for (std::vector<double>* list : {&run.step, &run.running}) {
+    const auto at = list->begin() + static_cast<std::ptrdiff_t>(p0);
+    if (removed > added)
+      list->erase(at, at + static_cast<std::ptrdiff_t>(removed - added));
+    else
+      list->insert(at, added - removed, 0.0);
+  }
+  VL_ASSERT(run.step.size() == pairs && run.running.size() == pairs, "the run has one sum per pair of the outline");
+  if (patch.changed.spans.empty() || pairs == 0) return {};
+  // Step k stands on the even vertices of pairs k − 1 and k.
+  for (const IndexSpan& s : patch.changed.spans)
+    for (std::size_t k = std::max<std::size_t>(s.first / 2, 1); k <= (s.last + 1) / 2 && k < pairs; ++k)
+      run.step[k] = stepBetween(vertexes[2 * k], vertexes[2 * k - 2]);
+  const std::size_t first = patch.changed.spans.front().first / 2;
+  const auto [vUpper, vLower] = lengthAcross(frameHeight, thickness, updownFix);
+  std::vector<float> uvs;
+  uvs.reserve((vertexes.size() - 2 * first) * 2);
+  for (std::size_t k = first; k < pairs; ++k) {
+    if (k > 0) run.running[k] = run.running[k - 1] + run.step[k];
+    const float u = static_cast<float>(run.running[k] / frameWidth);
+    uvs.insert(uvs.end(), {u, vUpper});
+    if (2 * k + 1 < vertexes.size()) uvs.insert(uvs.end(), {u, vLower});
+  }
+  *uvFirst = static_cast<uint32_t>(2 * first);
+  return uvs;
+}
+
 std::vector<uint32_t> stripIndices(std::size_t vertexCount, bool mirrored) {
-  if (vertexCount < 3) return {};
-  std::vector<uint32_t> idx((vertexCount - 2) * 3);
+  return stripIndicesFrom(0, vertexCount, mirrored);
+}
+
+std::vector<uint32_t> stripIndicesFrom(std::size_t firstTriangle, std::size_t vertexCount, bool mirrored) {
+  if (vertexCount < 3 || firstTriangle >= vertexCount - 2) return {};
+  std::vector<uint32_t> idx((vertexCount - 2 - firstTriangle) * 3);
   uint32_t* out = idx.data();
-  for (uint32_t i = 0; i + 2 < vertexCount; ++i, out += 3) {
+  for (auto i = static_cast<uint32_t>(firstTriangle); i + 2 < vertexCount; ++i, out += 3) {
     const bool straight = (i % 2 == 0) != mirrored;
     out[0] = i;
     out[1] = straight ? i + 1 : i + 2;
@@ -80,9 +149,11 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
   }
   out.vertexes = std::move(outline.vertexes);
   out.repairedRibs = std::move(outline.repairedRibs);
+  out.repairedFrom = std::move(outline.repairedFrom);
   out.positions = flattenPositions(out.vertexes);
   out.uvs = input.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH
-                ? lengthUVs(out.vertexes, input.frameWidth, input.frameHeight, input.outline.thickness, input.updownFix)
+                ? lengthUVs(out.vertexes, input.frameWidth, input.frameHeight, input.outline.thickness, input.updownFix,
+                            out.lengthRun)
                 : gridUVs(out.vertexes, input.frameWidth, input.frameHeight, input.updownFix);
   out.indices = stripIndices(out.vertexes.size(), isMirroredScale(input.nodeScale));
   VL_ASSERT(out.positions.size() == 3 * out.vertexes.size() && out.uvs.size() == 2 * out.vertexes.size(),

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "terrain/builders/outline.h"
@@ -30,7 +31,32 @@ std::vector<float> gridUVs(const PointList& vertexes, float frameWidth, float fr
 std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
                              bool updownFix);
 
+/// The lengths lengthUVs sums, kept beside a mesh so that a patched outline's texture coordinates
+/// are summed on from its first change instead of from the start: per pair of vertices (2k,
+/// 2k + 1), the step from the previous even vertex and the running length (0 for the first).
+struct LengthRun {
+  std::vector<double> step;
+  std::vector<double> running;
+};
+
+/// lengthUVs, keeping its sums in `run`.
+std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
+                             bool updownFix, LengthRun& run);
+
+/// Texture coordinates of `vertexes` (gridUVs, 2 floats each) written to `out`.
+void gridUVsInto(std::span<const Vec3> vertexes, float frameWidth, float frameHeight, bool updownFix, float* out);
+
+/// After `patch` brought `vertexes` to a new outline: lengthUVs of the new outline from vertex
+/// `*uvFirst` on (set here: the first vertex whose coordinate can differ), bit for bit, with
+/// `run` (the previous outline's) brought along. Only the steps that stand on changed vertices
+/// are measured again; the sums after them are taken on.
+std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch& patch, float frameWidth,
+                                  float frameHeight, float thickness, bool updownFix, LengthRun& run,
+                                  uint32_t* uvFirst);
+
 std::vector<uint32_t> stripIndices(std::size_t vertexCount, bool mirrored);
+/// The indices of stripIndices(vertexCount, mirrored) from triangle `firstTriangle` on.
+std::vector<uint32_t> stripIndicesFrom(std::size_t firstTriangle, std::size_t vertexCount, bool mirrored);
 
 enum class StripMeshStatus {
   Ok,
@@ -56,6 +82,8 @@ struct StripMesh {
   std::vector<uint32_t> indices;  ///< 3 per triangle
   int parallelJoints = 0;
   std::vector<uint32_t> repairedRibs;  ///< of `vertexes`, as StripOutline's
+  std::vector<Vec3> repairedFrom;      ///< as StripOutline's
+  LengthRun lengthRun;                 ///< UV_REPEAT_LENGTH: the sums of its texture coordinates
 };
 
 /// Everything `_updateMesh` needs; on any status but Ok the arrays are empty and the component
