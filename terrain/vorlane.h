@@ -31,6 +31,7 @@
 #include "engine/ui/mesh_renderer.h"
 #include "terrain/builders/collider_points.h"
 #include "terrain/builders/point_style.h"
+#include "terrain/builders/strip_mesh.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
@@ -167,6 +168,8 @@ class Vorlane : public Component {
   void setPointStyles(PointStyles styles);
   /// A marker's VorlanePoint changed through its properties: re-read on the next update.
   void markerStyleChanged();
+  /// Refreshes that rebuilt only the stretch moved markers reach (the rest rebuilt everything).
+  uint64_t stretchRefreshCount() const { return stretchRefreshes_; }
   PolygonCollider2D* physicsCollider() const { return _physicsCollider; }
   /// The polygon the collider holds (node-local, px): the last one it took; empty without a
   /// collider.
@@ -186,7 +189,10 @@ class Vorlane : public Component {
   void _updateHeadTail();
   void _updateHead();
   void _updateTail();
-  void generatePhysicData();
+  /// `stepCounts`: those of the sampling `_vertexesSegment` is, when it was sampled from
+  /// `_controlPoints` (here or by the followed strip) with nothing skipped or dropped; null
+  /// otherwise. The collider can then tell where its points changed.
+  void generatePhysicData(const std::vector<uint32_t>* stepCounts = nullptr);
   std::vector<Vec2> _calculateColliderPoints();
   void _createEditNodes();
   static std::string _simpleHash(std::string_view text, int length = 8);
@@ -262,9 +268,6 @@ class Vorlane : public Component {
   std::vector<uint32_t> stripRepairedRibs_;  ///< of `_vertexes`, while stripOutlineCurrent_
   /// The step counts of the last _generateSegmentVertex, when it skipped and dropped nothing.
   std::optional<std::vector<uint32_t>> lastStepCounts_;
-  /// `_vertexesSegment` was sampled from `_controlPoints` in this refresh (not taken from a
-  /// followed strip) with these step counts: the collider can then tell where its points changed.
-  const std::vector<uint32_t>* segmentStepCounts_ = nullptr;
   /// What `_vertexesSegment` was sampled from (the control points, steps and ring flag of that
   /// sampling, and its step counts), while it is that sampling with nothing skipped or dropped; a
   /// follower that copied both lists takes the step counts, so that its collider too is told
@@ -293,7 +296,60 @@ class Vorlane : public Component {
   std::optional<ColliderHistory> colliderHistory_;
   ColliderTrace spareTrace_;  ///< the one before, whose storage the next build reuses
   /// The collider polygon of the current segment points, against the history when there is one.
-  ColliderPoints buildCollider(const ColliderTrace* previous);
+  ColliderPoints buildCollider(const ColliderTrace* previous, const std::vector<uint32_t>* stepCounts);
+
+  // --- the refresh of what moved (vorlane_patch.cpp) ------------------------------------------
+  /// What the refresh built beyond the lists above, for the next refresh after markers moved to
+  /// rebuild only the stretch they reach: the settings the mesh was made with, the mesh as left.
+  struct StripSettings {
+    TerrainRenderMode mode = TerrainRenderMode::VERTICAL_MODE;
+    TerrainUVRenderMode uvMode = TerrainUVRenderMode::UV_REPEAT_GRID;
+    float thickness = 0, frameWidth = 0, frameHeight = 0;
+    Vec3 offset;
+    int smoothness = 0;
+    bool closed = false, updownFix = false, mirrored = false;
+  };
+  struct StripBuild {
+    StripSettings settings;
+    std::vector<Vec3> repairedFrom;  ///< of stripRepairedRibs_ (StripOutline::repairedFrom)
+    LengthRun lengthRun;             ///< UV_REPEAT_LENGTH
+    int parallelJoints = 0;
+    const Mesh* mesh = nullptr;      ///< identity only
+    uint32_t revision = 0;
+  };
+  std::optional<StripBuild> stripBuild_;
+  /// What one patch gave again: control points [firstControl, lastControl) may have moved, control
+  /// segments [firstSegment, lastSegment) were sampled again, and the samples were spliced so.
+  struct Stretch {
+    std::size_t firstControl = 0, lastControl = 0;
+    std::size_t firstSegment = 0, lastSegment = 0;
+    SampleSplice samples;
+  };
+  /// Moves on whenever `_vertexesSegment` is made again; with the stretch when a patch made it
+  /// (from the points of the serial before), so that a follower can take the same stretch.
+  uint64_t sampleSerial_ = 0;
+  uint64_t stretchRefreshes_ = 0;
+  std::optional<Stretch> lastStretch_;
+  /// A follower: the followed strip's serial its lists were taken at, and the stretch they were
+  /// brought along by since its last refresh (none: taken whole).
+  uint64_t followedSerial_ = 0;
+  std::optional<Stretch> pendingStretch_;
+  StripSettings currentStripSettings() const;
+  static bool sameStripSettings(const StripSettings& a, const StripSettings& b);
+  /// Keeps what the whole mesh just built (_updateMesh) leaves for later patches.
+  void rememberStripBuild(StripMesh& mesh);
+  /// After markers moved: the moved stretch sampled again, and its outline, texture coordinates
+  /// and mesh patched. False (nothing changed) when this refresh must build everything.
+  bool patchWhatMoved();
+  /// A follower whose lists `pendingStretch_` brought along: its outline and mesh patched. False
+  /// (nothing changed) when it must build everything.
+  bool patchFollowedStretch();
+  /// The outline, texture coordinates and mesh of `_vertexesSegment` after `stretch`; false when
+  /// this must be built whole (the outline is then as before).
+  bool patchMeshAlong(const SampleSplice& stretch);
+  /// A follower: brings its lists along by the followed strip's last stretch when they are that
+  /// strip's points before it.
+  void followStretch(const Vorlane& target);
 };
 
 }  // namespace vl

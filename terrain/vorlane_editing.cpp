@@ -87,13 +87,17 @@ bool Vorlane::updateFollowing() {
   // copies nothing.
   // Lists taken over are no longer what this strip sampled (the refresh may take the followed
   // strip's sampling instead).
+  // A stretch the followed strip gave again is taken first, so that the refresh can patch it.
+  followStretch(*target);
   if (!sameEditFingerprint(_controlPoints, target->controlPoints())) {
     _controlPoints = target->controlPoints();
     segmentSource_.reset();
+    pendingStretch_.reset();
   }
   if (!sameEditFingerprint(_vertexesSegment, target->vertexesSegment())) {
     _vertexesSegment = target->vertexesSegment();
     segmentSource_.reset();
+    pendingStretch_.reset();
   }
   // The kinks and widths of the followed curve come with it.
   const bool restyled = _pointStyles != target->pointStyles();

@@ -58,46 +58,52 @@ void Vorlane::_refreshAll() {
   _updateMaterial();
 
   const bool following = _syncOnOff && _syncTarget.lock();
+  bool patched = false;
   if (!following) {
-    PointList segment = _generateSegmentVertex(_smoothness);
-    if (lastTooMany_ > 0) return;  // said by the sampling
-    if (lastSkippedUnusable_ > 0 || segment.size() < 2) {
-      warn(who, " Vorlane: the control points give no usable curve (", _controlPoints.size(),
-           " points, ", lastSkippedUnusable_, " unusable); the previous strip stays");
-      return;
+    patched = patchWhatMoved();
+    if (!patched) {
+      PointList segment = _generateSegmentVertex(_smoothness);
+      if (lastTooMany_ > 0) return;  // said by the sampling
+      if (lastSkippedUnusable_ > 0 || segment.size() < 2) {
+        warn(who, " Vorlane: the control points give no usable curve (", _controlPoints.size(),
+             " points, ", lastSkippedUnusable_, " unusable); the previous strip stays");
+        return;
+      }
+      _vertexesSegment = std::move(segment);
+      ++sampleSerial_;
+      lastStretch_.reset();
+      if (lastStepCounts_) {
+        if (!segmentSource_) segmentSource_.emplace();
+        segmentSource_->controlPoints.assign(_controlPoints.begin(), _controlPoints.end());
+        segmentSource_->steps = _smoothness;
+        segmentSource_->closed = _headTailCloseOnoff;
+        segmentSource_->stepCounts.swap(*lastStepCounts_);
+        lastStepCounts_.reset();
+      } else {
+        segmentSource_.reset();
+      }
     }
-    _vertexesSegment = std::move(segment);
-    if (lastStepCounts_) {
-      if (!segmentSource_) segmentSource_.emplace();
-      segmentSource_->controlPoints.assign(_controlPoints.begin(), _controlPoints.end());
-      segmentSource_->steps = _smoothness;
-      segmentSource_->closed = _headTailCloseOnoff;
-      segmentSource_->stepCounts.swap(*lastStepCounts_);
-      lastStepCounts_.reset();
-    } else {
-      segmentSource_.reset();
-    }
-    segmentStepCounts_ = segmentSource_ ? &segmentSource_->stepCounts : nullptr;
     _updateHeadTail();
     if (_headTailCloseOnoff && _innerMeshSprite.lock()) fillRing();
   }
 
   if (following) {
+    patched = patchFollowedStretch();
     // The followed strip's step counts fit only its very points; a chain of followers passes
     // them on.
-    if (const SegmentSource* source = followedSegmentSource())
-      segmentSource_ = *source;
-    else
-      segmentSource_.reset();
-    segmentStepCounts_ = segmentSource_ ? &segmentSource_->stepCounts : nullptr;
+    if (!patched) {
+      if (const SegmentSource* source = followedSegmentSource())
+        segmentSource_ = *source;
+      else
+        segmentSource_.reset();
+    }
   }
 
   if (!_vertexesSegment.empty()) {
-    _updateMesh();
-    generatePhysicData();
+    if (!patched) _updateMesh();
+    generatePhysicData(segmentSource_ ? &segmentSource_->stepCounts : nullptr);
     stripOutlineCurrent_ = false;
   }
-  segmentStepCounts_ = nullptr;
 }
 
 void Vorlane::_updateMaterial() {
@@ -157,7 +163,9 @@ void Vorlane::_updateMesh() {
   stripOutlineCurrent_ = true;
   // In place while the strip has a mesh: its GPU buffers stay and are refilled. A refused mesh
   // (the console says why) leaves the old one.
-  renderer->setMeshData({std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)});
+  stripBuild_.reset();
+  if (renderer->setMeshData({std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)}))
+    rememberStripBuild(mesh);
 }
 
 void Vorlane::_updateHeadTail() {
@@ -250,7 +258,7 @@ const Vorlane::SegmentSource* Vorlane::followedSegmentSource() const {
   return &source;
 }
 
-ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous) {
+ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous, const std::vector<uint32_t>* stepCounts) {
   // With the strip's mode, thickness and offset the collider's first outline is the strip's.
   const Vec3 stripOffset = planarOffset(_offset), colliderOffset = planarOffset(_offsetCollider);
   const bool sameOutline = stripOutlineCurrent_ && _renderMode != TerrainRenderMode::VERTICAL_MODE &&
@@ -259,26 +267,26 @@ ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous) {
   ColliderInput input{_controlPoints, _vertexesSegment, _renderMode, _curve_collider_thickness, _offsetCollider,
                       _smoothness, _headTailCloseOnoff, sameOutline ? &_vertexes : nullptr};
   input.outlineRepairedRibs = sameOutline ? &stripRepairedRibs_ : nullptr;
-  input.segmentStepCounts = segmentStepCounts_;
+  input.segmentStepCounts = stepCounts;
   input.previous = previous;
   input.spare = &spareTrace_;
   return buildColliderPoints(input);
 }
 
 std::vector<Vec2> Vorlane::_calculateColliderPoints() {
-  ColliderPoints result = buildCollider(nullptr);
+  ColliderPoints result = buildCollider(nullptr, nullptr);
   if (result.status != ColliderStatus::Ok) return {};
   return std::move(result.points);
 }
 
-void Vorlane::generatePhysicData() {
+void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts) {
   Node* holder = liveChild(_physicsNodeName);
   if (!_physcisOnOff) {
     if (holder) holder->destroy();
     _physicsCollider = nullptr;
     return;
   }
-  ColliderPoints built = buildCollider(colliderHistory_ ? &colliderHistory_->trace : nullptr);
+  ColliderPoints built = buildCollider(colliderHistory_ ? &colliderHistory_->trace : nullptr, stepCounts);
   if (built.status != ColliderStatus::Ok) built.points.clear();
   const std::vector<Vec2>& points = built.points;
   if (points.size() < 3) {

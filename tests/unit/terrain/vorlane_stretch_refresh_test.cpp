@@ -1,0 +1,162 @@
+// The refresh after markers moved rebuilds only the stretch they reach; what it leaves must be
+// what a whole refresh of the same points makes, bit for bit: segment points, outline, mesh
+// positions, texture coordinates and indices, collider points, for the strip and for a strip
+// following it. Long strips in every mode, open and closed, with both UV modes, under random
+// edits: small moves, moves that change a segment's step count, tight bends the bend repair cuts,
+// several markers at once, and changes too wide to patch. No tolerance: the patch runs the very
+// operations of the whole build on the same values, so the bend repair's cuts far off match too.
+#include <cstring>
+#include <random>
+
+#include "engine/physics2d/components/collider_2d.h"
+#include "tests/unit/terrain/vorlane_fixture.h"
+
+namespace vl::testing {
+namespace {
+
+struct Case {
+  const char* name;
+  TerrainRenderMode mode;
+  bool closed;
+  TerrainUVRenderMode uvMode;
+  int markers;
+};
+
+/// A hill line (open) or a wobbly ring (closed), 50 px between markers.
+PointList longCurve(const Case& c, std::mt19937& random) {
+  std::uniform_real_distribution<float> wobble(-12, 12);
+  PointList points;
+  const float radius = c.markers * 50 / (2 * kPi);
+  for (int i = 0; i < c.markers; ++i) {
+    if (c.closed) {
+      const float a = 2 * kPi * float(i) / float(c.markers);
+      points.push_back({radius * std::cos(a) + wobble(random), radius * std::sin(a) + wobble(random), 0});
+    } else {
+      const float x = 50.0f * float(i);
+      points.push_back({x, 110 * std::sin(x / 900) + 45 * std::sin(x / 370 + 1) + wobble(random), 0});
+    }
+  }
+  return points;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+template <class List>
+::testing::AssertionResult sameList(const List& made, const List& whole, const char* what) {
+  if (made.size() != whole.size())
+    return ::testing::AssertionFailure() << what << ": " << made.size() << " entries, a whole refresh " << whole.size();
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    bool same;
+    if constexpr (std::is_same_v<typename List::value_type, Vec3>)
+      same = sameBits(made[i].x, whole[i].x) && sameBits(made[i].y, whole[i].y) && sameBits(made[i].z, whole[i].z);
+    else if constexpr (std::is_same_v<typename List::value_type, Vec2>)
+      same = sameBits(made[i].x, whole[i].x) && sameBits(made[i].y, whole[i].y);
+    else if constexpr (std::is_same_v<typename List::value_type, float>)
+      same = sameBits(made[i], whole[i]);
+    else
+      same = made[i] == whole[i];
+    if (!same) return ::testing::AssertionFailure() << what << " differs first at " << i << " of " << made.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class StretchRefresh : public TerrainScene {
+ protected:
+  Vorlane* strip(const std::string& name, TerrainRenderMode mode, bool closed, TerrainUVRenderMode uvMode,
+                 float thickness) {
+    Vorlane* v = addTerrain(name);
+    v->_renderMode = mode;
+    v->_renderUVMode = uvMode;
+    v->_headTailCloseOnoff = closed;
+    v->_thickness = thickness;
+    v->_physcisOnOff = true;
+    return v;
+  }
+
+  /// `made` against a strip of the same fields given the same control points and refreshed
+  /// whole for the first time.
+  ::testing::AssertionResult equalsWholeRefresh(const Vorlane& made, const std::string& what) {
+    Vorlane* whole = strip("whole", made._renderMode, made._headTailCloseOnoff, made._renderUVMode, made._thickness);
+    whole->_controlPoints = made._controlPoints;
+    whole->_refreshAll();
+    const auto madeMesh = meshOf(made), wholeMesh = meshOf(*whole);
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    if (!madeMesh || !wholeMesh) result = ::testing::AssertionFailure() << "no mesh";
+    if (result) result = sameList(made._vertexesSegment, whole->_vertexesSegment, "segment points");
+    if (result) result = sameList(made._vertexes, whole->_vertexes, "outline");
+    if (result) result = sameList(madeMesh->data().positions, wholeMesh->data().positions, "mesh positions");
+    if (result) result = sameList(madeMesh->data().uvs, wholeMesh->data().uvs, "texture coordinates");
+    if (result) result = sameList(madeMesh->data().indices, wholeMesh->data().indices, "indices");
+    if (result) result = sameList(made.colliderPoints(), whole->colliderPoints(), "collider points");
+    whole->node()->destroy();
+    if (!result) result << " (" << what << ")";
+    return result;
+  }
+};
+
+TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
+  const Case cases[] = {
+      {"vertical, open, grid", TerrainRenderMode::VERTICAL_MODE, false, TerrainUVRenderMode::UV_REPEAT_GRID, 2000},
+      {"tangent, open, length", TerrainRenderMode::TANGENT_MODE, false, TerrainUVRenderMode::UV_REPEAT_LENGTH, 600},
+      {"centred, open, length", TerrainRenderMode::TANGENT_MODE_CENTER, false, TerrainUVRenderMode::UV_REPEAT_LENGTH,
+       2000},
+      {"vertical, closed, length", TerrainRenderMode::VERTICAL_MODE, true, TerrainUVRenderMode::UV_REPEAT_LENGTH, 300},
+      {"tangent, closed, grid", TerrainRenderMode::TANGENT_MODE, true, TerrainUVRenderMode::UV_REPEAT_GRID, 200},
+      {"centred, closed, grid", TerrainRenderMode::TANGENT_MODE_CENTER, true, TerrainUVRenderMode::UV_REPEAT_GRID, 400},
+  };
+  std::mt19937 random(20270103);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vorlane* surface = strip("surface", c.mode, c.closed, c.uvMode, 0);
+    surface->_controlPoints = longCurve(c, random);
+    // The follower takes another mode and UV mode, and a thick band whose bends need repair.
+    const auto followerMode = static_cast<TerrainRenderMode>((static_cast<int>(c.mode) + 1) % 3);
+    const auto followerUV = c.uvMode == TerrainUVRenderMode::UV_REPEAT_GRID ? TerrainUVRenderMode::UV_REPEAT_LENGTH
+                                                                            : TerrainUVRenderMode::UV_REPEAT_GRID;
+    Vorlane* follower = strip("follower", followerMode, c.closed, followerUV, 400);
+    follower->_syncOnOff = true;
+    follower->_syncTarget = surface->node()->self();
+    frame();
+    frame();
+    ASSERT_TRUE(equalsWholeRefresh(*surface, "as loaded"));
+
+    const int n = c.markers;
+    std::uniform_int_distribution<int> anyMarker(0, n - 1), kind(0, 9), few(1, 3);
+    std::uniform_real_distribution<float> small(-6, 6), large(-160, 160), bend(-600, 600);
+    for (int edit = 0; edit < 30; ++edit) {
+      PointList& points = surface->_controlPoints;
+      const int k = kind(random);
+      const int at = anyMarker(random);
+      if (k < 4) {  // one marker, a little
+        points[at] += Vec3{small(random), small(random), 0};
+      } else if (k < 7) {  // a few neighbours, far enough to change step counts
+        for (int j = 0, m = few(random); j < m; ++j) points[(at + j) % n] += Vec3{large(random), large(random), 0};
+      } else if (k < 8) {  // a tight bend the thick band's repair cuts, far across the strip
+        points[at] += Vec3{bend(random) / 4, bend(random), 0};
+      } else if (k < 9) {  // two markers far apart: one stretch reaching over most of the strip
+        points[at] += Vec3{small(random), small(random), 0};
+        points[(at + n / 2) % n] += Vec3{small(random), small(random), 0};
+      } else {  // the same marker back and forth
+        const Vec3 was = points[at];
+        points[at] += Vec3{large(random), 0, 0};
+        surface->_refreshAll();
+        frame();
+        points[at] = was;
+      }
+      surface->_refreshAll();
+      frame();  // the follower takes the stretch
+      const std::string what = "edit " + std::to_string(edit) + " at marker " + std::to_string(at);
+      ASSERT_TRUE(equalsWholeRefresh(*surface, what + ", surface"));
+      ASSERT_TRUE(equalsWholeRefresh(*follower, what + ", follower"));
+    }
+    // The edits were patched (not every one: wide ones, a ring's seam and some bends are not).
+    EXPECT_GT(surface->stretchRefreshCount(), 10u);
+    EXPECT_GT(follower->stretchRefreshCount(), 10u);
+    surface->node()->destroy();
+    follower->node()->destroy();
+    frame();
+  }
+}
+
+}  // namespace
+}  // namespace vl::testing
