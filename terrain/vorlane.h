@@ -218,6 +218,8 @@ class Vorlane : public Component {
   Node* liveChild(std::string_view name) const;
   void sortMarkersByX(std::vector<Node*>& markers) const;
   bool updateFollowing();
+  /// Keeps the lists this follower rebuilds from now, to compare the next frame's with.
+  void rememberSyncInputs();
   void updateEditing();
   /// Takes `positions` (the markers' positions in `_editNodes` order) as the control points and
   /// rebuilds, when they differ from those of the last rebuild.
@@ -313,6 +315,7 @@ class Vorlane : public Component {
     StripSettings settings;
     std::vector<Vec3> repairedFrom;  ///< of stripRepairedRibs_ (StripOutline::repairedFrom)
     LengthRun lengthRun;             ///< UV_REPEAT_LENGTH
+    RepairIndex repairIndex;         ///< TANGENT_MODE
     int parallelJoints = 0;
     const Mesh* mesh = nullptr;      ///< identity only
     uint32_t revision = 0;

@@ -118,13 +118,33 @@ bool Vorlane::updateFollowing() {
                     sameSyncPoints(_lastSyncInputs->controlPoints, _controlPoints) &&
                     sameSyncPoints(_lastSyncInputs->segmentPoints, _vertexesSegment);
   if (!same) {
-    _lastSyncInputs = SyncFingerprint{_controlPoints, _vertexesSegment, _sortInXDirection};
+    rememberSyncInputs();
     _refreshAll();
   }
 
   for (Node* marker : markerChildren()) marker->destroy();  // a following strip has no markers
   _editNodes.clear();
   return true;
+}
+
+void Vorlane::rememberSyncInputs() {
+  // Lists a stretch brought along differ from the last ones only there.
+  if (pendingStretch_ && _lastSyncInputs && _lastSyncInputs->sortInXDirection == _sortInXDirection &&
+      _lastSyncInputs->controlPoints.size() == _controlPoints.size()) {
+    const Stretch& s = *pendingStretch_;
+    PointList& points = _lastSyncInputs->segmentPoints;
+    if (s.samples.first + s.samples.removed <= points.size() &&
+        points.size() - s.samples.removed + s.samples.added == _vertexesSegment.size()) {
+      std::copy(_controlPoints.begin() + static_cast<std::ptrdiff_t>(s.firstControl),
+                _controlPoints.begin() + static_cast<std::ptrdiff_t>(s.lastControl),
+                _lastSyncInputs->controlPoints.begin() + static_cast<std::ptrdiff_t>(s.firstControl));
+      const auto from = _vertexesSegment.begin() + s.samples.first;
+      points.erase(points.begin() + s.samples.first, points.begin() + s.samples.first + s.samples.removed);
+      points.insert(points.begin() + s.samples.first, from, from + s.samples.added);
+      return;
+    }
+  }
+  _lastSyncInputs = SyncFingerprint{_controlPoints, _vertexesSegment, _sortInXDirection};
 }
 
 void Vorlane::updateEditing() {

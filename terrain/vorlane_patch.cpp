@@ -56,7 +56,7 @@ Vorlane::StripSettings Vorlane::currentStripSettings() const {
 void Vorlane::rememberStripBuild(StripMesh& mesh) {
   const Mesh* made = renderer ? renderer->mesh().get() : nullptr;
   if (!made) return;
-  stripBuild_ = StripBuild{currentStripSettings(), std::move(mesh.repairedFrom), std::move(mesh.lengthRun),
+  stripBuild_ = StripBuild{currentStripSettings(), std::move(mesh.repairedFrom), std::move(mesh.lengthRun), {},
                            mesh.parallelJoints, made, made->revision()};
 }
 
@@ -157,8 +157,8 @@ bool Vorlane::patchFollowedStretch() {
   const Stretch stretch = *pendingStretch_;
   pendingStretch_.reset();
   if (!stripBuild_) return false;
-  // The step counts stay only while they are still the followed strip's very sampling.
-  if (segmentSource_ && !followedSegmentSource()) segmentSource_.reset();
+  // The step counts, when this strip still has them, were the followed strip's very sampling at
+  // the last refresh, and the stretch brought them along with the points.
   if (!patchMeshAlong(stretch.samples)) return false;
   ++sampleSerial_;
   ++stretchRefreshes_;
@@ -180,7 +180,7 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice) {
   const StripOutlineInput input{_vertexesSegment, _offset, settings.mode, settings.thickness,
                                 {settings.smoothness, settings.closed}};
   const std::size_t before = outline.vertexes.size();
-  std::optional<OutlinePatch> patch = patchStripOutline(input, splice, outline);
+  std::optional<OutlinePatch> patch = patchStripOutline(input, splice, outline, &build.repairIndex);
   _vertexes = std::move(outline.vertexes);
   stripRepairedRibs_ = std::move(outline.repairedRibs);
   build.repairedFrom = std::move(outline.repairedFrom);

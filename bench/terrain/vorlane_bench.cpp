@@ -1,5 +1,8 @@
-// The full refresh of one strip: 8 control points, smoothness 16, collider on, per render mode.
+// The full refresh of one strip (8 control points, smoothness 16, collider on, per render mode),
+// and the refresh after one marker moved on a short and a long strip.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -43,5 +46,65 @@ void BM_RefreshAll(benchmark::State& state) {
   vl::setLogSink(previous);
 }
 BENCHMARK(BM_RefreshAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The refresh after one marker moved, on a strip of N markers 50 px apart over rolling hills (as
+// the tests' long level: a centred surface with length UVs and its collider, followed by a 400 px
+// tangent band with its collider): marker 15 moved as the page's drag moves it, then the surface
+// refreshed and the follower updated; with both colliders (1) or without (0). Counters: the
+// surface's and follower's segment points.
+void BM_RefreshAfterOneMarkerMoved(benchmark::State& state) {
+  auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
+  {
+    vl::Engine engine{vl::ComponentTable{vl::registerGeometryComponents, vl::registerTerrainComponents}};
+    auto scene = vl::Node::create("scene");
+    engine.director().runSceneImmediate(scene);
+    auto effect = std::make_shared<vl::EffectAsset>();
+    effect->name = "../vorlane/vorlane-sprite";
+    const auto make = [&](const char* name, vl::TerrainRenderMode mode, vl::TerrainUVRenderMode uv, float thickness) {
+      auto n = vl::Node::create(name);
+      auto* v = n->addComponent<vl::Vorlane>();
+      v->_spFrame = frame512x32();
+      v->_spEffectAsset = effect;
+      v->_renderMode = mode;
+      v->_renderUVMode = uv;
+      v->_thickness = thickness;
+      v->_physcisOnOff = state.range(1) != 0;
+      scene->addChild(n);
+      return v;
+    };
+    vl::Vorlane* surface =
+        make("surface", vl::TerrainRenderMode::TANGENT_MODE_CENTER, vl::TerrainUVRenderMode::UV_REPEAT_LENGTH, 0);
+    vl::Vorlane* follower =
+        make("follower", vl::TerrainRenderMode::TANGENT_MODE, vl::TerrainUVRenderMode::UV_REPEAT_GRID, 400);
+    follower->_syncOnOff = true;
+    follower->_syncTarget = surface->node()->self();
+    surface->_controlPoints.clear();
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      const float x = -600.0f + 50.0f * static_cast<float>(i);
+      surface->_controlPoints.push_back(
+          {x, -120 + 110 * std::sin(x / 900) + 45 * std::sin(x / 370 + 1) + 12 * std::sin(x / 97), 0});
+    }
+    for (int i = 0; i < 3; ++i) engine.director().tick(1.0f / 60);
+    const vl::Vec3 start = surface->_controlPoints[15];
+    int frame = 0;
+    for (auto _ : state) {
+      surface->_controlPoints[15] = {start.x, start.y + 40 * std::sin(static_cast<float>(frame++) / 10), 0};
+      surface->_refreshAll();
+      follower->update(1.0f / 60);
+    }
+    state.counters["segmentPoints"] = static_cast<double>(surface->vertexesSegment().size());
+    state.counters["followerPoints"] = static_cast<double>(follower->vertexesSegment().size());
+    engine.director().reset();
+  }
+  vl::setLogSink(previous);
+}
+BENCHMARK(BM_RefreshAfterOneMarkerMoved)
+    ->ArgsProduct({{30, 2000}, {0, 1}})
+    ->ArgNames({"markers", "colliders"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

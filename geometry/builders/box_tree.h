@@ -50,6 +50,31 @@ class BoxTree {
     for (std::size_t k = leaves_; k-- > 1;) nodes_[k] = join(nodes_[2 * k], nodes_[2 * k + 1]);
   }
 
+  std::size_t size() const { return boxes_.size(); }
+  const SegmentBox& box(std::size_t i) const { return boxes_[i]; }
+
+  /// Box i becomes `box`, with the common boxes above it; false (and the tree unchanged) when the
+  /// boxes would no longer keep the x order this tree searches them by: then make a new tree.
+  bool update(std::size_t i, const SegmentBox& box) {
+    if (order_ != XOrder::None) {
+      const bool rising = order_ == XOrder::Rising;
+      const auto inOrder = [rising](const SegmentBox& a, const SegmentBox& b) {
+        return rising ? a.minX <= b.minX && a.maxX <= b.maxX : a.minX >= b.minX && a.maxX >= b.maxX;
+      };
+      if ((i > 0 && !inOrder(boxes_[i - 1], box)) || (i + 1 < boxes_.size() && !inOrder(box, boxes_[i + 1])))
+        return false;
+    }
+    boxes_[i] = box;
+    const std::size_t block = i / kRun;
+    SegmentBox joined = kEmpty;
+    for (std::size_t k = block * kRun; k < std::min(boxes_.size(), block * kRun + kRun); ++k) joined = join(joined, boxes_[k]);
+    blocks_[block] = joined;
+    if (order_ == XOrder::None)
+      for (std::size_t k = leaves_ + block; k >= 1; k /= 2)
+        nodes_[k] = k >= leaves_ ? joined : join(nodes_[2 * k], nodes_[2 * k + 1]);
+    return true;
+  }
+
   /// Calls visit(index) in increasing index order for the boxes from `first` on that overlap
   /// `query`, stopping when visit returns true. Returns whether a visit stopped the walk.
   template <class Visit>

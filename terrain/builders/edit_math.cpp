@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -154,8 +155,18 @@ bool sameEditPoint(Vec3 a, Vec3 b) {
   return sameCoordinateText(a.x, b.x) && sameCoordinateText(a.y, b.y) && sameCoordinateText(a.z, b.z);
 }
 
+namespace {
+
+/// The same bits throughout: then every text is the same too (the usual answer, read fast).
+bool sameBitsThroughout(const PointList& a, const PointList& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0);
+}
+
+}  // namespace
+
 bool sameEditFingerprint(const PointList& a, const PointList& b) {
   if (a.size() != b.size()) return false;
+  if (sameBitsThroughout(a, b)) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (!sameEditPoint(a[i], b[i])) return false;
   return true;
@@ -163,6 +174,7 @@ bool sameEditFingerprint(const PointList& a, const PointList& b) {
 
 bool sameSyncPoints(const PointList& a, const PointList& b) {
   if (a.size() != b.size()) return false;
+  if (sameBitsThroughout(a, b)) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (!sameCoordinateText(a[i].x, b[i].x) || !sameCoordinateText(a[i].y, b[i].y)) return false;
   return true;

@@ -443,49 +443,75 @@ void spliceInto(std::vector<T>& list, std::size_t first, std::size_t removed, st
     list.insert(at, added.begin() + static_cast<std::ptrdiff_t>(common), added.end());
 }
 
-/// The bend repair again for the ribs it may now cut differently: those rebuilt (`dirty`, whose
-/// lower vertices are as built) and those elsewhere whose rib meets a box of an upper edge that
-/// changed (`changedEdges`, before and after). The same search as repairBends, on the same
-/// vertices, so each rib gets the cut it would get in a whole build. Ribs whose lower vertex
-/// moved go into `changed`.
-void repairAgain(PointList& v, const OutlineChange& dirty, std::span<const SegmentBox> changedEdges,
-                 std::vector<uint32_t>& repaired, std::vector<Vec3>& repairedFrom, OutlineChange& changed) {
-  const std::size_t m = v.size();
-  if (m < 6) return;
-  const std::size_t edges = m / 2 - 1, pairs = m / 2;
-  std::vector<SegmentBox> edgeBox(edges);
-  for (std::size_t e = 0; e < edges; ++e) edgeBox[e] = boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]));
-  const BoxTree tree(edgeBox);
-  SegmentBox reach{INFINITY, -INFINITY, INFINITY, -INFINITY};
-  for (const SegmentBox& b : changedEdges)
-    reach = {std::min(reach.minX, b.minX), std::max(reach.maxX, b.maxX), std::min(reach.minY, b.minY),
-             std::max(reach.maxY, b.maxY)};
+/// The uncut lower vertex of rib r: the built one unless the repair cut it (`cut`: its entry).
+SegmentBox ribBox(const PointList& v, std::size_t r, const Vec3& uncutLower) {
+  return widened(boxOf(D2::of(v[2 * r]), D2::of(uncutLower)));
+}
 
-  std::vector<uint32_t> ribs;  // to search again, ascending
-  std::size_t next = 0;        // into `repaired`
-  for (uint32_t r = 1; r + 1 < pairs; ++r) {
+/// Both searches made anew over the whole outline.
+void makeIndex(const PointList& v, const std::vector<uint32_t>& repaired, const std::vector<Vec3>& repairedFrom,
+               RepairIndex& index) {
+  const std::size_t pairs = v.size() / 2;
+  std::vector<SegmentBox> edgeBox(pairs - 1);
+  for (std::size_t e = 0; e + 1 < pairs; ++e) edgeBox[e] = boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]));
+  index.edges.emplace(edgeBox);
+  std::vector<SegmentBox> ribBoxes(pairs - 2);
+  std::size_t next = 0;
+  for (std::size_t r = 1; r + 1 < pairs; ++r) {
     while (next < repaired.size() && repaired[next] < r) ++next;
     const bool cut = next < repaired.size() && repaired[next] == r;
-    if (dirty.contains(r)) {
-      ribs.push_back(r);
-      continue;
-    }
-    const Vec3& lower = cut ? repairedFrom[next] : v[2 * r + 1];
-    const SegmentBox near = widened(boxOf(D2::of(v[2 * r]), D2::of(lower)));
-    if (!overlaps(near, reach)) continue;
-    for (const SegmentBox& b : changedEdges)
-      if (overlaps(near, b)) {
-        ribs.push_back(r);
+    ribBoxes[r - 1] = ribBox(v, r, cut ? repairedFrom[next] : v[2 * r + 1]);
+  }
+  index.ribs.emplace(ribBoxes);
+}
+
+/// The bend repair again for the ribs it may now cut differently: those rebuilt (`dirty`, whose
+/// lower vertices are as built, uncut) and those elsewhere whose rib meets a box of an upper edge
+/// that changed (`changedEdges`, widened, before and after). The same search as repairBends, on
+/// the same vertices, so each rib gets the cut it would get in a whole build. Ribs whose lower
+/// vertex moved go into `changed`. `index` is brought along (made anew when it does not fit).
+void repairAgain(PointList& v, const OutlineChange& dirty, std::span<const SegmentBox> changedEdges,
+                 const std::vector<uint32_t>& changedEdgeIndices, bool resized, std::vector<uint32_t>& repaired,
+                 std::vector<Vec3>& repairedFrom, RepairIndex& index, OutlineChange& changed) {
+  const std::size_t m = v.size();
+  if (m < 6) return;
+  const std::size_t pairs = m / 2;
+  bool fresh = resized || !index.edges || !index.ribs || index.edges->size() != pairs - 1 ||
+               index.ribs->size() != pairs - 2;
+  if (!fresh)
+    for (uint32_t e : changedEdgeIndices)
+      if (!index.edges->update(e, boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2])))) {
+        fresh = true;
         break;
       }
-  }
+  // The dirty ribs' boxes as built now (uncut).
+  if (!fresh)
+    for (const IndexSpan& s : dirty.spans)
+      for (uint32_t r = std::max<uint32_t>(s.first, 1); r < s.last && r + 1 < pairs; ++r)
+        if (!index.ribs->update(r - 1, ribBox(v, r, v[2 * r + 1]))) {
+          fresh = true;
+          break;
+        }
+  if (fresh) makeIndex(v, repaired, repairedFrom, index);
+
+  std::vector<uint32_t> ribs;  // to search again
+  for (const IndexSpan& s : dirty.spans)
+    for (uint32_t r = std::max<uint32_t>(s.first, 1); r < s.last && r + 1 < pairs; ++r) ribs.push_back(r);
+  for (const SegmentBox& b : changedEdges)
+    index.ribs->ascending(0, b, [&](std::size_t k) {
+      ribs.push_back(static_cast<uint32_t>(k + 1));
+      return false;
+    });
+  std::sort(ribs.begin(), ribs.end());
+  ribs.erase(std::unique(ribs.begin(), ribs.end()), ribs.end());
 
   // Each rib from its uncut lower vertex; the lists lose the ribs searched again and gain those
-  // cut now.
+  // cut now. The search reads the edges' boxes from the tree.
+  const BoxTree& tree = *index.edges;
   std::vector<uint32_t> keptRibs;
   std::vector<Vec3> keptFrom;
-  keptRibs.reserve(repaired.size());
-  keptFrom.reserve(repaired.size());
+  keptRibs.reserve(repaired.size() + ribs.size());
+  keptFrom.reserve(repaired.size() + ribs.size());
   std::size_t k = 0;
   for (uint32_t r : ribs) {
     for (; k < repaired.size() && repaired[k] < r; ++k) {
@@ -495,7 +521,7 @@ void repairAgain(PointList& v, const OutlineChange& dirty, std::span<const Segme
     const Vec3 before = v[2 * r + 1];
     if (k < repaired.size() && repaired[k] == r) v[2 * r + 1] = repairedFrom[k++];
     const Vec3 uncut = v[2 * r + 1];
-    if (const auto cut = lastCrossing(v, 2 * r, edgeBox, &tree)) {
+    if (const auto cut = lastCrossing(v, 2 * r, {}, &tree)) {
       v[2 * r + 1].x = static_cast<float>(cut->x);
       v[2 * r + 1].y = static_cast<float>(cut->y);
       keptRibs.push_back(r);
@@ -532,7 +558,7 @@ std::optional<OutlinePatch> patchVertical(const StripOutlineInput& input, const 
 }
 
 std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const SampleSplice& sp, std::size_t mOld,
-                                         StripOutline& outline) {
+                                         StripOutline& outline, RepairIndex* index) {
   const std::span<const Vec3> pts = input.segmentPoints;
   const std::size_t m = pts.size(), end = sp.first + sp.added;
   if (outline.vertexes.size() != 2 * mOld || outline.parallelJoints != 0) return std::nullopt;
@@ -593,13 +619,18 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
   PointList& v = outline.vertexes;
   // The upper edges that change (edge e runs from pair e to e + 1), as they were.
   std::vector<SegmentBox> changedEdges;
+  std::vector<uint32_t> changedEdgeIndices;  // after the splice
+  bool collect = false;
+  const auto addEdge = [&](std::size_t e) {
+    changedEdges.push_back(widened(boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]))));
+    if (collect) changedEdgeIndices.push_back(static_cast<uint32_t>(e));
+  };
   const auto addEdges = [&](std::size_t first, std::size_t last, std::size_t pairs) {
-    for (std::size_t e = first > 0 ? first - 1 : 0; e < last && e + 1 < pairs; ++e)
-      changedEdges.push_back(widened(boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]))));
+    for (std::size_t e = first > 0 ? first - 1 : 0; e < last && e + 1 < pairs; ++e) addEdge(e);
   };
   const auto addSeamEdges = [&](std::size_t pairs) {
-    changedEdges.push_back(widened(boxOf(D2::of(v[0]), D2::of(v[2]))));
-    changedEdges.push_back(widened(boxOf(D2::of(v[2 * (pairs - 2)]), D2::of(v[2 * (pairs - 1)]))));
+    addEdge(0);
+    addEdge(pairs - 2);
   };
   if (repair) {
     addEdges(lo, hiOld, mOld);
@@ -639,9 +670,12 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
   from.resize(kept);
 
   if (repair) {
+    collect = true;
     addEdges(lo, hiNew, pairs);
     if (seam) addSeamEdges(pairs);
-    repairAgain(v, dirty, changedEdges, ribs, from, patch.changed);
+    RepairIndex scratch;
+    repairAgain(v, dirty, changedEdges, changedEdgeIndices, hiNew != hiOld, ribs, from, index ? *index : scratch,
+                patch.changed);
   }
   return patch;
 }
@@ -649,7 +683,7 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
 }  // namespace
 
 std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, const SampleSplice& splice,
-                                              StripOutline& outline) {
+                                              StripOutline& outline, RepairIndex* index) {
   const std::span<const Vec3> pts = input.segmentPoints;
   const std::size_t m = pts.size();
   if (outline.status != OutlineStatus::Ok || splice.first + splice.added > m || m + splice.removed < splice.added)
@@ -659,7 +693,7 @@ std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, co
   const Vec3 offset = planarOffset(input.offset);
   if (!allUsable(pts.subspan(splice.first, splice.added), &offset)) return std::nullopt;
   if (input.mode == TerrainRenderMode::TANGENT_MODE || input.mode == TerrainRenderMode::TANGENT_MODE_CENTER)
-    return patchTangent(input, splice, mOld, outline);
+    return patchTangent(input, splice, mOld, outline, index);
   return patchVertical(input, splice, mOld, outline);
 }
 

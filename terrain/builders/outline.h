@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/outline_change.h"
+#include "geometry/builders/box_tree.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
@@ -124,6 +125,14 @@ struct OutlinePatch {
   OutlineChange changed;
 };
 
+/// The bend repair's searches over a TANGENT_MODE outline (its upper edges, its ribs from the
+/// upper to the uncut lower vertex), kept beside it so that a patch moves the few boxes it
+/// changes instead of making them all again. Empty: the next patch makes them.
+struct RepairIndex {
+  std::optional<BoxTree> edges;  ///< edge e: upper vertices e to e + 1
+  std::optional<BoxTree> ribs;   ///< rib r (1 … pairs − 2) at r − 1, widened as the search widens it
+};
+
 /// Brings `outline`, what buildStripOutline gave for the previous segment points with the same
 /// mode, thickness, offset and options, to what buildStripOutline(input) gives now, bit for bit,
 /// rebuilding only the vertices that stand on the spliced samples and their neighbours: a step's
@@ -133,7 +142,7 @@ struct OutlinePatch {
 /// direction would be searched across the stretch's ends, parallel joints, vertices that would
 /// not be finite, fewer than 8 samples before or after.
 std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, const SampleSplice& splice,
-                                              StripOutline& outline);
+                                              StripOutline& outline, RepairIndex* index = nullptr);
 
 /// The numbers `_calculateVertexes` returns (x, y, z of every vertex in order) are
 /// flattenPositions (geometry/builders/mesh_sprite_builder.h) of StripOutline::vertexes.
