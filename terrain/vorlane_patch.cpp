@@ -61,7 +61,7 @@ void Vorlane::rememberStripBuild(StripMesh& mesh) {
 }
 
 bool Vorlane::patchWhatMoved() {
-  if (!segmentSource_ || !stripBuild_ || !renderer) return false;
+  if (!segmentSource_ || !stripBuild_ || !renderer || !_pointStyles.empty()) return false;
   SegmentSource& source = *segmentSource_;
   const std::size_t n = _controlPoints.size();
   if (source.controlPoints.size() != n || source.steps != _smoothness || source.closed != _headTailCloseOnoff ||
@@ -167,7 +167,8 @@ bool Vorlane::patchFollowedStretch() {
 }
 
 bool Vorlane::patchMeshAlong(const SampleSplice& splice) {
-  if (!stripBuild_ || !renderer || !_spFrame) return false;
+  // Points styled otherwise than by default are built whole.
+  if (!stripBuild_ || !renderer || !_spFrame || !_pointStyles.empty()) return false;
   StripBuild& build = *stripBuild_;
   const Mesh* mesh = renderer->mesh().get();
   if (!mesh || mesh != build.mesh || mesh->revision() != build.revision || mesh->destroyed() ||
