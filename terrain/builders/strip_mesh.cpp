@@ -105,13 +105,22 @@ std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch&
       run.step[k] = stepBetween(vertexes[2 * k], vertexes[2 * k - 2]);
   const std::size_t first = patch.changed.spans.front().first / 2;
   const auto [vUpper, vLower] = lengthAcross(frameHeight, thickness, updownFix);
-  std::vector<float> uvs;
-  uvs.reserve((vertexes.size() - 2 * first) * 2);
-  for (std::size_t k = first; k < pairs; ++k) {
-    if (k > 0) run.running[k] = run.running[k - 1] + run.step[k];
-    const float u = static_cast<float>(run.running[k] / frameWidth);
-    uvs.insert(uvs.end(), {u, vUpper});
-    if (2 * k + 1 < vertexes.size()) uvs.insert(uvs.end(), {u, vLower});
+  // Every coordinate from the first change on moves: the sums are taken on in one pass.
+  std::vector<float> uvs((vertexes.size() - 2 * first) * 2);
+  float* out = uvs.data();
+  const double* step = run.step.data();
+  double* sums = run.running.data();
+  double running = sums[first];
+  const double width = frameWidth;
+  for (std::size_t k = first; k < pairs; ++k, out += 4) {
+    if (k > 0) sums[k] = running = sums[k - 1] + step[k];
+    const float u = static_cast<float>(running / width);
+    out[0] = u;
+    out[1] = vUpper;
+    if (2 * k + 1 < vertexes.size()) {
+      out[2] = u;
+      out[3] = vLower;
+    }
   }
   *uvFirst = static_cast<uint32_t>(2 * first);
   return uvs;
