@@ -192,7 +192,10 @@ class Vorlane : public Component {
   /// `stepCounts`: those of the sampling `_vertexesSegment` is, when it was sampled from
   /// `_controlPoints` (here or by the followed strip) with nothing skipped or dropped; null
   /// otherwise. The collider can then tell where its points changed.
-  void generatePhysicData(const std::vector<uint32_t>* stepCounts = nullptr);
+  /// `samples` and `stripPatch`: this refresh patched the segment points so (and the strip's
+  /// outline so), which the collider then patches too where it can.
+  void generatePhysicData(const std::vector<uint32_t>* stepCounts = nullptr, const SampleSplice* samples = nullptr,
+                          const OutlinePatch* stripPatch = nullptr);
   std::vector<Vec2> _calculateColliderPoints();
   void _createEditNodes();
   static std::string _simpleHash(std::string_view text, int length = 8);
@@ -299,6 +302,12 @@ class Vorlane : public Component {
   ColliderTrace spareTrace_;  ///< the one before, whose storage the next build reuses
   /// The collider polygon of the current segment points, against the history when there is one.
   ColliderPoints buildCollider(const ColliderTrace* previous, const std::vector<uint32_t>* stepCounts);
+  /// What buildCollider builds from.
+  ColliderInput colliderInput(const ColliderTrace* previous, const std::vector<uint32_t>* stepCounts) const;
+  /// The collider's own outline (ColliderPoints::ownOutline) of the build it holds, with its
+  /// searches, for the next build to patch.
+  std::optional<StripOutline> colliderOutline_;
+  RepairIndex colliderIndex_;
 
   // --- the refresh of what moved (vorlane_patch.cpp) ------------------------------------------
   /// What the refresh built beyond the lists above, for the next refresh after markers moved to
@@ -343,13 +352,13 @@ class Vorlane : public Component {
   void rememberStripBuild(StripMesh& mesh);
   /// After markers moved: the moved stretch sampled again, and its outline, texture coordinates
   /// and mesh patched. False (nothing changed) when this refresh must build everything.
-  bool patchWhatMoved();
+  bool patchWhatMoved(std::optional<OutlinePatch>& made);
   /// A follower whose lists `pendingStretch_` brought along: its outline and mesh patched. False
   /// (nothing changed) when it must build everything.
-  bool patchFollowedStretch();
+  bool patchFollowedStretch(std::optional<OutlinePatch>& made);
   /// The outline, texture coordinates and mesh of `_vertexesSegment` after `stretch`; false when
   /// this must be built whole (the outline is then as before).
-  bool patchMeshAlong(const SampleSplice& stretch);
+  bool patchMeshAlong(const SampleSplice& stretch, std::optional<OutlinePatch>& made);
   /// A follower: brings its lists along by the followed strip's last stretch when they are that
   /// strip's points before it.
   void followStretch(const Vorlane& target);

@@ -60,7 +60,7 @@ void Vorlane::rememberStripBuild(StripMesh& mesh) {
                            mesh.parallelJoints, made, made->revision()};
 }
 
-bool Vorlane::patchWhatMoved() {
+bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
   if (!segmentSource_ || !stripBuild_ || !renderer || !_pointStyles.empty()) return false;
   SegmentSource& source = *segmentSource_;
   const std::size_t n = _controlPoints.size();
@@ -102,7 +102,7 @@ bool Vorlane::patchWhatMoved() {
   PointList previous(_vertexesSegment.begin() + static_cast<std::ptrdiff_t>(first),
                      _vertexesSegment.begin() + static_cast<std::ptrdiff_t>(first + removed));
   spliceList<Vec3>(_vertexesSegment, first, removed, run->points);
-  if (!patchMeshAlong(splice)) {
+  if (!patchMeshAlong(splice, made)) {
     spliceList<Vec3>(_vertexesSegment, first, run->points.size(), previous);
     return false;
   }
@@ -152,21 +152,21 @@ void Vorlane::followStretch(const Vorlane& target) {
   pendingStretch_ = stretch;
 }
 
-bool Vorlane::patchFollowedStretch() {
+bool Vorlane::patchFollowedStretch(std::optional<OutlinePatch>& made) {
   if (!pendingStretch_) return false;
   const Stretch stretch = *pendingStretch_;
   pendingStretch_.reset();
   if (!stripBuild_) return false;
   // The step counts, when this strip still has them, were the followed strip's very sampling at
   // the last refresh, and the stretch brought them along with the points.
-  if (!patchMeshAlong(stretch.samples)) return false;
+  if (!patchMeshAlong(stretch.samples, made)) return false;
   ++sampleSerial_;
   ++stretchRefreshes_;
   lastStretch_ = stretch;
   return true;
 }
 
-bool Vorlane::patchMeshAlong(const SampleSplice& splice) {
+bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePatch>& made) {
   // Points styled otherwise than by default are built whole.
   if (!stripBuild_ || !renderer || !_spFrame || !_pointStyles.empty()) return false;
   StripBuild& build = *stripBuild_;
@@ -263,6 +263,7 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice) {
   }
   build.revision = mesh->revision();
   stripOutlineCurrent_ = true;
+  made = std::move(patch);
   return true;
 }
 

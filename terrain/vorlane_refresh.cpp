@@ -59,8 +59,9 @@ void Vorlane::_refreshAll() {
 
   const bool following = _syncOnOff && _syncTarget.lock();
   bool patched = false;
+  std::optional<OutlinePatch> stripPatch;
   if (!following) {
-    patched = patchWhatMoved();
+    patched = patchWhatMoved(stripPatch);
     if (!patched) {
       PointList segment = _generateSegmentVertex(_smoothness);
       if (lastTooMany_ > 0) return;  // said by the sampling
@@ -88,7 +89,7 @@ void Vorlane::_refreshAll() {
   }
 
   if (following) {
-    patched = patchFollowedStretch();
+    patched = patchFollowedStretch(stripPatch);
     // The followed strip's step counts fit only its very points; a chain of followers passes
     // them on.
     if (!patched) {
@@ -101,7 +102,8 @@ void Vorlane::_refreshAll() {
 
   if (!_vertexesSegment.empty()) {
     if (!patched) _updateMesh();
-    generatePhysicData(segmentSource_ ? &segmentSource_->stepCounts : nullptr);
+    generatePhysicData(segmentSource_ ? &segmentSource_->stepCounts : nullptr,
+                       patched && lastStretch_ ? &lastStretch_->samples : nullptr, stripPatch ? &*stripPatch : nullptr);
     stripOutlineCurrent_ = false;
   }
 }
@@ -258,7 +260,7 @@ const Vorlane::SegmentSource* Vorlane::followedSegmentSource() const {
   return &source;
 }
 
-ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous, const std::vector<uint32_t>* stepCounts) {
+ColliderInput Vorlane::colliderInput(const ColliderTrace* previous, const std::vector<uint32_t>* stepCounts) const {
   // With the strip's mode, thickness and offset the collider's first outline is the strip's.
   const Vec3 stripOffset = planarOffset(_offset), colliderOffset = planarOffset(_offsetCollider);
   const bool sameOutline = stripOutlineCurrent_ && _renderMode != TerrainRenderMode::VERTICAL_MODE &&
@@ -269,6 +271,11 @@ ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous, const std::
   input.outlineRepairedRibs = sameOutline ? &stripRepairedRibs_ : nullptr;
   input.segmentStepCounts = stepCounts;
   input.previous = previous;
+  return input;
+}
+
+ColliderPoints Vorlane::buildCollider(const ColliderTrace* previous, const std::vector<uint32_t>* stepCounts) {
+  ColliderInput input = colliderInput(previous, stepCounts);
   input.spare = &spareTrace_;
   return buildColliderPoints(input);
 }
@@ -279,19 +286,50 @@ std::vector<Vec2> Vorlane::_calculateColliderPoints() {
   return std::move(result.points);
 }
 
-void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts) {
+void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const SampleSplice* samples,
+                                 const OutlinePatch* stripPatch) {
   Node* holder = liveChild(_physicsNodeName);
   if (!_physcisOnOff) {
     if (holder) holder->destroy();
     _physicsCollider = nullptr;
+    colliderOutline_.reset();
     return;
   }
-  ColliderPoints built = buildCollider(colliderHistory_ ? &colliderHistory_->trace : nullptr, stepCounts);
-  if (built.status != ColliderStatus::Ok) built.points.clear();
+  const ColliderTrace* previous = colliderHistory_ ? &colliderHistory_->trace : nullptr;
+  // The collider holding the build of the history, untouched since: patched where it can be.
+  const auto* held = holder ? holder->getComponent<PolygonCollider2D>() : nullptr;
+  std::optional<ColliderPoints> patched;
+  if (samples && previous && held && held == colliderHistory_->collider && !colliderHistory_->alive.expired() &&
+      held->geometryVersion() == colliderHistory_->version) {
+    const RepairIndex* stripIndex = stripBuild_ ? &stripBuild_->repairIndex : nullptr;
+    ColliderPatch patch{*samples,
+                        stripPatch,
+                        stripIndex && stripIndex->edges ? &*stripIndex->edges : nullptr,
+                        colliderOutline_ ? &*colliderOutline_ : nullptr,
+                        &colliderIndex_,
+                        held->points()};
+    ColliderInput input = colliderInput(previous, stepCounts);
+    input.spare = &spareTrace_;
+    patched = patchColliderPoints(input, patch);
+  }
+  ColliderPoints built;
+  if (patched) {
+    built = std::move(*patched);
+  } else {
+    built = buildCollider(previous, stepCounts);
+    colliderIndex_ = {};
+    colliderOutline_.reset();
+    if (!built.ownOutline.vertexes.empty()) colliderOutline_ = std::move(built.ownOutline);
+  }
+  if (built.status != ColliderStatus::Ok) {
+    built.points.clear();
+    colliderOutline_.reset();
+  }
   const std::vector<Vec2>& points = built.points;
   if (points.size() < 3) {
     // Fewer than two usable segment points give no polygon the physics world could take.
     warn(nodeName(), " Vorlane: the curve gives no collider polygon; the previous collider stays");
+    colliderOutline_.reset();
     return;
   }
   if (!holder) {
@@ -306,6 +344,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts) {
                      !colliderHistory_->alive.expired();
   if (!_physicsCollider->setPoints(points, known ? &*built.changed : nullptr, known ? colliderHistory_->version : 0)) {
     warn(nodeName(), " Vorlane: the collider refused the outline; the previous collider stays");
+    colliderOutline_.reset();
     return;
   }
   if (!colliderHistory_ || colliderHistory_->collider != _physicsCollider || colliderHistory_->alive.expired())

@@ -165,6 +165,20 @@ TestRecord UsefulTools::isPolylineSelfIntersect(std::span<const Vec3> points, st
   return selfIntersect(Polyline<Vec3>(points, stride < 1 ? 1 : stride));
 }
 
+bool UsefulTools::polylineSegmentMeetsAnother(std::span<const Vec3> points, std::size_t stride, std::size_t segment,
+                                              const BoxTree& boxes) {
+  const Polyline<Vec3> p(points, stride < 1 ? 1 : stride);
+  const int n = p.size(), i = static_cast<int>(segment);
+  if (n < 4 || i > n - 2) return false;
+  const P2 a = p[i], b = p[i + 1];
+  // The test is symmetric, so segment i against j is the whole scan's j against i.
+  return boxes.ascending(0, boxOf(a, b), [&](std::size_t found) {
+    const int j = static_cast<int>(found);
+    if (std::abs(j - i) < 2 || (std::min(i, j) == 0 && std::max(i, j) == n - 2)) return false;
+    return segmentsIntersect(a, b, p[j], p[j + 1]);
+  });
+}
+
 bool UsefulTools::isCollinearThreePoints(Vec2 a, Vec2 b, Vec2 c) { return collinear(toP2(a), toP2(b), toP2(c)); }
 
 TestRecord UsefulTools::hasCollinearPoints(const std::vector<Vec2>& points) { return collinearRun(points); }

@@ -26,6 +26,8 @@
 
 namespace vl {
 
+class BoxTree;
+
 /// Answer of the polyline tests: `index` is where the reported fault starts, −1 when none.
 struct TestRecord {
   bool result = false;
@@ -52,6 +54,12 @@ class UsefulTools {
   /// The same test for the polyline of every `stride`-th point (from the first), read in place:
   /// a terrain outline's upper edge is its even vertices.
   static TestRecord isPolylineSelfIntersect(std::span<const Vec3> points, std::size_t stride = 1);
+  /// Whether segment `segment` of that polyline meets one that is not its neighbour (as
+  /// isPolylineSelfIntersect counts them: the first and the last segment never), searched through
+  /// `boxes`, the boxes (box_tree.h boxOf) of the polyline's segments in order. What a polyline
+  /// changed in a few segments asks of them, when it met itself nowhere before.
+  static bool polylineSegmentMeetsAnother(std::span<const Vec3> points, std::size_t stride, std::size_t segment,
+                                          const BoxTree& boxes);
 
   /// |cross| < 0.1 — a tolerance on twice the triangle's area, not on an angle.
   static bool isCollinearThreePoints(Vec2 a, Vec2 b, Vec2 c);

@@ -1,6 +1,7 @@
 #include "terrain/builders/collider_points.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "geometry/builders/useful_tools.h"
 #include "terrain/builders/sampling.h"
@@ -69,10 +70,11 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
     // The strip's own outline when the caller has it, else the segment points' (moved by the
     // offset), read in place; a retry's coarser outline replaces it.
     PointList built;
+    TangentOutline first;
     if (!in.outline) {
-      TangentOutline first = offsetOutline(in.mode, in.segmentPoints, in.offset, in.thickness, options);
+      first = offsetOutline(in.mode, in.segmentPoints, in.offset, in.thickness, options);
       built = std::move(first.vertexes);
-      out.trace.repairedRibs = std::move(first.repairedRibs);
+      out.trace.repairedRibs = first.repairedRibs;
     } else if (in.outlineRepairedRibs) {
       out.trace.repairedRibs = *in.outlineRepairedRibs;
     } else if (in.mode == TerrainRenderMode::TANGENT_MODE) {
@@ -88,6 +90,9 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
       v = &built;
     }
     out.points = ringFromPairs(*v, offset);
+    if (!in.outline && out.retrySteps.empty() && !built.empty())
+      out.ownOutline = {OutlineStatus::Ok, std::move(built), first.parallelJoints, std::move(first.repairedRibs),
+                        std::move(first.repairedFrom)};
   } else {
     const float t = std::isfinite(in.thickness) ? in.thickness : 0.0f;
     out.points.resize(usable * 2);
@@ -107,6 +112,74 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
   }
   out.trace = traceOf(in, out, sampledHere);
   if (in.previous) out.changed = colliderChange(*in.previous, out.trace, in.segmentPoints);
+  return out;
+}
+
+namespace {
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& in, const ColliderPatch& patch) {
+  if (in.mode != TerrainRenderMode::TANGENT_MODE && in.mode != TerrainRenderMode::TANGENT_MODE_CENTER)
+    return std::nullopt;
+  if (!in.previous || in.previous->retried || !in.segmentStepCounts) return std::nullopt;
+  const ColliderTrace& previous = *in.previous;
+  const Vec3 planar = planarOffset(in.offset);
+  if (previous.mode != in.mode || !sameBits(previous.thickness, in.thickness) || !sameBits(previous.offset.x, planar.x) ||
+      !sameBits(previous.offset.y, planar.y) || previous.smoothness != in.smoothness || previous.closed != in.closed ||
+      previous.pointCount != patch.previousPoints.size())
+    return std::nullopt;
+
+  ColliderPoints out;
+  const PointList* v = nullptr;
+  const OutlineChange* changed = nullptr;
+  const BoxTree* edges = nullptr;
+  std::optional<OutlinePatch> own;
+  if (in.outline) {
+    if (!patch.outlinePatch || !patch.outlineEdges || !in.outlineRepairedRibs) return std::nullopt;
+    v = in.outline;
+    changed = &patch.outlinePatch->changed;
+    edges = patch.outlineEdges;
+    out.trace.repairedRibs = *in.outlineRepairedRibs;
+  } else {
+    if (!patch.ownOutline || !patch.ownIndex) return std::nullopt;
+    own = patchStripOutline({in.segmentPoints, in.offset, in.mode, in.thickness, {in.smoothness, in.closed}},
+                            patch.samples, *patch.ownOutline, patch.ownIndex);
+    if (!own || !patch.ownIndex->edges) return std::nullopt;
+    v = &patch.ownOutline->vertexes;
+    changed = &own->changed;
+    edges = &*patch.ownIndex->edges;
+    out.trace.repairedRibs = patch.ownOutline->repairedRibs;
+  }
+  const std::size_t pairs = v->size() / 2;
+  if (pairs < 2 || edges->size() + 1 != pairs || changed->count != v->size()) return std::nullopt;
+
+  // The previous upper edge met itself nowhere (no retry), so this one does only where it changed.
+  if (in.smoothness > 2)
+    for (const IndexSpan& s : changed->spans) {
+      const std::size_t firstPair = s.first / 2, lastPair = (s.last + 1) / 2;
+      for (std::size_t e = firstPair > 0 ? firstPair - 1 : 0; e < lastPair && e + 1 < pairs; ++e)
+        if (UsefulTools::polylineSegmentMeetsAnother(*v, 2, e, *edges))
+          return std::nullopt;
+    }
+
+  const Vec2 offset = toVec2(planar);
+  if (patch.previousPoints.size() == 2 * pairs) {
+    out.points.assign(patch.previousPoints.begin(), patch.previousPoints.end());
+    for (const IndexSpan& s : changed->spans)
+      for (std::size_t i = s.first; i < s.last; ++i) {
+        Vec2& at = out.points[i % 2 == 0 ? i / 2 : 2 * pairs - 1 - i / 2];
+        at = toVec2((*v)[i]) + offset;
+        if (!at.isFinite()) return std::nullopt;
+      }
+  } else {
+    out.points = ringFromPairs(*v, offset);
+    if (!allFinite(out.points)) return std::nullopt;
+  }
+  out.trace = traceOf(in, out, true);
+  out.changed = colliderChange(previous, out.trace, in.segmentPoints);
   return out;
 }
 

@@ -60,6 +60,9 @@ struct ColliderInput {
 struct ColliderPoints {
   ColliderStatus status = ColliderStatus::Ok;
   std::vector<Vec2> points;
+  /// A tangent-mode collider outlined on its own (no `outline` given) and not retried: that
+  /// outline, for the next build to patch (patchColliderPoints). Empty otherwise.
+  StripOutline ownOutline;
   std::vector<int> retrySteps;  ///< the step counts tried after the first pass, in order
   ColliderTrace trace;          ///< what this build was made from
   /// Where `points` may differ from the previous build's; nullopt: anywhere (or none given).
@@ -67,5 +70,28 @@ struct ColliderPoints {
 };
 
 ColliderPoints buildColliderPoints(const ColliderInput& input);
+
+/// What a tangent-mode collider needs to be patched instead of built whole, when its segment
+/// points are the previous build's with `samples` spliced in.
+struct ColliderPatch {
+  SampleSplice samples;
+  /// When the input's `outline` is given (the strip's): how the strip patched it since the
+  /// previous build, and the search over its upper edges (RepairIndex::edges).
+  const OutlinePatch* outlinePatch = nullptr;
+  const BoxTree* outlineEdges = nullptr;
+  /// Otherwise: the collider's own outline as the previous build left it (ownOutline) with its
+  /// searches, patched here in place.
+  StripOutline* ownOutline = nullptr;
+  RepairIndex* ownIndex = nullptr;
+  /// The previous build's polygon.
+  std::span<const Vec2> previousPoints;
+};
+
+/// buildColliderPoints(input), bit for bit, from the previous build (input.previous, which must
+/// be given) and `patch`: only the changed pairs' polygon points are made again, and the upper
+/// edge is tested for a crossing only where it changed. Nullopt where the whole build must run:
+/// a retry in the previous build or one this build would make, other settings, a patch that does
+/// not fit (the own outline is then unspecified; the whole build gives a new one).
+std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& input, const ColliderPatch& patch);
 
 }  // namespace vl

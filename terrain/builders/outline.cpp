@@ -448,13 +448,27 @@ SegmentBox ribBox(const PointList& v, std::size_t r, const Vec3& uncutLower) {
   return widened(boxOf(D2::of(v[2 * r]), D2::of(uncutLower)));
 }
 
-/// Both searches made anew over the whole outline.
-void makeIndex(const PointList& v, const std::vector<uint32_t>& repaired, const std::vector<Vec3>& repairedFrom,
-               RepairIndex& index) {
+/// The upper edges' search brought to `v`: the changed edges moved, or all made anew.
+void updateEdgeIndex(const PointList& v, const std::vector<uint32_t>& changedEdgeIndices, bool resized,
+                     RepairIndex& index) {
   const std::size_t pairs = v.size() / 2;
+  bool fresh = resized || !index.edges || index.edges->size() != pairs - 1;
+  if (!fresh)
+    for (uint32_t e : changedEdgeIndices)
+      if (!index.edges->update(e, boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2])))) {
+        fresh = true;
+        break;
+      }
+  if (!fresh) return;
   std::vector<SegmentBox> edgeBox(pairs - 1);
   for (std::size_t e = 0; e + 1 < pairs; ++e) edgeBox[e] = boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]));
   index.edges.emplace(edgeBox);
+}
+
+/// The ribs' search made anew over the whole outline.
+void makeRibIndex(const PointList& v, const std::vector<uint32_t>& repaired, const std::vector<Vec3>& repairedFrom,
+                  RepairIndex& index) {
+  const std::size_t pairs = v.size() / 2;
   std::vector<SegmentBox> ribBoxes(pairs - 2);
   std::size_t next = 0;
   for (std::size_t r = 1; r + 1 < pairs; ++r) {
@@ -476,14 +490,8 @@ void repairAgain(PointList& v, const OutlineChange& dirty, std::span<const Segme
   const std::size_t m = v.size();
   if (m < 6) return;
   const std::size_t pairs = m / 2;
-  bool fresh = resized || !index.edges || !index.ribs || index.edges->size() != pairs - 1 ||
-               index.ribs->size() != pairs - 2;
-  if (!fresh)
-    for (uint32_t e : changedEdgeIndices)
-      if (!index.edges->update(e, boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2])))) {
-        fresh = true;
-        break;
-      }
+  updateEdgeIndex(v, changedEdgeIndices, resized, index);
+  bool fresh = resized || !index.ribs || index.ribs->size() != pairs - 2;
   // The dirty ribs' boxes as built now (uncut).
   if (!fresh)
     for (const IndexSpan& s : dirty.spans)
@@ -492,7 +500,7 @@ void repairAgain(PointList& v, const OutlineChange& dirty, std::span<const Segme
           fresh = true;
           break;
         }
-  if (fresh) makeIndex(v, repaired, repairedFrom, index);
+  if (fresh) makeRibIndex(v, repaired, repairedFrom, index);
 
   std::vector<uint32_t> ribs;  // to search again
   for (const IndexSpan& s : dirty.spans)
@@ -669,13 +677,17 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
   ribs.resize(kept);
   from.resize(kept);
 
-  if (repair) {
+  if (repair || index) {
     collect = true;
     addEdges(lo, hiNew, pairs);
     if (seam) addSeamEdges(pairs);
+  }
+  if (repair) {
     RepairIndex scratch;
     repairAgain(v, dirty, changedEdges, changedEdgeIndices, hiNew != hiOld, ribs, from, index ? *index : scratch,
                 patch.changed);
+  } else if (index) {
+    updateEdgeIndex(v, changedEdgeIndices, hiNew != hiOld, *index);
   }
   return patch;
 }

@@ -125,9 +125,10 @@ struct OutlinePatch {
   OutlineChange changed;
 };
 
-/// The bend repair's searches over a TANGENT_MODE outline (its upper edges, its ribs from the
-/// upper to the uncut lower vertex), kept beside it so that a patch moves the few boxes it
-/// changes instead of making them all again. Empty: the next patch makes them.
+/// Searches over a tangent outline, kept beside it so that a patch moves the few boxes it changes
+/// instead of making them all again: its upper edges (what the bend repair and the collider's
+/// test of a crossing upper edge search) and, in TANGENT_MODE, its ribs from the upper to the
+/// uncut lower vertex. Empty: the next patch makes them.
 struct RepairIndex {
   std::optional<BoxTree> edges;  ///< edge e: upper vertices e to e + 1
   std::optional<BoxTree> ribs;   ///< rib r (1 … pairs − 2) at r − 1, widened as the search widens it
