@@ -98,6 +98,10 @@ void BM_RefreshAfterOneMarkerMoved(benchmark::State& state) {
     }
     state.counters["segmentPoints"] = static_cast<double>(surface->vertexesSegment().size());
     state.counters["followerPoints"] = static_cast<double>(follower->vertexesSegment().size());
+    // The share of refreshes that rebuilt only the stretch (the rest rebuilt everything).
+    const double refreshes = static_cast<double>(state.iterations());
+    state.counters["surfacePatched"] = static_cast<double>(surface->stretchRefreshCount()) / refreshes;
+    state.counters["followerPatched"] = static_cast<double>(follower->stretchRefreshCount()) / refreshes;
     engine.director().reset();
   }
   vl::setLogSink(previous);
