@@ -165,21 +165,29 @@ std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& in, const
           return std::nullopt;
     }
 
+  // Pair p is polygon point p (upper) and 2·pairs − 1 − p (lower); with as many pairs as before,
+  // only the changed ones are written, and they are where the polygon changed.
   const Vec2 offset = toVec2(planar);
-  if (patch.previousPoints.size() == 2 * pairs) {
+  const auto count = static_cast<uint32_t>(2 * pairs);
+  if (patch.previousPoints.size() == count) {
     out.points.assign(patch.previousPoints.begin(), patch.previousPoints.end());
-    for (const IndexSpan& s : changed->spans)
+    OutlineChange polygon{count, {}};
+    for (const IndexSpan& s : changed->spans) {
       for (std::size_t i = s.first; i < s.last; ++i) {
         Vec2& at = out.points[i % 2 == 0 ? i / 2 : 2 * pairs - 1 - i / 2];
         at = toVec2((*v)[i]) + offset;
         if (!at.isFinite()) return std::nullopt;
       }
+      const uint32_t firstPair = s.first / 2, lastPair = (s.last + 1) / 2;
+      polygon.add(firstPair, lastPair);
+      polygon.add(count - lastPair, count - firstPair);
+    }
+    out.changed = std::move(polygon);
   } else {
     out.points = ringFromPairs(*v, offset);
     if (!allFinite(out.points)) return std::nullopt;
   }
   out.trace = traceOf(in, out, true);
-  out.changed = colliderChange(previous, out.trace, in.segmentPoints);
   return out;
 }
 

@@ -91,7 +91,8 @@ struct ColliderPatch {
 /// be given) and `patch`: only the changed pairs' polygon points are made again, and the upper
 /// edge is tested for a crossing only where it changed. Nullopt where the whole build must run:
 /// a retry in the previous build or one this build would make, other settings, a patch that does
-/// not fit (the own outline is then unspecified; the whole build gives a new one).
+/// not fit (the own outline is then unspecified; the whole build gives a new one). The change it
+/// tells is the changed pairs' points themselves (none when the number of points changed).
 std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& input, const ColliderPatch& patch);
 
 }  // namespace vl
