@@ -104,7 +104,7 @@ bool Mesh::splice(const MeshSplice& c) {
   }
   replaceRange(data_.positions, 3 * std::size_t{c.first}, 3 * std::size_t{c.removed}, c.positions);
   replaceRange(data_.uvs, 2 * std::size_t{c.first}, 2 * std::size_t{c.removed}, c.uvs);
-  if (!c.tailUVs.empty()) std::copy(c.tailUVs.begin(), c.tailUVs.end(), data_.uvs.begin() + 2 * std::ptrdiff_t{c.uvFirst});
+  if (!c.tailUVs.empty()) std::copy(c.tailUVs.begin(), c.tailUVs.end(), data_.uvs.begin() + 2 * static_cast<std::ptrdiff_t>(c.uvFirst));
   if (newIndices) {
     data_.indices.resize(c.indexFirst);
     data_.indices.insert(data_.indices.end(), c.indices.begin(), c.indices.end());

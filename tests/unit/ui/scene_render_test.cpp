@@ -352,6 +352,113 @@ TEST_F(SceneRender, RefusedMeshUpdatesKeepTheMeshAndTheDeviceCopy) {
   EXPECT_EQ(backend.meshCalls().destroys, calls.destroys + 1) << "the destroyed mesh's copy is released";
 }
 
+// A splice changes some vertices in place (what a strip whose few points moved sends): the mesh
+// and its device copy stay, the next frame refills it. One that does not fit is refused with a
+// message and leaves the mesh as it was.
+TEST_F(SceneRender, SplicedMeshesChangeInPlaceAndBadSplicesAreRefused) {
+  auto& c = canvas();
+  c.setPosition(0, 0);
+  MeshRenderer* r = &meshNode(c, "terrain");
+  // A strip of four vertices: triangles (0 1 2) and (1 3 2).
+  ASSERT_TRUE(r->setMeshData({{0, 0, 0, 0, -10, 0, 10, 0, 0, 10, -10, 0}, {0, 0, 0, 1, 1, 0, 1, 1}, {0, 1, 2, 1, 3, 2}}));
+  const auto& backend = render();
+  const std::shared_ptr<Mesh> mesh = r->mesh();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const auto spliceOf = [](uint32_t first, uint32_t removed, std::span<const float> positions,
+                           std::span<const float> uvs) {
+    MeshSplice splice;
+    splice.first = first;
+    splice.removed = removed;
+    splice.positions = positions;
+    splice.uvs = uvs;
+    return splice;
+  };
+
+  struct Good {
+    const char* name;
+    MeshSplice splice;
+    std::vector<float> positions;
+    std::vector<uint32_t> indices;
+  };
+  const std::vector<float> moved{12, 1, 0}, movedUV{2, 0};
+  const std::vector<float> two{20, 0, 0, 20, -10, 0}, twoUV{3, 0, 3, 1};
+  const std::vector<uint32_t> moreTriangles{2, 3, 4, 3, 5, 4};
+  const std::vector<float> tailUVs{9, 9, 9, 9};
+  MeshSplice replace = spliceOf(2, 1, moved, movedUV);
+  MeshSplice grow = spliceOf(4, 0, two, twoUV);
+  grow.indexFirst = 6;
+  grow.indices = moreTriangles;
+  MeshSplice shrink = spliceOf(4, 2, {}, {});
+  shrink.indexFirst = 6;
+  shrink.uvFirst = 2;
+  shrink.tailUVs = tailUVs;
+  const Good good[] = {
+      {"one vertex replaced", replace, {0, 0, 0, 0, -10, 0, 12, 1, 0, 10, -10, 0}, {0, 1, 2, 1, 3, 2}},
+      {"two vertices and two triangles added", grow,
+       {0, 0, 0, 0, -10, 0, 12, 1, 0, 10, -10, 0, 20, 0, 0, 20, -10, 0}, {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}},
+      {"they are taken off again, the last uvs rewritten", shrink, {0, 0, 0, 0, -10, 0, 12, 1, 0, 10, -10, 0},
+       {0, 1, 2, 1, 3, 2}},
+  };
+  for (const Good& k : good) {
+    SCOPED_TRACE(k.name);
+    const auto calls = backend.meshCalls();
+    const uint32_t revision = mesh->revision();
+    ASSERT_TRUE(r->spliceMesh(k.splice));
+    EXPECT_EQ(r->mesh(), mesh);
+    EXPECT_EQ(mesh->revision(), revision + 1);
+    EXPECT_EQ(mesh->data().positions, k.positions);
+    EXPECT_EQ(mesh->data().uvs.size(), 2 * mesh->vertexCount());
+    EXPECT_EQ(mesh->data().indices, k.indices);
+    render();
+    EXPECT_EQ(backend.meshCalls().updates, calls.updates + 1);
+    EXPECT_EQ(backend.meshCalls().creates, calls.creates);
+  }
+  EXPECT_EQ(mesh->data().uvs[4], 9);
+
+  struct Bad {
+    const char* name;
+    MeshSplice splice;
+    const char* reported;
+  };
+  const std::vector<float> notFinite{nan, 0, 0}, oneUV{0, 0}, noUVs{};
+  const std::vector<uint32_t> pastTheEnd{0, 1, 4}, notWhole{0, 1};
+  MeshSplice outside = spliceOf(3, 2, {}, {});
+  MeshSplice removesUsed = spliceOf(2, 2, {}, {});
+  MeshSplice indexPast = spliceOf(2, 1, moved, movedUV);
+  indexPast.indexFirst = 0;
+  indexPast.indices = pastTheEnd;
+  MeshSplice halfTriangle = spliceOf(2, 1, moved, movedUV);
+  halfTriangle.indexFirst = 0;
+  halfTriangle.indices = notWhole;
+  MeshSplice shortTail = spliceOf(2, 1, moved, movedUV);
+  shortTail.uvFirst = 1;
+  shortTail.tailUVs = oneUV;
+  const Bad bad[] = {
+      {"a range past the last vertex", outside, "does not fit the mesh"},
+      {"a position that is not finite", spliceOf(2, 1, notFinite, movedUV), "not a finite number"},
+      {"no texture coordinates for a new vertex", spliceOf(2, 1, moved, noUVs), "does not fit the mesh"},
+      {"kept indices naming removed vertices", removesUsed, "a kept index would name"},
+      {"an index past the last vertex", indexPast, "index 4 is out of range for 4"},
+      {"indices not in threes", halfTriangle, "not whole triangles"},
+      {"texture coordinates short of the end", shortTail, "do not cover the rest"},
+  };
+  const MeshData before = mesh->data();
+  for (const Bad& k : bad) {
+    SCOPED_TRACE(k.name);
+    LogCapture log;
+    const uint32_t revision = mesh->revision();
+    EXPECT_FALSE(r->spliceMesh(k.splice));
+    EXPECT_EQ(log.count(LogLevel::Error, "Mesh::splice: "), 1u);
+    EXPECT_TRUE(log.mentions(k.reported));
+    EXPECT_EQ(mesh->revision(), revision);
+    EXPECT_EQ(mesh->data().positions, before.positions);
+    EXPECT_EQ(mesh->data().uvs, before.uvs);
+    EXPECT_EQ(mesh->data().indices, before.indices);
+  }
+  mesh->destroy();
+  EXPECT_FALSE(r->spliceMesh(replace)) << "a destroyed mesh takes no splice";
+}
+
 TEST_F(SceneRender, TextureSamplerChangesReachTheDevice) {
   auto& c = canvas();
   Sprite* s = sprite(*child(c, "s"), {10, 10});
