@@ -93,6 +93,9 @@ void Vorlane::_refreshAll() {
     // The followed strip's step counts fit only its very points; a chain of followers passes
     // them on.
     if (!patched) {
+      // Lists taken whole: a follower of this one takes them whole too.
+      ++sampleSerial_;
+      lastStretch_.reset();
       if (const SegmentSource* source = followedSegmentSource())
         segmentSource_ = *source;
       else

@@ -1,7 +1,7 @@
 // The refresh after markers moved rebuilds only the stretch they reach; what it leaves must be
 // what a whole refresh of the same points makes, bit for bit: segment points, outline, mesh
 // positions, texture coordinates and indices, collider points, for the strip and for a strip
-// following it. Long strips in every mode, open and closed, with both UV modes, under random
+// following it (and one following that one). Long strips in every mode, open and closed, with both UV modes, under random
 // edits: small moves, moves that change a segment's step count, tight bends the bend repair cuts,
 // several markers at once, and changes too wide to patch. No tolerance: the patch runs the very
 // operations of the whole build on the same values, so the bend repair's cuts far off match too.
@@ -116,6 +116,11 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
     Vorlane* follower = strip("follower", followerMode, c.closed, followerUV, 400);
     follower->_syncOnOff = true;
     follower->_syncTarget = surface->node()->self();
+    // And a strip following the follower, in the third mode.
+    Vorlane* chained = strip("chained", static_cast<TerrainRenderMode>((static_cast<int>(c.mode) + 2) % 3), c.closed,
+                             c.uvMode, 60);
+    chained->_syncOnOff = true;
+    chained->_syncTarget = follower->node()->self();
     frame();
     frame();
     ASSERT_TRUE(equalsWholeRefresh(*surface, "as loaded"));
@@ -148,12 +153,15 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
       const std::string what = "edit " + std::to_string(edit) + " at marker " + std::to_string(at);
       ASSERT_TRUE(equalsWholeRefresh(*surface, what + ", surface"));
       ASSERT_TRUE(equalsWholeRefresh(*follower, what + ", follower"));
+      ASSERT_TRUE(equalsWholeRefresh(*chained, what + ", chained follower"));
     }
     // The edits were patched (not every one: wide ones, a ring's seam and some bends are not).
     EXPECT_GT(surface->stretchRefreshCount(), 10u);
     EXPECT_GT(follower->stretchRefreshCount(), 10u);
+    EXPECT_GT(chained->stretchRefreshCount(), 10u);
     surface->node()->destroy();
     follower->node()->destroy();
+    chained->node()->destroy();
     frame();
   }
 }
