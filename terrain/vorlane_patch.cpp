@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/splice.h"
 #include "terrain/builders/outline.h"
 #include "terrain/builders/sampling.h"
 #include "terrain/builders/strip_mesh.h"
@@ -33,18 +34,6 @@ namespace {
 /// Above this share of the strip's segments a change is rebuilt whole: the patch would cost about
 /// as much.
 constexpr std::size_t kMostOfTheStrip = 3;
-
-template <class T>
-void spliceList(std::vector<T>& list, std::size_t first, std::size_t removed, std::span<const T> added) {
-  const std::size_t common = std::min(removed, added.size());
-  std::copy(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(common),
-            list.begin() + static_cast<std::ptrdiff_t>(first));
-  const auto at = list.begin() + static_cast<std::ptrdiff_t>(first + common);
-  if (removed > common)
-    list.erase(at, at + static_cast<std::ptrdiff_t>(removed - common));
-  else
-    list.insert(at, added.begin() + static_cast<std::ptrdiff_t>(common), added.end());
-}
 
 }  // namespace
 
@@ -101,9 +90,9 @@ bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
                             static_cast<uint32_t>(run->points.size())};
   PointList previous(_vertexesSegment.begin() + static_cast<std::ptrdiff_t>(first),
                      _vertexesSegment.begin() + static_cast<std::ptrdiff_t>(first + removed));
-  spliceList<Vec3>(_vertexesSegment, first, removed, run->points);
+  spliceRange<Vec3>(_vertexesSegment, first, removed, run->points);
   if (!patchMeshAlong(splice, made)) {
-    spliceList<Vec3>(_vertexesSegment, first, run->points.size(), previous);
+    spliceRange<Vec3>(_vertexesSegment, first, run->points.size(), previous);
     return false;
   }
   std::copy(run->stepCounts.begin(), run->stepCounts.end(),
@@ -134,7 +123,7 @@ void Vorlane::followStretch(const Vorlane& target) {
   std::copy(target._controlPoints.begin() + static_cast<std::ptrdiff_t>(stretch.firstControl),
             target._controlPoints.begin() + static_cast<std::ptrdiff_t>(stretch.lastControl),
             _controlPoints.begin() + static_cast<std::ptrdiff_t>(stretch.firstControl));
-  spliceList<Vec3>(_vertexesSegment, s.first, s.removed,
+  spliceRange<Vec3>(_vertexesSegment, s.first, s.removed,
                    std::span<const Vec3>(points).subspan(s.first, s.added));
   if (segmentSource_ && target.segmentSource_ &&
       segmentSource_->stepCounts.size() == target.segmentSource_->stepCounts.size() &&

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/core/splice.h"
 
 namespace vl {
 namespace {
@@ -44,22 +45,6 @@ bool Mesh::update(MeshData data) {
   ++revision_;
   return true;
 }
-
-namespace {
-
-template <class T>
-void replaceRange(std::vector<T>& list, std::size_t first, std::size_t removed, std::span<const T> added) {
-  const std::size_t common = std::min(removed, added.size());
-  std::copy(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(common),
-            list.begin() + static_cast<std::ptrdiff_t>(first));
-  const auto at = list.begin() + static_cast<std::ptrdiff_t>(first + common);
-  if (removed > common)
-    list.erase(at, at + static_cast<std::ptrdiff_t>(removed - common));
-  else
-    list.insert(at, added.begin() + static_cast<std::ptrdiff_t>(common), added.end());
-}
-
-}  // namespace
 
 bool Mesh::splice(const MeshSplice& c) {
   constexpr std::string_view op = "Mesh::splice";
@@ -102,8 +87,8 @@ bool Mesh::splice(const MeshSplice& c) {
         return false;
       }
   }
-  replaceRange(data_.positions, 3 * std::size_t{c.first}, 3 * std::size_t{c.removed}, c.positions);
-  replaceRange(data_.uvs, 2 * std::size_t{c.first}, 2 * std::size_t{c.removed}, c.uvs);
+  spliceRange(data_.positions, 3 * std::size_t{c.first}, 3 * std::size_t{c.removed}, c.positions);
+  spliceRange(data_.uvs, 2 * std::size_t{c.first}, 2 * std::size_t{c.removed}, c.uvs);
   if (!c.tailUVs.empty()) std::copy(c.tailUVs.begin(), c.tailUVs.end(), data_.uvs.begin() + 2 * static_cast<std::ptrdiff_t>(c.uvFirst));
   if (newIndices) {
     data_.indices.resize(c.indexFirst);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/splice.h"
 #include "geometry/builders/box_tree.h"
 #include "geometry/builders/point2d.h"
 
@@ -431,18 +432,6 @@ bool sameBits(const Vec3& a, const Vec3& b) {
          std::memcmp(&a.z, &b.z, sizeof(float)) == 0;
 }
 
-template <class T>
-void spliceInto(std::vector<T>& list, std::size_t first, std::size_t removed, std::span<const T> added) {
-  const std::size_t common = std::min(removed, added.size());
-  std::copy(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(common),
-            list.begin() + static_cast<std::ptrdiff_t>(first));
-  const auto at = list.begin() + static_cast<std::ptrdiff_t>(first + common);
-  if (removed > common)
-    list.erase(at, at + static_cast<std::ptrdiff_t>(removed - common));
-  else
-    list.insert(at, added.begin() + static_cast<std::ptrdiff_t>(common), added.end());
-}
-
 /// The uncut lower vertex of rib r: the built one unless the repair cut it (`cut`: its entry).
 SegmentBox ribBox(const PointList& v, std::size_t r, const Vec3& uncutLower) {
   return widened(boxOf(D2::of(v[2 * r]), D2::of(uncutLower)));
@@ -558,7 +547,7 @@ std::optional<OutlinePatch> patchVertical(const StripOutlineInput& input, const 
   PointList groups(6 * (newEnd - g0));
   for (std::size_t g = g0; g < newEnd; ++g) verticalGroup(pts[g], pts[g + 1], offset, down, &groups[6 * (g - g0)]);
   if (!allFinite(groups)) return std::nullopt;
-  spliceInto<Vec3>(outline.vertexes, 6 * g0, 6 * (oldEnd - g0), groups);
+  spliceRange<Vec3>(outline.vertexes, 6 * g0, 6 * (oldEnd - g0), groups);
   OutlinePatch patch{static_cast<uint32_t>(6 * g0), static_cast<uint32_t>(6 * (oldEnd - g0)),
                      static_cast<uint32_t>(groups.size()), {static_cast<uint32_t>(outline.vertexes.size()), {}}};
   patch.changed.add(patch.firstVertex, patch.firstVertex + patch.addedVertices);
@@ -645,7 +634,7 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
     if (seam) addSeamEdges(mOld);
   }
 
-  spliceInto<Vec3>(v, 2 * lo, 2 * (hiOld - lo), rebuilt);
+  spliceRange<Vec3>(v, 2 * lo, 2 * (hiOld - lo), rebuilt);
   const std::size_t pairs = v.size() / 2;
   OutlinePatch patch{static_cast<uint32_t>(2 * lo), static_cast<uint32_t>(2 * (hiOld - lo)),
                      static_cast<uint32_t>(rebuilt.size()), {static_cast<uint32_t>(v.size()), {}}};
