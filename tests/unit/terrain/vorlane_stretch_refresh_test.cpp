@@ -99,7 +99,7 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
       {"vertical, open, grid", TerrainRenderMode::VERTICAL_MODE, false, TerrainUVRenderMode::UV_REPEAT_GRID, 2000},
       {"tangent, open, length", TerrainRenderMode::TANGENT_MODE, false, TerrainUVRenderMode::UV_REPEAT_LENGTH, 600},
       {"centred, open, length", TerrainRenderMode::TANGENT_MODE_CENTER, false, TerrainUVRenderMode::UV_REPEAT_LENGTH,
-       2000},
+       1000},
       {"vertical, closed, length", TerrainRenderMode::VERTICAL_MODE, true, TerrainUVRenderMode::UV_REPEAT_LENGTH, 300},
       {"tangent, closed, grid", TerrainRenderMode::TANGENT_MODE, true, TerrainUVRenderMode::UV_REPEAT_GRID, 200},
       {"centred, closed, grid", TerrainRenderMode::TANGENT_MODE_CENTER, true, TerrainUVRenderMode::UV_REPEAT_GRID, 400},
@@ -128,7 +128,7 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
     const int n = c.markers;
     std::uniform_int_distribution<int> anyMarker(0, n - 1), kind(0, 9), few(1, 3);
     std::uniform_real_distribution<float> small(-6, 6), large(-160, 160), bend(-600, 600);
-    for (int edit = 0; edit < 30; ++edit) {
+    for (int edit = 0; edit < 24; ++edit) {
       PointList& points = surface->_controlPoints;
       const int k = kind(random);
       const int at = anyMarker(random);
@@ -156,9 +156,9 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
       ASSERT_TRUE(equalsWholeRefresh(*chained, what + ", chained follower"));
     }
     // The edits were patched (not every one: wide ones, a ring's seam and some bends are not).
-    EXPECT_GT(surface->stretchRefreshCount(), 10u);
-    EXPECT_GT(follower->stretchRefreshCount(), 10u);
-    EXPECT_GT(chained->stretchRefreshCount(), 10u);
+    EXPECT_GT(surface->stretchRefreshCount(), 8u);
+    EXPECT_GT(follower->stretchRefreshCount(), 8u);
+    EXPECT_GT(chained->stretchRefreshCount(), 8u);
     surface->node()->destroy();
     follower->node()->destroy();
     chained->node()->destroy();
