@@ -239,17 +239,26 @@ bool addPolygons(std::vector<Ring> rings, OutlineUnion& result) {
   return consistent;
 }
 
-/// The outer ring and holes of one node of Clipper's tree (holes are its direct children).
-ClipperLib::Paths contoursOf(const ClipperLib::PolyNode& node) {
-  ClipperLib::Paths contours{node.Contour};
-  for (const ClipperLib::PolyNode* hole : node.Childs)
-    if (hole->Contour.size() >= 3) contours.push_back(hole->Contour);
-  return contours;
+/// A contour of Clipper's (integer units) as a ring of doubles, for the tests below.
+Ring asRing(const ClipperLib::Path& contour) {
+  Ring ring;
+  ring.reserve(contour.size());
+  for (const IntPoint& p : contour) ring.push_back({static_cast<double>(p.X), static_cast<double>(p.Y)});
+  return ring;
 }
 
-/// Runs Clipper on `subject` (non-zero), and on `slabs` when given, and adds what comes out.
-/// The tree nests holes under their outer ring and islands inside holes under the hole; every
-/// outer ring, however deep, makes polygons with its direct children as holes.
+/// Runs Clipper on `subject` (non-zero), and on `slabs` when given, and hands each outer ring
+/// with its holes (`each(contours)`, the outer ring first) to `each`. The tree nests holes under
+/// their outer ring and islands inside holes under the hole; every outer ring, however deep,
+/// makes polygons with its direct children as holes.
+///
+/// A hole one of whose corners lies within rounding of its outer ring's edge may come out at the
+/// top of the tree, as if no ring held it: Clipper decides where a hole belongs by testing one of
+/// its corners against the rings around it, and that corner is on the edge. What such a hole
+/// bounds is not ground, but the ring around it is still counted whole: so it is given to the
+/// outer ring whose ground its inside lies in (tested beside the middle of its longest edge, as
+/// addPolygons does). A hole that lies in no ring's ground (Clipper leaves such slivers where an
+/// outline touches itself) is dropped.
 /// `strictlySimple`: Clipper's slower mode, which leaves no ring touching itself or another.
 template <class EachNode>
 void clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& slabs, ClipperLib::ClipType type,
@@ -260,8 +269,35 @@ void clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& slabs, Clip
   if (!slabs.empty()) clipper.AddPaths(slabs, ClipperLib::ptClip, true);
   ClipperLib::PolyTree tree;
   clipper.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
-    if (!node->IsHole() && node->Contour.size() >= 3) each(contoursOf(*node));
+  std::vector<const ClipperLib::PolyNode*> outers;
+  std::vector<const ClipperLib::Path*> strays;  // holes at the top of the tree
+  for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+    if (node->IsHole() || node->Contour.size() < 3) continue;
+    if (node->Parent == &tree && !ClipperLib::Orientation(node->Contour))
+      strays.push_back(&node->Contour);
+    else
+      outers.push_back(node);
+  }
+  std::vector<std::vector<const ClipperLib::Path*>> adopted(outers.size());
+  for (const ClipperLib::Path* stray : strays) {
+    const PlanePoint probe = probeOf(asRing(*stray));
+    for (size_t i = 0; i < outers.size(); ++i) {
+      if (!inside(probe, asRing(outers[i]->Contour))) continue;
+      bool inHole = false;
+      for (const ClipperLib::PolyNode* hole : outers[i]->Childs)
+        inHole = inHole || (hole->Contour.size() >= 3 && inside(probe, asRing(hole->Contour)));
+      if (inHole) continue;
+      adopted[i].push_back(stray);
+      break;
+    }
+  }
+  for (size_t i = 0; i < outers.size(); ++i) {
+    ClipperLib::Paths contours{outers[i]->Contour};
+    for (const ClipperLib::PolyNode* hole : outers[i]->Childs)
+      if (hole->Contour.size() >= 3) contours.push_back(hole->Contour);
+    for (const ClipperLib::Path* stray : adopted[i]) contours.push_back(*stray);
+    each(contours);
+  }
 }
 
 /// The union as unionOfOutline describes it; false when Clipper's rings did not nest as they
@@ -277,9 +313,6 @@ bool unionOf(const Ring& outline, const ScaledOutline& scaled, size_t pointsPerS
   };
 
   clip({scaled.path}, {}, ClipperLib::ctUnion, strictlySimple, [&](const ClipperLib::Paths& contours) {
-    // Clipper may leave a hole at the top of its tree, winding as holes do (it does for slivers
-    // where an outline touches itself): what it bounds is not ground, whatever holds it.
-    if (!ClipperLib::Orientation(contours[0])) return;
     size_t points = 0;
     for (const ClipperLib::Path& c : contours)
       for (const IntPoint& p : c) {

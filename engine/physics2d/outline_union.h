@@ -26,6 +26,9 @@
 // Where the outline runs back along itself, Clipper may give a loop of ground a hole's
 // orientation; a hole that no outer ring of its node holds shows it, and the union is then run
 // again in Clipper's strictly simple mode (slower on long outlines, so not the first try).
+// A hole with a corner within rounding of its outer ring's edge may come out at the top of
+// Clipper's tree, held by nothing; it is given back to the outer ring whose ground it lies in,
+// else that ring would be filled over the bay the hole bounds.
 //
 // Corners that Clipper passes through come back with their exact input coordinates; only crossing
 // points and slab cuts are new, rounded to float as everything Box2D receives is. Clipper's sweep runs along

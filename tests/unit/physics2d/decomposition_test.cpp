@@ -502,34 +502,39 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
   }
 }
 
-// Open: Clipper (on its swapped axes, either mode) leaves out a 133 px² bay of this outline whose
-// corners lie within 0.0004 px of another of its edges, so the pieces cover it; on unswapped axes
-// it keeps the bay but as a ring passing two corners twice, interleaved, which the pinch split
-// does not take apart. The 44-point outline's union likewise holds 76,700 px² the outline does
-// not enclose (before holes a hair from their outer ring were welded, its polygon was dropped as
-// untriangulable instead). Enabled once the union finds such bays.
-TEST(ConvexDecomposition, DISABLED_ABayWhoseCornersAHairFromAnotherEdgeStaysOpen) {
-  const std::vector<Vec2> crossing44 = {
-      {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943},
-      {-604.625f, -526.4375f}, {-266, -92}, {-222.6875f, 32.6875f}, {-264, 51}, {-264, 51},
-      {-114.3125f, 551.4375f}, {45, 856}, {74.9375f, 18.625f}, {122, -711}, {338.1875f, 129.75f}, {568, 956},
-      {794.9375f, 232.1875f}, {754, -727}, {-82.875f, -940.1875f}, {-943, -943}, {-944.674194f, -431.002747f},
-      {-147.887802f, -428.397339f}, {258.698578f, -324.822571f}, {350.442566f, 173.810883f},
-      {596.04071f, -767.238892f}, {785.457092f, 10.0560522f}, {104.970795f, -892.335205f},
-      {-232.932053f, 3.19561672f}, {-362.729523f, -941.1026f}, {362.136902f, 357.651367f},
-      {79.4760895f, -51.7382584f}, {79.4760895f, -51.7382584f}, {384.516663f, 296.318207f},
-      {94.7303238f, -288.229492f}, {-203.970337f, -845.257751f}, {-545.591309f, -1265.81628f},
-      {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f},
-      {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f}, {-944.674194f, -431.002747f}};
-  expectTiles(crossing44, decomposeConvex(crossing44), "44 points crossing: the union holds ground not enclosed");
-  const std::vector<Vec2> outline = {
-      {505, 761}, {761, 761}, {830, 500}, {152, 766}, {274, -360}, {152, 761}, {761, 761}, {761, 761},
-      {-1200, 1023}, {-1200, 1023}, {-1200, 1023}, {505, 761}, {500.111389f, 697},
-      {-1209.72046f, 959.742493f}, {-1209.72046f, 959.742493f}, {-1209.72046f, 959.742493f},
-      {769.475403f, 824.43634f}, {769.475403f, 824.43634f}, {152.600067f, 760.46167f},
-      {146.285172f, 816.122131f}, {109.370972f, 821.794617f}, {735.862244f, 605.682434f}, {711.720825f, 697},
-      {500.111389f, 697}};
-  expectTiles(outline, decomposeConvex(outline), "24 points crossing: a bay a hair from another edge");
+// Holes of the union whose corners lie within rounding of their outer ring's edge: Clipper
+// tested such a corner to find the ring holding the hole, found none, and put the hole at the top
+// of its tree, where it was taken for a sliver and dropped. The outer ring was then filled whole,
+// over the bay the hole bounds: 92.6 px² of pieces outside the 24-point outline (its 133 px² bay
+// has two corners 0.0004 px from another edge), 75,800 px² outside the 44-point one.
+TEST(ConvexDecomposition, ABayWhoseCornersAHairFromAnotherEdgeStaysOpen) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> outline;
+  } cases[] = {
+      {"44 points crossing: a 76,700 px² hole with corners on two edges of its outer ring",
+       {
+        {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943}, {-943, -943},
+        {-604.625f, -526.4375f}, {-266, -92}, {-222.6875f, 32.6875f}, {-264, 51}, {-264, 51},
+        {-114.3125f, 551.4375f}, {45, 856}, {74.9375f, 18.625f}, {122, -711}, {338.1875f, 129.75f}, {568, 956},
+        {794.9375f, 232.1875f}, {754, -727}, {-82.875f, -940.1875f}, {-943, -943}, {-944.674194f, -431.002747f},
+        {-147.887802f, -428.397339f}, {258.698578f, -324.822571f}, {350.442566f, 173.810883f},
+        {596.04071f, -767.238892f}, {785.457092f, 10.0560522f}, {104.970795f, -892.335205f},
+        {-232.932053f, 3.19561672f}, {-362.729523f, -941.1026f}, {362.136902f, 357.651367f},
+        {79.4760895f, -51.7382584f}, {79.4760895f, -51.7382584f}, {384.516663f, 296.318207f},
+        {94.7303238f, -288.229492f}, {-203.970337f, -845.257751f}, {-545.591309f, -1265.81628f},
+        {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f},
+        {-545.591309f, -1265.81628f}, {-545.591309f, -1265.81628f}, {-944.674194f, -431.002747f}}},
+      {"24 points crossing: a 133 px² bay with two corners 0.0004 px from another edge",
+       {
+        {505, 761}, {761, 761}, {830, 500}, {152, 766}, {274, -360}, {152, 761}, {761, 761}, {761, 761},
+        {-1200, 1023}, {-1200, 1023}, {-1200, 1023}, {505, 761}, {500.111389f, 697},
+        {-1209.72046f, 959.742493f}, {-1209.72046f, 959.742493f}, {-1209.72046f, 959.742493f},
+        {769.475403f, 824.43634f}, {769.475403f, 824.43634f}, {152.600067f, 760.46167f},
+        {146.285172f, 816.122131f}, {109.370972f, 821.794617f}, {735.862244f, 605.682434f}, {711.720825f, 697},
+        {500.111389f, 697}}},
+  };
+  for (const Case& c : cases) expectTiles(c.outline, decomposeConvex(c.outline), c.name);
 }
 
 }  // namespace
