@@ -209,8 +209,8 @@ PlanePoint probeOf(const Ring& hole) {
 }
 
 /// One outer node of Clipper's tree with its holes, cut at pinches into simple polygons: loops
-/// that wind like the outer ring are outer rings, the others holes of the outer ring around them.
-/// False when a hole lies in none of them: Clipper gave a loop the wrong orientation.
+/// that wind like the outer ring are outer rings, the others holes of the smallest outer ring
+/// around them. False when a hole lies in none of them: Clipper gave a loop the wrong orientation.
 bool addPolygons(std::vector<Ring> rings, OutlineUnion& result) {
   const bool outerIsCounterClockwise = doubleArea(rings[0]) > 0;
   std::vector<Ring> outers, holes;
@@ -226,10 +226,19 @@ bool addPolygons(std::vector<Ring> rings, OutlineUnion& result) {
   for (Ring& outer : outers) result.polygons.push_back({std::move(outer), {}});
   bool consistent = true;
   for (Ring& hole : holes) {
+    // The smallest outer ring that holds the hole: an island inside it (smaller than the hole)
+    // may come so near its edge that the probe falls inside the island too.
     size_t owner = result.polygons.size();
+    const double holeArea = -doubleArea(hole);
+    double ownerArea = INFINITY;
     const PlanePoint probe = probeOf(hole);
-    for (size_t i = first; i < result.polygons.size(); ++i)
-      if (inside(probe, result.polygons[i].outer)) owner = i;
+    for (size_t i = first; i < result.polygons.size(); ++i) {
+      const double area = doubleArea(result.polygons[i].outer);
+      if (area > holeArea && area < ownerArea && inside(probe, result.polygons[i].outer)) {
+        owner = i;
+        ownerArea = area;
+      }
+    }
     if (owner == result.polygons.size()) {
       consistent = false;
       owner = first;
@@ -281,8 +290,9 @@ void clip(const ClipperLib::Paths& subject, const ClipperLib::Paths& slabs, Clip
   std::vector<std::vector<const ClipperLib::Path*>> adopted(outers.size());
   for (const ClipperLib::Path* stray : strays) {
     const PlanePoint probe = probeOf(asRing(*stray));
+    const double strayArea = -ClipperLib::Area(*stray);
     for (size_t i = 0; i < outers.size(); ++i) {
-      if (!inside(probe, asRing(outers[i]->Contour))) continue;
+      if (ClipperLib::Area(outers[i]->Contour) <= strayArea || !inside(probe, asRing(outers[i]->Contour))) continue;
       bool inHole = false;
       for (const ClipperLib::PolyNode* hole : outers[i]->Childs)
         inHole = inHole || (hole->Contour.size() >= 3 && inside(probe, asRing(hole->Contour)));

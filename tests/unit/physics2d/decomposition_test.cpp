@@ -506,7 +506,9 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
 // tested such a corner to find the ring holding the hole, found none, and put the hole at the top
 // of its tree, where it was taken for a sliver and dropped. The outer ring was then filled whole,
 // over the bay the hole bounds: 92.6 px² of pieces outside the 24-point outline (its 133 px² bay
-// has two corners 0.0004 px from another edge), 75,800 px² outside the 44-point one.
+// has two corners 0.0004 px from another edge), 75,800 px² outside the 44-point one. Likewise a
+// hole whose longest edge has an island inside the hole a hair from it was given to the island,
+// the last ring its probe beside that edge fell in: 311,000 px² of pieces overlapping.
 TEST(ConvexDecomposition, ABayWhoseCornersAHairFromAnotherEdgeStaysOpen) {
   struct Case {
     const char* name;
@@ -533,6 +535,15 @@ TEST(ConvexDecomposition, ABayWhoseCornersAHairFromAnotherEdgeStaysOpen) {
         {769.475403f, 824.43634f}, {769.475403f, 824.43634f}, {152.600067f, 760.46167f},
         {146.285172f, 816.122131f}, {109.370972f, 821.794617f}, {735.862244f, 605.682434f}, {711.720825f, 697},
         {500.111389f, 697}}},
+      {"26 points crossing: an island inside a hole, a hair from the hole's longest edge",
+       {
+        {-52, -979}, {-99.3125f, -560.3125f}, {-52, -52}, {-52, -168.9375f}, {-52, -262}, {-55.25f, 412.125f},
+        {-52, 856}, {-70.0625f, -171.625f}, {0, -1196}, {403.0625f, -694.3125f}, {705, -52}, {370.5625f, -501.9375f},
+        {-52, -979}, {327.575409f, 221.71553f}, {-27.2607861f, -178.885681f}, {3341.7312f, 4353.60791f},
+        {840.44458f, -967.386169f}, {-421.409424f, -2538.00195f}, {-582.369995f, -184.618332f},
+        {1191.19312f, 100718.234f}, {456.759033f, 411.484802f}, {-54.3699417f, 721.16748f},
+        {-70.0152588f, -168.9375f}, {-62.6131096f, -280.541565f}, {322.539673f, -556.154053f},
+        {327.575409f, 221.71553f}}},
   };
   for (const Case& c : cases) expectTiles(c.outline, decomposeConvex(c.outline), c.name);
 }
