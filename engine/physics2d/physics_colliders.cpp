@@ -167,22 +167,32 @@ b2PolygonShape PhysicsWorld2D::Impl::polygonOf(std::span<const Vec2> piece) {
   return polygon;
 }
 
-/// The pieces a followed polygon's cover changes, when its points moved the cover can follow;
-/// nothing for a full build. A collider built in full since the last step is built in full
+/// The pieces a followed polygon's cover changes (its ConvexCover, or for a long outline its
+/// SlabCover), when its points moved the cover can follow; nothing for a full build. A collider built in full since the last step is built in full
 /// again, so that what a scene holds after loading never depends on how often it was refreshed.
 std::optional<CoverChange> PhysicsWorld2D::Impl::localChange(ColliderRecord& c) const {
-  if (c.shape.kind != ColliderShape::Kind::Polygon || !c.cover.following() || c.fullBuildStep == steps ||
+  if (c.shape.kind != ColliderShape::Kind::Polygon || !(c.cover.following() || c.slabs.following()) ||
+      c.fullBuildStep == steps ||
       !c.shape.offset.isFinite())
     return std::nullopt;
   const OutlineChange* changed = c.pendingChange ? &*c.pendingChange : nullptr;
-  std::optional<CoverChange> change = c.cover.update(localOutline(c.shape), changed);
-  const bool inStep =
-      !change || c.fixtures.size() + change->added.size() == c.cover.pieceCount() + change->removed.size();
+  const bool bySlabs = !c.cover.following();
+  std::optional<CoverChange> change =
+      bySlabs ? c.slabs.update(localOutline(c.shape), changed) : c.cover.update(localOutline(c.shape), changed);
+  const size_t pieces = bySlabs ? c.slabs.pieceCount() : c.cover.pieceCount();
+  const bool inStep = !change || c.fixtures.size() + change->added.size() == pieces + change->removed.size();
   VL_ASSERT(inStep, "a followed polygon keeps one fixture per piece of its cover");
   if (!inStep) {
-    c.cover.clear();  // release builds: build the collider in full instead
+    // Release builds: build the collider in full instead.
+    c.cover.clear();
+    c.slabs.clear();
     return std::nullopt;
   }
+  // A long outline's crossing is told when it starts, as a full build tells it, not every frame.
+  if (bySlabs && change && c.slabs.crossingPoints() > 0 && !c.crossingTold)
+    physicsWarn(describe(c) + " of " + std::to_string(c.shape.points.size()) + " points: outline crosses itself at " +
+                std::to_string(c.slabs.crossingPoints()) + " point(s) where it changed; the loops it makes there are solid");
+  if (bySlabs && change && !change->added.empty()) c.crossingTold = c.slabs.crossingPoints() > 0;
   return change;
 }
 
@@ -192,6 +202,7 @@ bool PhysicsWorld2D::Impl::lostCorners(ColliderRecord& c, size_t changed) {
   if (changed == 0) return false;
   physicsWarn(describe(c) + ": Box2D dropped corners of " + std::to_string(changed) + " convex piece(s)");
   c.cover.clear();
+  c.slabs.clear();
   return true;
 }
 
@@ -258,6 +269,7 @@ void PhysicsWorld2D::Impl::build(uint32_t colliderIndex, ColliderRecord& c) {
   if (!b) return;
   c.rebuildPending = false;
   c.cover.clear();
+  c.slabs.clear();
   c.fullBuildStep = steps;
   if (std::string far = partBeyondBound(c.shape); !far.empty()) {
     physicsWarn(describe(c) + ": " + far + "; no shape built");
@@ -309,7 +321,11 @@ void PhysicsWorld2D::Impl::build(uint32_t colliderIndex, ColliderRecord& c) {
       size_t changed = 0;
       for (const std::vector<Vec2>& piece : pieces.pieces) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
       // Never expected: the split checks every piece the way b2PolygonShape::Set builds it.
-      if (!lostCorners(c, changed)) c.cover.reset(local, pieces, options);
+      if (!lostCorners(c, changed)) {
+        c.cover.reset(local, pieces, options);
+        if (!c.cover.following()) c.slabs.reset(local, pieces, options);
+        c.crossingTold = pieces.problems.size() > 0;
+      }
       break;
     }
   }

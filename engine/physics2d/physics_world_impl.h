@@ -21,6 +21,7 @@
 
 #include "engine/core/world_bound.h"
 #include "engine/physics2d/convex_cover.h"
+#include "engine/physics2d/slab_cover.h"
 #include "engine/physics2d/convex_decomposition.h"
 #include "engine/physics2d/debug_draw.h"
 #include "engine/physics2d/physics_log.h"
@@ -86,6 +87,8 @@ struct ColliderRecord {
   /// when every replacement since told it; none, compare every point.
   std::optional<OutlineChange> pendingChange;
   ConvexCover cover;  ///< a polygon's pieces, followed when its last full build was clean
+  SlabCover slabs;    ///< a long polygon's pieces by slabs, when the cover does not follow it
+  bool crossingTold = false;  ///< the last message about the polygon told a repair or crossing
   uint64_t fullBuildStep = 0;  ///< the world's step count at the last full build
 };
 

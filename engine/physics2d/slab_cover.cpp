@@ -1,0 +1,379 @@
+#include "engine/physics2d/slab_cover.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "engine/core/invariant.h"
+#include "engine/core/world_bound.h"
+#include "engine/physics2d/outline_union.h"
+#include "engine/physics2d/ring_crossing.h"
+
+namespace vl {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+double along(Vec2 p, int axis) { return axis == 0 ? p.x : p.y; }
+double across(Vec2 p, int axis) { return axis == 0 ? p.y : p.x; }
+
+PlanePoint planePoint(double alongValue, double acrossValue, int axis) {
+  return axis == 0 ? PlanePoint{alongValue, acrossValue} : PlanePoint{acrossValue, alongValue};
+}
+
+/// Where edge p–q crosses the cut at `cut` (strictly between its ends along the axis), the other
+/// coordinate rounded to float as every corner is. The ends are taken in one order whichever way
+/// the edge runs, so the slabs on both sides of the cut get the same point.
+double crossingAt(Vec2 p, Vec2 q, double cut, int axis) {
+  if (along(p, axis) > along(q, axis) || (along(p, axis) == along(q, axis) && across(p, axis) > across(q, axis)))
+    std::swap(p, q);
+  const double t = (cut - along(p, axis)) / (along(q, axis) - along(p, axis));
+  return static_cast<float>(across(p, axis) + t * (across(q, axis) - across(p, axis)));
+}
+
+/// `value`, or the kept slab's corner on the cut it rounds to (Clipper's rounding of the full
+/// build's slab cuts, a thousandth of a pixel, against ours).
+double snapped(double value, const std::vector<double>& kept) {
+  if (kept.empty()) return value;
+  const double tolerance = 0.01 + 1e-6 * std::abs(value);
+  auto it = std::lower_bound(kept.begin(), kept.end(), value);
+  double best = value, distance = tolerance;
+  if (it != kept.end() && *it - value <= distance) {
+    best = *it;
+    distance = *it - value;
+  }
+  if (it != kept.begin() && value - *(it - 1) <= distance) best = *(it - 1);
+  return best;
+}
+
+/// The outline clipped to the slab low ≤ along ≤ high (either may be infinite): each edge's
+/// stretch within it; a detour beyond a cut becomes the straight run along the cut between where
+/// it left and came back. Points on a cut beside a kept slab take that slab's corners.
+Ring clippedToSlab(std::span<const Vec2> outline, int axis, double low, double high,
+                   const std::vector<double>& keptLow, const std::vector<double>& keptHigh) {
+  Ring ring;
+  auto push = [&ring](const PlanePoint& p) {
+    if (ring.empty() || ring.back() != p) ring.push_back(p);
+  };
+  const size_t n = outline.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 p = outline[i], q = outline[i + 1 < n ? i + 1 : 0];
+    const double a = along(p, axis), b = along(q, axis);
+    const bool crossesLow = (a < low && b > low) || (a > low && b < low);
+    const bool crossesHigh = (a < high && b > high) || (a > high && b < high);
+    auto crossing = [&](double cut, const std::vector<double>& kept) {
+      push(planePoint(cut, snapped(crossingAt(p, q, cut, axis), kept), axis));
+    };
+    if (a <= b) {
+      if (crossesLow) crossing(low, keptLow);
+      if (crossesHigh) crossing(high, keptHigh);
+    } else {
+      if (crossesHigh) crossing(high, keptHigh);
+      if (crossesLow) crossing(low, keptLow);
+    }
+    if (b >= low && b <= high) push({q.x, q.y});
+  }
+  while (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
+  return ring;
+}
+
+std::vector<Vec2> floatPiece(const Ring& piece) {
+  std::vector<Vec2> out;
+  out.reserve(piece.size());
+  for (const PlanePoint& p : piece) out.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
+  return out;
+}
+
+double middleOf(const std::vector<Vec2>& piece, int axis) {
+  double sum = 0;
+  for (Vec2 p : piece) sum += along(p, axis);
+  return sum / static_cast<double>(piece.size());
+}
+
+}  // namespace
+
+void SlabCover::clear() {
+  outline_.clear();
+  cuts_.clear();
+  pieces_.clear();
+  middles_.clear();
+  crossingPoints_ = 0;
+}
+
+void SlabCover::reset(std::span<const Vec2> outline, const ConvexDecomposition& full,
+                      const ConvexDecompositionOptions& options) {
+  clear();
+  const size_t n = outline.size();
+  if (n < kMinPoints || full.pieces.empty() || full.droppedArea > 0 || outline.front() == outline.back()) return;
+  limits_.minVertexDistance = std::max(0.0, double{options.minVertexDistance});
+  limits_.minArea = std::max(0.0, double{options.minPieceArea});
+  limits_.maxCorners = static_cast<size_t>(std::clamp(options.maxVertices, 3, static_cast<int>(kMaxPieceCorners)));
+  // Nothing the full build's cleaning would have dropped. Points it welded are fine: cutting a
+  // slab drops a corner too close to the one before as the full build does (convexPieces).
+  double lo[2] = {kInfinity, kInfinity}, hi[2] = {-kInfinity, -kInfinity};
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 p = outline[i];
+    if (!withinWorldBound(p)) return;
+    lo[0] = std::min(lo[0], double{p.x}), hi[0] = std::max(hi[0], double{p.x});
+    lo[1] = std::min(lo[1], double{p.y}), hi[1] = std::max(hi[1], double{p.y});
+  }
+  axis_ = hi[0] - lo[0] > hi[1] - lo[1] ? 0 : 1;
+  // The cuts: lines no piece reaches over. Sorted by where they start, a piece that starts no
+  // earlier than every piece before it ends leaves one there.
+  const size_t count = full.pieces.size();
+  std::vector<double> low(count), high(count);
+  for (size_t k = 0; k < count; ++k) {
+    low[k] = kInfinity, high[k] = -kInfinity;
+    for (Vec2 p : full.pieces[k]) {
+      low[k] = std::min(low[k], along(p, axis_));
+      high[k] = std::max(high[k], along(p, axis_));
+    }
+  }
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&low](size_t a, size_t b) { return low[a] < low[b]; });
+  double reach = high[order[0]];
+  for (size_t k = 1; k < count; ++k) {
+    const double start = low[order[k]];
+    if (start >= reach && (cuts_.empty() || start > cuts_.back())) cuts_.push_back(static_cast<float>(start));
+    reach = std::max(reach, high[order[k]]);
+  }
+  outline_.assign(outline.begin(), outline.end());
+  pieces_ = full.pieces;
+  middles_.reserve(count);
+  for (const std::vector<Vec2>& piece : pieces_) middles_.push_back(middleOf(piece, axis_));
+}
+
+size_t SlabCover::slabOf(double at) const {
+  return static_cast<size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), at) - cuts_.begin());
+}
+
+std::vector<float> SlabCover::finerCuts(std::span<const Vec2> outline, double low, double high) const {
+  std::vector<double> at;
+  for (Vec2 p : outline)
+    if (const double a = along(p, axis_); a > low && a < high) at.push_back(a);
+  std::vector<float> cuts;
+  if (at.size() <= 2 * kPointsPerSlab) return cuts;
+  std::sort(at.begin(), at.end());
+  for (size_t i = kPointsPerSlab; i + kPointsPerSlab / 2 < at.size(); i += kPointsPerSlab) {
+    const float cut = static_cast<float>(at[i - 1] + (at[i] - at[i - 1]) / 2);
+    if (cut > low && cut < high && (cuts.empty() || cut > cuts.back())) cuts.push_back(cut);
+  }
+  return cuts;
+}
+
+bool SlabCover::cutSlab(std::span<const Vec2> outline, double low, double high, const std::vector<double>& keptLow,
+                        const std::vector<double>& keptHigh, std::vector<std::vector<Vec2>>& made,
+                        size_t& crossings) const {
+  Ring ring = clippedToSlab(outline, axis_, low, high, keptLow, keptHigh);
+  if (ring.size() < 3) return true;
+  // The points on the two cuts stay corners: the neighbouring slabs' pieces meet them there.
+  std::vector<PlanePoint> fixed;
+  const size_t a = static_cast<size_t>(axis_);
+  for (const PlanePoint& p : ring)
+    if (p[a] == low || p[a] == high) fixed.push_back(p);
+  std::vector<PolygonWithHoles> polygons;
+  if (ringsCross({&ring, 1}, 16 * ring.size()) == Crossing::No) {
+    const double area = doubleArea(ring);
+    if (area == 0) return true;
+    if (area < 0) std::reverse(ring.begin(), ring.end());
+    polygons.push_back({std::move(ring), {}});
+  } else {
+    OutlineUnion united = unionOfOutline(ring, 0);
+    crossings += united.crossingPoints;
+    fixed.insert(fixed.end(), united.newCorners.begin(), united.newCorners.end());
+    polygons = std::move(united.polygons);
+  }
+  std::sort(fixed.begin(), fixed.end());
+  fixed.erase(std::unique(fixed.begin(), fixed.end()), fixed.end());
+  for (const PolygonWithHoles& polygon : polygons) {
+    const ConvexPieces cut = convexPieces(polygon, limits_, fixed);
+    if (cut.slivers > 0 || cut.untriangulatedArea > 0) return false;  // the full build reports what it drops
+    for (const Ring& piece : cut.pieces) made.push_back(floatPiece(piece));
+  }
+  return true;
+}
+
+std::vector<SlabCover::Run> SlabCover::changedRuns(std::span<const Vec2> outline, const OutlineChange* changed) const {
+  const size_t n = outline_.size();
+  auto same = [&](size_t before, size_t after) {
+    return outline[after].x == outline_[before].x && outline[after].y == outline_[before].y;
+  };
+  std::vector<Run> runs;
+  if (outline.size() == n) {
+    // The same number of points: the ones that moved, each a run; with a change told, only its
+    // spans are compared.
+    auto compare = [&](size_t i) {
+      if (same(i, i)) return;
+      if (!runs.empty() && runs.back().last == i)
+        runs.back().last = runs.back().lastBefore = i + 1;
+      else
+        runs.push_back({i, i + 1, i, i + 1});
+    };
+    if (changed && changed->count == n && changed->wellFormed()) {
+      for (const IndexSpan& span : changed->spans)
+        for (size_t i = span.first; i < span.last; ++i) compare(i);
+#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
+      for (size_t i = 0; i < n; ++i)
+        VL_ASSERT(changed->contains(static_cast<uint32_t>(i)) || same(i, i),
+                  "a point outside the change the caller told is the one the cover stands on");
+#endif
+    } else {
+      for (size_t i = 0; i < n; ++i) compare(i);
+    }
+    return runs;
+  }
+  // Another number of points (a terrain's bend repair cut other ribs): matched from both ends,
+  // and between, around a run the two have in common (a band changed on its upper edge and on
+  // its lower one, far apart in the ring), a few times over.
+  auto split = [&](auto& self, size_t b0, size_t b1, size_t a0, size_t a1, int depth) -> void {
+    while (b0 < b1 && a0 < a1 && same(b0, a0)) ++b0, ++a0;
+    while (b1 > b0 && a1 > a0 && same(b1 - 1, a1 - 1)) --b1, --a1;
+    if (b0 == b1 && a0 == a1) return;
+    constexpr size_t kWindow = 1024;  // how far the run in common may have shifted
+    if (depth > 0 && a1 - a0 > 64 && b1 - b0 > 64)
+      for (size_t anchor : {(a0 + a1) / 2, (3 * a0 + a1) / 4, (a0 + 3 * a1) / 4}) {
+        const size_t guess = b0 + (anchor - a0) * (b1 - b0) / (a1 - a0);
+        const size_t from = guess > b0 + kWindow ? guess - kWindow : b0;
+        const size_t to = std::min(b1 - 1, guess + kWindow);
+        for (size_t b = from; b < to; ++b)
+          if (same(b, anchor) && same(b + 1, anchor + 1)) {
+            self(self, b0, b, a0, anchor, depth - 1);
+            self(self, b, b1, anchor, a1, depth - 1);
+            return;
+          }
+      }
+    runs.push_back({a0, a1, b0, b1});
+  };
+  split(split, 0, n, 0, outline.size(), 4);
+  std::sort(runs.begin(), runs.end(), [](const Run& l, const Run& r) { return l.first < r.first; });
+  return runs;
+}
+
+void SlabCover::adopt(std::span<const Vec2> outline, const std::vector<Run>& runs) {
+  if (outline.size() != outline_.size()) {
+    outline_.assign(outline.begin(), outline.end());
+    return;
+  }
+  for (const Run& run : runs)
+    std::copy(outline.begin() + static_cast<std::ptrdiff_t>(run.first),
+              outline.begin() + static_cast<std::ptrdiff_t>(run.last),
+              outline_.begin() + static_cast<std::ptrdiff_t>(run.first));
+}
+
+std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, const OutlineChange* changed) {
+  const size_t n = outline_.size(), count = outline.size();
+  if (n == 0 || count < 3) return std::nullopt;
+  const std::vector<Run> runs = changedRuns(outline, changed);
+  if (runs.empty()) return CoverChange{};
+
+  // The slabs that edges at changed points reach into, before and after.
+  std::vector<uint8_t> touched(cuts_.size() + 1, 0);
+  auto touch = [&](Vec2 p, Vec2 q) {
+    const double lo = std::min(along(p, axis_), along(q, axis_)), hi = std::max(along(p, axis_), along(q, axis_));
+    // The slabs whose open span meets [lo, hi]: an edge lying on a cut reaches into neither side.
+    const size_t first = slabOf(lo);
+    const size_t last = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), hi) - cuts_.begin());
+    for (size_t k = first; k <= last && k < touched.size(); ++k) touched[k] = 1;
+  };
+  // The edges from the point before a run to the point after it, in either outline.
+  auto touchEdges = [&](std::span<const Vec2> ring, size_t first, size_t last) {
+    const size_t size = ring.size();
+    for (size_t e = first + size - 1; e < last + size; ++e) touch(ring[e % size], ring[(e + 1) % size]);
+  };
+  for (const Run& run : runs) {
+    for (size_t i = run.first; i < run.last; ++i)
+      if (!withinWorldBound(outline[i])) return std::nullopt;
+    touchEdges(outline, run.first, run.last);
+    touchEdges(outline_, run.firstBefore, run.lastBefore);
+  }
+  std::vector<size_t> slab(pieces_.size());
+  size_t goneCount = 0;
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    slab[k] = slabOf(middles_[k]);
+    goneCount += touched[slab[k]];
+  }
+  if (4 * goneCount > 3 * pieces_.size()) return std::nullopt;
+
+  // Each touched slab cut again, beside kept slabs with their corners on the cut.
+  const size_t slabs = touched.size();
+  std::vector<std::vector<double>> keptLow(slabs), keptHigh(slabs);
+  std::vector<std::vector<size_t>> piecesOf(slabs);
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    const size_t s = slab[k];
+    if (touched[s]) {
+      piecesOf[s].push_back(k);
+      continue;
+    }
+    for (Vec2 p : pieces_[k]) {
+      const double a = along(p, axis_);
+      if (s + 1 < slabs && touched[s + 1] && a == cuts_[s]) keptLow[s + 1].push_back(across(p, axis_));
+      if (s > 0 && touched[s - 1] && a == cuts_[s - 1]) keptHigh[s - 1].push_back(across(p, axis_));
+    }
+  }
+  std::vector<std::vector<Vec2>> made;
+  std::vector<float> added;
+  size_t crossings = 0;
+  for (size_t s = 0; s < slabs; ++s) {
+    if (!touched[s]) continue;
+    std::sort(keptLow[s].begin(), keptLow[s].end());
+    std::sort(keptHigh[s].begin(), keptHigh[s].end());
+    const double low = s > 0 ? double{cuts_[s - 1]} : -kInfinity;
+    const double high = s < cuts_.size() ? double{cuts_[s]} : kInfinity;
+    const std::vector<float> finer = finerCuts(outline, low, high);
+    const size_t madeBefore = made.size();
+    static const std::vector<double> none;
+    for (size_t f = 0; f <= finer.size(); ++f) {
+      const double from = f == 0 ? low : double{finer[f - 1]};
+      const double to = f == finer.size() ? high : double{finer[f]};
+      if (!cutSlab(outline, from, to, f == 0 ? keptLow[s] : none, f == finer.size() ? keptHigh[s] : none, made,
+                   crossings))
+        return std::nullopt;
+    }
+    added.insert(added.end(), finer.begin(), finer.end());
+    // A slab whose part came out as it was (a moved edge only reached over it) keeps its pieces
+    // and their fixtures: the same part is always cut into the same pieces, in the same order.
+    const std::vector<size_t>& old = piecesOf[s];
+    if (finer.empty() && made.size() - madeBefore == old.size() &&
+        std::equal(old.begin(), old.end(), made.begin() + static_cast<std::ptrdiff_t>(madeBefore),
+                   [this](size_t k, const std::vector<Vec2>& piece) { return pieces_[k] == piece; })) {
+      made.resize(madeBefore);
+      touched[s] = 0;
+    }
+  }
+  if (std::none_of(touched.begin(), touched.end(), [](uint8_t t) { return t != 0; }) && added.empty()) {
+    adopt(outline, runs);
+    crossingPoints_ = crossings;
+    return CoverChange{};
+  }
+
+  // Nothing can fail from here on: take the change.
+  CoverChange change;
+  size_t kept = 0;
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    if (touched[slab[k]]) {
+      change.removed.push_back(static_cast<uint32_t>(k));
+      continue;
+    }
+    if (kept != k) {
+      pieces_[kept] = std::move(pieces_[k]);
+      middles_[kept] = middles_[k];
+    }
+    ++kept;
+  }
+  pieces_.resize(kept);
+  middles_.resize(kept);
+  for (std::vector<Vec2>& piece : made) {
+    middles_.push_back(middleOf(piece, axis_));
+    pieces_.push_back(piece);
+  }
+  change.added = std::move(made);
+  adopt(outline, runs);
+  cuts_.insert(cuts_.end(), added.begin(), added.end());
+  std::sort(cuts_.begin(), cuts_.end());
+  crossingPoints_ = crossings;
+  return change;
+}
+
+}  // namespace vl
