@@ -168,12 +168,12 @@ b2PolygonShape PhysicsWorld2D::Impl::polygonOf(std::span<const Vec2> piece) {
 }
 
 /// The pieces a followed polygon's cover changes (its ConvexCover, or for a long outline its
-/// SlabCover), when its points moved the cover can follow; nothing for a full build. A collider built in full since the last step is built in full
-/// again, so that what a scene holds after loading never depends on how often it was refreshed.
+/// SlabCover), when its points moved the cover can follow; nothing for a full build. A collider
+/// built in full since the last step is built in full again, so that what a scene holds after
+/// loading never depends on how often it was refreshed.
 std::optional<CoverChange> PhysicsWorld2D::Impl::localChange(ColliderRecord& c) const {
   if (c.shape.kind != ColliderShape::Kind::Polygon || !(c.cover.following() || c.slabs.following()) ||
-      c.fullBuildStep == steps ||
-      !c.shape.offset.isFinite())
+      c.fullBuildStep == steps || !c.shape.offset.isFinite())
     return std::nullopt;
   const OutlineChange* changed = c.pendingChange ? &*c.pendingChange : nullptr;
   const bool bySlabs = !c.cover.following();
@@ -191,7 +191,8 @@ std::optional<CoverChange> PhysicsWorld2D::Impl::localChange(ColliderRecord& c) 
   // A long outline's crossing is told when it starts, as a full build tells it, not every frame.
   if (bySlabs && change && c.slabs.crossingPoints() > 0 && !c.crossingTold)
     physicsWarn(describe(c) + " of " + std::to_string(c.shape.points.size()) + " points: outline crosses itself at " +
-                std::to_string(c.slabs.crossingPoints()) + " point(s) where it changed; the loops it makes there are solid");
+                std::to_string(c.slabs.crossingPoints()) +
+                " point(s) where it changed; the loops it makes there are solid");
   if (bySlabs && change && !change->added.empty()) c.crossingTold = c.slabs.crossingPoints() > 0;
   return change;
 }

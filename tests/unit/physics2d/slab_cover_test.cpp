@@ -111,7 +111,8 @@ TEST(SlabCover, LocalUpdatesTileLikeAFullBuild) {
       ASSERT_TRUE(cover.following()) << c.name;
       ASSERT_GT(cover.slabCount(), 4u) << c.name;
       for (int edit = 0; edit < 6; ++edit) {
-        const std::string name = std::string(c.name) + ", seed " + std::to_string(seed) + ", edit " + std::to_string(edit);
+        const std::string name =
+            std::string(c.name) + ", seed " + std::to_string(seed) + ", edit " + std::to_string(edit);
         if (c.undo && edit % 2 == 1) {
           outline = undone;
         } else {
