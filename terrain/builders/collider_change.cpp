@@ -1,5 +1,7 @@
 #include "terrain/builders/collider_change.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vl {
@@ -23,9 +25,33 @@ std::vector<uint32_t> startsOf(const std::vector<uint32_t>& counts) {
   return starts;
 }
 
+/// Whether `counts` lay `samples` out by `controlPoints` as the sampling does: a segment per
+/// control point (a ring) or per pair of neighbours, each of one step or more, that many samples
+/// after the first, and each segment starting on its control point (a Catmull-Rom curve passes
+/// through them; the samples are its points rounded to float). Counts from anywhere else (another
+/// sampling's, or wrong ones) would tell spans that miss what moved, and everything that follows
+/// the polygon by those spans would stand on points that are no longer there.
+bool laysOut(const std::vector<uint32_t>& counts, const PointList& controlPoints, bool closed,
+             std::span<const Vec3> samples) {
+  const size_t n = controlPoints.size();
+  if (n < 3 || counts.size() != (closed ? n : n - 1)) return false;
+  size_t at = 0;
+  for (size_t i = 0; i <= counts.size(); ++i) {
+    if (at >= samples.size()) return false;
+    const Vec3& control = controlPoints[i < n ? i : 0];
+    const Vec3& sample = samples[at];
+    const float tolerance = 1e-3f + 1e-6f * std::max(std::abs(control.x), std::abs(control.y));
+    if (!(std::abs(sample.x - control.x) <= tolerance && std::abs(sample.y - control.y) <= tolerance)) return false;
+    if (i == counts.size()) break;
+    if (counts[i] == 0 || counts[i] > samples.size()) return false;
+    at += counts[i];
+  }
+  return at + 1 == samples.size();
+}
+
 /// The samples the moved control points can change; nullopt when the two samplings do not line up.
 std::optional<OutlineChange> changedSamples(const ColliderTrace& previous, const ColliderTrace& current,
-                                            const std::vector<uint8_t>& moved) {
+                                            const std::vector<uint8_t>& moved, std::span<const Vec3> segmentPoints) {
   const size_t n = current.controlPoints.size();
   OutlineChange samples{current.segmentPointCount, {}};
   if (current.stepCounts.empty()) {
@@ -37,6 +63,7 @@ std::optional<OutlineChange> changedSamples(const ColliderTrace& previous, const
     if (closing && moved[0]) samples.add(static_cast<uint32_t>(n), static_cast<uint32_t>(n + 1));
     return samples;
   }
+  if (!laysOut(current.stepCounts, current.controlPoints, current.closed, segmentPoints)) return std::nullopt;
   const size_t segments = current.stepCounts.size();
   std::vector<uint8_t> affected(segments, 0);
   for (size_t j = 0; j < n; ++j) {
@@ -110,7 +137,7 @@ std::optional<OutlineChange> colliderChange(const ColliderTrace& previous, const
   std::vector<uint8_t> moved(n, 0);
   for (size_t j = first; j < n; ++j) moved[j] = !sameBits(previous.controlPoints[j], current.controlPoints[j]);
 
-  const std::optional<OutlineChange> samples = changedSamples(previous, current, moved);
+  const std::optional<OutlineChange> samples = changedSamples(previous, current, moved, segmentPoints);
   if (!samples) return std::nullopt;
 
   OutlineChange pairs = *samples;

@@ -14,7 +14,8 @@
 // Nothing is told (nullopt: compare every point) when the two builds cannot be lined up: another
 // mode, thickness, offset, smoothness or ring flag; another number of control points, samples or
 // polygon points; samples that were not this sampling of these control points (a followed
-// strip's); a retry at fewer steps in either build; a zero-length step next to a change (its
+// strip's), or step counts that do not lay them out (each segment must start on its control
+// point); a retry at fewer steps in either build; a zero-length step next to a change (its
 // direction comes from further along).
 #pragma once
 

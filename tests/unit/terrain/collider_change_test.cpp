@@ -177,5 +177,38 @@ TEST(ColliderChange, NothingIsToldWhenTheBuildsDoNotLineUp) {
   EXPECT_FALSE(build({"raw", TerrainRenderMode::TANGENT_MODE_CENTER, false, 32, 0}, stacked, &after.trace).changed);
 }
 
+// Step counts that do not lay the samples out as the sampling did, in both builds alike (a
+// sampler's counts gone wrong): nothing is told, so no span that misses what moved can reach
+// whatever follows the polygon by its spans (the physics cover, which then stands on points that
+// are no longer there).
+TEST(ColliderChange, StepCountsThatDoNotLayOutTheSamplesTellNothing) {
+  const Strip s{"centred", TerrainRenderMode::TANGENT_MODE_CENTER, false, 32, 16};
+  std::mt19937 rng(3);
+  const PointList cps = controlPointsOf(s, rng);
+  const ColliderPoints first = build(s, cps, nullptr);
+  PointList moved = cps;
+  moved[12].y += 40;
+  const SegmentSampling sampling = sampleSegmentPoints(moved, s.smoothness, s.closed);
+  const ColliderPoints next = build(s, moved, &first.trace);
+  ASSERT_TRUE(next.changed) << "the sampling's own counts are told";
+  ASSERT_GT(first.trace.stepCounts[10], 1u);
+  struct Wrong {
+    const char* name;
+    void (*apply)(std::vector<uint32_t>&);
+  } wrongs[] = {
+      {"a step moved to the segment before", [](std::vector<uint32_t>& c) { --c[10], ++c[9]; }},
+      {"a step moved from the last segment to the first", [](std::vector<uint32_t>& c) { --c.back(), ++c.front(); }},
+      {"a segment of no steps, its steps in the next", [](std::vector<uint32_t>& c) { c[4] += c[3], c[3] = 0; }},
+      {"a segment fewer, its steps in the one before",
+       [](std::vector<uint32_t>& c) { c[c.size() - 2] += c.back(), c.pop_back(); }},
+  };
+  for (const Wrong& w : wrongs) {
+    ColliderTrace before = first.trace, after = next.trace;
+    w.apply(before.stepCounts);
+    w.apply(after.stepCounts);
+    EXPECT_FALSE(colliderChange(before, after, sampling.points)) << w.name;
+  }
+}
+
 }  // namespace
 }  // namespace vl
