@@ -2,7 +2,8 @@
 // 50,000 points: convex decomposition alone; the rebuild of a static body's fixtures
 // (decomposition + Box2D shapes) once per frame, every point moved; a collider added and rebuilt
 // before the world's first step; and a 930-point outline (the drag scene's) dragged as a marker
-// drags it, rebuilt near the marker against rebuilt in full (aim: at most a quarter).
+// drags it, rebuilt near the marker against rebuilt in full (aim: at most a quarter), and the
+// same drag on a 16,000-point outline (the long level's colliders).
 //
 // Each outline is a band as the tangent-centred collider gives it: a centre line (12 px between
 // points) pushed out by half the thickness along its normals on both sides.
@@ -123,16 +124,15 @@ void BM_ReplaceFreshTerrainCollider(benchmark::State& state) {
   vl::setPhysicsLogSink({});
 }
 
-// One frame of a marker drag on the drag scene's 930-point terrain collider: 48 points of the
-// upper edge and the 48 below them bend by up to 40 px, the world rebuilds the collider and steps.
-// mode 0: as the world does it, only the pieces near the marker; mode 1: the same outline with
-// every point raised by a 64th of a pixel on every other frame, which forces the full rebuild
-// every frame used to do; mode 2: as mode 0, told where the points changed (as a terrain tells
-// it), so that only those are compared (named full:2). The counter "made" is fixtures made per frame.
-void BM_DragTerrainCollider(benchmark::State& state) {
-  const bool full = state.range(0) == 1, told = state.range(0) == 2;
-  const std::vector<Vec2> outline = terrainBand(930, kClean);
-  const size_t perEdge = outline.size() / 2, first = 200, run = 48;
+/// One frame of a marker drag on `outline` per iteration: 48 points of the upper edge from
+/// `first` on, and the 48 below them, bend by up to 40 px; the world rebuilds the collider and
+/// steps. `full`: every point raised by a 64th of a pixel on every other frame as well, which
+/// forces a full rebuild; `told`: the world is told where the points changed (as a terrain tells
+/// it). The counter "made" is fixtures made per frame.
+void dragTerrainCollider(benchmark::State& state, const std::vector<Vec2>& outline, size_t first, bool full,
+                         bool told) {
+  const size_t perEdge = outline.size() / 2, run = 48;
+  vl::setPhysicsLogSink([](std::string_view) {});  // a crossing outline is reported on a full build
   vl::PhysicsWorld2D world;
   vl::BodyId ground = world.createBody({.type = vl::BodyType::Static});
   vl::ColliderId collider = world.addCollider(ground, vl::ColliderShape::polygon(outline));
@@ -155,8 +155,29 @@ void BM_DragTerrainCollider(benchmark::State& state) {
   }
   counters(state, outline, world.fixtureCount(collider));
   state.counters["made"] = static_cast<double>(world.fixturesMade() - madeBefore) / static_cast<double>(frame);
+  vl::setPhysicsLogSink({});
+}
+
+// The drag scene's 930-point terrain collider dragged, rebuilt near the marker (full:0), in full
+// every frame (full:1), and near the marker told where the points changed (full:2).
+void BM_DragTerrainCollider(benchmark::State& state) {
+  dragTerrainCollider(state, terrainBand(930, kClean), 200, state.range(0) == 1, state.range(0) == 2);
 }
 BENCHMARK(BM_DragTerrainCollider)->ArgName("full")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The same drag on a 16,000-point collider (the long level's: 8,000 points an edge), clean or
+// looped over itself at every crest: near the marker, told where (full:0), and in full (full:1).
+void BM_DragLongTerrainCollider(benchmark::State& state) {
+  dragTerrainCollider(state, terrainBand(16000, static_cast<Shape>(state.range(1))), 1000, state.range(0) == 1,
+                      state.range(0) == 0);
+}
+BENCHMARK(BM_DragLongTerrainCollider)
+    ->ArgNames({"full", "shape"})
+    ->Args({0, kClean})
+    ->Args({1, kClean})
+    ->Args({0, kLooped})
+    ->Args({1, kLooped})
+    ->Unit(benchmark::kMicrosecond);
 
 void outlineSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"points", "shape"});

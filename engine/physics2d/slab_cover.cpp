@@ -50,14 +50,16 @@ double snapped(double value, const std::vector<double>& kept) {
 /// The outline clipped to the slab low ≤ along ≤ high (either may be infinite): each edge's
 /// stretch within it; a detour beyond a cut becomes the straight run along the cut between where
 /// it left and came back. Points on a cut beside a kept slab take that slab's corners.
-Ring clippedToSlab(std::span<const Vec2> outline, int axis, double low, double high,
-                   const std::vector<double>& keptLow, const std::vector<double>& keptHigh) {
+/// `edges`: the edges (by their first point, ascending) that may reach into it; the others add
+/// nothing.
+Ring clippedToSlab(std::span<const Vec2> outline, std::span<const uint32_t> edges, int axis, double low,
+                   double high, const std::vector<double>& keptLow, const std::vector<double>& keptHigh) {
   Ring ring;
   auto push = [&ring](const PlanePoint& p) {
     if (ring.empty() || ring.back() != p) ring.push_back(p);
   };
   const size_t n = outline.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (const uint32_t i : edges) {
     const Vec2 p = outline[i], q = outline[i + 1 < n ? i + 1 : 0];
     const double a = along(p, axis), b = along(q, axis);
     const bool crossesLow = (a < low && b > low) || (a > low && b < low);
@@ -98,6 +100,7 @@ void SlabCover::clear() {
   cuts_.clear();
   pieces_.clear();
   middles_.clear();
+  slabs_.clear();
   crossingPoints_ = 0;
 }
 
@@ -143,16 +146,18 @@ void SlabCover::reset(std::span<const Vec2> outline, const ConvexDecomposition& 
   pieces_ = full.pieces;
   middles_.reserve(count);
   for (const std::vector<Vec2>& piece : pieces_) middles_.push_back(middleOf(piece, axis_));
+  for (double middle : middles_) slabs_.push_back(slabOf(middle));
 }
 
 size_t SlabCover::slabOf(double at) const {
   return static_cast<size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), at) - cuts_.begin());
 }
 
-std::vector<float> SlabCover::finerCuts(std::span<const Vec2> outline, double low, double high) const {
+std::vector<float> SlabCover::finerCuts(std::span<const Vec2> outline, std::span<const uint32_t> edges, double low,
+                                        double high) const {
   std::vector<double> at;
-  for (Vec2 p : outline)
-    if (const double a = along(p, axis_); a > low && a < high) at.push_back(a);
+  for (const uint32_t i : edges)
+    if (const double a = along(outline[i], axis_); a > low && a < high) at.push_back(a);
   std::vector<float> cuts;
   if (at.size() <= 2 * kPointsPerSlab) return cuts;
   std::sort(at.begin(), at.end());
@@ -163,10 +168,10 @@ std::vector<float> SlabCover::finerCuts(std::span<const Vec2> outline, double lo
   return cuts;
 }
 
-bool SlabCover::cutSlab(std::span<const Vec2> outline, double low, double high, const std::vector<double>& keptLow,
-                        const std::vector<double>& keptHigh, std::vector<std::vector<Vec2>>& made,
-                        size_t& crossings) const {
-  Ring ring = clippedToSlab(outline, axis_, low, high, keptLow, keptHigh);
+bool SlabCover::cutSlab(std::span<const Vec2> outline, std::span<const uint32_t> edges, double low, double high,
+                        const std::vector<double>& keptLow, const std::vector<double>& keptHigh,
+                        std::vector<std::vector<Vec2>>& made, size_t& crossings) const {
+  Ring ring = clippedToSlab(outline, edges, axis_, low, high, keptLow, keptHigh);
   if (ring.size() < 3) return true;
   // The points on the two cuts stay corners: the neighbouring slabs' pieces meet them there.
   std::vector<PlanePoint> fixed;
@@ -288,12 +293,9 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     touchEdges(outline, run.first, run.last);
     touchEdges(outline_, run.firstBefore, run.lastBefore);
   }
-  std::vector<size_t> slab(pieces_.size());
+  const std::vector<size_t>& slab = slabs_;
   size_t goneCount = 0;
-  for (size_t k = 0; k < pieces_.size(); ++k) {
-    slab[k] = slabOf(middles_[k]);
-    goneCount += touched[slab[k]];
-  }
+  for (size_t k = 0; k < pieces_.size(); ++k) goneCount += touched[slab[k]];
   if (4 * goneCount > 3 * pieces_.size()) return std::nullopt;
 
   // Each touched slab cut again, beside kept slabs with their corners on the cut.
@@ -306,11 +308,33 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
       piecesOf[s].push_back(k);
       continue;
     }
+    if (!(s + 1 < slabs && touched[s + 1]) && !(s > 0 && touched[s - 1])) continue;
     for (Vec2 p : pieces_[k]) {
       const double a = along(p, axis_);
       if (s + 1 < slabs && touched[s + 1] && a == cuts_[s]) keptLow[s + 1].push_back(across(p, axis_));
       if (s > 0 && touched[s - 1] && a == cuts_[s - 1]) keptHigh[s - 1].push_back(across(p, axis_));
     }
+  }
+  // The edges that reach into the runs of touched slabs (a drag touches one or two runs).
+  std::vector<std::pair<double, double>> spans;
+  for (size_t s = 0; s < slabs; ++s) {
+    if (!touched[s]) continue;
+    const double low = s > 0 ? double{cuts_[s - 1]} : -kInfinity;
+    const double high = s < cuts_.size() ? double{cuts_[s]} : kInfinity;
+    if (!spans.empty() && spans.back().second == low)
+      spans.back().second = high;
+    else
+      spans.emplace_back(low, high);
+  }
+  std::vector<uint32_t> near;
+  for (size_t i = 0; i < count; ++i) {
+    const double a = along(outline[i], axis_), b = along(outline[i + 1 < count ? i + 1 : 0], axis_);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    for (const auto& [low, high] : spans)
+      if (lo <= high && hi >= low) {
+        near.push_back(static_cast<uint32_t>(i));
+        break;
+      }
   }
   std::vector<std::vector<Vec2>> made;
   std::vector<float> added;
@@ -321,14 +345,14 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     std::sort(keptHigh[s].begin(), keptHigh[s].end());
     const double low = s > 0 ? double{cuts_[s - 1]} : -kInfinity;
     const double high = s < cuts_.size() ? double{cuts_[s]} : kInfinity;
-    const std::vector<float> finer = finerCuts(outline, low, high);
+    const std::vector<float> finer = finerCuts(outline, near, low, high);
     const size_t madeBefore = made.size();
     static const std::vector<double> none;
     for (size_t f = 0; f <= finer.size(); ++f) {
       const double from = f == 0 ? low : double{finer[f - 1]};
       const double to = f == finer.size() ? high : double{finer[f]};
-      if (!cutSlab(outline, from, to, f == 0 ? keptLow[s] : none, f == finer.size() ? keptHigh[s] : none, made,
-                   crossings))
+      if (!cutSlab(outline, near, from, to, f == 0 ? keptLow[s] : none, f == finer.size() ? keptHigh[s] : none,
+                   made, crossings))
         return std::nullopt;
     }
     added.insert(added.end(), finer.begin(), finer.end());
@@ -359,19 +383,25 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     if (kept != k) {
       pieces_[kept] = std::move(pieces_[k]);
       middles_[kept] = middles_[k];
+      slabs_[kept] = slabs_[k];
     }
     ++kept;
   }
   pieces_.resize(kept);
   middles_.resize(kept);
+  slabs_.resize(kept);
   for (std::vector<Vec2>& piece : made) {
     middles_.push_back(middleOf(piece, axis_));
     pieces_.push_back(piece);
   }
   change.added = std::move(made);
   adopt(outline, runs);
-  cuts_.insert(cuts_.end(), added.begin(), added.end());
-  std::sort(cuts_.begin(), cuts_.end());
+  if (!added.empty()) {
+    cuts_.insert(cuts_.end(), added.begin(), added.end());
+    std::sort(cuts_.begin(), cuts_.end());
+    for (size_t k = 0; k < kept; ++k) slabs_[k] = slabOf(middles_[k]);
+  }
+  for (size_t k = kept; k < pieces_.size(); ++k) slabs_.push_back(slabOf(middles_[k]));
   crossingPoints_ = crossings;
   return change;
 }

@@ -91,12 +91,16 @@ class SlabCover {
   std::vector<Run> changedRuns(std::span<const Vec2> outline, const OutlineChange* changed) const;
   /// Takes `outline` as the one the pieces cover, of which `runs` changed.
   void adopt(std::span<const Vec2> outline, const std::vector<Run>& runs);
-  /// One slab's part cut into pieces, appended to `made`; false when it drops a sliver.
-  bool cutSlab(std::span<const Vec2> outline, double low, double high, const std::vector<double>& keptLow,
-               const std::vector<double>& keptHigh, std::vector<std::vector<Vec2>>& made, size_t& crossings) const;
+  /// One slab's part cut into pieces, appended to `made`; false when it drops a sliver. `edges`
+  /// (by their first point, ascending) hold every edge that reaches into the slab; `keptLow` and
+  /// `keptHigh`, the corners of kept slabs on its two cuts (along the cut, sorted).
+  bool cutSlab(std::span<const Vec2> outline, std::span<const uint32_t> edges, double low, double high,
+               const std::vector<double>& keptLow, const std::vector<double>& keptHigh,
+               std::vector<std::vector<Vec2>>& made, size_t& crossings) const;
   /// Cuts inside (low, high) splitting the outline's part there into slabs of about
-  /// kPointsPerSlab points; none when it is small already.
-  std::vector<float> finerCuts(std::span<const Vec2> outline, double low, double high) const;
+  /// kPointsPerSlab points; none when it is small already. `edges` as for cutSlab.
+  std::vector<float> finerCuts(std::span<const Vec2> outline, std::span<const uint32_t> edges, double low,
+                               double high) const;
   size_t slabOf(double along) const;
 
   std::vector<Vec2> outline_;    ///< the outline the pieces cover
@@ -104,6 +108,7 @@ class SlabCover {
   std::vector<float> cuts_;      ///< ascending; slab k lies between cuts_[k − 1] and cuts_[k]
   std::vector<std::vector<Vec2>> pieces_;
   std::vector<double> middles_;  ///< per piece: its corners' mean along the axis, inside its slab
+  std::vector<size_t> slabs_;    ///< per piece: its slab
   PieceLimits limits_;
   size_t crossingPoints_ = 0;
 };
