@@ -38,7 +38,8 @@
 //
 // Only outlines whose full build was clean are followed: nothing reported (no crossing, no
 // welded, dropped or sliver point), no closing point, and split without Clipper (so not outlines
-// of 1024 points or more, which are cut in slabs): every piece corner is then an outline point.
+// of 1024 points or more, which are cut in slabs and followed by SlabCover): every piece corner
+// is then an outline point.
 // Units are the caller's.
 #pragma once
 

@@ -141,7 +141,10 @@ class PhysicsWorld2D {
   /// often it is replaced in between. A shape reaching beyond the world bound is refused at once:
   /// the collider keeps its shape and fixtures. A polygon given the same number of points with a
   /// few of them moved, after a step since it was last built in full, is rebuilt only near them
-  /// (convex_cover.h); another change, and one the local rebuild cannot vouch for, in full.
+  /// (convex_cover.h); a long one (1024 points or more) only in the slabs across its length that
+  /// the changed edges reach into, crossing or not, also when runs of points were replaced by
+  /// more or fewer (slab_cover.h); another change, and one the local rebuild cannot vouch for,
+  /// in full.
   /// `changed`, when given, says which points may differ from the polygon given before (same
   /// count, same offset): the local rebuild compares only those. Given with every replacement
   /// since the last rebuild, the spans add up; a replacement without one compares every point.

@@ -5,8 +5,8 @@
 //   physics_world.cpp      the world: construction, stepping, debug drawing, the state hash
 //   physics_bodies.cpp     bodies: creation, destruction, their type, pose, velocities, damping
 //   physics_colliders.cpp  colliders and their fixtures: materials, building a shape, the polygon
-//                          pieces a ConvexCover follows, and the pending rebuilds applied before
-//                          each step
+//                          pieces a ConvexCover (or for a long outline a SlabCover) follows, and
+//                          the pending rebuilds applied before each step
 //   physics_joints.cpp     hinge and wheel joints, motors and the wheel's spring
 #pragma once
 
