@@ -9,6 +9,7 @@
 #include "geometry/components/move_with_touch.h"
 #include "terrain/builders/marker_insertion.h"
 #include "terrain/vorlane.h"
+#include "terrain/vorlane_point.h"
 
 namespace vl {
 namespace {
@@ -88,8 +89,13 @@ std::optional<EditCommand> insertMarkerCommand(Node& terrain, Vec2 localPoint) {
     return std::nullopt;
   }
   PointList points;
-  for (const Node* m : markers) points.push_back(m->position());
-  const auto at = markerInsertionNear(points, strip->smoothness(), strip->headTailCloseOnoff(), localPoint);
+  PointStyles styles;
+  for (const Node* m : markers) {
+    points.push_back(m->position());
+    const auto* point = m->getComponent<VorlanePoint>();
+    styles.push_back(point ? point->style() : PointStyle{});
+  }
+  const auto at = markerInsertionNear(points, strip->smoothness(), strip->headTailCloseOnoff(), localPoint, styles);
   if (!at) {
     warn("insertMarker: ", terrain.name(), "'s markers do not make a usable curve");
     return std::nullopt;

@@ -75,7 +75,8 @@ void Vorlane::start() {
 }
 
 PointList Vorlane::_generateSegmentVertex(int steps, bool silent) {
-  SegmentSampling s = sampleSegmentPoints(_controlPoints, steps, _headTailCloseOnoff);
+  SegmentSampling s = sampleSegmentPoints(_controlPoints, steps, _headTailCloseOnoff, _pointStyles);
+  sampledKinks_ = std::move(s.kinks);
   lastSkippedUnusable_ = s.skippedUnusable;
   lastStepCounts_.reset();
   if (s.skippedUnusable == 0 && s.droppedBeyondBound == 0 && s.tooMany == 0) lastStepCounts_ = std::move(s.stepCounts);

@@ -166,6 +166,9 @@ class Vorlane : public Component {
   /// Refused with a message when a width scale is out of range; markers, when the strip has
   /// them, are read again on the next update and win (as for setControlPoints).
   void setPointStyles(PointStyles styles);
+  /// Where the sampled curve has kinks (SegmentSampling::kinks): of this strip's sampling, or
+  /// the followed strip's with its points.
+  const std::vector<uint32_t>& segmentKinks() const { return segmentKinks_; }
   /// A marker's VorlanePoint changed through its properties: re-read on the next update.
   void markerStyleChanged();
   /// Refreshes that rebuilt only the stretch moved markers reach (the rest rebuilt everything).
@@ -265,6 +268,8 @@ class Vorlane : public Component {
     bool operator==(const MarkerLook&) const = default;
   };
   std::optional<MarkerLook> markerLook_;
+  std::vector<uint32_t> segmentKinks_;  ///< of `_vertexesSegment`, ascending
+  std::vector<uint32_t> sampledKinks_;  ///< of the list the last _generateSegmentVertex gave
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop
   size_t lastTooMany_ = 0;          ///< segment points the last sampling refused to give (over the bound)
   /// `_vertexes` is the outline this refresh built, which the collider takes when it would

@@ -99,6 +99,7 @@ bool Vorlane::updateFollowing() {
     segmentSource_.reset();
     pendingStretch_.reset();
   }
+  if (segmentKinks_ != target->segmentKinks()) segmentKinks_ = target->segmentKinks();
   // The kinks and widths of the followed curve come with it.
   const bool restyled = _pointStyles != target->pointStyles();
   if (restyled) _pointStyles = target->pointStyles();

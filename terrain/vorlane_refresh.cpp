@@ -71,6 +71,7 @@ void Vorlane::_refreshAll() {
         return;
       }
       _vertexesSegment = std::move(segment);
+      segmentKinks_ = std::move(sampledKinks_);
       ++sampleSerial_;
       lastStretch_.reset();
       if (lastStepCounts_) {
@@ -124,7 +125,7 @@ void Vorlane::_updateMaterial() {
 
 std::vector<float> Vorlane::_calculateVertexes() {
   StripOutline outline = buildStripOutline(
-      {_vertexesSegment, _offset, _renderMode, _curve_height_result, {_smoothness, _headTailCloseOnoff}});
+      {_vertexesSegment, _offset, _renderMode, _curve_height_result, {_smoothness, _headTailCloseOnoff, segmentKinks_}});
   if (outline.status != OutlineStatus::Ok) {
     if (outline.status == OutlineStatus::TooFewSegmentPoints)
       warn(nodeName(), " count of subdivided points is less than 2");
@@ -143,7 +144,7 @@ void Vorlane::_updateMesh() {
     return;
   }
   StripMesh mesh = buildStripMesh({{_vertexesSegment, _offset, _renderMode, _curve_height_result,
-                                    {_smoothness, _headTailCloseOnoff}},
+                                    {_smoothness, _headTailCloseOnoff, segmentKinks_}},
                                    _renderUVMode,
                                    _curve_width,
                                    _curve_height,
@@ -169,7 +170,9 @@ void Vorlane::_updateMesh() {
   // In place while the strip has a mesh: its GPU buffers stay and are refilled. A refused mesh
   // (the console says why) leaves the old one.
   stripBuild_.reset();
-  if (renderer->setMeshData({std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)}))
+  // A kinked outline has pairs of its own (a bevel's second one): it is never patched.
+  if (renderer->setMeshData({std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)}) &&
+      segmentKinks_.empty())
     rememberStripBuild(mesh);
 }
 
@@ -273,6 +276,8 @@ ColliderInput Vorlane::colliderInput(const ColliderTrace* previous, const std::v
                       _smoothness, _headTailCloseOnoff, sameOutline ? &_vertexes : nullptr};
   input.outlineRepairedRibs = sameOutline ? &stripRepairedRibs_ : nullptr;
   input.segmentStepCounts = stepCounts;
+  input.styles = _pointStyles;
+  input.kinks = segmentKinks_;
   input.previous = previous;
   return input;
 }

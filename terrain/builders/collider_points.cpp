@@ -20,6 +20,26 @@ std::vector<Vec2> ringFromPairs(const PointList& v, Vec2 offset) {
   return out;
 }
 
+/// Without a point equal to the one before it (the last compared with the first, as a ring).
+void dropRepeats(std::vector<Vec2>& pts) {
+  std::erase_if(pts, [prev = Vec2{std::nanf(""), 0}](const Vec2& p) mutable {
+    const bool same = p.x == prev.x && p.y == prev.y;
+    prev = p;
+    return same;
+  });
+  while (pts.size() > 1 && pts.back().x == pts.front().x && pts.back().y == pts.front().y) pts.pop_back();
+}
+
+/// The upper edge (even vertices) without repeats: a bevel's pairs share their inner vertex,
+/// which a self-crossing test would take for two segments meeting.
+PointList upperEdgeOf(const PointList& v) {
+  PointList out;
+  out.reserve(v.size() / 2 + 1);
+  for (std::size_t i = 0; i < v.size(); i += 2)
+    if (out.empty() || out.back().x != v[i].x || out.back().y != v[i].y) out.push_back(v[i]);
+  return out;
+}
+
 bool allFinite(const std::vector<Vec2>& pts) {
   for (const Vec2& p : pts)
     if (!p.isFinite()) return false;
@@ -56,7 +76,7 @@ ColliderTrace traceOf(const ColliderInput& in, ColliderPoints& out, bool sampled
 
 ColliderPoints buildColliderPoints(const ColliderInput& in) {
   ColliderPoints out;
-  bool sampledHere = in.segmentStepCounts != nullptr;
+  bool sampledHere = in.segmentStepCounts != nullptr && in.kinks.empty();
   const Vec2 offset = toVec2(planarOffset(in.offset));
   std::size_t usable = 0;
   for (const Vec3& p : in.segmentPoints) usable += p.isFinite();
@@ -66,7 +86,8 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
   }
 
   if (in.mode == TerrainRenderMode::TANGENT_MODE || in.mode == TerrainRenderMode::TANGENT_MODE_CENTER) {
-    const OutlineOptions options{in.smoothness, in.closed};
+    const OutlineOptions options{in.smoothness, in.closed, in.kinks};
+    const bool kinked = !in.kinks.empty();
     // The strip's own outline when the caller has it, else the segment points' (moved by the
     // offset), read in place; a retry's coarser outline replaces it.
     PointList built;
@@ -82,15 +103,20 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
     }
     const PointList* v = in.outline ? in.outline : &built;
     int k = in.smoothness;
-    while (k > 2 && UsefulTools::isPolylineSelfIntersect(*v, 2).result) {  // the upper edge
+    const auto upperCrosses = [&](const PointList& outline) {
+      return kinked ? UsefulTools::isPolylineSelfIntersect(upperEdgeOf(outline), 1).result
+                    : UsefulTools::isPolylineSelfIntersect(outline, 2).result;
+    };
+    while (k > 2 && upperCrosses(*v)) {  // the upper edge
       k -= 2;
       out.retrySteps.push_back(k);
-      const PointList coarse = sampleSegmentPoints(in.controlPoints, k, in.closed).points;
-      built = tangentCenterOutline(coarse, in.thickness, options).vertexes;
+      const SegmentSampling coarse = sampleSegmentPoints(in.controlPoints, k, in.closed, in.styles);
+      built = tangentCenterOutline(coarse.points, in.thickness, {in.smoothness, in.closed, coarse.kinks}).vertexes;
       v = &built;
     }
     out.points = ringFromPairs(*v, offset);
-    if (!in.outline && out.retrySteps.empty() && !built.empty())
+    if (kinked) dropRepeats(out.points);
+    if (!in.outline && out.retrySteps.empty() && !built.empty() && !kinked)
       out.ownOutline = {OutlineStatus::Ok, std::move(built), first.parallelJoints, std::move(first.repairedRibs),
                         std::move(first.repairedFrom)};
   } else {
@@ -124,7 +150,7 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& in, const ColliderPatch& patch) {
   if (in.mode != TerrainRenderMode::TANGENT_MODE && in.mode != TerrainRenderMode::TANGENT_MODE_CENTER)
     return std::nullopt;
-  if (!in.previous || in.previous->retried || !in.segmentStepCounts) return std::nullopt;
+  if (!in.previous || in.previous->retried || !in.segmentStepCounts || !in.kinks.empty()) return std::nullopt;
   const ColliderTrace& previous = *in.previous;
   const Vec3 planar = planarOffset(in.offset);
   if (previous.mode != in.mode || !sameBits(previous.thickness, in.thickness) || !sameBits(previous.offset.x, planar.x) ||

@@ -23,6 +23,7 @@
 
 #include "terrain/builders/collider_change.h"
 #include "terrain/builders/outline.h"
+#include "terrain/builders/point_style.h"
 
 namespace vl {
 
@@ -50,6 +51,12 @@ struct ColliderInput {
   /// made with nothing skipped or dropped: its step counts. Null (a followed strip's points): no
   /// change can be told.
   const std::vector<uint32_t>* segmentStepCounts = nullptr;
+  /// The control points' styles (point_style.h), for a retry's sampling, and the kinks of the
+  /// segment points (SegmentSampling::kinks). With kinks the outline has pairs of its own (a
+  /// bevel adds one), so no change can be told; the polygon leaves out a point that repeats the
+  /// one before it (where a bevel or a cut inner corner meets itself).
+  std::span<const PointStyle> styles = {};
+  std::span<const uint32_t> kinks = {};
   /// The build the collider holds, to tell where this one differs from it (collider_change.h).
   const ColliderTrace* previous = nullptr;
   /// A trace no longer needed, whose storage this build's trace takes over (fewer allocations

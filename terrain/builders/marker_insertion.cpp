@@ -35,10 +35,11 @@ Nearest nearestOnPolyline(const PointList& line, Vec2 p) {
 
 }  // namespace
 
-std::optional<MarkerInsertion> markerInsertionNear(const PointList& controlPoints, int steps, bool closed, Vec2 near) {
+std::optional<MarkerInsertion> markerInsertionNear(const PointList& controlPoints, int steps, bool closed, Vec2 near,
+                                                   std::span<const PointStyle> styles) {
   const std::size_t n = controlPoints.size();
   if (n < 2 || !std::isfinite(near.x) || !std::isfinite(near.y)) return std::nullopt;
-  const SegmentSampling sampled = sampleSegmentPoints(controlPoints, steps, closed);
+  const SegmentSampling sampled = sampleSegmentPoints(controlPoints, steps, closed, styles);
   if (sampled.skippedUnusable > 0) return std::nullopt;
   const PointList& curve = sampled.points;
   if (steps < 0) steps = 0;

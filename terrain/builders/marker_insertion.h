@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <optional>
 
+#include <span>
+
+#include "terrain/builders/point_style.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
@@ -27,7 +30,9 @@ inline constexpr double kLeastMarkerGap = 1;
 /// bound), a non-finite `near`, or a nearest curve point within kLeastMarkerGap of a control
 /// point (the click is on a marker, not between two). On a ring the interval from the last point back to the first
 /// inserts at the end of the list.
-std::optional<MarkerInsertion> markerInsertionNear(const PointList& controlPoints, int steps, bool closed, Vec2 near);
+/// `styles` are the points' (point_style.h): the curve is the one they make, kinks included.
+std::optional<MarkerInsertion> markerInsertionNear(const PointList& controlPoints, int steps, bool closed, Vec2 near,
+                                                   std::span<const PointStyle> styles = {});
 
 /// The largest distance from any point of `curve` to the polyline `reference` (one-sided
 /// Hausdorff distance), for checking that a change kept a curve's shape.

@@ -211,6 +211,111 @@ void repairBends(PointList& v, std::vector<uint32_t>& repaired, std::vector<Vec3
     }
 }
 
+/// Tells, point by point in increasing order, whether a point of the path is a kink; a ring's
+/// first point is also its closing copy, the seam joint the outline builds last.
+class KinkCursor {
+ public:
+  KinkCursor(std::span<const uint32_t> kinks, bool ring, std::size_t seam)
+      : kinks_(kinks), seamKink_(ring && !kinks.empty() && kinks.front() == 0), seam_(seam) {}
+  bool any() const { return !kinks_.empty(); }
+  bool at(std::size_t i) {
+    while (next_ < kinks_.size() && kinks_[next_] < i) ++next_;
+    return (next_ < kinks_.size() && kinks_[next_] == i) || (seamKink_ && i == seam_);
+  }
+
+ private:
+  std::span<const uint32_t> kinks_;
+  bool seamKink_;
+  std::size_t seam_;
+  std::size_t next_ = 0;
+};
+
+/// Where a kink's pairs stand in the outline and which of their vertices lies on the inside.
+struct KinkPairs {
+  std::size_t first, last;  ///< pair indices (two apart by one when bevelled)
+  int innerSlot;            ///< 0: the upper vertex, 1: the lower one
+};
+
+double cross(D2 a, D2 b) { return a.x * b.y - a.y * b.x; }
+
+/// The outer vertex at a kink whose offset edges run prevStart → prevEnd and start → end: the
+/// exact mitre while it stays within the limit, else none (a bevel from prevEnd to start).
+std::optional<D2> kinkMitre(D2 prevStart, D2 prevEnd, D2 start, D2 end, D2 corner, double offset) {
+  const D2 e1 = prevEnd - prevStart, e2 = end - start;
+  const double d = cross(e1, e2);
+  if (d == 0) return std::nullopt;
+  const double ua = cross(start - prevStart, e2) / d;
+  const D2 m = prevStart + e1 * ua;
+  const D2 v = m - corner;
+  if (!(v.x * v.x + v.y * v.y <= kKinkMitreLimit * kKinkMitreLimit * offset * offset)) return std::nullopt;
+  return m;
+}
+
+/// The inner vertex at a kink: where the two offset lines meet, or the plain offset point when
+/// they are parallel.
+D2 kinkInner(D2 prevStart, D2 prevEnd, D2 start, D2 end) {
+  const D2 e1 = prevEnd - prevStart, e2 = end - start;
+  const double d = cross(e1, e2);
+  if (d == 0) return start;
+  const D2 m = prevStart + e1 * (cross(start - prevStart, e2) / d);
+  return std::isfinite(m.x) && std::isfinite(m.y) ? m : start;
+}
+
+/// The inner side of a kink folds back when one of its stretches reaches past the other (a turn
+/// sharper than the sampling near it is long): the two inner polylines cross. `in` and `out` are
+/// the pairs of the two stretches from the kink outward (each starting with a pair of the kink).
+/// The crossing farthest from the kink (along both) is found, and every inner vertex nearer to
+/// the kink than it is moved onto it, so that the inner side turns at that one point.
+void unfoldKinkInside(PointList& v, const std::vector<std::size_t>& in, const std::vector<std::size_t>& out,
+                      int innerSlot) {
+  if (in.size() < 2 || out.size() < 2) return;
+  const auto inner = [&](std::size_t pair) -> Vec3& { return v[2 * pair + static_cast<std::size_t>(innerSlot)]; };
+  std::optional<D2> best;
+  std::size_t bestA = 0, bestB = 0;
+  for (std::size_t a = 0; a + 1 < in.size(); ++a) {
+    const D2 p = D2::of(inner(in[a])), q = D2::of(inner(in[a + 1]));
+    const SegmentBox pq = widened(boxOf(p, q));
+    // The two segments at the kink share its inner vertex: that is no crossing.
+    for (std::size_t b = a == 0 ? 1 : 0; b + 1 < out.size(); ++b) {
+      if (best && a + b <= bestA + bestB) continue;
+      const D2 r = D2::of(inner(out[b])), t = D2::of(inner(out[b + 1]));
+      if (!overlaps(pq, boxOf(r, t))) continue;
+      if (const auto x = intersect(p, q, r, t, false)) {
+        best = x;
+        bestA = a;
+        bestB = b;
+      }
+    }
+  }
+  if (!best) return;
+  const Vec3 cut = toVec(*best);
+  for (std::size_t a = 0; a <= bestA; ++a) inner(in[a]) = cut;
+  for (std::size_t b = 0; b <= bestB; ++b) inner(out[b]) = cut;
+}
+
+/// unfoldKinkInside for every kink, each stretch searched up to the neighbouring kink (at most
+/// kKinkFoldWindow pairs). A ring's seam kink stands at its last pairs and, copied, at pair 0:
+/// its outgoing stretch starts there.
+void unfoldKinks(PointList& v, const std::vector<KinkPairs>& kinks, bool ring) {
+  if (v.size() < 4) return;
+  const std::size_t last = v.size() / 2 - 1;
+  for (std::size_t i = 0; i < kinks.size(); ++i) {
+    const KinkPairs& k = kinks[i];
+    const bool seam = ring && k.last == last;
+    const std::size_t lo = i > 0 ? kinks[i - 1].last : (ring ? 1 : 0);
+    const std::size_t hi = seam ? (kinks.size() > 1 ? kinks[0].first : last - 1)
+                                : (i + 1 < kinks.size() ? kinks[i + 1].first : last);
+    std::vector<std::size_t> in{k.first}, out{seam ? std::size_t{0} : k.last};
+    for (std::size_t j = k.first; j > lo && in.size() <= kKinkFoldWindow;) in.push_back(--j);
+    for (std::size_t j = out.front(); j < hi && out.size() <= kKinkFoldWindow;) out.push_back(++j);
+    unfoldKinkInside(v, in, out, k.innerSlot);
+    // The kink's own pairs share the inner vertex the search left at its first.
+    const std::size_t slot = static_cast<std::size_t>(k.innerSlot);
+    for (std::size_t j = k.first + 1; j <= k.last; ++j) v[2 * j + slot] = v[2 * k.first + slot];
+    if (seam) v[slot] = v[2 * last + slot];
+  }
+}
+
 }  // namespace
 
 std::optional<Vec2> lineIntersection(Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, bool unbounded) {
@@ -240,8 +345,10 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
   const bool clamp = options.smoothness > kMitreLimitMinSmoothness;
 
   PointList& v = out.vertexes;
-  v.reserve(p.size() * 2);
+  v.reserve(p.size() * 2 + options.kinks.size() * 2);
   const std::size_t last = p.size() - 1;
+  KinkCursor kink(options.kinks, ring, last - 1);
+  std::vector<KinkPairs> kinks;
   D2 prevStart, prevEnd;
   D2 next = p[0];
   for (std::size_t i = 0; i <= last; ++i) {
@@ -252,7 +359,23 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
     const D2 bottom = here + n;
     if (i != last) {
       const D2 nextBottom = next + n;
-      if (i > 0) {
+      if (i > 0 && kink.any() && kink.at(i)) {
+        // The lower side lies outside a left turn: mitred, or bevelled by a second pair.
+        const std::size_t pair = v.size() / 2;
+        const bool lowerOutside = cross(prevEnd - prevStart, nextBottom - bottom) > 0;
+        const std::optional<D2> m =
+            lowerOutside ? kinkMitre(prevStart, prevEnd, bottom, nextBottom, here, t) : std::nullopt;
+        if (!lowerOutside) {
+          v.push_back(toVec(kinkInner(prevStart, prevEnd, bottom, nextBottom)));
+          kinks.push_back({pair, pair, 1});
+        } else if (m) {
+          v.push_back(toVec(*m));
+        } else {
+          v.push_back(toVec(prevEnd));
+          v.push_back(toVec(here));
+          v.push_back(toVec(bottom));
+        }
+      } else if (i > 0) {
         const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit, clamp);
         v.push_back(j.vertex);
         out.parallelJoints += j.parallel;
@@ -263,6 +386,7 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
     prevStart = bottom;
   }
   if (ring) wrapRing(v);
+  unfoldKinks(v, kinks, ring);
   repairBends(v, out.repairedRibs, out.repairedFrom);
   if (!allFinite(v)) {
     v.clear();
@@ -281,8 +405,10 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
   const bool clamp = options.smoothness > kMitreLimitMinSmoothness;
 
   PointList& v = out.vertexes;
-  v.reserve(p.size() * 2);
+  v.reserve(p.size() * 2 + options.kinks.size() * 2);
   const std::size_t last = p.size() - 1;
+  KinkCursor kink(options.kinks, ring, last - 1);
+  std::vector<KinkPairs> kinks;
   D2 prevUpperStart, prevLowerStart, prevUpperEnd, prevLowerEnd;
   D2 next = p[0];
   for (std::size_t i = 0; i <= last; ++i) {
@@ -293,7 +419,31 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
     const D2 upper = here + up, lower = here + down;
     if (i != last) {
       const D2 upperEnd = next + up, lowerEnd = next + down;
-      if (i > 0) {
+      if (i > 0 && kink.any() && kink.at(i)) {
+        // A left turn has the lower side outside, a right turn the upper one: that side is
+        // mitred or bevelled (a second pair), the other meets at one inner vertex.
+        const std::size_t pair = v.size() / 2;
+        const bool lowerOutside = cross(prevLowerEnd - prevLowerStart, lowerEnd - lower) > 0;
+        if (lowerOutside) {
+          const D2 in = kinkInner(prevUpperStart, prevUpperEnd, upper, upperEnd);
+          if (const auto m = kinkMitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, half)) {
+            v.insert(v.end(), {toVec(in), toVec(*m)});
+            kinks.push_back({pair, pair, 0});
+          } else {
+            v.insert(v.end(), {toVec(in), toVec(prevLowerEnd), toVec(in), toVec(lower)});
+            kinks.push_back({pair, pair + 1, 0});
+          }
+        } else {
+          const D2 in = kinkInner(prevLowerStart, prevLowerEnd, lower, lowerEnd);
+          if (const auto m = kinkMitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, half)) {
+            v.insert(v.end(), {toVec(*m), toVec(in)});
+            kinks.push_back({pair, pair, 1});
+          } else {
+            v.insert(v.end(), {toVec(prevUpperEnd), toVec(in), toVec(upper), toVec(in)});
+            kinks.push_back({pair, pair + 1, 1});
+          }
+        }
+      } else if (i > 0) {
         const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, limit, clamp);
         const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, limit, clamp);
         v.push_back(ju.vertex);
@@ -311,6 +461,7 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
     prevLowerStart = lower;
   }
   if (ring) wrapRing(v);
+  unfoldKinks(v, kinks, ring);
   if (!allFinite(v)) v.clear();
   return out;
 }
@@ -322,6 +473,8 @@ using OutlineAlong = TangentOutline (*)(Path, float, OutlineOptions);
 TangentOutline outlineOf(OutlineAlong along, std::span<const Vec3> points, const Vec3* offset, float thickness,
                          OutlineOptions options) {
   if (allUsable(points, offset)) return along(Path(points, offset), thickness, options);
+  // The kinks name points of the list as given; a copy without some of them has others.
+  options.kinks = {};
   const PointList usable = usableCopy(points, offset);
   if (allUsable(usable, nullptr)) return along(Path(usable, nullptr), thickness, options);
   return along(Path(usableCopy(usable, nullptr), nullptr), thickness, options);
@@ -685,6 +838,8 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
 
 std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, const SampleSplice& splice,
                                               StripOutline& outline, RepairIndex* index) {
+  // A kink's corner (a bevel's second pair, a cut inner side) is built with the whole outline.
+  if (!input.options.kinks.empty()) return std::nullopt;
   const std::span<const Vec3> pts = input.segmentPoints;
   const std::size_t m = pts.size();
   if (outline.status != OutlineStatus::Ok || splice.first + splice.added > m || m + splice.removed < splice.added)

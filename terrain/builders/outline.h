@@ -17,6 +17,8 @@
 // direction of travel; in TANGENT_MODE_CENTER the two straddle the curve. Inner joints are
 // mitred (the intersection of the neighbouring edges); a mitre longer than 1.414 × the offset is
 // pulled in, but only when smoothness > 6. Parallel neighbours keep the plain offset point.
+// Kinks (OutlineOptions::kinks) are joined as corners instead: see there. A bevelled kink adds
+// one pair, so the pairs are then more than the points.
 //
 // The points are read in place (spans); the sampler's list is finite and within the world bound,
 // so that is the only pass over it. Degenerate input: a zero-length step (two equal consecutive
@@ -53,9 +55,20 @@ std::optional<Vec2> lineIntersection(Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, bool un
 /// and q give p.
 Vec3 tangentPos(Vec3 p, Vec3 q, float angleRadians, float distance);
 
+/// At a kink (a sharp point) the outer side is mitred while the mitre stays within this factor of
+/// the offset distance, and bevelled beyond it (turns sharper than about 120°).
+inline constexpr double kKinkMitreLimit = 2.0;
+/// How many pairs on each side of a kink the inner side is searched for a fold.
+inline constexpr std::size_t kKinkFoldWindow = 128;
+
 struct OutlineOptions {
   int smoothness = 16;  ///< the component's `_smoothness`: decides the mitre limit
   bool closed = false;  ///< the points form a ring ending on its first point
+  /// The points that are kinks (SegmentSampling::kinks), ascending; read in place. At a kink the
+  /// outer side is mitred exactly, or bevelled with a second pair (the inner vertex shared) past
+  /// kKinkMitreLimit, and the inner side is cut where its two stretches cross, so it does not
+  /// fold back. Ignored for input that had to be copied (non-finite points).
+  std::span<const uint32_t> kinks = {};
 };
 
 struct TangentOutline {

@@ -40,6 +40,8 @@ class UsablePoints {
   }
   std::size_t size() const { return count_; }
   const Vec3& operator[](std::size_t k) const { return index_.empty() ? points_[k] : points_[index_[k]]; }
+  /// Where the k-th usable point stands in the list given.
+  std::size_t original(std::size_t k) const { return index_.empty() ? k : index_[k]; }
 
  private:
   std::span<const Vec3> points_;
@@ -54,10 +56,17 @@ double segmentLength(D2 p1, D2 p2) { return std::hypot(p2.x - p1.x, p2.y - p1.y)
 /// open [2·c0 − c1, c0, …, c(n−1), 2·c(n−1) − c(n−2)] (each end mirrored through its neighbour,
 /// so the curve leaves the end point straight) with n − 1 segments. Segment i stands on entries
 /// i … i + 3; everything one segment gives comes from here, so that sampling a few segments again
-/// gives the very samples the whole curve gave.
+/// gives the very samples the whole curve gave. A sharp point (`styles`, in the order of the
+/// list given) is taken by each segment it ends as an open curve takes its end: the neighbour
+/// beyond it mirrored through it.
 class ExtendedPoints {
  public:
-  ExtendedPoints(const UsablePoints& cps, bool closed) : cps_(cps), closed_(closed) {}
+  ExtendedPoints(const UsablePoints& cps, bool closed, std::span<const PointStyle> styles = {})
+      : cps_(cps), closed_(closed), styles_(styles) {
+    for (const PointStyle& s : styles) anySharp_ = anySharp_ || s.sharp;
+  }
+  /// Whether usable point k is sharp.
+  bool sharp(std::size_t k) const { return anySharp_ && styleAt(styles_, cps_.original(k)).sharp; }
   std::size_t segments() const { return closed_ ? cps_.size() : cps_.size() - 1; }
   D2 operator()(std::size_t e) const {
     const std::size_t n = cps_.size();
@@ -78,7 +87,11 @@ class ExtendedPoints {
   /// Segment i's samples with k steps: its start point first for segment 0, then t = 1/k … 1.
   void appendSamples(std::size_t i, uint32_t k, PointList& out) const {
     const ExtendedPoints& e = *this;
-    const D2 p0 = e(i), p1 = e(i + 1), p2 = e(i + 2), p3 = e(i + 3);
+    D2 p0 = e(i), p1 = e(i + 1), p2 = e(i + 2), p3 = e(i + 3);
+    if (anySharp_) {
+      if (sharp(i)) p0 = {2 * p1.x - p2.x, 2 * p1.y - p2.y};
+      if (sharp((i + 1) % cps_.size())) p3 = {2 * p2.x - p1.x, 2 * p2.y - p1.y};
+    }
     if (i == 0) out.push_back({static_cast<float>(p1.x), static_cast<float>(p1.y), 0});
     const int steps = static_cast<int>(k);
     for (int j = 1; j <= steps; ++j) out.push_back(catmullPoint(p0, p1, p2, p3, double(j) / steps));
@@ -87,6 +100,8 @@ class ExtendedPoints {
  private:
   const UsablePoints& cps_;
   bool closed_;
+  std::span<const PointStyle> styles_;
+  bool anySharp_ = false;
 };
 
 }  // namespace
@@ -102,26 +117,32 @@ int segmentStepCount(double length, int steps) {
   return k < 1 ? 1 : k;
 }
 
-SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed) {
+SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed,
+                                    std::span<const PointStyle> styles) {
   SegmentSampling out;
   const UsablePoints cps(controlPoints);
   out.skippedUnusable = controlPoints.size() - cps.size();
   if (steps < 0) steps = 0;
   const std::size_t n = cps.size();
+  const ExtendedPoints extended(cps, closed, styles);
 
   if (steps == 0 || n <= 2) {
-    const std::size_t count = n + (steps == 0 && closed && n > 0 ? 1 : 0);
+    const bool ring = steps == 0 && closed && n > 0;
+    const std::size_t count = n + (ring ? 1 : 0);
     if (count > kMaxSegmentPoints) {
       out.tooMany = count;
       return out;
     }
     out.points.reserve(count);
     for (std::size_t k = 0; k < n; ++k) out.points.push_back(cps[k]);
-    if (steps == 0 && closed && n > 0) out.points.push_back(cps[0]);
+    if (ring) out.points.push_back(cps[0]);
+    // Straight segments already meet at an angle; the sharp ones are still told, for the band.
+    const bool ringOfThree = ring && n >= 3;
+    for (std::size_t k = ringOfThree ? 0 : 1; k + 1 < n + (ringOfThree ? 1 : 0); ++k)
+      if (extended.sharp(k)) out.kinks.push_back(static_cast<uint32_t>(k));
     return out;
   }
 
-  const ExtendedPoints extended(cps, closed);
   const std::size_t segments = extended.segments();
   const auto stepsOf = [&](std::size_t i) { return extended.stepCount(i, steps); };
 
@@ -139,10 +160,15 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
   }
 
   out.points.reserve(count);
-  for (std::size_t i = 0; i < segments; ++i) extended.appendSamples(i, out.stepCounts[i], out.points);
+  for (std::size_t i = 0; i < segments; ++i) {
+    // Control point i stands where segment i starts (a ring's first also at the very end).
+    if (extended.sharp(i) && (closed || i > 0)) out.kinks.push_back(static_cast<uint32_t>(i == 0 ? 0 : out.points.size() - 1));
+    extended.appendSamples(i, out.stepCounts[i], out.points);
+  }
   // A segment swings past its control points, so usable points near the bound can still give
   // samples beyond it (or, far apart, beyond float range); every later builder trusts this list.
   out.droppedBeyondBound = std::erase_if(out.points, [](const Vec3& p) { return !withinWorldBound(Vec2{p.x, p.y}); });
+  if (out.droppedBeyondBound > 0) out.kinks.clear();  // the indices no longer hold
   return out;
 }
 

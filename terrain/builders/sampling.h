@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "terrain/builders/point_style.h"
 #include "terrain/builders/terrain_modes.h"
 
 namespace vl {
@@ -51,6 +52,11 @@ struct SegmentSampling {
   /// point i to the next): its samples follow 1 + Σ of those before it. Empty when the samples
   /// are the control points themselves (steps 0, two points or fewer) or none were made.
   std::vector<uint32_t> stepCounts;
+  /// Where the curve has a kink, ascending: the index in `points` of each sharp control point
+  /// (point_style.h) that has a neighbour on both sides (an open curve's ends are not kinks; a
+  /// ring's first point is index 0, and its closing copy, the last index, is the same corner).
+  /// Empty when none is sharp, and when samples were dropped beyond the bound.
+  std::vector<uint32_t> kinks;
 };
 
 /// The segment points of the curve: the checked list every later builder reads as it is.
@@ -59,7 +65,13 @@ struct SegmentSampling {
 /// those points as they are; the closed flag has no effect. Never emits a non-finite point nor
 /// one beyond the world bound, nor more than kMaxSegmentPoints points (counted before anything
 /// is sampled).
-SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed);
+///
+/// A sharp point (styles[i].sharp, styles read in the control points' order, missing entries
+/// plain) is passed with a kink: the segments on either side are sampled as every segment is (the
+/// same step counts), but each takes the point as an end of its own, as an open curve takes its
+/// ends (the neighbour across it mirrored through it), so the tangent there is not shared.
+SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int steps, bool closed,
+                                    std::span<const PointStyle> styles = {});
 
 /// The samples control segments [first, last) give, bit for bit those sampleSegmentPoints gives
 /// them (segment 0 with its start point first): what a strip samples again when a few control

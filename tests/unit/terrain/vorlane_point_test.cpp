@@ -125,5 +125,46 @@ TEST_F(PointSettings, ASceneFileKeepsThemAndAStaticStripKeepsThemWithoutMarkers)
   EXPECT_EQ(back->pointStyles(), expected) << "kept without markers";
 }
 
+/// Whether two edges of the closed polygon that share no corner cross.
+bool crossesItself(const std::vector<Vec2>& loop) {
+  const auto side = [](Vec2 o, Vec2 a, Vec2 b) {
+    return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+  };
+  const std::size_t n = loop.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const Vec2 a = loop[i], b = loop[(i + 1) % n], c = loop[j], d = loop[(j + 1) % n];
+      if (side(c, d, a) * side(c, d, b) < 0 && side(a, b, c) * side(a, b, d) < 0) return true;
+    }
+  return false;
+}
+
+TEST_F(PointSettings, ASharpMarkerKinksTheBandAndTheColliderFollowsInEveryMode) {
+  for (TerrainRenderMode mode :
+       {TerrainRenderMode::VERTICAL_MODE, TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Vorlane* v = editableStrip();
+    v->_physcisOnOff = true;
+    v->setRenderMode(mode);
+    frame();
+    const std::vector<Vec2> smooth = v->colliderPoints();
+    ASSERT_GE(smooth.size(), 3u);
+    // A sharp peak: the curve runs straight into it along the chord from the marker before.
+    ASSERT_TRUE(setOn(*marker(*v, 1), "sharp", true));
+    frame();
+    ASSERT_EQ(v->segmentKinks().size(), 1u);
+    const std::vector<Vec2> sharp = v->colliderPoints();
+    EXPECT_NE(sharp, smooth);
+    EXPECT_FALSE(crossesItself(sharp));
+    for (std::size_t i = 0; i < sharp.size(); ++i)
+      EXPECT_FALSE(sharp[i] == sharp[(i + 1) % sharp.size()]) << "a repeated point at " << i;
+    const Vec3 peak = v->vertexesSegment()[v->segmentKinks()[0]];
+    EXPECT_EQ(peak, (Vec3{-200, 60, 0}));
+    v->node()->destroy();
+    frame();
+  }
+}
+
 }  // namespace
 }  // namespace vl::testing

@@ -1,0 +1,234 @@
+// Sharp points: the curve's kink (sampling) and the band's corner there (outline), checked as
+// geometry: the outline does not cross itself near a kink (no fold), the band's triangles all
+// face one way and together cover exactly what the outline encloses (no gap, no overlap), the
+// outer side is mitred or, past the limit, bevelled at the band's thickness.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "terrain/builders/outline.h"
+#include "terrain/builders/sampling.h"
+#include "terrain/builders/strip_mesh.h"
+
+namespace vl {
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+double crossOf(Vec3 o, Vec3 a, Vec3 b) {
+  return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+}
+
+/// A closed polygon without repeated consecutive points.
+PointList deduped(PointList loop) {
+  PointList out;
+  for (const Vec3& p : loop)
+    if (out.empty() || out.back().x != p.x || out.back().y != p.y) out.push_back(p);
+  while (out.size() > 1 && out.back().x == out.front().x && out.back().y == out.front().y) out.pop_back();
+  return out;
+}
+
+/// Whether two edges of the closed polygon that share no corner cross or touch.
+bool selfCrossing(const PointList& loop, std::string& where) {
+  const std::size_t n = loop.size();
+  const auto properCross = [](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    const double d1 = crossOf(c, d, a), d2 = crossOf(c, d, b), d3 = crossOf(a, b, c), d4 = crossOf(a, b, d);
+    return d1 * d2 < 0 && d3 * d4 < 0;
+  };
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      if (properCross(loop[i], loop[(i + 1) % n], loop[j], loop[(j + 1) % n])) {
+        where = "edges " + std::to_string(i) + " and " + std::to_string(j);
+        return true;
+      }
+    }
+  return false;
+}
+
+double signedArea(const PointList& loop) {
+  double a = 0;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const Vec3 p = loop[i], q = loop[(i + 1) % loop.size()];
+    a += double(p.x) * q.y - double(q.x) * p.y;
+  }
+  return a / 2;
+}
+
+/// The band of an open strip as one polygon: the upper side forward, the lower one back.
+PointList boundaryOf(const PointList& v) {
+  PointList loop;
+  for (std::size_t i = 0; i < v.size(); i += 2) loop.push_back(v[i]);
+  for (std::size_t i = v.size(); i-- > 0;)
+    if (i % 2 == 1) loop.push_back(v[i]);
+  return deduped(loop);
+}
+
+/// The two sides of a ring's band (the last pair repeats the first).
+PointList sideOf(const PointList& v, std::size_t slot) {
+  PointList loop;
+  for (std::size_t i = slot; i + 2 < v.size(); i += 2) loop.push_back(v[i]);
+  return deduped(loop);
+}
+
+struct TriangleSums {
+  double forward = 0, backward = 0;  ///< the areas of the triangles facing each way
+};
+
+TriangleSums trianglesOf(const PointList& v) {
+  TriangleSums sums;
+  const std::vector<uint32_t> idx = stripIndices(v.size(), false);
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const double a = crossOf(v[idx[t]], v[idx[t + 1]], v[idx[t + 2]]) / 2;
+    (a > 0 ? sums.forward : sums.backward) += std::abs(a);
+  }
+  return sums;
+}
+
+double distance(Vec3 a, Vec3 b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+
+struct Built {
+  SegmentSampling sampling;
+  StripOutline outline;
+};
+
+Built build(const PointList& controls, const PointStyles& styles, TerrainRenderMode mode, float thickness, bool closed) {
+  Built b;
+  b.sampling = sampleSegmentPoints(controls, 16, closed, styles);
+  b.outline = buildStripOutline({b.sampling.points, {}, mode, thickness, {16, closed, b.sampling.kinks}});
+  return b;
+}
+
+TEST(SharpPoints, TheCurveKinksAtTheSharpPointAndElsewhereIsSampledAsBefore) {
+  const PointList controls{{-600, 0, 0}, {-300, 120, 0}, {0, 0, 0}, {300, 160, 0}, {600, 0, 0}};
+  const SegmentSampling plain = sampleSegmentPoints(controls, 16, false);
+  const SegmentSampling sharp = sampleSegmentPoints(controls, 16, false, PointStyles{{}, {}, {1, true}});
+  ASSERT_EQ(sharp.stepCounts, plain.stepCounts) << "the same subdivisions";
+  ASSERT_EQ(sharp.points.size(), plain.points.size());
+  ASSERT_EQ(sharp.kinks.size(), 1u);
+  const std::size_t k = sharp.kinks[0];
+  EXPECT_EQ(k, plain.stepCounts[0] + plain.stepCounts[1]);
+  EXPECT_EQ(sharp.points[k], controls[2]) << "passes through the sharp point";
+
+  // The segments not touching the sharp point are the smooth curve's, to the bit.
+  const std::size_t firstEnd = plain.stepCounts[0], lastStart = k + plain.stepCounts[2];
+  for (std::size_t i = 0; i <= firstEnd; ++i) EXPECT_EQ(sharp.points[i], plain.points[i]) << i;
+  for (std::size_t i = lastStart; i < plain.points.size(); ++i) EXPECT_EQ(sharp.points[i], plain.points[i]) << i;
+
+  // Arriving along the chord from the point before and leaving along the chord to the next: the
+  // tangent is not shared (the smooth curve turns by a few degrees there, this one by the chords').
+  const auto heading = [](Vec3 a, Vec3 b) { return std::atan2(double(b.y) - a.y, double(b.x) - a.x); };
+  const double in = heading(sharp.points[k - 1], sharp.points[k]), out = heading(sharp.points[k], sharp.points[k + 1]);
+  const double chordIn = heading(controls[1], controls[2]), chordOut = heading(controls[2], controls[3]);
+  EXPECT_NEAR(in, chordIn, 4 * kDegree);
+  EXPECT_NEAR(out, chordOut, 4 * kDegree);
+  const double smoothTurn = heading(plain.points[k], plain.points[k + 1]) - heading(plain.points[k - 1], plain.points[k]);
+  EXPECT_LT(std::abs(smoothTurn), 0.5 * std::abs(out - in));
+
+  // An open curve's ends are no kinks; without smoothing the sharp inner points are still told.
+  EXPECT_TRUE(sampleSegmentPoints(controls, 16, false, PointStyles{{1, true}, {}, {}, {}, {1, true}}).kinks.empty());
+  EXPECT_EQ(sampleSegmentPoints(controls, 0, false, PointStyles{{}, {1, true}}).kinks, (std::vector<uint32_t>{1}));
+}
+
+// One corner between two straight arms 600 long, turned by `turn` degrees (positive: left).
+struct CornerCase {
+  double turn;
+  bool bevelled;  ///< past the mitre limit
+};
+
+class SharpCorner : public ::testing::TestWithParam<std::tuple<CornerCase, TerrainRenderMode>> {};
+
+TEST_P(SharpCorner, MitredOrBevelledWithoutFoldOrGap) {
+  const auto [c, mode] = GetParam();
+  const float thickness = 64;
+  const double offset = mode == TerrainRenderMode::TANGENT_MODE ? thickness : thickness / 2.0;
+  const Vec3 corner{0, 0, 0};
+  const PointList controls{{-600, 0, 0}, corner,
+                           {float(600 * std::cos(c.turn * kDegree)), float(600 * std::sin(c.turn * kDegree)), 0}};
+  const Built b = build(controls, {{}, {1, true}}, mode, thickness, false);
+  ASSERT_EQ(b.outline.status, OutlineStatus::Ok);
+  const PointList& v = b.outline.vertexes;
+  const std::size_t points = b.sampling.points.size();
+  // TANGENT_MODE's upper side is the curve: a right turn has nothing to mitre outside.
+  const bool lowerOutside = c.turn > 0;
+  const bool curveOutside = mode == TerrainRenderMode::TANGENT_MODE && !lowerOutside;
+  ASSERT_EQ(v.size(), 2 * points + (c.bevelled && !curveOutside ? 2 : 0)) << "a bevel adds one pair";
+
+  std::string where;
+  const PointList loop = boundaryOf(v);
+  EXPECT_FALSE(selfCrossing(loop, where)) << "fold: " << where;
+  const TriangleSums t = trianglesOf(v);
+  const double faced = std::max(t.forward, t.backward), turned = std::min(t.forward, t.backward);
+  EXPECT_LT(turned, 1e-6 * faced) << "a triangle turned over (a fold)";
+  EXPECT_NEAR(faced, std::abs(signedArea(loop)), 1e-4 * faced) << "triangles cover the outline exactly (no gap)";
+
+  // The outer side: the exact mitre (thickness / cos(turn / 2) from the corner), or a bevel whose
+  // two corners stand at the thickness.
+  const std::size_t k = b.sampling.kinks.at(0);
+  const std::size_t outer = lowerOutside ? 1 : 0;
+  if (curveOutside) {
+    EXPECT_EQ(v[2 * k], corner) << "the curve is the outer side itself";
+  } else if (c.bevelled) {
+    EXPECT_NEAR(distance(v[2 * k + outer], corner), offset, 1e-3);
+    EXPECT_NEAR(distance(v[2 * k + 2 + outer], corner), offset, 1e-3);
+  } else {
+    EXPECT_NEAR(distance(v[2 * k + outer], corner), offset / std::cos(c.turn / 2 * kDegree), 1e-2);
+  }
+  // Away from the corner the band keeps its thickness.
+  EXPECT_NEAR(distance(v[0], v[1]), thickness, 1e-3);
+  EXPECT_NEAR(distance(v[v.size() - 2], v[v.size() - 1]), thickness, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, SharpCorner,
+    ::testing::Combine(::testing::Values(CornerCase{20, false}, CornerCase{-20, false}, CornerCase{90, false},
+                                         CornerCase{-90, false}, CornerCase{130, true}, CornerCase{-130, true},
+                                         CornerCase{160, true}, CornerCase{-160, true}),
+                       ::testing::Values(TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER)),
+    [](const auto& info) {
+      const CornerCase c = std::get<0>(info.param);
+      const std::string turn = (c.turn < 0 ? "right" : "left") + std::to_string(int(std::abs(c.turn)));
+      return turn + (std::get<1>(info.param) == TerrainRenderMode::TANGENT_MODE ? "Tangent" : "Centre");
+    });
+
+TEST(SharpPoints, RingsTurnCleanlyAtEveryCornerTheSeamIncluded) {
+  // A flat triangle: its two base corners (the seam one among them) are past the mitre limit.
+  const PointList triangle{{0, 0, 0}, {800, 0, 0}, {400, 300, 0}};
+  const PointStyles allSharp{{1, true}, {1, true}, {1, true}};
+  for (bool clockwise : {false, true})
+    for (TerrainRenderMode mode : {TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+      PointList controls = triangle;
+      if (clockwise) std::swap(controls[1], controls[2]);
+      const Built b = build(controls, allSharp, mode, 40, true);
+      SCOPED_TRACE(std::string(clockwise ? "clockwise" : "counter-clockwise") +
+                   (mode == TerrainRenderMode::TANGENT_MODE ? " tangent" : " centre"));
+      ASSERT_EQ(b.outline.status, OutlineStatus::Ok);
+      EXPECT_EQ(b.sampling.kinks.front(), 0u);
+      const PointList& v = b.outline.vertexes;
+      EXPECT_EQ(v[0], v[v.size() - 2]);
+      EXPECT_EQ(v[1], v[v.size() - 1]);
+      std::string where;
+      for (std::size_t slot : {0u, 1u}) EXPECT_FALSE(selfCrossing(sideOf(v, slot), where)) << slot << ": " << where;
+      const TriangleSums t = trianglesOf(v);
+      const double faced = std::max(t.forward, t.backward), turned = std::min(t.forward, t.backward);
+      EXPECT_LT(turned, 1e-6 * faced);
+      const double between = std::abs(std::abs(signedArea(sideOf(v, 0))) - std::abs(signedArea(sideOf(v, 1))));
+      EXPECT_NEAR(faced, between, 1e-4 * faced) << "the band fills exactly the space between its two sides";
+    }
+}
+
+TEST(SharpPoints, ThePlainStripIsBuiltAsWithoutStyles) {
+  const PointList controls{{-600, 0, 0}, {-200, 150, 0}, {200, -100, 0}, {600, 40, 0}};
+  for (TerrainRenderMode mode :
+       {TerrainRenderMode::VERTICAL_MODE, TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    const SegmentSampling plain = sampleSegmentPoints(controls, 16, false);
+    const Built styled = build(controls, {{1, false}, {2, false}}, mode, 64, false);
+    EXPECT_EQ(styled.sampling.points, plain.points);
+    EXPECT_EQ(styled.outline.vertexes, buildStripOutline({plain.points, {}, mode, 64, {16, false}}).vertexes);
+  }
+}
+
+}  // namespace
+}  // namespace vl
