@@ -55,6 +55,10 @@ void registerTerrainComponents(ClassRegistry& classes) {
           .about("the image of the control-point markers")
       .field("_gizmoColor", &Vorlane::_gizmoColor)
           .about("tint of the control-point markers; alpha is kept at most 200")
+      .field("_innerCornerFrame", &Vorlane::_innerCornerFrame)
+          .about("drawn at each sharp point where the band's upper side is inside the turn (a valley), across the band")
+      .field("_outerCornerFrame", &Vorlane::_outerCornerFrame)
+          .about("drawn at each sharp point where the band's upper side is outside the turn (a hilltop), across the band")
       // Properties: the setters run the rules (and most of them the full refresh); each means what
       // its field does.
       .accessor("syncOnOff", &Vorlane::syncOnOff, &Vorlane::setSyncOnOff)
@@ -80,6 +84,8 @@ void registerTerrainComponents(ClassRegistry& classes) {
       .accessor("editWhenRun", &Vorlane::editWhenRun, &Vorlane::setEditWhenRun)
       .accessor("gizmotag", &Vorlane::gizmotag, &Vorlane::setGizmotag)
       .accessor("gizmoColor", &Vorlane::gizmoColor, &Vorlane::setGizmoColor)
+      .accessor("innerCornerFrame", &Vorlane::innerCornerFrame, &Vorlane::setInnerCornerFrame)
+      .accessor("outerCornerFrame", &Vorlane::outerCornerFrame, &Vorlane::setOuterCornerFrame)
       .accessor("controlPoints", &Vorlane::controlPoints, &Vorlane::setControlPoints, vorlane_rules::controlPoints)
           .about("the control points the curve passes through, in the node's space", vorlane_rules::kControlPoint)
       .accessor("vertexesSegment", &Vorlane::vertexesSegment)

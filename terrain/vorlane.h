@@ -49,6 +49,9 @@ class Vorlane : public Component {
   static constexpr const char* kGizmoPrefix = "gizmo_";
   static constexpr const char* kHeadNodeName = "_headNode_";
   static constexpr const char* kTailNodeName = "_tailNode_";
+  /// The children that draw the corner pieces (corner_pieces.h), one per kind of corner.
+  static constexpr const char* kInnerCornersNodeName = "_innerCorners_";
+  static constexpr const char* kOuterCornersNodeName = "_outerCorners_";
   /// True only inside a scene editor; this build is always the delivered application.
   static constexpr bool kEditorEnvironment = false;
   /// Markers are 80 × 80 design pixels.
@@ -84,6 +87,10 @@ class Vorlane : public Component {
   bool _editWhenRun = false;
   std::shared_ptr<SpriteFrame> _gizmotag;
   Color _gizmoColor = kDefaultGizmoColor;
+  /// Drawn at the sharp points where the band's upper side is inside the turn (a valley) /
+  /// outside it (a hilltop); none: no piece.
+  std::shared_ptr<SpriteFrame> _innerCornerFrame;
+  std::shared_ptr<SpriteFrame> _outerCornerFrame;
 
   // --- run-time fields ---------------------------------------------------------------------
   PointList _controlPoints;
@@ -157,6 +164,10 @@ class Vorlane : public Component {
   void setGizmotag(std::shared_ptr<SpriteFrame> frame) { _gizmotag = std::move(frame); }
   Color gizmoColor() const { return _gizmoColor; }
   void setGizmoColor(Color colour);
+  std::shared_ptr<SpriteFrame> innerCornerFrame() const { return _innerCornerFrame; }
+  void setInnerCornerFrame(std::shared_ptr<SpriteFrame> frame);
+  std::shared_ptr<SpriteFrame> outerCornerFrame() const { return _outerCornerFrame; }
+  void setOuterCornerFrame(std::shared_ptr<SpriteFrame> frame);
 
   const PointList& controlPoints() const { return _controlPoints; }
   void setControlPoints(const PointList& points);
@@ -244,6 +255,12 @@ class Vorlane : public Component {
   bool sameMarkers(const std::vector<Node*>& markers) const;
   void fillRing();
   void updateCap(bool head);
+  /// The child `name` (made when `child` is null) at the front of the children, at the node's
+  /// origin, drawing `frame` through a mesh renderer of its own: a cap, or the corner pieces.
+  MeshRenderer* framedChild(Node*& child, const char* name, const SpriteFrame& frame);
+  /// The corner pieces of the current outline: one child per kind with a frame and corners of
+  /// that kind, removed otherwise.
+  void updateCorners();
 
   /// What the markers' transform-changed listeners report: which of them (by index in
   /// `_editNodes`) were moved since the last update. Shared with the listeners, so a listener
@@ -269,6 +286,9 @@ class Vorlane : public Component {
   };
   std::optional<MarkerLook> markerLook_;
   std::vector<uint32_t> segmentKinks_;  ///< of `_vertexesSegment`, ascending
+  /// A corner piece child may be there (made by a refresh, or loaded with the scene): the next
+  /// refresh looks; cleared once one found none wanted.
+  bool cornerChildrenMayExist_ = true;
   std::vector<uint32_t> sampledKinks_;  ///< of the list the last _generateSegmentVertex gave
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop
   size_t lastTooMany_ = 0;          ///< segment points the last sampling refused to give (over the bound)

@@ -106,6 +106,16 @@ void Vorlane::setHeadTailFrame(std::shared_ptr<SpriteFrame> frame) {
   _refreshAll();
 }
 
+void Vorlane::setInnerCornerFrame(std::shared_ptr<SpriteFrame> frame) {
+  _innerCornerFrame = std::move(frame);
+  _refreshAll();
+}
+
+void Vorlane::setOuterCornerFrame(std::shared_ptr<SpriteFrame> frame) {
+  _outerCornerFrame = std::move(frame);
+  _refreshAll();
+}
+
 void Vorlane::setUpdownFix(bool fix) {
   _updownFix = fix;
   _refreshAll();

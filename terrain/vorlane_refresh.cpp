@@ -11,6 +11,7 @@
 #include "geometry/components/mesh_sprite.h"
 #include "terrain/builders/caps.h"
 #include "terrain/builders/collider_points.h"
+#include "terrain/builders/corner_pieces.h"
 #include "terrain/builders/outline.h"
 #include "terrain/builders/strip_mesh.h"
 #include "terrain/vorlane.h"
@@ -106,6 +107,7 @@ void Vorlane::_refreshAll() {
 
   if (!_vertexesSegment.empty()) {
     if (!patched) _updateMesh();
+    updateCorners();
     generatePhysicData(segmentSource_ ? &segmentSource_->stepCounts : nullptr,
                        patched && lastStretch_ ? &lastStretch_->samples : nullptr, stripPatch ? &*stripPatch : nullptr);
     stripOutlineCurrent_ = false;
@@ -184,6 +186,24 @@ void Vorlane::_updateHeadTail() {
 void Vorlane::_updateHead() { updateCap(true); }
 void Vorlane::_updateTail() { updateCap(false); }
 
+MeshRenderer* Vorlane::framedChild(Node*& child, const char* name, const SpriteFrame& frame) {
+  if (!child) {
+    auto created = Node::create(name);
+    node()->addChild(created);
+    child = created.get();
+  }
+  child->setSiblingIndex(0);  // drawn over the band, under the markers
+  child->setPosition({0, 0, child->position().z});
+  auto* childRenderer = child->getComponent<MeshRenderer>();
+  if (!childRenderer) childRenderer = child->addComponent<MeshRenderer>();
+  if (!child->getComponent<UIMeshRenderer>()) child->addComponent<UIMeshRenderer>();
+  auto mat = childRenderer->getMaterial(0);
+  if (!mat) mat = ensureEffectMaterial(*childRenderer, _spEffectAsset);
+  mat->setProperty("mainTexture", frame.texture);
+  mat->setProperty("altlasUV", frameAltlasUV(frame));
+  return childRenderer;
+}
+
 void Vorlane::updateCap(bool head) {
   const char* name = head ? kHeadNodeName : kTailNodeName;
   Node* cap = liveChild(name);
@@ -195,22 +215,8 @@ void Vorlane::updateCap(bool head) {
     warn(head ? " (Please set the head/tail texture)" : " (Please set the head/tail texture for the tail)");
     return;
   }
-  if (!cap) {
-    auto created = Node::create(name);
-    node()->addChild(created);
-    cap = created.get();
-  }
-  cap->setSiblingIndex(0);
-  cap->setPosition({0, 0, cap->position().z});
-  auto* capRenderer = cap->getComponent<MeshRenderer>();
-  if (!capRenderer) capRenderer = cap->addComponent<MeshRenderer>();
-  if (!cap->getComponent<UIMeshRenderer>()) cap->addComponent<UIMeshRenderer>();
-
   // The cap's own texture keeps its wrap mode: the quad spans the frame exactly once.
-  auto mat = capRenderer->getMaterial(0);
-  if (!mat) mat = ensureEffectMaterial(*capRenderer, _spEffectAsset);
-  mat->setProperty("mainTexture", _headTailFrame->texture);
-  mat->setProperty("altlasUV", frameAltlasUV(*_headTailFrame));
+  MeshRenderer* capRenderer = framedChild(cap, name, *_headTailFrame);
 
   const CapInput input{_vertexesSegment, _headTailFrame->width(), _curve_height_result, _renderMode, node()->scale(),
                        cap->scale()};
@@ -225,6 +231,31 @@ void Vorlane::updateCap(bool head) {
   data.uvs.assign(quad->uvs.begin(), quad->uvs.end());
   data.indices.assign(quad->indices.begin(), quad->indices.end());
   capRenderer->setMeshData(std::move(data));  // in place, as the strip's; refused: the old quad stays
+}
+
+void Vorlane::updateCorners() {
+  const bool wanted = !segmentKinks_.empty() && (_innerCornerFrame || _outerCornerFrame);
+  if (!wanted && !cornerChildrenMayExist_) return;  // the usual strip: nothing to look for
+  cornerChildrenMayExist_ = wanted;
+  const auto aspect = [](const std::shared_ptr<SpriteFrame>& f) {
+    return f && f->height() > 0 ? f->width() / f->height() : 0.0f;
+  };
+  std::vector<CornerPiece> pieces;
+  if (!segmentKinks_.empty() && (_innerCornerFrame || _outerCornerFrame))
+    pieces = buildCornerPieces({_vertexesSegment, segmentKinks_, _renderMode, _curve_height_result, _offset,
+                                _headTailCloseOnoff, aspect(_innerCornerFrame), aspect(_outerCornerFrame)});
+  for (const CornerKind kind : {CornerKind::Inner, CornerKind::Outer}) {
+    const bool outer = kind == CornerKind::Outer;
+    const std::shared_ptr<SpriteFrame>& frame = outer ? _outerCornerFrame : _innerCornerFrame;
+    Node* holder = liveChild(outer ? kOuterCornersNodeName : kInnerCornersNodeName);
+    CornerMeshData data = cornerMesh(pieces, kind, isMirroredScale(node()->scale()));
+    if (!frame || data.indices.empty()) {
+      if (holder) holder->destroy();
+      continue;
+    }
+    MeshRenderer* cornerRenderer = framedChild(holder, outer ? kOuterCornersNodeName : kInnerCornersNodeName, *frame);
+    cornerRenderer->setMeshData({std::move(data.positions), std::move(data.uvs), std::move(data.indices)});
+  }
 }
 
 void Vorlane::fillRing() {

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "terrain/builders/corner_pieces.h"
 #include "terrain/builders/outline.h"
 #include "terrain/builders/sampling.h"
 #include "terrain/builders/strip_mesh.h"
@@ -228,6 +229,61 @@ TEST(SharpPoints, ThePlainStripIsBuiltAsWithoutStyles) {
     EXPECT_EQ(styled.sampling.points, plain.points);
     EXPECT_EQ(styled.outline.vertexes, buildStripOutline({plain.points, {}, mode, 64, {16, false}}).vertexes);
   }
+}
+
+TEST(CornerPieces, OnePerCornerOfAWantedKindAcrossTheBandAlongTheBisector) {
+  const float thickness = 64;
+  const Vec3 corner{0, 0, 0};
+  struct Case {
+    double turn;
+    TerrainRenderMode mode;
+    CornerKind kind;  ///< a right turn puts the upper side outside
+  };
+  for (const Case c : {Case{90, TerrainRenderMode::TANGENT_MODE_CENTER, CornerKind::Inner},
+                       Case{-90, TerrainRenderMode::TANGENT_MODE_CENTER, CornerKind::Outer},
+                       Case{90, TerrainRenderMode::TANGENT_MODE, CornerKind::Inner},
+                       Case{-150, TerrainRenderMode::TANGENT_MODE, CornerKind::Outer},
+                       Case{-90, TerrainRenderMode::VERTICAL_MODE, CornerKind::Outer}}) {
+    SCOPED_TRACE(std::to_string(c.turn) + " mode " + std::to_string(static_cast<int>(c.mode)));
+    const PointList controls{{-600, 0, 0}, corner,
+                             {float(600 * std::cos(c.turn * kDegree)), float(600 * std::sin(c.turn * kDegree)), 0}};
+    const SegmentSampling sampled = sampleSegmentPoints(controls, 16, false, PointStyles{{}, {1, true}});
+    CornerInput in{sampled.points, sampled.kinks, c.mode, thickness, {}, false, 0.5f, 0.5f};
+    const std::vector<CornerPiece> pieces = buildCornerPieces(in);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].kind, c.kind);
+    const auto& [tl, bl, tr, br] = pieces[0].positions;
+    EXPECT_NEAR(distance(tl, bl), thickness, 1e-3) << "as high as the band is thick";
+    EXPECT_NEAR(distance(tl, tr), thickness / 2, 1e-3) << "as wide as the frame's shape makes that";
+    // Up (bottom to top) along the bisector of the two stretches' left normals; upright when the
+    // band hangs down.
+    const double half = c.turn / 2 * kDegree;
+    const Vec3 up = c.mode == TerrainRenderMode::VERTICAL_MODE ? Vec3{0, 1, 0}
+                                                                : Vec3{float(-std::sin(half)), float(std::cos(half)), 0};
+    EXPECT_NEAR((tl.x - bl.x) / thickness, up.x, 1e-4);
+    EXPECT_NEAR((tl.y - bl.y) / thickness, up.y, 1e-4);
+    // Centred on the band: on the curve when the band straddles it, half the thickness below
+    // it otherwise.
+    const Vec3 centre = (tl + bl + tr + br) * 0.25f;
+    const float below = c.mode == TerrainRenderMode::TANGENT_MODE_CENTER ? 0 : thickness / 2;
+    EXPECT_NEAR(centre.x, corner.x - up.x * below, 1e-3);
+    EXPECT_NEAR(centre.y, corner.y - up.y * below, 1e-3);
+
+    // Only the kinds that have a frame.
+    in.innerAspect = c.kind == CornerKind::Inner ? 0 : 0.5f;
+    in.outerAspect = c.kind == CornerKind::Outer ? 0 : 0.5f;
+    EXPECT_TRUE(buildCornerPieces(in).empty());
+  }
+  // One mesh per kind: four corners and two triangles a piece.
+  const PointList zigzag{{-600, 0, 0}, {-300, 200, 0}, {0, 0, 0}, {300, 200, 0}, {600, 0, 0}};
+  const SegmentSampling sampled = sampleSegmentPoints(zigzag, 16, false, PointStyles{{}, {1, true}, {1, true}, {1, true}});
+  const auto pieces = buildCornerPieces({sampled.points, sampled.kinks, TerrainRenderMode::TANGENT_MODE_CENTER, 64, {},
+                                         false, 1, 1});
+  ASSERT_EQ(pieces.size(), 3u);
+  const CornerMeshData outer = cornerMesh(pieces, CornerKind::Outer, false);
+  const CornerMeshData inner = cornerMesh(pieces, CornerKind::Inner, false);
+  EXPECT_EQ(outer.positions.size(), 2u * 4 * 3) << "the two peaks";
+  EXPECT_EQ(inner.indices, (std::vector<uint32_t>{0, 1, 2, 1, 3, 2})) << "the valley";
 }
 
 }  // namespace

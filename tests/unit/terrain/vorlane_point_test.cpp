@@ -21,7 +21,12 @@ class PointSettings : public TerrainScene {
     frame();
     return v;
   }
-  Node* marker(Vorlane& v, std::size_t i) { return v.node()->children()[i].get(); }
+  /// The i-th marker child, in child order.
+  Node* marker(Vorlane& v, std::size_t i) {
+    for (const auto& c : v.node()->children())
+      if (c->name().starts_with(Vorlane::kGizmoPrefix) && i-- == 0) return c.get();
+    return nullptr;
+  }
   bool setOn(Node& m, const char* property, Value value) {
     Component* c = m.getComponent<VorlanePoint>();
     return c && engine.classes().set(*c, property, value);
@@ -164,6 +169,32 @@ TEST_F(PointSettings, ASharpMarkerKinksTheBandAndTheColliderFollowsInEveryMode) 
     v->node()->destroy();
     frame();
   }
+}
+
+TEST_F(PointSettings, CornerFramesDrawOnePieceChildPerKindWhileThereAreSuchCorners) {
+  Vorlane* v = editableStrip();  // peaks at markers 2 and 4, a valley at 3
+  v->setRenderMode(TerrainRenderMode::TANGENT_MODE_CENTER);
+  v->setOuterCornerFrame(makeFrame(32, 32));
+  frame();
+  EXPECT_EQ(v->node()->getChildByName(Vorlane::kOuterCornersNodeName), nullptr) << "no sharp point, no piece";
+  for (std::size_t i : {1u, 2u, 3u}) ASSERT_TRUE(setOn(*marker(*v, i), "sharp", true));
+  frame();
+  Node* outer = v->node()->getChildByName(Vorlane::kOuterCornersNodeName);
+  ASSERT_NE(outer, nullptr);
+  const auto* r = outer->getComponent<MeshRenderer>();
+  ASSERT_TRUE(r && r->mesh());
+  EXPECT_EQ(r->mesh()->vertexCount(), 8u) << "a quad on each peak";
+  EXPECT_EQ(v->node()->getChildByName(Vorlane::kInnerCornersNodeName), nullptr) << "no inner frame";
+  EXPECT_EQ(v->controlPoints().size(), 5u) << "the pieces are not taken for markers";
+
+  ASSERT_TRUE(engine.classes().set(*v, "innerCornerFrame", Value{AssetRef{makeFrame(64, 32)}}));
+  frame();
+  EXPECT_NE(v->node()->getChildByName(Vorlane::kInnerCornersNodeName), nullptr);
+  for (std::size_t i : {1u, 3u}) ASSERT_TRUE(setOn(*marker(*v, i), "sharp", false));
+  frame();
+  frame();
+  EXPECT_EQ(v->node()->getChildByName(Vorlane::kOuterCornersNodeName), nullptr) << "removed with the last peak";
+  EXPECT_NE(v->node()->getChildByName(Vorlane::kInnerCornersNodeName), nullptr);
 }
 
 }  // namespace
