@@ -234,9 +234,18 @@ class KinkCursor {
 struct KinkPairs {
   std::size_t first, last;  ///< pair indices (two apart by one when bevelled)
   int innerSlot;            ///< 0: the upper vertex, 1: the lower one
+  D2 in, out;               ///< the directions of travel into and out of the kink
+  D2 corner;                ///< the curve's point there
 };
 
 double cross(D2 a, D2 b) { return a.x * b.y - a.y * b.x; }
+double dot(D2 a, D2 b) { return a.x * b.x + a.y * b.y; }
+
+/// `v` of length 1, or none (zero) when it has no length.
+D2 unitOr(D2 v) {
+  const double len = v.length();
+  return len > 0 && std::isfinite(len) ? v * (1 / len) : D2{};
+}
 
 /// The outer vertex at a kink whose offset edges run prevStart → prevEnd and start → end: the
 /// exact mitre while it stays within the limit, else none (a bevel from prevEnd to start).
@@ -305,12 +314,26 @@ void unfoldKinks(PointList& v, const std::vector<KinkPairs>& kinks, bool ring) {
     const std::size_t lo = i > 0 ? kinks[i - 1].last : (ring ? 1 : 0);
     const std::size_t hi = seam ? (kinks.size() > 1 ? kinks[0].first : last - 1)
                                 : (i + 1 < kinks.size() ? kinks[i + 1].first : last);
-    std::vector<std::size_t> in{k.first}, out{seam ? std::size_t{0} : k.last};
-    for (std::size_t j = k.first; j > lo && in.size() <= kKinkFoldWindow;) in.push_back(--j);
-    for (std::size_t j = out.front(); j < hi && out.size() <= kKinkFoldWindow;) out.push_back(++j);
-    unfoldKinkInside(v, in, out, k.innerSlot);
-    // The kink's own pairs share the inner vertex the search left at its first.
     const std::size_t slot = static_cast<std::size_t>(k.innerSlot);
+    const std::size_t start = seam ? 0 : k.last;
+    // Along a stretch the inner vertices advance with the travel; the fold is the kink's inner
+    // vertex standing behind its neighbour's on either side. Most kinks have none.
+    const D2 corner = D2::of(v[2 * k.first + slot]);
+    const bool foldsIn = k.first > lo && dot(corner - D2::of(v[2 * (k.first - 1) + slot]), k.in) <= 0;
+    const bool foldsOut = start < hi && dot(D2::of(v[2 * (start + 1) + slot]) - corner, k.out) <= 0;
+    if (foldsIn || foldsOut) {
+      // The fold reaches back along each stretch about as far as the inner vertex stands from
+      // the curve's corner: the stretches are searched a little beyond that.
+      const double reach = 1.5 * (corner - k.corner).length() + 1;
+      const auto near = [&](std::size_t pair, D2 along, double sign) {
+        return sign * dot(D2::of(v[2 * pair + slot]) - k.corner, along) <= reach;
+      };
+      std::vector<std::size_t> in{k.first}, out{start};
+      for (std::size_t j = k.first; j > lo && in.size() <= kKinkFoldWindow && near(j, k.in, -1);) in.push_back(--j);
+      for (std::size_t j = start; j < hi && out.size() <= kKinkFoldWindow && near(j, k.out, 1);) out.push_back(++j);
+      unfoldKinkInside(v, in, out, k.innerSlot);
+    }
+    // The kink's own pairs share the inner vertex the search left at its first.
     for (std::size_t j = k.first + 1; j <= k.last; ++j) v[2 * j + slot] = v[2 * k.first + slot];
     if (seam) v[slot] = v[2 * last + slot];
   }
@@ -367,7 +390,7 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
             lowerOutside ? kinkMitre(prevStart, prevEnd, bottom, nextBottom, here, t) : std::nullopt;
         if (!lowerOutside) {
           v.push_back(toVec(kinkInner(prevStart, prevEnd, bottom, nextBottom)));
-          kinks.push_back({pair, pair, 1});
+          kinks.push_back({pair, pair, 1, unitOr(prevEnd - prevStart), unitOr(nextBottom - bottom), here});
         } else if (m) {
           v.push_back(toVec(*m));
         } else {
@@ -378,7 +401,7 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
       } else if (i > 0) {
         const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit, clamp);
         v.push_back(j.vertex);
-        out.parallelJoints += j.parallel;
+        out.parallelJoints += j.parallel && !kink.any();
       }
       prevEnd = nextBottom;
     }
@@ -424,23 +447,24 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
         // mitred or bevelled (a second pair), the other meets at one inner vertex.
         const std::size_t pair = v.size() / 2;
         const bool lowerOutside = cross(prevLowerEnd - prevLowerStart, lowerEnd - lower) > 0;
+        const D2 dIn = unitOr(prevLowerEnd - prevLowerStart), dOut = unitOr(lowerEnd - lower);
         if (lowerOutside) {
           const D2 in = kinkInner(prevUpperStart, prevUpperEnd, upper, upperEnd);
           if (const auto m = kinkMitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, half)) {
             v.insert(v.end(), {toVec(in), toVec(*m)});
-            kinks.push_back({pair, pair, 0});
+            kinks.push_back({pair, pair, 0, dIn, dOut, here});
           } else {
             v.insert(v.end(), {toVec(in), toVec(prevLowerEnd), toVec(in), toVec(lower)});
-            kinks.push_back({pair, pair + 1, 0});
+            kinks.push_back({pair, pair + 1, 0, dIn, dOut, here});
           }
         } else {
           const D2 in = kinkInner(prevLowerStart, prevLowerEnd, lower, lowerEnd);
           if (const auto m = kinkMitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, half)) {
             v.insert(v.end(), {toVec(*m), toVec(in)});
-            kinks.push_back({pair, pair, 1});
+            kinks.push_back({pair, pair, 1, dIn, dOut, here});
           } else {
             v.insert(v.end(), {toVec(prevUpperEnd), toVec(in), toVec(upper), toVec(in)});
-            kinks.push_back({pair, pair + 1, 1});
+            kinks.push_back({pair, pair + 1, 1, dIn, dOut, here});
           }
         }
       } else if (i > 0) {
@@ -448,7 +472,7 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
         const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, limit, clamp);
         v.push_back(ju.vertex);
         v.push_back(jl.vertex);
-        out.parallelJoints += ju.parallel + jl.parallel;
+        if (!kink.any()) out.parallelJoints += ju.parallel + jl.parallel;
       }
       prevUpperEnd = upperEnd;
       prevLowerEnd = lowerEnd;

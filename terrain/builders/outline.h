@@ -73,7 +73,9 @@ struct OutlineOptions {
 
 struct TangentOutline {
   PointList vertexes;       ///< 2 per point, (upper, lower)
-  int parallelJoints = 0;   ///< joints whose edges were parallel; the component logs one line each
+  /// Joints whose edges were parallel; the component logs one line each. Not counted with
+  /// kinks: a segment between two sharp points is straight by design, all its joints parallel.
+  int parallelJoints = 0;
   /// The pairs (ascending) whose lower vertex the bend repair moved: anywhere along the outline,
   /// so whoever follows the outline's changes must count them in.
   std::vector<uint32_t> repairedRibs;
