@@ -1,5 +1,8 @@
-// The full refresh of one strip (8 control points, smoothness 16, collider on, per render mode),
-// and the refresh after one marker moved on a short and a long strip.
+// The full refresh of one strip, collider on, smoothness 16, per render mode: 8 control points;
+// and 100 control points with the per-point features off, on at every fourth point (width
+// scales on every point, every fourth point sharp, both corner frames) and on at every point
+// (every point sharp): the ratio on / off is what the features cost a refresh. Then the refresh
+// after one marker moved on a short and a long strip.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,7 +26,9 @@ std::shared_ptr<vl::SpriteFrame> frame512x32() {
   return f;
 }
 
-void BM_RefreshAll(benchmark::State& state) {
+/// A running scene with one strip of the given mode, collider on; `setUp` finishes the strip
+/// before it enters the scene, and the loop times its full refresh.
+template <class SetUp> void timeRefresh(benchmark::State& state, vl::TerrainRenderMode mode, SetUp setUp) {
   auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
   vl::Engine engine{vl::ComponentTable{vl::registerGeometryComponents, vl::registerTerrainComponents}};
   auto scene = vl::Node::create("scene");
@@ -34,9 +39,9 @@ void BM_RefreshAll(benchmark::State& state) {
   auto effect = std::make_shared<vl::EffectAsset>();
   effect->name = "../vorlane/vorlane-sprite";
   v->_spEffectAsset = effect;
-  v->_renderMode = static_cast<vl::TerrainRenderMode>(state.range(0));
+  v->_renderMode = mode;
   v->_physcisOnOff = true;
-  v->_controlPoints = {{-700, 0}, {-500, 80}, {-300, -40}, {-100, 60}, {100, -20}, {300, 90}, {500, 0}, {700, 40}};
+  setUp(*v);
   scene->addChild(n);
   for (auto _ : state) {
     v->_refreshAll();
@@ -45,7 +50,34 @@ void BM_RefreshAll(benchmark::State& state) {
   engine.director().reset();
   vl::setLogSink(previous);
 }
+
+void BM_RefreshAll(benchmark::State& state) {
+  timeRefresh(state, static_cast<vl::TerrainRenderMode>(state.range(0)), [](vl::Vorlane& v) {
+    v._controlPoints = {{-700, 0}, {-500, 80}, {-300, -40}, {-100, 60}, {100, -20}, {300, 90}, {500, 0}, {700, 40}};
+  });
+}
 BENCHMARK(BM_RefreshAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+/// features 0: none; 1: widths, every fourth point sharp, corner frames; 2: the same, every point sharp.
+void BM_RefreshHundredPoints(benchmark::State& state) {
+  const int features = static_cast<int>(state.range(1));
+  timeRefresh(state, static_cast<vl::TerrainRenderMode>(state.range(0)), [features](vl::Vorlane& v) {
+    v._thickness = 48;
+    for (int i = 0; i < 100; ++i)
+      v._controlPoints.push_back({float(-5000 + 100 * i), float(150 * std::sin(i * 0.7) + 80 * std::sin(i * 1.9)), 0});
+    v._controlPoints.erase(v._controlPoints.begin(), v._controlPoints.begin() + 4);  // the default curve's
+    if (features == 0) return;
+    v._pointStyles.resize(v._controlPoints.size());
+    for (std::size_t i = 0; i < v._pointStyles.size(); ++i)
+      v._pointStyles[i] = {1.0f + 0.5f * float(std::sin(double(i))), features == 2 || i % 4 == 0};
+    v._innerCornerFrame = frame512x32();
+    v._outerCornerFrame = frame512x32();
+  });
+}
+BENCHMARK(BM_RefreshHundredPoints)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->ArgNames({"mode", "features"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
