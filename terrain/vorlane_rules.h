@@ -20,7 +20,7 @@ inline constexpr ValueRange kOffset{-kWorldBound, kWorldBound, "px"};  ///< per 
 inline constexpr ValueRange kControlPoint{-kWorldBound, kWorldBound, "px"};  ///< per coordinate
 /// A control point's factor on the band's thickness: above 0, so the band and its collider keep
 /// an area everywhere.
-inline constexpr ValueRange kWidthScale{0.05f, 16, "× thickness"};
+inline constexpr ValueRange kWidthScale{0.0625f, 16, "× thickness"};
 
 /// Even step counts within kSmoothness: odd counts are raised to the next even one (7 → 8), the rest clamped.
 Checked<int> smoothness(int steps);
