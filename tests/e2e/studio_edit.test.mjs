@@ -424,6 +424,50 @@ async function desktopWindow(xvfb) {
   };
 }
 
+test('a selected marker\'s point settings: sharp kinks the strip, a width out of range is refused, both undo and are saved', { timeout: 90000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, close } = await openStudio();
+  try {
+    await enterThroughMenu(page, 'scene_BASE1');
+    await page.keyboard.press('F2');
+    await page.evaluate((m) => window.cc.studio.select(m), MARKER);
+    await frames(page, 2);
+    const curve = () => page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('vertexesSegment'), STRIP);
+    const smooth = await curve();
+    const point = () => page.evaluate((m) => {
+      const p = window.cc.find(m).getComponent('VorlanePoint');
+      return { sharp: p.get('sharp'), widthScale: p.get('widthScale') };
+    }, MARKER);
+
+    await field(page, 'sharp').locator('input').check();
+    await frames(page, 2);
+    assert.deepEqual(await point(), { sharp: true, widthScale: 1 });
+    const kinked = await curve();
+    assert.equal(kinked.length, smooth.length, 'the same subdivisions');
+    assert.notDeepEqual(kinked, smooth, 'the curve turns sharply at the marker now');
+    const at = await page.evaluate((m) => window.cc.find(m).position, MARKER);
+    assert.ok(kinked.some((q) => q.x === at.x && q.y === at.y), 'and passes through it');
+
+    const width = field(page, 'widthScale').locator('input');
+    await width.fill('40');
+    await width.press('Enter');
+    assert.match(await field(page, 'widthScale').locator('.studio-error').textContent(), /0\.0625 … 16/);
+    assert.equal((await point()).widthScale, 1, 'refused: the previous value stays');
+    await width.fill('2');
+    await width.press('Enter');
+    assert.equal((await point()).widthScale, 2);
+    assert.match(await page.evaluate(() => window.cc.edit.document()), /"_widthScale": ?2[,}\s][\s\S]*?"_sharp": ?true|"_sharp": ?true/);
+
+    await pressInPage(page, 'Control+z');
+    await pressInPage(page, 'Control+z');
+    await frames(page, 2);
+    assert.deepEqual(await point(), { sharp: false, widthScale: 1 });
+    assert.deepEqual(await curve(), smooth, 'undone back to the smooth curve');
+  } finally {
+    await close();
+  }
+});
+
 test('the desktop window: keys add a surface strip and save it into XDG_DATA_HOME; after a restart Open brings it back', { timeout: 150000 }, async () => {
   const xvfb = await startXvfb();
   const data = mkdtempSync(join(tmpdir(), 'vorlane-studio-data-'));
