@@ -171,6 +171,24 @@ TEST_F(PointSettings, ASharpMarkerKinksTheBandAndTheColliderFollowsInEveryMode) 
   }
 }
 
+TEST_F(PointSettings, AFollowerTakesTheKinksWithTheCurve) {
+  Vorlane* leader = editableStrip();
+  leader->setRenderMode(TerrainRenderMode::TANGENT_MODE_CENTER);
+  Vorlane* follower = addTerrain("follower");
+  follower->setRenderMode(TerrainRenderMode::TANGENT_MODE_CENTER);
+  follower->setSyncOnOff(true);
+  follower->setSyncTarget(leader->node()->self());
+  frame();
+  ASSERT_TRUE(setOn(*marker(*leader, 2), "sharp", true));
+  frame();
+  frame();
+  ASSERT_EQ(leader->segmentKinks().size(), 1u);
+  EXPECT_EQ(follower->pointStyles(), leader->pointStyles());
+  EXPECT_EQ(follower->segmentKinks(), leader->segmentKinks());
+  EXPECT_EQ(follower->vertexesSegment(), leader->vertexesSegment());
+  EXPECT_EQ(follower->_vertexes, leader->_vertexes) << "the same corner, mitred or bevelled alike";
+}
+
 TEST_F(PointSettings, CornerFramesDrawOnePieceChildPerKindWhileThereAreSuchCorners) {
   Vorlane* v = editableStrip();  // peaks at markers 2 and 4, a valley at 3
   v->setRenderMode(TerrainRenderMode::TANGENT_MODE_CENTER);
