@@ -1,5 +1,7 @@
 // A control point's settings on its marker (VorlanePoint): read by the strip in marker order,
 // following the markers through insertion, removal and a scene file, refused out of range.
+#include <cmath>
+
 #include "engine/assets/scene_loader.h"
 #include "engine/assets/scene_writer.h"
 #include "engine/core/edit_history.h"
@@ -187,6 +189,44 @@ TEST_F(PointSettings, AFollowerTakesTheKinksWithTheCurve) {
   EXPECT_EQ(follower->segmentKinks(), leader->segmentKinks());
   EXPECT_EQ(follower->vertexesSegment(), leader->vertexesSegment());
   EXPECT_EQ(follower->_vertexes, leader->_vertexes) << "the same corner, mitred or bevelled alike";
+}
+
+TEST_F(PointSettings, ClearingTheLastSharpPointAsAMarkerMovesRefreshesAsAWholeBuildWould) {
+  std::vector<Vec3> points;
+  for (int i = 0; i < 40; ++i) points.push_back({-1000.0f + 50 * float(i), 60 * std::sin(float(i) * 0.8f), 0});
+  for (TerrainRenderMode mode : {TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Vorlane* v = addTerrain("long", points);
+    v->_editWhenRun = true;
+    v->_gizmotag = makeFrame(64, 64);
+    v->_physcisOnOff = true;
+    v->setRenderMode(mode);
+    frame();
+    ASSERT_TRUE(setOn(*marker(*v, 20), "sharp", true));
+    frame();
+    ASSERT_FALSE(v->segmentKinks().empty());
+    // Cleared in the frame a marker moved: the kinked outline is no base to patch.
+    ASSERT_TRUE(setOn(*marker(*v, 20), "sharp", false));
+    marker(*v, 22)->setPosition(marker(*v, 22)->position() + Vec3{0, 7, 0});
+    frame();
+    EXPECT_TRUE(v->segmentKinks().empty());
+    const auto builtWhole = [&] {
+      const PointList now = v->_vertexes;
+      const std::vector<Vec2> collider = v->colliderPoints();
+      v->_refreshAll();  // whole: nothing moved since
+      EXPECT_EQ(now, v->_vertexes);
+      EXPECT_EQ(collider, v->colliderPoints());
+    };
+    builtWhole();
+    // The next small move is refreshed by its stretch again.
+    const uint64_t stretches = v->stretchRefreshCount();
+    marker(*v, 22)->setPosition(marker(*v, 22)->position() + Vec3{0, 7, 0});
+    frame();
+    EXPECT_EQ(v->stretchRefreshCount(), stretches + 1) << "refreshed by its stretch";
+    builtWhole();
+    v->node()->destroy();
+    frame();
+  }
 }
 
 TEST_F(PointSettings, CornerFramesDrawOnePieceChildPerKindWhileThereAreSuchCorners) {
