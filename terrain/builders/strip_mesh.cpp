@@ -46,7 +46,7 @@ double stepBetween(const Vec3& p, const Vec3& previous) {
 }  // namespace
 
 std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
-                             bool updownFix, LengthRun& run) {
+                             bool updownFix, LengthRun& run, bool kinked) {
   run.step.clear();
   run.running.clear();
   if (vertexes.empty() || !usableSize(frameWidth) || !usableSize(frameHeight)) return {};
@@ -61,7 +61,8 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
   for (std::size_t i = 0; i < vertexes.size(); ++i) {
     const Vec3& p = vertexes[i];
     if (i % 2 == 0) {
-      const double step = prevUpper ? stepBetween(p, *prevUpper) : 0.0;
+      double step = prevUpper ? stepBetween(p, *prevUpper) : 0.0;
+      if (kinked && prevUpper && step == 0 && i + 1 < vertexes.size()) step = stepBetween(vertexes[i + 1], vertexes[i - 1]);
       if (prevUpper) running += step;
       run.step.push_back(step);
       run.running.push_back(running);
@@ -162,7 +163,7 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
   out.positions = flattenPositions(out.vertexes);
   out.uvs = input.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH
                 ? lengthUVs(out.vertexes, input.frameWidth, input.frameHeight, input.outline.thickness, input.updownFix,
-                            out.lengthRun)
+                            out.lengthRun, !input.outline.options.kinks.empty())
                 : gridUVs(out.vertexes, input.frameWidth, input.frameHeight, input.updownFix);
   out.indices = stripIndices(out.vertexes.size(), isMirroredScale(input.nodeScale));
   VL_ASSERT(out.positions.size() == 3 * out.vertexes.size() && out.uvs.size() == 2 * out.vertexes.size(),

@@ -39,9 +39,12 @@ struct LengthRun {
   std::vector<double> running;
 };
 
-/// lengthUVs, keeping its sums in `run`.
+/// lengthUVs, keeping its sums in `run`. With `kinked` (an outline with kinks), a pair whose
+/// upper vertex repeats the one before (a bevel's, or an inner corner cut to one point, on the
+/// upper side) steps by its lower edge instead, so that the texture runs on round the outer side
+/// of the corner rather than being drawn out across it.
 std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
-                             bool updownFix, LengthRun& run);
+                             bool updownFix, LengthRun& run, bool kinked = false);
 
 /// Texture coordinates of `vertexes` (gridUVs, 2 floats each) written to `out`.
 void gridUVsInto(std::span<const Vec3> vertexes, float frameWidth, float frameHeight, bool updownFix, float* out);

@@ -194,6 +194,28 @@ INSTANTIATE_TEST_SUITE_P(
       return turn + (std::get<1>(info.param) == TerrainRenderMode::TANGENT_MODE ? "Tangent" : "Centre");
     });
 
+TEST(SharpPoints, LengthUVsRunOnRoundTheOuterSideOfACorner) {
+  // Wherever the band advances on either side, its texture advances too: none is drawn out across
+  // a bevel or an inner corner cut to one point.
+  for (double turn : {130.0, -130.0, 160.0, -160.0})
+    for (TerrainRenderMode mode : {TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+      SCOPED_TRACE(std::to_string(turn) + (mode == TerrainRenderMode::TANGENT_MODE ? " tangent" : " centre"));
+      const PointList controls{{-600, 0, 0}, {0, 0, 0},
+                               {float(600 * std::cos(turn * kDegree)), float(600 * std::sin(turn * kDegree)), 0}};
+      const SegmentSampling s = sampleSegmentPoints(controls, 16, false, PointStyles{{}, {1, true}});
+      const StripMesh mesh = buildStripMesh(
+          {{s.points, {}, mode, 64, {16, false, s.kinks}}, TerrainUVRenderMode::UV_REPEAT_LENGTH, 512, 64, false, {1, 1, 1}});
+      ASSERT_EQ(mesh.status, StripMeshStatus::Ok);
+      const PointList& v = mesh.vertexes;
+      for (std::size_t k = 1; 2 * k + 1 < v.size(); ++k) {
+        const double side = std::max(distance(v[2 * k], v[2 * k - 2]), distance(v[2 * k + 1], v[2 * k - 1]));
+        if (side > 0.01) {
+          EXPECT_GT(mesh.uvs[4 * k], mesh.uvs[4 * k - 4]) << "pair " << k;
+        }
+      }
+    }
+}
+
 TEST(SharpPoints, RingsTurnCleanlyAtEveryCornerTheSeamIncluded) {
   // A flat triangle: its two base corners (the seam one among them) are past the mitre limit.
   const PointList triangle{{0, 0, 0}, {800, 0, 0}, {400, 300, 0}};
