@@ -232,7 +232,7 @@ class KinkCursor {
 
 /// Where a kink's pairs stand in the outline and which of their vertices lies on the inside.
 struct KinkPairs {
-  std::size_t first, last;  ///< pair indices (two apart by one when bevelled)
+  std::size_t first, last;  ///< pair indices (last = first + 1 when bevelled)
   int innerSlot;            ///< 0: the upper vertex, 1: the lower one
   D2 in, out;               ///< the directions of travel into and out of the kink
   D2 corner;                ///< the curve's point there
