@@ -1,11 +1,13 @@
 // The full refresh of one strip, collider on, smoothness 16, per render mode: 8 control points;
 // and 100 control points with the per-point features off, on at every fourth point (width
 // scales on every point, every fourth point sharp, both corner frames) and on at every point
-// (every point sharp): the ratio on / off is what the features cost a refresh. Then the refresh
-// after one marker moved on a short and a long strip.
+// (every point sharp), each with the same points or with one moved before each refresh (as a
+// drag): the ratio on / off is what the features cost a refresh. Then the refresh after one
+// marker moved on a short and a long strip.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -27,8 +29,9 @@ std::shared_ptr<vl::SpriteFrame> frame512x32() {
 }
 
 /// A running scene with one strip of the given mode, collider on; `setUp` finishes the strip
-/// before it enters the scene, and the loop times its full refresh.
-template <class SetUp> void timeRefresh(benchmark::State& state, vl::TerrainRenderMode mode, SetUp setUp) {
+/// before it enters the scene, and the loop times its refresh, each after `change` (if any).
+template <class SetUp, class Change = std::nullptr_t>
+void timeRefresh(benchmark::State& state, vl::TerrainRenderMode mode, SetUp setUp, Change change = nullptr) {
   auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});
   vl::Engine engine{vl::ComponentTable{vl::registerGeometryComponents, vl::registerTerrainComponents}};
   auto scene = vl::Node::create("scene");
@@ -44,6 +47,7 @@ template <class SetUp> void timeRefresh(benchmark::State& state, vl::TerrainRend
   setUp(*v);
   scene->addChild(n);
   for (auto _ : state) {
+    if constexpr (!std::is_same_v<Change, std::nullptr_t>) change(*v);
     v->_refreshAll();
     benchmark::DoNotOptimize(v->node()->getComponent<vl::MeshRenderer>()->mesh());
   }
@@ -58,10 +62,15 @@ void BM_RefreshAll(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-/// features 0: none; 1: widths, every fourth point sharp, corner frames; 2: the same, every point sharp.
+/// features 0: none; 1: widths, every fourth point sharp, corner frames; 2: the same, every point
+/// sharp. moved 0: the same points each time; 1: point 50 moved before each refresh (as a drag).
 void BM_RefreshHundredPoints(benchmark::State& state) {
   const int features = static_cast<int>(state.range(1));
-  timeRefresh(state, static_cast<vl::TerrainRenderMode>(state.range(0)), [features](vl::Vorlane& v) {
+  int frame = 0;
+  const auto drag = [&frame](vl::Vorlane& v) {
+    v._controlPoints[50].y = 40 * std::sin(static_cast<float>(frame++) / 10);
+  };
+  const auto setUp = [features](vl::Vorlane& v) {
     v._thickness = 48;
     for (int i = 0; i < 100; ++i)
       v._controlPoints.push_back({float(-5000 + 100 * i), float(150 * std::sin(i * 0.7) + 80 * std::sin(i * 1.9)), 0});
@@ -72,11 +81,16 @@ void BM_RefreshHundredPoints(benchmark::State& state) {
       v._pointStyles[i] = {1.0f + 0.5f * float(std::sin(double(i))), features == 2 || i % 4 == 0};
     v._innerCornerFrame = frame512x32();
     v._outerCornerFrame = frame512x32();
-  });
+  };
+  const auto mode = static_cast<vl::TerrainRenderMode>(state.range(0));
+  if (state.range(2) != 0)
+    timeRefresh(state, mode, setUp, drag);
+  else
+    timeRefresh(state, mode, setUp);
 }
 BENCHMARK(BM_RefreshHundredPoints)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
-    ->ArgNames({"mode", "features"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"mode", "features", "moved"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
