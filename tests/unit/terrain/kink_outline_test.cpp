@@ -128,8 +128,11 @@ TEST(SharpPoints, TheCurveKinksAtTheSharpPointAndElsewhereIsSampledAsBefore) {
   const double smoothTurn = heading(plain.points[k], plain.points[k + 1]) - heading(plain.points[k - 1], plain.points[k]);
   EXPECT_LT(std::abs(smoothTurn), 0.5 * std::abs(out - in));
 
-  // An open curve's ends are no kinks; without smoothing the sharp inner points are still told.
-  EXPECT_TRUE(sampleSegmentPoints(controls, 16, false, PointStyles{{1, true}, {}, {}, {}, {1, true}}).kinks.empty());
+  // An open curve's ends are no kinks, and sharp ends change nothing (the caps stand where they
+  // did); without smoothing the sharp inner points are still told.
+  const SegmentSampling sharpEnds = sampleSegmentPoints(controls, 16, false, PointStyles{{1, true}, {}, {}, {}, {1, true}});
+  EXPECT_TRUE(sharpEnds.kinks.empty());
+  EXPECT_EQ(sharpEnds.points, plain.points);
   EXPECT_EQ(sampleSegmentPoints(controls, 0, false, PointStyles{{}, {1, true}}).kinks, (std::vector<uint32_t>{1}));
 }
 
