@@ -12,6 +12,9 @@ System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (
 
   function isVector(v) { return v !== null && typeof v === 'object' && typeof v.x === 'number' && typeof v.y === 'number'; }
   function round(v) { return typeof v === 'number' ? Math.round(v * 1000) / 1000 : v; }
+  // A number box shows nothing for a value that is not a number (a node gone while a scene
+  // reloads reads null); the browser refuses "null" in a number input with a console warning.
+  function numberText(v) { return typeof v === 'number' && isFinite(v) ? String(round(v)) : ''; }
 
   function describe(v) {
     if (v === null || v === undefined) return 'none';
@@ -295,8 +298,8 @@ System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (
           }
           input.value = at;
         }
-        else if (kind === 'vector') input.value = v ? String(round(v[input.dataset.axis])) : '';
-        else if (kind === 'number') input.value = String(round(v));
+        else if (kind === 'vector') input.value = v ? numberText(v[input.dataset.axis]) : '';
+        else if (kind === 'number') input.value = numberText(v);
         else if (kind === 'string') input.value = v === null ? '' : v;
         else input.textContent = describe(v);
       });
