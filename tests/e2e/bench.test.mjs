@@ -152,7 +152,10 @@ test('start-up: navigation start to the first engine frame, five page loads, wit
           // A preloaded file the loader then asked for again would show twice.
           const names = early.map((e) => e.name);
           const twice = [...new Set(names.filter((n, k) => names.indexOf(n) !== k))];
-          return { marks, files: early.length, fetchedTwice: twice, transferBytes: early.reduce((sum, e) => sum + e.transferSize, 0),
+          // The start-up modules come in one script: none of them is fetched on its own.
+          const own = names.filter((n) => /\/(index|application|cocos-js\/cc(\/[a-z_]+)?)\.js$/.test(new URL(n).pathname));
+          return { marks, files: early.length, fetchedTwice: twice, fetchedOnTheirOwn: own,
+            transferBytes: early.reduce((sum, e) => sum + e.transferSize, 0),
             bodyBytes: early.reduce((sum, e) => sum + e.decodedBodySize, 0) };
         });
         await waitFor('scene_START', () => sceneIs(page, 'scene_START'), { timeoutMs: 10000, intervalMs: 10 });
@@ -161,6 +164,7 @@ test('start-up: navigation start to the first engine frame, five page loads, wit
         run.splashTime = times.splashTime;
         assert.deepEqual(errors, [], 'console errors');
         assert.deepEqual(run.fetchedTwice, [], 'files fetched twice before the first frame');
+        assert.deepEqual(run.fetchedOnTheirOwn, [], 'start-up modules fetched on their own, not taken from start-up.bundle.js');
         runs.push(run);
       } finally {
         await close();
