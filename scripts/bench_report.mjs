@@ -9,6 +9,7 @@
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { basename, join } from 'node:path';
+import { startupAgainstFloor } from './bench_report_startup.mjs';
 
 const [benchDir, pageDir] = process.argv.slice(2);
 if (!benchDir || !pageDir) {
@@ -112,6 +113,8 @@ section('Start-up: page', s ? [
     `${num(s.navigationToFirstSceneFrameWithoutSplashMs, 1)} ms.`, '', steps(s.stepsMs)].join('\n') : NOT,
 page.smallAnswers ? `\n${page.smallAnswers.requests} small answers (${page.smallAnswers.path}) on one connection: ` +
   `median ${num(page.smallAnswers.answerMs.median)} ms, p99 ${num(page.smallAnswers.answerMs.p99)} ms.` : '');
+
+section(...startupAgainstFloor(page));
 
 const d = page.desktopStartup;
 section('Start-up: desktop', d ? [

@@ -28,11 +28,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "navigation_policy.h"
 #include "request_handler.h"
 #include "scene_routes.h"
 #include "scene_store.h"
+#include "shared_bodies.h"
 #include "web_process_crashes.h"
 #include "webview_host.h"
 
@@ -50,6 +52,9 @@ struct Host {
   guint title_restore = 0;  ///< pending timer that takes the reload note off the title
   std::unique_ptr<SceneStore> scene_store;    ///< none without a data folder
   std::unique_ptr<SceneRoutes> scene_routes;  ///< over scene_store, or with no store
+  /// The asset set's decompressed contents, made by a thread of their own while the toolkit and the
+  /// web process start, so that no answer waits for a decompression on the UI thread.
+  std::unique_ptr<SharedBodies> bodies;
 };
 
 // How long the title says that the page was restarted.
@@ -135,13 +140,29 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   // Decompressed: WebKit hands a custom scheme's body to the page as it is, with no decoding of a
   // Content-Encoding, so the stored Brotli stream cannot be passed on here.
   std::optional<Response> scenes = answer_scenes(host, request, uri != nullptr ? uri : "");
-  Response response = scenes ? std::move(*scenes) : host.handler.handle(uri != nullptr ? uri : "");
+  const std::string* shared = nullptr;
+  Response response;
+  if (scenes) {
+    response = std::move(*scenes);
+  } else {
+    ResolvedResponse resolved = host.handler.resolve(uri != nullptr ? uri : "");
+    response = std::move(resolved.head);
+    if (resolved.entry != nullptr) {
+      shared = host.bodies->get(*resolved.entry);
+      if (shared == nullptr) response = host.handler.handle(uri != nullptr ? uri : "");  // says it is damaged
+    }
+  }
 
-  // The stream reads the body after this returns: hand the string's ownership to GBytes.
-  auto* body = new std::string(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); },
-                                             body);
+  // The stream reads the body after this returns: an asset's shared content lives as long as the
+  // host; any other body's string is handed to GBytes.
+  GBytes* bytes = nullptr;
+  if (shared != nullptr) {
+    bytes = g_bytes_new_static(shared->data(), shared->size());
+  } else {
+    auto* body = new std::string(std::move(response.body));
+    bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                       [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  }
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* reply =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
@@ -326,14 +347,21 @@ std::optional<std::string> run_webview_host(AppContext context, const HostTrace*
   }
   if (main_window == nullptr) return "the application context has no window to create";
 
-  g_set_prgname(context.identity.product_name.c_str());
-  g_set_application_name(context.identity.product_name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display (GTK could not start)";
-
   // Lives until the process ends: the scheme handler and the window icon point into it.
   auto* host = new Host{std::move(context), RequestHandler(AssetSet{}, kAppOrigin), *main_window, trace,
-                         nullptr, nullptr, WebProcessCrashes(), 0, nullptr, nullptr};
+                         nullptr, nullptr, WebProcessCrashes(), 0, nullptr, nullptr, nullptr};
   host->handler = RequestHandler(host->context.assets, kAppOrigin);
+  // Every asset decompressed once, off the UI thread, before the page asks (it asks after the toolkit
+  // and the web process have started); an answer asked for first makes its own on the UI thread.
+  host->bodies = std::make_unique<SharedBodies>(host->context.assets);
+  std::thread([host] {
+    for (const AssetEntry& entry : host->context.assets.entries()) host->bodies->get(entry);
+  }).detach();
+
+  g_set_prgname(host->context.identity.product_name.c_str());
+  g_set_application_name(host->context.identity.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display (GTK could not start)";
+
   if (scenes.folder) {
     // Without random bytes there is no token, and the routes then take no write at all.
     std::optional<std::string> token = make_scene_token();

@@ -11,14 +11,15 @@
 //                   follower fill): a marker moved every frame for 300 frames
 //   long level      engine_long_level (2000 markers over ~100,000 px, a follower band, both
 //                   colliders, balls): loadScene until it runs, and a marker dragged 300 frames
-//   start-up        five page loads through a dev server without the tests' bundle, each after a
-//                   load of a bare page (a WebGL 2 context cleared once: the floor): navigation
-//                   start → the engine's first frame (the splash; performance mark
+//   start-up        five page loads through a dev server, each after a load of a bare page
+//                   (tests/e2e/pages/bare-webgl2.html, a WebGL 2 context cleared once: the
+//                   floor): navigation start → the engine's first frame (the splash; mark
 //                   vorlane:first-frame) with the steps between (cc.js's marks), the files and
 //                   bytes fetched until then, → the first scene frame without the fixed splash
-//                   time; small answers on one connection; the desktop app under Xvfb, five times:
-//                   process start → the splash's background on screen (vorlane-x11-watch looks
-//                   every millisecond), with the steps between from vorlane-startup-trace
+//                   time; small answers on one connection; the desktop app under Xvfb, five times,
+//                   each after the bare view (vorlane-bare-view, the bare page in a bare window: the
+//                   floor): process start → the splash's background on screen (vorlane-x11-watch
+//                   looks every millisecond), with the steps between from vorlane-startup-trace
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -26,7 +27,7 @@ import { join } from 'node:path';
 import { connect } from 'node:net';
 import { spawn } from 'node:child_process';
 import { openPage, waitFor, outputDir, startXvfb, desktopEnv, bin, openSuite, closeSuite,
-  noEngine, loadTestBundle, startServer, sleep, sceneIs, enterScene } from './lib.mjs';
+  noEngine, loadTestBundle, startServer, sleep, sceneIs, enterScene, root } from './lib.mjs';
 import { existsSync } from 'node:fs';
 
 let server, browser, engine;
@@ -91,21 +92,17 @@ const PAGE_STEPS = [
 
 const PAGE_RUNS = 5;
 
-// The floor of the platform: a page of the same origin that only makes a WebGL 2 context, clears
-// it and marks its first animation frame (served from the test, at a path the asset set lacks).
-const BARE_PAGE = `<!DOCTYPE html><html><head><meta charset="utf-8"></head><body style="margin:0">
-<canvas id="c" width="1280" height="720"></canvas><script>
-const gl = document.getElementById('c').getContext('webgl2');
-requestAnimationFrame(() => { gl.clearColor(0, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); performance.mark('bare:first-frame'); });
-</script></body></html>`;
+// The floor of the platform (tests/e2e/pages/bare-webgl2.html): a page that only makes a WebGL 2
+// context, clears it and marks its first animation frame, served by the same server (the tests'
+// bundle holds it) to the same browser.
+const BARE_PAGE = 'bench/bare-webgl2.html';
 
 /** Navigation start → the bare page's first frame, ms. */
 async function barePageFirstFrame(server) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
   try {
     const page = await context.newPage();
-    await page.route('**/bare-webgl2.html', (route) => route.fulfill({ contentType: 'text/html', body: BARE_PAGE }));
-    await page.goto(`${server.url}/bare-webgl2.html`, { waitUntil: 'load', timeout: 15000 });
+    await page.goto(new URL(BARE_PAGE, server.url).href, { waitUntil: 'load', timeout: 15000 });
     await waitFor('the bare page\'s first frame', () => page.evaluate(() =>
       performance.getEntriesByName('bare:first-frame').length > 0), { timeoutMs: 15000, intervalMs: 10 });
     return await page.evaluate(() => performance.getEntriesByName('bare:first-frame')[0].startTime);
@@ -135,8 +132,8 @@ function dragSurfaceMarker(page) {
 
 test('start-up: navigation start to the first engine frame, five page loads, with the steps', { timeout: 120000 }, async (t) => {
   assert.ok(engine, noEngine);
-  // The product's server: the tests' bundle is not there to be fetched.
-  const plain = await startServer();
+  // The tests' bundle only adds the bare page: the app's page fetches nothing of it.
+  const plain = await startServer({ testBundle: true });
   const runs = [];
   const bare = [];
   try {
@@ -155,7 +152,10 @@ test('start-up: navigation start to the first engine frame, five page loads, wit
           // A preloaded file the loader then asked for again would show twice.
           const names = early.map((e) => e.name);
           const twice = [...new Set(names.filter((n, k) => names.indexOf(n) !== k))];
-          return { marks, files: early.length, fetchedTwice: twice, transferBytes: early.reduce((sum, e) => sum + e.transferSize, 0),
+          // The start-up modules come in one script: none of them is fetched on its own.
+          const own = names.filter((n) => /\/(index|application|cocos-js\/cc(\/[a-z_]+)?)\.js$/.test(new URL(n).pathname));
+          return { marks, files: early.length, fetchedTwice: twice, fetchedOnTheirOwn: own,
+            transferBytes: early.reduce((sum, e) => sum + e.transferSize, 0),
             bodyBytes: early.reduce((sum, e) => sum + e.decodedBodySize, 0) };
         });
         await waitFor('scene_START', () => sceneIs(page, 'scene_START'), { timeoutMs: 10000, intervalMs: 10 });
@@ -164,6 +164,7 @@ test('start-up: navigation start to the first engine frame, five page loads, wit
         run.splashTime = times.splashTime;
         assert.deepEqual(errors, [], 'console errors');
         assert.deepEqual(run.fetchedTwice, [], 'files fetched twice before the first frame');
+        assert.deepEqual(run.fetchedOnTheirOwn, [], 'start-up modules fetched on their own, not taken from start-up.bundle.js');
         runs.push(run);
       } finally {
         await close();
@@ -412,23 +413,26 @@ for (const scene of ['scene_CLOSEDAREA', 'scene_ROPE', 'scene_HILLCLIMB']) {
 const SPLASH_RGB = [4, 9, 10];
 const TITLE = 'Kirrow2d(Vorlane2d)';
 
+// The desktop's floor: a bare window with one web view showing the bare page through a URI scheme.
+const BARE_VIEW = { args: [join(root, 'tests/e2e/pages/bare-webgl2.html')], title: 'vorlane-bare-view' };
+
 /**
- * Starts `program` (the app or its start-up trace) under a fresh Xvfb and waits for the splash on
- * screen. Resolves to { startedAt, window, onScreen } (wall-clock ms; the last two relative to the
- * start) and the trace's lines, if it prints any.
+ * Starts `program` (the app, its start-up trace or the bare view) under a fresh Xvfb and waits for
+ * the splash's colour on screen in the window titled `title`. Resolves to { startedAt, window,
+ * onScreen } (wall-clock ms; the last two relative to the start) and the lines it printed.
  */
-async function desktopStart(program) {
+async function desktopStart(program, { args = [], title = TITLE } = {}) {
   const xvfb = await startXvfb();
   let app;
   try {
-    const watch = spawn(bin('vorlane-x11-watch'), [TITLE, '8', '8', ...SPLASH_RGB.map(String), '2', '20000'],
+    const watch = spawn(bin('vorlane-x11-watch'), [title, '8', '8', ...SPLASH_RGB.map(String), '2', '20000'],
       { env: xvfb.env, stdio: ['ignore', 'pipe', 'inherit'] });
     let watched = '';
     watch.stdout.on('data', (chunk) => (watched += chunk));
     const seen = new Promise((done) => watch.once('exit', done));
     await sleep(50);  // the watcher is connected to the display before the app starts
     const startedAt = Date.now();
-    app = spawn(bin(program), [], { env: desktopEnv(xvfb), stdio: ['ignore', 'pipe', 'ignore'] });
+    app = spawn(bin(program), args, { env: desktopEnv(xvfb), stdio: ['ignore', 'pipe', 'ignore'] });
     let printed = '';
     app.stdout.on('data', (chunk) => (printed += chunk));
     assert.equal(await seen, 0, 'the splash never showed');
@@ -485,21 +489,29 @@ const DESKTOP_RUNS = 5;
 test('desktop start-up: process start to the first engine frame on screen, with the steps, under Xvfb',
   { timeout: 180000 }, async (t) => {
     assert.ok(engine, noEngine);
-    for (const program of ['vorlane', 'vorlane-startup-trace', 'vorlane-x11-watch']) {
+    for (const program of ['vorlane', 'vorlane-startup-trace', 'vorlane-x11-watch', 'vorlane-bare-view']) {
       assert.ok(existsSync(bin(program)), `${program} was not built`);
     }
-    // The app itself, then its trace, which prints the steps between.
+    // The app itself, each run after one of the bare view (the floor), then its trace, which
+    // prints the steps between.
     const app = [];
-    for (let i = 0; i < DESKTOP_RUNS; ++i) app.push(await desktopStart('vorlane'));
+    const bare = [];
+    for (let i = 0; i < DESKTOP_RUNS; ++i) {
+      bare.push(await desktopStart('vorlane-bare-view', BARE_VIEW));
+      app.push(await desktopStart('vorlane'));
+    }
     const traced = [];
     for (let i = 0; i < DESKTOP_RUNS; ++i) traced.push(readTrace(await desktopStart('vorlane-startup-trace')));
     const onScreen = app.map((r) => round1(r.onScreen));
+    const bareOnScreen = bare.map((r) => round1(r.onScreen));
     // The scheme answers until the first frame: what the start waits for.
     const answers = traced.map((r) => r.answers.filter((a) => a.at <= r.steps['first-frame']));
     const entry = {
       runs: DESKTOP_RUNS,
       processStartToFirstEngineFrameOnScreenMs: { median: median(onScreen), each: onScreen },
       processStartToWindowMs: round1(median(app.map((r) => r.window))),
+      bareViewOnScreenMs: { median: median(bareOnScreen), each: bareOnScreen },
+      againstBareView: Math.round(median(onScreen) / median(bareOnScreen) * 100) / 100,
       traced: {
         processStartToFirstEngineFrameOnScreenMs: round1(median(traced.map((r) => r.steps['on-screen']))),
         stepsMs: medianSteps(traced.map((r) => r.steps), DESKTOP_STEPS),
@@ -512,6 +524,8 @@ test('desktop start-up: process start to the first engine frame on screen, with 
     t.diagnostic(`desktop: process start → first engine frame (splash) on screen, median of ${DESKTOP_RUNS}: ` +
       `${entry.processStartToFirstEngineFrameOnScreenMs.median} ms (${onScreen.join(', ')}; aim: < 450 ms); ` +
       `window mapped at ${entry.processStartToWindowMs} ms`);
+    t.diagnostic(`  a bare window with one web view (the bare page through a URI scheme), runs alternating: ` +
+      `${entry.bareViewOnScreenMs.median} ms (${bareOnScreen.join(', ')}); the app takes ${entry.againstBareView}×`);
     t.diagnostic(`traced (vorlane-startup-trace), median ${entry.traced.processStartToFirstEngineFrameOnScreenMs} ms:`);
     for (const [name, ms] of Object.entries(entry.traced.stepsMs)) t.diagnostic(`  ${name}: ${ms} ms`);
     t.diagnostic(`  ${entry.traced.schemeAnswers} scheme answers until the first frame, ${entry.traced.schemeHandlerMs} ms in the handler ` +

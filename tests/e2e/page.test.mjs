@@ -68,6 +68,15 @@ test('the module start-up imports the engine through the import map', { timeout:
     // Cross-origin isolated (the server's opener and embedder policies): the frame statistics'
     // clock then reads in microseconds.
     assert.equal(await page.evaluate(() => window.crossOriginIsolated), true, 'the page is cross-origin isolated');
+    // The map written out in index.html and src/import-map.json send "cc" to the same address.
+    const [inPage, inFile] = await page.evaluate(async () => {
+      const written = JSON.parse(document.querySelector('script[type="systemjs-importmap"]').textContent);
+      const file = new URL('src/import-map.json', location.href);
+      const served = await (await fetch(file)).json();
+      return [new URL(written.imports.cc, location.href).href, new URL(served.imports.cc, file).href];
+    });
+    assert.equal(inPage, inFile);
+    assert.equal(new URL(inPage).pathname, '/cocos-js/cc.js');
     assert.deepEqual(errors, []);
   } finally {
     await close();

@@ -67,15 +67,14 @@ System.register(['./cc/start_up.js', './cc/bundle_files.js', './cc/pointer_input
   }
 
   // The WebAssembly is fetched and compiled while its glue script loads, instead of after it:
-  // from the page's own start when index.html began it (window.vorlaneEarlyEngine), else here.
+  // from the page's own start when index.html began it (window.vorlaneEarlyEngine), else here;
+  // from its whole bytes, as index.html says why.
   var wasmUrl = engineBase + 'vorlane-engine.wasm';
   function compileFromBytes() {
     return fetch(wasmUrl).then(function (r) { return r.arrayBuffer(); }).then(function (b) { return WebAssembly.compile(b); });
   }
   var early = window.vorlaneEarlyEngine;
-  var compiling = (early && early.url === wasmUrl ? early.module
-    : WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(wasmUrl)) : Promise.reject())
-    .catch(compileFromBytes);
+  var compiling = (early && early.url === wasmUrl ? early.module : compileFromBytes()).catch(compileFromBytes);
   compiling.then(function () { mark('wasm-compiled'); }, function () { /* reported on instantiation */ });
 
   var engine = loadScript(engineBase + 'vorlane-engine.js').then(function () {
