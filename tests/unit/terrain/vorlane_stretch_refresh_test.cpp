@@ -20,6 +20,9 @@ struct Case {
   bool closed;
   TerrainUVRenderMode uvMode;
   int markers;
+  /// Every field the patch reads set off its default: offsets, a collider thickness of its own,
+  /// texture turned, a mirrored node, smoothness 8.
+  bool otherFields = false;
 };
 
 /// A hill line (open) or a wobbly ring (closed), 50 px between markers.
@@ -77,6 +80,12 @@ class StretchRefresh : public TerrainScene {
   /// whole for the first time.
   ::testing::AssertionResult equalsWholeRefresh(const Vorlane& made, const std::string& what) {
     Vorlane* whole = strip("whole", made._renderMode, made._headTailCloseOnoff, made._renderUVMode, made._thickness);
+    whole->_offset = made._offset;
+    whole->_offsetCollider = made._offsetCollider;
+    whole->_physicsThickness = made._physicsThickness;
+    whole->_updownFix = made._updownFix;
+    whole->_smoothness = made._smoothness;
+    whole->node()->setScale(made.node()->scale());
     whole->_controlPoints = made._controlPoints;
     whole->_refreshAll();
     const auto madeMesh = meshOf(made), wholeMesh = meshOf(*whole);
@@ -103,6 +112,10 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
       {"vertical, closed, length", TerrainRenderMode::VERTICAL_MODE, true, TerrainUVRenderMode::UV_REPEAT_LENGTH, 300},
       {"tangent, closed, grid", TerrainRenderMode::TANGENT_MODE, true, TerrainUVRenderMode::UV_REPEAT_GRID, 200},
       {"centred, closed, grid", TerrainRenderMode::TANGENT_MODE_CENTER, true, TerrainUVRenderMode::UV_REPEAT_GRID, 400},
+      {"tangent, open, length, other fields", TerrainRenderMode::TANGENT_MODE, false,
+       TerrainUVRenderMode::UV_REPEAT_LENGTH, 300, true},
+      {"vertical, open, grid, other fields", TerrainRenderMode::VERTICAL_MODE, false, TerrainUVRenderMode::UV_REPEAT_GRID,
+       300, true},
   };
   std::mt19937 random(20270103);
   for (const Case& c : cases) {
@@ -121,6 +134,15 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
                              c.uvMode, 60);
     chained->_syncOnOff = true;
     chained->_syncTarget = follower->node()->self();
+    if (c.otherFields)
+      for (Vorlane* v : {surface, follower, chained}) {
+        v->_offset = {7, -5, 0};
+        v->_offsetCollider = {-3, 4, 0};
+        v->_physicsThickness = 24;
+        v->_updownFix = true;
+        v->_smoothness = 8;
+        v->node()->setScale(-1, 1, 1);
+      }
     frame();
     frame();
     ASSERT_TRUE(equalsWholeRefresh(*surface, "as loaded"));
