@@ -43,6 +43,8 @@ bool Mesh::update(MeshData data) {
   if (!checkAndComplete(data, "Mesh::update")) return false;
   data_ = std::move(data);
   ++revision_;
+  inPlaceSince_ = revision_;
+  inPlace_ = {};
   return true;
 }
 
@@ -95,7 +97,21 @@ bool Mesh::splice(const MeshSplice& c) {
     data_.indices.insert(data_.indices.end(), c.indices.begin(), c.indices.end());
   }
   ++revision_;
+  if (newIndices || after != n) {
+    inPlaceSince_ = revision_;
+    inPlace_ = {};
+  } else {
+    auto first = static_cast<uint32_t>(c.first), last = static_cast<uint32_t>(c.first + added);
+    if (!c.tailUVs.empty()) first = std::min(first, c.uvFirst), last = static_cast<uint32_t>(after);
+    if (inPlace_.first != inPlace_.last) first = std::min(first, inPlace_.first), last = std::max(last, inPlace_.last);
+    if (first != last) inPlace_ = {first, last};
+  }
   return true;
+}
+
+std::optional<Mesh::VertexRange> Mesh::changedSince(uint32_t since) const {
+  if (since < inPlaceSince_ || since > revision_) return std::nullopt;
+  return since == revision_ ? VertexRange{} : inPlace_;
 }
 
 void Mesh::destroy() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -53,6 +54,14 @@ class Mesh {
   /// Starts at 0 and moves on with every accepted update: what the renderer compares to know that
   /// its GPU copy is out of date.
   uint32_t revision() const { return revision_; }
+  /// The vertices [first, last) that changed after revision `since`, when every change since was
+  /// a splice in place (the vertex count and the indices kept): a copy of the mesh at `since` is
+  /// brought up to date by those alone (first == last: by none). Nullopt when anything may have
+  /// changed (a whole update, vertices or indices added or removed, or `since` from before that).
+  struct VertexRange {
+    uint32_t first = 0, last = 0;
+  };
+  std::optional<VertexRange> changedSince(uint32_t since) const;
   /// Frees the mesh's data and GPU copy; drawing a destroyed mesh draws nothing.
   void destroy();
   bool destroyed() const { return destroyed_; }
@@ -61,6 +70,8 @@ class Mesh {
   MeshData data_;
   uint32_t revision_ = 0;
   bool destroyed_ = false;
+  uint32_t inPlaceSince_ = 0;  ///< the revision after which every change was in place
+  VertexRange inPlace_;        ///< what those changed, together
 };
 
 namespace MeshUtils {

@@ -1,5 +1,7 @@
 #include "engine/render/recording_backend.h"
 
+#include <algorithm>
+
 namespace vl::gfx {
 
 void RecordingBackend::createTexture(uint32_t id, const Image& image, const SamplerState& sampler) {
@@ -23,6 +25,14 @@ void RecordingBackend::createMesh(uint32_t id, const MeshData& data) {
 void RecordingBackend::updateMesh(uint32_t id, const MeshData& data) {
   meshes_[id] = data;
   ++meshCalls_.updates;
+}
+
+void RecordingBackend::updateMeshVertices(uint32_t id, uint32_t first, const MeshData& part) {
+  MeshData& mesh = meshes_[id];
+  std::copy(part.positions.begin(), part.positions.end(), mesh.positions.begin() + first);
+  if (mesh.uvs.size() < mesh.positions.size()) mesh.uvs.resize(mesh.positions.size());
+  std::copy(part.uvs.begin(), part.uvs.end(), mesh.uvs.begin() + first);
+  ++meshCalls_.vertexUpdates;
 }
 
 void RecordingBackend::destroyMesh(uint32_t id) {

@@ -51,6 +51,7 @@ class RecordingBackend : public RenderBackend {
   /// frames did by taking the difference).
   struct MeshCalls {
     uint32_t creates = 0, updates = 0, destroys = 0;
+    uint32_t vertexUpdates = 0;  ///< updates of some vertices in place
     constexpr bool operator==(const MeshCalls&) const = default;
   };
 
@@ -60,6 +61,7 @@ class RecordingBackend : public RenderBackend {
   void destroyTexture(uint32_t id) override;
   void createMesh(uint32_t id, const MeshData& data) override;
   void updateMesh(uint32_t id, const MeshData& data) override;
+  void updateMeshVertices(uint32_t id, uint32_t first, const MeshData& part) override;
   void destroyMesh(uint32_t id) override;
   void beginFrame(int widthPx, int heightPx) override;
   void beginCamera(const CameraPass& pass, PixelRect viewportPx) override;

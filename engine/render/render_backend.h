@@ -47,6 +47,8 @@ class RenderBackend {
 
   virtual void createMesh(uint32_t id, const MeshData& data) = 0;
   virtual void updateMesh(uint32_t id, const MeshData& data) = 0;
+  /// Vertices [first, first + part.positions) replaced (positions and uvs; checked by the device).
+  virtual void updateMeshVertices(uint32_t id, uint32_t first, const MeshData& part) = 0;
   virtual void destroyMesh(uint32_t id) = 0;
 
   virtual void beginFrame(int widthPx, int heightPx) = 0;

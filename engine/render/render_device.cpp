@@ -170,6 +170,18 @@ void RenderDevice::updateMesh(MeshId mesh, const MeshData& data) {
   backend_->updateMesh(mesh.id, data);
 }
 
+bool RenderDevice::updateMeshVertices(MeshId mesh, uint32_t first, const MeshData& part) {
+  if (!findMesh(mesh, "updateMeshVertices")) return false;
+  const size_t n = part.positions.size(), count = meshes_[mesh.id].vertexCount;
+  if (first > count || n > count - first || (!part.uvs.empty() && part.uvs.size() != n) || !part.colors.empty() ||
+      !part.indices16.empty() || !part.indices32.empty()) {
+    engineError("render: updateMeshVertices: ", n, " vertices from ", first, " do not fit a mesh of ", count);
+    return false;
+  }
+  backend_->updateMeshVertices(mesh.id, first, part);
+  return true;
+}
+
 void RenderDevice::destroyMesh(MeshId mesh) {
   if (!findMesh(mesh, "destroyMesh")) return;
   meshes_.erase(mesh.id);

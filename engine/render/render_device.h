@@ -71,6 +71,10 @@ class RenderDevice {
   MeshId createMesh(const MeshData& data);
   /// Replaces the data. Bad data: logged, the previous data kept.
   void updateMesh(MeshId mesh, const MeshData& data);
+  /// Replaces vertices [first, first + positions) of the mesh (`part`: positions and uvs, no
+  /// indices), the rest kept: what a mesh changed in a few vertices sends. False when it does not
+  /// fit the mesh (logged; nothing changed).
+  bool updateMeshVertices(MeshId mesh, uint32_t first, const MeshData& part);
   void destroyMesh(MeshId mesh);
   bool isAlive(MeshId mesh) const;
 

@@ -64,6 +64,18 @@ gfx::MeshData toDevice(const MeshData& d, size_t vertexCount) {
   return out;
 }
 
+// Vertices [range.first, range.last) of an asset mesh as a device mesh's part.
+gfx::MeshData vertexPart(const MeshData& d, Mesh::VertexRange range) {
+  gfx::MeshData out;
+  out.positions.reserve(range.last - range.first);
+  out.uvs.reserve(range.last - range.first);
+  for (size_t i = range.first; i < range.last; ++i) {
+    out.positions.push_back({d.positions[3 * i], d.positions[3 * i + 1], d.positions[3 * i + 2]});
+    out.uvs.push_back({d.uvs[2 * i], d.uvs[2 * i + 1]});
+  }
+  return out;
+}
+
 // Labels rasterise through the platform's text service (browser canvas on the page, the stub
 // natively); the result is white text, tinted by the label's colour when drawn.
 LabelRasterizer platformLabelRasterizer() {
@@ -154,8 +166,11 @@ gfx::MeshId SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
   if (it != meshes_.end()) {
     MeshEntry& e = it->second;
     if (e.revision != mesh->revision()) {
-      // A refused update (logged by the device) keeps the previous copy; it is not retried.
-      device_->updateMesh(e.id, toDevice(mesh->data(), mesh->vertexCount()));
+      // Changed in place since the copy was made: only those vertices are sent. A refused update
+      // (logged by the device) keeps the previous copy; it is not retried.
+      const std::optional<Mesh::VertexRange> changed = mesh->changedSince(e.revision);
+      if (!changed || !device_->updateMeshVertices(e.id, changed->first, vertexPart(mesh->data(), *changed)))
+        device_->updateMesh(e.id, toDevice(mesh->data(), mesh->vertexCount()));
       e.revision = mesh->revision();
     }
     return e.id;

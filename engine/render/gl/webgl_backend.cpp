@@ -238,6 +238,20 @@ void WebGLBackend::createMesh(uint32_t id, const MeshData& data) {
 
 void WebGLBackend::updateMesh(uint32_t id, const MeshData& data) { uploadMesh(meshes_[id], data); }
 
+void WebGLBackend::updateMeshVertices(uint32_t id, uint32_t first, const MeshData& part) {
+  if (part.positions.empty()) return;
+  std::vector<MeshVertex> vertices(part.positions.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Vec3 p = part.positions[i];
+    const Vec2 uv = i < part.uvs.size() ? part.uvs[i] : Vec2{};
+    vertices[i] = {p.x, p.y, p.z, uv.x, uv.y, 1, 1, 1, 1};
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, meshes_[id].vbo);
+  glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(MeshVertex)), GLsizeiptr(vertices.size() * sizeof(MeshVertex)),
+                  vertices.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void WebGLBackend::destroyMesh(uint32_t id) {
   auto it = meshes_.find(id);
   if (it == meshes_.end()) return;

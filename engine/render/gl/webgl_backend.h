@@ -30,6 +30,7 @@ class WebGLBackend : public RenderBackend {
   void destroyTexture(uint32_t id) override;
   void createMesh(uint32_t id, const MeshData& data) override;
   void updateMesh(uint32_t id, const MeshData& data) override;
+  void updateMeshVertices(uint32_t id, uint32_t first, const MeshData& part) override;
   void destroyMesh(uint32_t id) override;
   void beginFrame(int widthPx, int heightPx) override;
   void beginCamera(const CameraPass& pass, PixelRect viewportPx) override;

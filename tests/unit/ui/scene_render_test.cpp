@@ -379,6 +379,7 @@ TEST_F(SceneRender, SplicedMeshesChangeInPlaceAndBadSplicesAreRefused) {
     MeshSplice splice;
     std::vector<float> positions;
     std::vector<uint32_t> indices;
+    bool inPlace;  ///< the device copy takes only the changed vertices
   };
   const std::vector<float> moved{12, 1, 0}, movedUV{2, 0};
   const std::vector<float> two{20, 0, 0, 20, -10, 0}, twoUV{3, 0, 3, 1};
@@ -393,11 +394,11 @@ TEST_F(SceneRender, SplicedMeshesChangeInPlaceAndBadSplicesAreRefused) {
   shrink.uvFirst = 2;
   shrink.tailUVs = tailUVs;
   const Good good[] = {
-      {"one vertex replaced", replace, {0, 0, 0, 0, -10, 0, 12, 1, 0, 10, -10, 0}, {0, 1, 2, 1, 3, 2}},
+      {"one vertex replaced", replace, {0, 0, 0, 0, -10, 0, 12, 1, 0, 10, -10, 0}, {0, 1, 2, 1, 3, 2}, true},
       {"two vertices and two triangles added", grow,
-       {0, 0, 0, 0, -10, 0, 12, 1, 0, 10, -10, 0, 20, 0, 0, 20, -10, 0}, {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}},
+       {0, 0, 0, 0, -10, 0, 12, 1, 0, 10, -10, 0, 20, 0, 0, 20, -10, 0}, {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}, false},
       {"they are taken off again, the last uvs rewritten", shrink, {0, 0, 0, 0, -10, 0, 12, 1, 0, 10, -10, 0},
-       {0, 1, 2, 1, 3, 2}},
+       {0, 1, 2, 1, 3, 2}, false},
   };
   for (const Good& k : good) {
     SCOPED_TRACE(k.name);
@@ -409,11 +410,28 @@ TEST_F(SceneRender, SplicedMeshesChangeInPlaceAndBadSplicesAreRefused) {
     EXPECT_EQ(mesh->data().positions, k.positions);
     EXPECT_EQ(mesh->data().uvs.size(), 2 * mesh->vertexCount());
     EXPECT_EQ(mesh->data().indices, k.indices);
-    render();
-    EXPECT_EQ(backend.meshCalls().updates, calls.updates + 1);
+    const auto draws = render().draws();
+    EXPECT_EQ(backend.meshCalls().updates, calls.updates + (k.inPlace ? 0 : 1));
+    EXPECT_EQ(backend.meshCalls().vertexUpdates, calls.vertexUpdates + (k.inPlace ? 1 : 0));
     EXPECT_EQ(backend.meshCalls().creates, calls.creates);
+    ASSERT_EQ(draws.size(), 1u);
+    std::vector<Vec2> expected;
+    for (size_t i = 0; i < k.positions.size(); i += 3) expected.push_back({k.positions[i], k.positions[i + 1]});
+    expectPoints(draws[0]->worldPositions, expected);
   }
   EXPECT_EQ(mesh->data().uvs[4], 9);
+  {
+    // Two splices in place between frames: the device takes the vertices of both at once.
+    const std::vector<float> first{-1, 0, 0}, last{11, -11, 0}, uv{0, 0};
+    ASSERT_TRUE(r->spliceMesh(spliceOf(0, 1, first, uv)));
+    ASSERT_TRUE(r->spliceMesh(spliceOf(3, 1, last, uv)));
+    const auto calls = backend.meshCalls();
+    const auto draws = render().draws();
+    EXPECT_EQ(backend.meshCalls().vertexUpdates, calls.vertexUpdates + 1);
+    EXPECT_EQ(backend.meshCalls().updates, calls.updates);
+    ASSERT_EQ(draws.size(), 1u);
+    expectPoints(draws[0]->worldPositions, {{-1, 0}, {0, -10}, {12, 1}, {11, -11}});
+  }
 
   struct Bad {
     const char* name;
