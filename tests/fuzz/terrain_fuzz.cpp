@@ -5,6 +5,10 @@
 // accessors alike), markers moved, added and removed, their point settings (width, sharp) written, the node scaled, frames with physics
 // steps, explicit refreshes. It ends with a refresh and a physics step.
 //
+// Whenever a refresh rebuilt only the stretch moved markers reach, the strip is refreshed whole
+// right after, from the same inputs, and must come out the same to the bit (segment points,
+// outline, mesh, collider points).
+//
 // At the end, the strip's collider outline is split in full (once per input, so that the check
 // costs a fraction of the run) and the pieces must tile what the outline encloses (tests/support/piece_tiling.h): no overlap,
 // nothing outside, nothing missing but what the split reports dropped, every piece convex with
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +29,7 @@
 #include "engine/core/reflection.h"
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/convex_decomposition.h"
+#include "engine/ui/mesh_renderer.h"
 #include "engine/ui/ui_transform.h"
 #include "geometry/components/mesh_sprite.h"
 #include "terrain/vorlane.h"
@@ -66,13 +72,52 @@ class TerrainRun {
   void run() {
     build();
     engine().director().runSceneImmediate(scene_);
-    for (int i = 0; i < kMaxOperations && in_.remaining_bytes() > 0; ++i) operate();
+    for (int i = 0; i < kMaxOperations && in_.remaining_bytes() > 0; ++i) {
+      operate();
+      checkStretchAgainstWhole();
+    }
     terrain_->_refreshAll();
     checkColliderTiles();
     engine().director().tick(kFrame);
   }
 
  private:
+  /// What a refresh leaves, to the bit.
+  struct Built {
+    std::vector<Vec3> segmentPoints, outline;
+    MeshData mesh;
+    std::vector<Vec2> collider;
+  };
+  Built built() const {
+    Built b{terrain_->_vertexesSegment, terrain_->_vertexes, {}, terrain_->colliderPoints()};
+    const auto* renderer = terrainNode_->getComponent<MeshRenderer>();
+    if (renderer && renderer->mesh()) b.mesh = renderer->mesh()->data();
+    return b;
+  }
+  template <class T>
+  static bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+  }
+
+  /// After a refresh of the moved stretch: a whole refresh of the same inputs gives the same.
+  void checkStretchAgainstWhole() {
+    if (!terrain_ || terrain_->stretchRefreshCount() == stretchRefreshes_) return;
+    stretchRefreshes_ = terrain_->stretchRefreshCount();
+    const Built patched = built();
+    terrain_->_refreshAll();  // nothing moved since: a whole refresh
+    const Built whole = built();
+    const char* differs = !sameBits(patched.segmentPoints, whole.segmentPoints) ? "segment points"
+                          : !sameBits(patched.outline, whole.outline)           ? "outline"
+                          : !sameBits(patched.mesh.positions, whole.mesh.positions) ? "mesh positions"
+                          : !sameBits(patched.mesh.uvs, whole.mesh.uvs)         ? "texture coordinates"
+                          : !sameBits(patched.mesh.indices, whole.mesh.indices) ? "indices"
+                          : !sameBits(patched.collider, whole.collider)         ? "collider points"
+                                                                                : nullptr;
+    if (!differs) return;
+    std::fprintf(stderr, "a refresh of the moved stretch differs from a whole refresh: %s\n", differs);
+    std::abort();
+  }
+
   /// The collider's outline, as the physics world splits it in a full build.
   void checkColliderTiles() const {
     Node* holder = terrainNode_->getChildByName(terrain_->_physicsNodeName);
@@ -290,9 +335,17 @@ class TerrainRun {
           if (!kids.empty()) kids[in_.ConsumeIntegralInRange<size_t>(0, kids.size() - 1)]->setPosition(point());
         }
         break;
-      case 7:
+      case 7: {  // an explicit refresh, at times after a control point was written directly
+        PointList& points = terrain_->_controlPoints;
+        if (!points.empty() && in_.ConsumeBool()) {
+          const auto at = in_.ConsumeIntegralInRange<size_t>(0, points.size() - 1);
+          points[at] = in_.ConsumeBool() ? point()
+                                         : points[at] + Vec3{static_cast<float>(in_.ConsumeIntegralInRange(-80, 80)),
+                                                             static_cast<float>(in_.ConsumeIntegralInRange(-80, 80)), 0};
+        }
         terrain_->_refreshAll();
         break;
+      }
       case 8: {  // a marker's point setting: a width scale, a sharp corner
         auto markers = markerNodes();
         if (!markers.empty()) writePointSetting(*markers[in_.ConsumeIntegralInRange<size_t>(0, markers.size() - 1)]);
@@ -310,6 +363,7 @@ class TerrainRun {
   std::shared_ptr<MeshSprite> fill_;
   std::vector<Vec3> points_;
   int markersMade_ = 0;
+  uint64_t stretchRefreshes_ = 0;
 };
 
 }  // namespace
