@@ -11,7 +11,8 @@
 // This class holds the properties and the lifecycle; every piece of geometry comes from the
 // plain builders in terrain/builders. Files: vorlane.cpp (lifecycle, load, delegates),
 // vorlane_properties.cpp (setter rules), vorlane_refresh.cpp (the full refresh, material, mesh,
-// caps, fill, collider), vorlane_editing.cpp (the per-frame update and markers),
+// caps, fill, collider), vorlane_patch.cpp (the refresh of only what moved markers reach, which
+// ends as the full refresh would), vorlane_editing.cpp (the per-frame update and markers),
 // vorlane_after_physics.cpp (markers that physics moves, followed in the same frame).
 //
 // Failure rule: a failed check logs on the console and stops the refresh; the previous mesh and
