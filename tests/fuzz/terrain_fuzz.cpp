@@ -335,13 +335,29 @@ class TerrainRun {
           if (!kids.empty()) kids[in_.ConsumeIntegralInRange<size_t>(0, kids.size() - 1)]->setPosition(point());
         }
         break;
-      case 7: {  // an explicit refresh, at times after a control point was written directly
+      case 7: {  // an explicit refresh, at times after control points were written directly
         PointList& points = terrain_->_controlPoints;
-        if (!points.empty() && in_.ConsumeBool()) {
-          const auto at = in_.ConsumeIntegralInRange<size_t>(0, points.size() - 1);
-          points[at] = in_.ConsumeBool() ? point()
-                                         : points[at] + Vec3{static_cast<float>(in_.ConsumeIntegralInRange(-80, 80)),
-                                                             static_cast<float>(in_.ConsumeIntegralInRange(-80, 80)), 0};
+        switch (in_.ConsumeIntegralInRange(0, 3)) {
+          case 1: {  // a long list refreshed, then one of its points moved: only its stretch is refreshed
+            points.resize(static_cast<size_t>(in_.ConsumeIntegralInRange(13, 40)));
+            for (Vec3& p : points) p = point();
+            terrain_->_refreshAll();
+            Vec3& moved = terrain_->_controlPoints[in_.ConsumeIntegralInRange<size_t>(0, points.size() - 1)];
+            moved = moved + Vec3{static_cast<float>(in_.ConsumeIntegralInRange(-80, 80)),
+                                 static_cast<float>(in_.ConsumeIntegralInRange(-80, 80)), 0};
+            break;
+          }
+          case 2:
+          case 3:
+            if (!points.empty()) {
+              const auto at = in_.ConsumeIntegralInRange<size_t>(0, points.size() - 1);
+              points[at] = in_.ConsumeBool() ? point()
+                                             : points[at] + Vec3{static_cast<float>(in_.ConsumeIntegralInRange(-80, 80)),
+                                                                 static_cast<float>(in_.ConsumeIntegralInRange(-80, 80)), 0};
+            }
+            break;
+          default:
+            break;
         }
         terrain_->_refreshAll();
         break;
