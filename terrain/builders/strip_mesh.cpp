@@ -111,6 +111,8 @@ std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch&
   float* out = uvs.data();
   const double* step = run.step.data();
   double* sums = run.running.data();
+  // The first pair's sum is 0 (after a splice at the start its slot may hold a later pair's).
+  if (first == 0) sums[0] = 0;
   double running = sums[first];
   const double width = frameWidth;
   for (std::size_t k = first; k < pairs; ++k, out += 4) {

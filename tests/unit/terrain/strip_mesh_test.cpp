@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "point_checks.h"
@@ -36,6 +37,43 @@ TEST(StripUVs, LengthRunsAlongTheUpperEdge) {
     EXPECT_EQ(uv[0], 0);
     EXPECT_EQ(uv[uv.size() - 4], 2);  // last upper vertex: 1024 / 512
     EXPECT_EQ(uv[uv.size() - 2], 2);  // its lower partner takes the same u
+  }
+}
+
+// Length UVs after a patch are the whole build's, wherever the stretch lies and whichever way
+// the number of samples changes; a stretch at the start that loses samples once left the first
+// pair with a later pair's length.
+TEST(StripUVs, LengthUVsAfterAPatchAreTheWholeBuilds) {
+  PointList before;
+  for (int i = 0; i < 20; ++i) before.push_back({40.0f * float(i), 30.0f * std::sin(float(i)), 0});
+  struct Case {
+    const char* name;
+    TerrainRenderMode mode;
+    SampleSplice splice;
+    PointList added;
+  };
+  const Case cases[] = {
+      {"vertical, three samples at the start become one", TerrainRenderMode::VERTICAL_MODE, {0, 3, 1}, {{5, 9, 0}}},
+      {"tangent, three samples at the start become one", TerrainRenderMode::TANGENT_MODE, {0, 3, 1}, {{5, 9, 0}}},
+      {"vertical, one sample in the middle becomes three", TerrainRenderMode::VERTICAL_MODE, {9, 1, 3},
+       {{355, 20, 0}, {362, 26, 0}, {371, 18, 0}}},
+      {"centred, two samples at the end become one", TerrainRenderMode::TANGENT_MODE_CENTER, {18, 2, 1}, {{770, 4, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointList after = before;
+    after.erase(after.begin() + c.splice.first, after.begin() + c.splice.first + c.splice.removed);
+    after.insert(after.begin() + c.splice.first, c.added.begin(), c.added.end());
+    StripOutline outline = buildStripOutline({before, {}, c.mode, 32, {}});
+    LengthRun run;
+    lengthUVs(outline.vertexes, 512, 32, 32, false, run);
+    const std::optional<OutlinePatch> patch = patchStripOutline({after, {}, c.mode, 32, {}}, c.splice, outline);
+    ASSERT_TRUE(patch);
+    uint32_t uvFirst = 0;
+    const std::vector<float> tail = patchLengthUVs(outline.vertexes, *patch, 512, 32, 32, false, run, &uvFirst);
+    const std::vector<float> whole = lengthUVs(buildStripOutline({after, {}, c.mode, 32, {}}).vertexes, 512, 32, 32, false);
+    ASSERT_EQ(tail.size() + 2 * uvFirst, whole.size());
+    EXPECT_EQ(tail, std::vector<float>(whole.begin() + 2 * uvFirst, whole.end()));
   }
 }
 
