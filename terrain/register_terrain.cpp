@@ -59,6 +59,11 @@ void registerTerrainComponents(ClassRegistry& classes) {
           .about("drawn at each sharp point where the band's upper side is inside the turn (a valley), across the band")
       .field("_outerCornerFrame", &Vorlane::_outerCornerFrame)
           .about("drawn at each sharp point where the band's upper side is outside the turn (a hilltop), across the band")
+      .field("_edgeFrames", &Vorlane::_edgeFrames, vorlane_rules::edgeFrames)
+          .about("edge frames: each stretch of the curve whose direction (degrees, counter-clockwise from +x) lies in "
+                 "a range, from its first angle counter-clockwise to its second, is drawn with that range's frame; "
+                 "the first range holding it wins; empty draws the whole strip with the terrain frame",
+                 vorlane_rules::kEdgeAngle)
       // Properties: the setters run the rules (and most of them the full refresh); each means what
       // its field does.
       .accessor("syncOnOff", &Vorlane::syncOnOff, &Vorlane::setSyncOnOff)
@@ -86,6 +91,7 @@ void registerTerrainComponents(ClassRegistry& classes) {
       .accessor("gizmoColor", &Vorlane::gizmoColor, &Vorlane::setGizmoColor)
       .accessor("innerCornerFrame", &Vorlane::innerCornerFrame, &Vorlane::setInnerCornerFrame)
       .accessor("outerCornerFrame", &Vorlane::outerCornerFrame, &Vorlane::setOuterCornerFrame)
+      .accessor("edgeFrames", &Vorlane::edgeFrames, &Vorlane::setEdgeFrames, vorlane_rules::edgeFrames)
       .accessor("controlPoints", &Vorlane::controlPoints, &Vorlane::setControlPoints, vorlane_rules::controlPoints)
           .about("the control points the curve passes through, in the node's space", vorlane_rules::kControlPoint)
       .accessor("vertexesSegment", &Vorlane::vertexesSegment)

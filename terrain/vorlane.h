@@ -53,6 +53,8 @@ class Vorlane : public Component {
   /// The children that draw the corner pieces (corner_pieces.h), one per kind of corner.
   static constexpr const char* kInnerCornersNodeName = "_innerCorners_";
   static constexpr const char* kOuterCornersNodeName = "_outerCorners_";
+  /// Prefix of the children that draw the edge frames' stretches ("_edgeFrame_1", …).
+  static constexpr const char* kEdgeFramePrefix = "_edgeFrame_";
   /// True only inside a scene editor; this build is always the delivered application.
   static constexpr bool kEditorEnvironment = false;
   /// Markers are 80 × 80 design pixels.
@@ -92,6 +94,9 @@ class Vorlane : public Component {
   /// outside it (a hilltop); none: no piece.
   std::shared_ptr<SpriteFrame> _innerCornerFrame;
   std::shared_ptr<SpriteFrame> _outerCornerFrame;
+  /// Stretches of the curve whose direction lies in a range are drawn with its frame (empty:
+  /// the whole strip with `_spFrame`).
+  AngleFrameList _edgeFrames;
 
   // --- run-time fields ---------------------------------------------------------------------
   PointList _controlPoints;
@@ -169,6 +174,8 @@ class Vorlane : public Component {
   void setInnerCornerFrame(std::shared_ptr<SpriteFrame> frame);
   std::shared_ptr<SpriteFrame> outerCornerFrame() const { return _outerCornerFrame; }
   void setOuterCornerFrame(std::shared_ptr<SpriteFrame> frame);
+  const AngleFrameList& edgeFrames() const { return _edgeFrames; }
+  void setEdgeFrames(AngleFrameList entries);
 
   const PointList& controlPoints() const { return _controlPoints; }
   void setControlPoints(const PointList& points);
@@ -262,6 +269,10 @@ class Vorlane : public Component {
   /// The corner pieces of the current outline: one child per kind with a frame and corners of
   /// that kind, removed otherwise.
   void updateCorners();
+  /// Of the strip's mesh (built from `_vertexes`), the stretches each edge frame draws go to that
+  /// frame's child "_edgeFrame_N"; what remains is returned for the strip's own renderer (all of
+  /// it when no stretch has an edge frame). Without edge frames it removes those children.
+  MeshData drawEdgeFrames(MeshData strip);
 
   /// What the markers' transform-changed listeners report: which of them (by index in
   /// `_editNodes`) were moved since the last update. Shared with the listeners, so a listener
@@ -291,6 +302,8 @@ class Vorlane : public Component {
   /// refresh looks; cleared once one found none wanted.
   bool cornerChildrenMayExist_ = true;
   std::vector<uint32_t> sampledKinks_;  ///< of the list the last _generateSegmentVertex gave
+  /// There may be "_edgeFrame_N" children to remove (those a scene stored, or the last refresh made).
+  bool edgeFrameChildren_ = true;
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop
   size_t lastTooMany_ = 0;          ///< segment points the last sampling refused to give (over the bound)
   /// `_vertexes` is the outline this refresh built, which the collider takes when it would

@@ -209,6 +209,12 @@ void Vorlane::setGizmoColor(Color colour) {
   _gizmoColor = {colour.r, colour.g, colour.b, std::min<uint8_t>(colour.a, 200)};
 }
 
+void Vorlane::setEdgeFrames(AngleFrameList entries) {
+  if (!passes(nodeName(), "edgeFrames", entries, vorlane_rules::edgeFrames)) return;
+  _edgeFrames = std::move(entries);
+  _refreshAll();
+}
+
 void Vorlane::setControlPoints(const PointList& points) {
   PointList checked = points;
   if (!passes(nodeName(), "controlPoints", checked, vorlane_rules::controlPoints)) return;

@@ -172,9 +172,11 @@ void Vorlane::_updateMesh() {
   // In place while the strip has a mesh: its GPU buffers stay and are refilled. A refused mesh
   // (the console says why) leaves the old one.
   stripBuild_.reset();
-  // A kinked outline has pairs of its own (a bevel's second one): it is never patched.
-  if (renderer->setMeshData({std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)}) &&
-      segmentKinks_.empty())
+  MeshData strip{std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)};
+  if (!_edgeFrames.empty() || edgeFrameChildren_) strip = drawEdgeFrames(std::move(strip));
+  // A kinked outline has pairs of its own (a bevel's second one), and a strip that edge frames draw
+  // has more than one mesh: either is rebuilt whole, never patched.
+  if (renderer->setMeshData(std::move(strip)) && segmentKinks_.empty() && _edgeFrames.empty())
     rememberStripBuild(mesh);
 }
 

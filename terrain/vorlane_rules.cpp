@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/assets/sprite_frame.h"
+
 namespace vl::vorlane_rules {
 namespace {
 
@@ -49,6 +51,21 @@ Checked<PointStyles> pointStyles(PointStyles styles) {
       return Checked<PointStyles>::refused("the width scale of point " + std::to_string(i) + " is not within " +
                                            kWidthScale.text());
   return Checked<PointStyles>::taken(std::move(styles));
+}
+
+Checked<AngleFrameList> edgeFrames(AngleFrameList entries) {
+  using R = Checked<AngleFrameList>;
+  if (entries.size() > kMaxEdgeFrames)
+    return R::refused(std::to_string(entries.size()) + " entries, more than " + std::to_string(kMaxEdgeFrames));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const AngleFrame& e = entries[i];
+    const std::string which = "entry " + std::to_string(i);
+    if (!kEdgeAngle.contains(e.from) || !kEdgeAngle.contains(e.to))
+      return R::refused(which + ": an angle not finite or beyond " + kEdgeAngle.text());
+    if (!e.frame) return R::refused(which + " has no sprite frame");
+    if (!dynamic_cast<const SpriteFrame*>(e.frame.get())) return R::refused(which + ": the frame is not a sprite frame");
+  }
+  return R::taken(std::move(entries));
 }
 
 }  // namespace vl::vorlane_rules

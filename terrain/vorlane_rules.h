@@ -4,6 +4,9 @@
 // bridge) and by the setters themselves, so that no path stores what another path would refuse.
 #pragma once
 
+#include <cstddef>
+
+#include "engine/core/angle_frame.h"
 #include "engine/core/math.h"
 #include "engine/core/property_rule.h"
 #include "engine/core/value_range.h"
@@ -21,6 +24,8 @@ inline constexpr ValueRange kControlPoint{-kWorldBound, kWorldBound, "px"};  ///
 /// A control point's factor on the band's thickness: above 0, so the band and its collider keep
 /// an area everywhere.
 inline constexpr ValueRange kWidthScale{0.0625f, 16, "× thickness"};
+inline constexpr ValueRange kEdgeAngle{-360, 360, "°"};  ///< the ends of an edge frame's range
+inline constexpr std::size_t kMaxEdgeFrames = 16;
 
 /// Even step counts within kSmoothness: odd counts are raised to the next even one (7 → 8), the rest clamped.
 Checked<int> smoothness(int steps);
@@ -34,5 +39,8 @@ Checked<PointList> controlPoints(PointList points);
 Checked<float> widthScale(float factor);
 /// A style per control point: every width scale within kWidthScale.
 Checked<PointStyles> pointStyles(PointStyles styles);
+/// Edge frames: at most kMaxEdgeFrames entries, each with both ends within kEdgeAngle and a
+/// sprite frame.
+Checked<AngleFrameList> edgeFrames(AngleFrameList entries);
 
 }  // namespace vl::vorlane_rules

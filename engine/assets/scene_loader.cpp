@@ -238,6 +238,28 @@ class Loader {
         out = asset;
         return true;
       }
+      case ValueType::AngleFrameList: {
+        // [{"from": degrees, "to": degrees, "frame": {"asset": uuid} or null}, …]
+        if (!j.is_array()) return false;
+        AngleFrameList list;
+        for (const auto& e : j) {
+          if (!e.is_object()) return false;
+          AngleFrame entry;
+          for (auto [key, angle] : {std::pair{"from", &entry.from}, std::pair{"to", &entry.to}}) {
+            auto it = e.find(key);
+            if (it == e.end() || !it->is_number()) return false;
+            Checked<float> c = convertNumber<float>(it->get<double>());
+            if (!c.accepted()) return false;
+            *angle = *c.value;
+          }
+          Value frame;
+          if (auto it = e.find("frame"); it != e.end() && !convert(*it, ValueType::AssetRef, frame)) return false;
+          if (auto* asset = std::get_if<AssetRef>(&frame)) entry.frame = *asset;
+          list.push_back(std::move(entry));
+        }
+        out = std::move(list);
+        return true;
+      }
     }
     return false;
   }

@@ -75,6 +75,12 @@ Json valueJson(const Value& value, std::string_view where) {
           return reference(v, "node", where);
         } else if constexpr (std::is_same_v<T, ComponentRef>) {
           return reference(v, "component", where);
+        } else if constexpr (std::is_same_v<T, AngleFrameList>) {
+          Json list = Json::array();
+          for (const AngleFrame& e : v)
+            list.push_back(Json{{"from", number(e.from)}, {"to", number(e.to)},
+                                {"frame", e.frame ? Json{{"asset", e.frame->uuid}} : Json(nullptr)}});
+          return list;
         } else {
           static_assert(std::is_same_v<T, AssetRef>);
           if (!v) return nullptr;

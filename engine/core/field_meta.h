@@ -29,6 +29,7 @@ enum class FieldKind {
   ComponentRef,
   SpriteFrame,
   Asset,
+  AngleFrames,  ///< a list of (angle range, sprite frame) pairs
 };
 
 /// The kind as the bridge and the field reference name it ("number", "spriteFrame", …).
@@ -46,6 +47,7 @@ constexpr const char* kindName(FieldKind k) {
     case FieldKind::ComponentRef: return "component";
     case FieldKind::SpriteFrame: return "spriteFrame";
     case FieldKind::Asset: return "asset";
+    case FieldKind::AngleFrames: return "angleFrames";
   }
   return "?";
 }

@@ -61,6 +61,9 @@ std::string describe(const Value& v) {
     void operator()(const NodeRef& r) const { out << (r.lock() ? "a node" : "no node"); }
     void operator()(const ComponentRef& r) const { out << (r.lock() ? "a component" : "no component"); }
     void operator()(const AssetRef& a) const { out << (a ? "an asset" : "no asset"); }
+    void operator()(const AngleFrameList& list) const {
+      out << "a list of " << list.size() << (list.size() == 1 ? " angle range" : " angle ranges");
+    }
   };
   std::visit(Visitor{out}, v);
   return out.str();

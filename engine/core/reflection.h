@@ -40,7 +40,7 @@ class Node;
 
 enum class PropertyKind { Field, Accessor };
 
-enum class ValueType { Bool, Int, Float, String, Vec3, Color, Vec3List, NodeRef, ComponentRef, AssetRef };
+enum class ValueType { Bool, Int, Float, String, Vec3, Color, Vec3List, NodeRef, ComponentRef, AssetRef, AngleFrameList };
 
 /// What writing a property did. Refused leaves the previous value; Adjusted stored the value a
 /// conversion or the property's rule made of it (the note says which and why).
@@ -119,6 +119,7 @@ template <> struct Traits<std::string> : ExactTraits<std::string, ValueType::Str
 template <> struct Traits<Vec3> : ExactTraits<Vec3, ValueType::Vec3> {};
 template <> struct Traits<Color> : ExactTraits<Color, ValueType::Color> {};
 template <> struct Traits<std::vector<Vec3>> : ExactTraits<std::vector<Vec3>, ValueType::Vec3List> {};
+template <> struct Traits<AngleFrameList> : ExactTraits<AngleFrameList, ValueType::AngleFrameList> {};
 /// 2D point lists cross as the engine's point lists: z is 0 going out and dropped coming in.
 template <> struct Traits<std::vector<Vec2>> {
   static constexpr ValueType type = ValueType::Vec3List;
@@ -213,7 +214,10 @@ template <class T> FieldMeta metaOfType() {
   else if constexpr (std::is_same_v<T, Color>) m.kind = FieldKind::Color;
   else if constexpr (std::is_same_v<T, std::vector<Vec3>> || std::is_same_v<T, std::vector<Vec2>>)
     m.kind = FieldKind::PointList;
-  else if constexpr (std::is_same_v<T, NodeRef>) m.kind = FieldKind::NodeRef;
+  else if constexpr (std::is_same_v<T, AngleFrameList>) {
+    m.kind = FieldKind::AngleFrames;
+    m.refClass = "cc.SpriteFrame";
+  } else if constexpr (std::is_same_v<T, NodeRef>) m.kind = FieldKind::NodeRef;
   else if constexpr (requires { typename T::element_type; } && std::is_same_v<T, std::weak_ptr<typename T::element_type>>) {
     m.kind = FieldKind::ComponentRef;
     m.refClass = T::element_type::kClassName;

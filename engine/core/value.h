@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/angle_frame.h"
 #include "engine/core/asset.h"
 #include "engine/core/math.h"
 
@@ -23,7 +24,7 @@ using ComponentRef = std::weak_ptr<Component>;
 using AssetRef = std::shared_ptr<Asset>;
 
 using Value = std::variant<std::monostate, bool, double, std::string, Vec3, Color, std::vector<Vec3>,
-                           NodeRef, ComponentRef, AssetRef>;
+                           NodeRef, ComponentRef, AssetRef, AngleFrameList>;
 
 inline bool isNone(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 

@@ -186,8 +186,25 @@ class TerrainRun {
       case ValueType::NodeRef: return nodeRef();
       case ValueType::ComponentRef: return componentRef();
       case ValueType::AssetRef: return assetRef();
+      case ValueType::AngleFrameList: {
+        // Angles about the ranges' edges (0, ±180, ±360) or anything; frames of any asset class.
+        AngleFrameList list(in_.ConsumeIntegralInRange(0, 6));
+        for (AngleFrame& e : list) {
+          e.from = angle();
+          e.to = angle();
+          if (in_.ConsumeIntegralInRange(0, 7) != 0) e.frame = assetRef();
+        }
+        return list;
+      }
     }
     return {};
+  }
+  float angle() {
+    switch (in_.ConsumeIntegralInRange(0, 3)) {
+      case 0: return 45.0f * static_cast<float>(in_.ConsumeIntegralInRange(-9, 9));
+      case 1: return static_cast<float>(number());
+      default: return static_cast<float>(in_.ConsumeIntegralInRange(-400, 400));
+    }
   }
   Value nodeRef() {
     switch (in_.ConsumeIntegralInRange(0, 3)) {

@@ -135,6 +135,17 @@ val toJs(const Value& v) {
       o.set("name", val(a->name));
       return o;
     }
+    val operator()(const AngleFrameList& list) const {
+      val out = val::array();
+      for (const AngleFrame& e : list) {
+        val o = val::object();
+        o.set("from", val(e.from));
+        o.set("to", val(e.to));
+        o.set("frame", (*this)(e.frame));
+        out.call<void>("push", o);
+      }
+      return out;
+    }
   };
   return std::visit(Visitor{}, v);
 }
@@ -225,6 +236,45 @@ bool fromJs(const val& v, ValueType type, Value& out, std::string& why) {
         return false;
       }
       out = ComponentRef(c->self());
+      return true;
+    }
+    case ValueType::AngleFrameList: {
+      // [{from, to, frame}, …]; the frame by name or uuid, {uuid} or {name}, or null.
+      if (!v.isArray()) return false;
+      const int n = v["length"].as<int>();
+      if (n > 1024) {
+        why = "more than 1024 entries";
+        return false;
+      }
+      AngleFrameList list;
+      for (int i = 0; i < n; ++i) {
+        val e = v[i];
+        if (!isObject(e) || !isNumber(e["from"]) || !isNumber(e["to"])) {
+          why = "entry " + std::to_string(i) + " is not {from, to, frame} with numbers from and to";
+          return false;
+        }
+        AngleFrame entry;
+        entry.from = e["from"].as<float>();
+        entry.to = e["to"].as<float>();
+        val frame = e["frame"];
+        if (isObject(frame)) frame = isString(frame["uuid"]) ? frame["uuid"] : frame["name"];
+        if (isString(frame)) {
+          const std::string key = frame.as<std::string>();
+          auto asset = pageEngine().assets().find(key);
+          if (!asset || std::string_view(asset->assetClass()) != SpriteFrame::kAssetClass)
+            asset = pageEngine().assets().findByName(key, SpriteFrame::kAssetClass);
+          if (!asset) {
+            why = "entry " + std::to_string(i) + ": no sprite frame named '" + key + "' is loaded";
+            return false;
+          }
+          entry.frame = asset;
+        } else if (!frame.isNull() && !frame.isUndefined()) {
+          why = "entry " + std::to_string(i) + ": the frame is neither a name nor a uuid";
+          return false;
+        }
+        list.push_back(std::move(entry));
+      }
+      out = std::move(list);
       return true;
     }
     case ValueType::AssetRef: {

@@ -80,21 +80,25 @@ TEST_F(FieldMetadata, EveryRegisteredPropertySaysWhatItMeans) {
   }
 }
 
-/// A value of the property's kind with every coordinate at `v` (a vector, a triangle of points).
+/// A value of the property's kind with every coordinate at `v` (a vector, a triangle of points,
+/// two angle ranges).
 Value valueAt(const PropertyInfo& p, float v, float other) {
+  static const auto frame = std::make_shared<SpriteFrame>();
   switch (p.meta.kind) {
     case FieldKind::Vector: return Vec3{v, other, 0};
     case FieldKind::PointList: return std::vector<Vec3>{{v, other, 0}, {other, other, 0}, {other, v, 0}};
+    case FieldKind::AngleFrames: return AngleFrameList{{v, other, frame}, {other, v, frame}};
     default: return static_cast<double>(v);
   }
 }
 
-/// Equal numbers, vectors or point lists (the kinds that state ranges).
+/// Equal numbers, vectors, point lists or angle ranges (the kinds that state ranges).
 bool same(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
   if (auto* d = std::get_if<double>(&a)) return *d == std::get<double>(b);
   if (auto* q = std::get_if<Vec3>(&a)) return *q == std::get<Vec3>(b);
   if (auto* list = std::get_if<std::vector<Vec3>>(&a)) return *list == std::get<std::vector<Vec3>>(b);
+  if (auto* ranges = std::get_if<AngleFrameList>(&a)) return *ranges == std::get<AngleFrameList>(b);
   return false;
 }
 
@@ -117,6 +121,8 @@ bool withinStatedRange(const PropertyInfo& p, const Value& v) {
   if (auto* q = std::get_if<Vec3>(&v)) return in(q->x) && in(q->y);
   if (auto* list = std::get_if<std::vector<Vec3>>(&v))
     return std::all_of(list->begin(), list->end(), [&](Vec3 q) { return in(q.x) && in(q.y); });
+  if (auto* ranges = std::get_if<AngleFrameList>(&v))
+    return std::all_of(ranges->begin(), ranges->end(), [&](const AngleFrame& e) { return in(e.from) && in(e.to); });
   return false;
 }
 

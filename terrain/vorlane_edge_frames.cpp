@@ -1,0 +1,99 @@
+// The edge frames of a Vorlane: one child per distinct usable frame, "_edgeFrame_1", … in the
+// list's order, each drawing the stretches whose direction its ranges hold with its own material
+// (one draw call per frame). A child whose frame draws nothing in the current shape keeps an
+// empty mesh, so that a drag which turns a stretch in and out of a range makes no node.
+#include <charconv>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/ui/mesh_renderer.h"
+#include "geometry/builders/mesh_sprite_builder.h"
+#include "geometry/components/mesh_sprite.h"
+#include "terrain/builders/edge_frames.h"
+#include "terrain/builders/strip_mesh.h"
+#include "terrain/vorlane.h"
+
+namespace vl {
+
+MeshData Vorlane::drawEdgeFrames(MeshData strip) {
+  // The usable frames in list order (group g ↔ frames[g − 1]) and each range's group.
+  std::vector<const SpriteFrame*> frames;
+  std::vector<AngleRange> ranges;
+  std::vector<uint32_t> rangeGroups;
+  for (const AngleFrame& entry : _edgeFrames) {
+    const auto* frame = dynamic_cast<const SpriteFrame*>(entry.frame.get());
+    if (!frame) continue;  // the rule lets none in; a frame may still be swapped underneath
+    if (!isPowerOfTwoSize(frame->width()) || !isPowerOfTwoSize(frame->height())) {
+      warn(nodeName(), " Vorlane: the edge frame ", frame->name, " is ", frame->width(), " × ", frame->height(),
+           ", not powers of two; its stretches are drawn with the terrain frame");
+      continue;
+    }
+    uint32_t group = 0;
+    for (size_t g = 0; g < frames.size() && !group; ++g)
+      if (frames[g] == frame) group = static_cast<uint32_t>(g + 1);
+    if (!group) {
+      frames.push_back(frame);
+      group = static_cast<uint32_t>(frames.size());
+    }
+    ranges.push_back({entry.from, entry.to});
+    rangeGroups.push_back(group);
+  }
+
+  // The children: one per frame, the rest removed.
+  std::vector<Node*> children(frames.size(), nullptr);
+  std::vector<Node*> spare;
+  for (const auto& child : node()->children()) {
+    if (child->pendingDestroy() || !child->name().starts_with(kEdgeFramePrefix)) continue;
+    const std::string_view number = std::string_view(child->name()).substr(std::string_view(kEdgeFramePrefix).size());
+    size_t index = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+    if (ec != std::errc{} || end != number.data() + number.size()) index = 0;
+    if (index >= 1 && index <= children.size() && !children[index - 1]) children[index - 1] = child.get();
+    else spare.push_back(child.get());
+  }
+  for (Node* child : spare) child->destroy();  // outside the loop: without an engine it is at once
+  edgeFrameChildren_ = !frames.empty();
+  if (frames.empty()) return strip;
+
+  const std::vector<uint32_t> groups = segmentGroups(_vertexesSegment, ranges, rangeGroups);
+  const bool fits = outlineFitsSegments(_vertexes.size(), groups.size(), _renderMode);
+  const std::vector<Stretch> stretches = fits ? stretchesOf(groups) : std::vector<Stretch>{};
+  const bool split = stretches.size() > 1 || (stretches.size() == 1 && stretches[0].group != 0);
+
+  for (size_t g = 0; g < frames.size(); ++g) {
+    const SpriteFrame& frame = *frames[g];
+    Node* child = children[g];
+    if (!child) {
+      auto created = Node::create(kEdgeFramePrefix + std::to_string(g + 1));
+      created->setLayer(node()->layer());
+      node()->addChild(created);
+      child = created.get();
+    }
+    child->setSiblingIndex(0);  // under the markers, as the caps
+    child->setPosition({0, 0, child->position().z});
+    auto* drawer = child->getComponent<MeshRenderer>();
+    if (!drawer) drawer = child->addComponent<MeshRenderer>();
+    if (!child->getComponent<UIMeshRenderer>()) child->addComponent<UIMeshRenderer>();
+    if (frame.texture) frame.texture->setWrapMode(WrapMode::Repeat, WrapMode::Repeat);  // tiled, as the strip's
+    auto mat = ensureEffectMaterial(*drawer, _spEffectAsset);
+    mat->setProperty("mainTexture", frame.texture);
+    mat->setProperty("altlasUV", frameAltlasUV(frame));
+
+    MeshData part;
+    if (split) {
+      StretchMesh m = stretchMesh(_vertexes, _renderMode, stretches, static_cast<uint32_t>(g + 1),
+                                  {_renderUVMode, frame.width(), frame.height(), _curve_height_result, _updownFix,
+                                   isMirroredScale(node()->scale())});
+      part = {std::move(m.positions), std::move(m.uvs), std::move(m.indices)};
+    }
+    drawer->setMeshData(std::move(part));  // in place; empty: nothing drawn
+  }
+  if (!split) return strip;
+
+  StretchMesh own = stretchMesh(_vertexes, _renderMode, stretches, 0,
+                                {_renderUVMode, _curve_width, _curve_height, _curve_height_result, _updownFix,
+                                 isMirroredScale(node()->scale())});
+  return {std::move(own.positions), std::move(own.uvs), std::move(own.indices)};
+}
+
+}  // namespace vl

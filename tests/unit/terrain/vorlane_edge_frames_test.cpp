@@ -1,0 +1,138 @@
+// Edge frames on a running strip: which renderer draws what, the children that draw them, and
+// the rule every path of a value passes.
+#include <cmath>
+#include <limits>
+
+#include "engine/core/reflection.h"
+#include "tests/unit/terrain/vorlane_fixture.h"
+
+namespace vl::testing {
+namespace {
+
+using EdgeFrames = TerrainScene;
+
+// A floor (0°), a wall up (90°), a floor again: straight segments, no smoothing.
+const PointList kStep{{-300, 0}, {0, 0}, {0, 200}, {300, 200}};
+
+Node* edgeChild(const Vorlane& v, int n) {
+  Node* c = v.node()->getChildByName(Vorlane::kEdgeFramePrefix + std::to_string(n));
+  return c && !c->pendingDestroy() ? c : nullptr;
+}
+const MeshData* drawn(const Node* n) {
+  const auto* r = n ? n->getComponent<MeshRenderer>() : nullptr;
+  return r && r->drawnMesh() ? &r->drawnMesh()->data() : nullptr;
+}
+size_t vertexCount(const MeshData* d) { return d ? d->positions.size() / 3 : 0; }
+
+TEST_F(EdgeFrames, EachFrameDrawsTheStretchesOfItsRangesAndTheStripTheRest) {
+  const auto grass = makeFrame(256, 64, 40, 200, 40), rock = makeFrame(128, 128, 120, 120, 120);
+  for (auto mode : {TerrainRenderMode::VERTICAL_MODE, TerrainRenderMode::TANGENT_MODE,
+                    TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    SCOPED_TRACE(int(mode));
+    Vorlane* v = addTerrain("step" + std::to_string(int(mode)));
+    v->_smoothness = 0;
+    v->_renderMode = mode;
+    v->_controlPoints = kStep;
+    frame();
+    ASSERT_EQ(edgeChild(*v, 1), nullptr);
+    v->setEdgeFrames({{-45, 45, grass}, {45, 135, rock}, {225, 315, rock}});
+
+    // Two frames, two children; the floors are grass's, the wall rock's, the strip draws nothing.
+    const MeshData* floors = drawn(edgeChild(*v, 1));
+    const MeshData* wall = drawn(edgeChild(*v, 2));
+    ASSERT_TRUE(floors && wall);
+    EXPECT_EQ(edgeChild(*v, 3), nullptr);
+    const size_t perSegment = mode == TerrainRenderMode::VERTICAL_MODE ? 6 : 4;
+    EXPECT_EQ(vertexCount(floors), 2 * perSegment);
+    EXPECT_EQ(vertexCount(wall), perSegment);
+    EXPECT_EQ(vertexCount(&meshOf(*v)->data()), 0u);
+    const auto* mat = edgeChild(*v, 1)->getComponent<MeshRenderer>()->material().get();
+    EXPECT_EQ(mat->mainTexture(), grass->texture);
+    EXPECT_EQ(edgeChild(*v, 2)->getComponent<MeshRenderer>()->material()->mainTexture(), rock->texture);
+
+    // A range for the wall only: the strip's frame draws the floors again.
+    v->setEdgeFrames({{80, 100, rock}});
+    EXPECT_EQ(vertexCount(&meshOf(*v)->data()), 2 * perSegment);
+    EXPECT_EQ(vertexCount(drawn(edgeChild(*v, 1))), perSegment);
+    frame();  // the second child goes at the frame's end
+    EXPECT_EQ(edgeChild(*v, 2), nullptr);
+  }
+}
+
+TEST_F(EdgeFrames, WithoutAStretchInARangeTheStripIsExactlyAsWithoutEdgeFrames) {
+  const auto rock = makeFrame(128, 128);
+  for (auto uv : {TerrainUVRenderMode::UV_REPEAT_GRID, TerrainUVRenderMode::UV_REPEAT_LENGTH}) {
+    Vorlane* plain = addTerrain("plain");
+    Vorlane* framed = addTerrain("framed");
+    for (Vorlane* v : {plain, framed}) {
+      v->_renderMode = TerrainRenderMode::TANGENT_MODE;
+      v->_renderUVMode = uv;
+      v->_controlPoints = {{-400, 0}, {-100, 40}, {200, -30}, {500, 10}};  // gentle: never steeper than 45°
+    }
+    frame();
+    framed->setEdgeFrames({{45, 135, rock}, {225, 315, rock}});
+    const MeshData& a = meshOf(*plain)->data();
+    const MeshData& b = meshOf(*framed)->data();
+    EXPECT_EQ(a.positions, b.positions);
+    EXPECT_EQ(a.uvs, b.uvs);
+    EXPECT_EQ(a.indices, b.indices);
+    EXPECT_EQ(drawn(edgeChild(*framed, 1)), nullptr) << "its child draws nothing";
+
+    // Cleared: the children go, the strip stays as it is.
+    framed->setEdgeFrames({});
+    frame();
+    EXPECT_EQ(edgeChild(*framed, 1), nullptr);
+    EXPECT_EQ(meshOf(*framed)->data().positions, a.positions);
+  }
+}
+
+TEST_F(EdgeFrames, ARefusedListLeavesTheStoredOneOnEveryPath) {
+  const auto rock = makeFrame(128, 128);
+  Vorlane* v = addTerrain("rules");
+  v->_controlPoints = kStep;
+  frame();
+  const AngleFrameList good{{45, 135, rock}};
+  v->setEdgeFrames(good);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    AngleFrameList value;
+    const char* says;
+  } cases[] = {
+      {"an end past a whole turn", {{0, 361, rock}}, "beyond -360 … 360 °"},
+      {"NaN", {{nan, 90, rock}}, "not finite"},
+      {"no frame", {{0, 90, rock}, {90, 180, nullptr}}, "entry 1 has no sprite frame"},
+      {"another kind of asset", {{0, 90, terrainEffect()}}, "not a sprite frame"},
+      {"too many", AngleFrameList(17, {0, 90, rock}), "more than 16"},
+  };
+  const PropertyInfo* field = engine.classes().find("Vorlane")->find("_edgeFrames");
+  const PropertyInfo* accessor = engine.classes().find("Vorlane")->find("edgeFrames");
+  for (const Case& c : cases) {
+    for (const PropertyInfo* p : {field, accessor}) {
+      messages.clear();
+      EXPECT_FALSE(ClassRegistry::write(*v, *p, c.value)) << c.what;
+      EXPECT_TRUE(logged(LogLevel::Warn, c.says)) << c.what << " via " << p->name;
+      EXPECT_EQ(v->_edgeFrames, good) << c.what;
+    }
+    messages.clear();
+    v->setEdgeFrames(c.value);
+    EXPECT_TRUE(logged(LogLevel::Warn, c.says)) << c.what << " via the setter";
+    EXPECT_EQ(v->_edgeFrames, good) << c.what;
+  }
+  EXPECT_NE(drawn(edgeChild(*v, 1)), nullptr) << "the wall is still drawn with its frame";
+}
+
+TEST_F(EdgeFrames, AFrameThatCannotTileIsLeftToTheStripsFrame) {
+  Vorlane* v = addTerrain("odd");
+  v->_smoothness = 0;
+  v->_controlPoints = kStep;
+  frame();
+  messages.clear();
+  v->setEdgeFrames({{45, 135, makeFrame(100, 64)}});
+  EXPECT_TRUE(logged(LogLevel::Warn, "not powers of two"));
+  EXPECT_EQ(edgeChild(*v, 1), nullptr);
+  EXPECT_EQ(vertexCount(&meshOf(*v)->data()), 18u) << "all three segments on the strip's own renderer";
+}
+
+}  // namespace
+}  // namespace vl::testing
