@@ -302,6 +302,10 @@ class Vorlane : public Component {
   /// refresh looks; cleared once one found none wanted.
   bool cornerChildrenMayExist_ = true;
   std::vector<uint32_t> sampledKinks_;  ///< of the list the last _generateSegmentVertex gave
+  /// The band's width scale at each segment point (point_widths.h); empty: 1 everywhere (no
+  /// point scaled, or samples not known to be this strip's sampling of its control points).
+  std::vector<float> segmentWidths_;
+  void updateSegmentWidths();
   /// There may be "_edgeFrame_N" children to remove (those a scene stored, or the last refresh made).
   bool edgeFrameChildren_ = true;
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop

@@ -13,6 +13,7 @@
 #include "terrain/builders/collider_points.h"
 #include "terrain/builders/corner_pieces.h"
 #include "terrain/builders/outline.h"
+#include "terrain/builders/point_widths.h"
 #include "terrain/builders/strip_mesh.h"
 #include "terrain/vorlane.h"
 #include "terrain/vorlane_collider_binding.h"
@@ -86,6 +87,7 @@ void Vorlane::_refreshAll() {
         segmentSource_.reset();
       }
     }
+    updateSegmentWidths();
     _updateHeadTail();
     if (_headTailCloseOnoff && _innerMeshSprite.lock()) fillRing();
   }
@@ -103,6 +105,7 @@ void Vorlane::_refreshAll() {
       else
         segmentSource_.reset();
     }
+    updateSegmentWidths();
   }
 
   if (!_vertexesSegment.empty()) {
@@ -112,6 +115,16 @@ void Vorlane::_refreshAll() {
                        patched && lastStretch_ ? &lastStretch_->samples : nullptr, stripPatch ? &*stripPatch : nullptr);
     stripOutlineCurrent_ = false;
   }
+}
+
+void Vorlane::updateSegmentWidths() {
+  // Known only for samples that are a sampling of these control points (a followed strip's, when
+  // it samples the same points alike); otherwise the band keeps its one thickness.
+  if (segmentSource_)
+    segmentWidths_ = segmentWidthScales(_pointStyles, segmentSource_->controlPoints.size(), segmentSource_->stepCounts,
+                                        _vertexesSegment.size());
+  else
+    segmentWidths_.clear();
 }
 
 void Vorlane::_updateMaterial() {
@@ -127,7 +140,7 @@ void Vorlane::_updateMaterial() {
 
 std::vector<float> Vorlane::_calculateVertexes() {
   StripOutline outline = buildStripOutline(
-      {_vertexesSegment, _offset, _renderMode, _curve_height_result, {_smoothness, _headTailCloseOnoff, segmentKinks_}});
+      {_vertexesSegment, _offset, _renderMode, _curve_height_result, {_smoothness, _headTailCloseOnoff, segmentKinks_, segmentWidths_}});
   if (outline.status != OutlineStatus::Ok) {
     if (outline.status == OutlineStatus::TooFewSegmentPoints)
       warn(nodeName(), " count of subdivided points is less than 2");
@@ -146,7 +159,7 @@ void Vorlane::_updateMesh() {
     return;
   }
   StripMesh mesh = buildStripMesh({{_vertexesSegment, _offset, _renderMode, _curve_height_result,
-                                    {_smoothness, _headTailCloseOnoff, segmentKinks_}},
+                                    {_smoothness, _headTailCloseOnoff, segmentKinks_, segmentWidths_}},
                                    _renderUVMode,
                                    _curve_width,
                                    _curve_height,
@@ -220,8 +233,10 @@ void Vorlane::updateCap(bool head) {
   // The cap's own texture keeps its wrap mode: the quad spans the frame exactly once.
   MeshRenderer* capRenderer = framedChild(cap, name, *_headTailFrame);
 
-  const CapInput input{_vertexesSegment, _headTailFrame->width(), _curve_height_result, _renderMode, node()->scale(),
-                       cap->scale()};
+  // As thick as the band's end.
+  const float endWidth = segmentWidths_.empty() ? 1.0f : head ? segmentWidths_.front() : segmentWidths_.back();
+  const CapInput input{_vertexesSegment, _headTailFrame->width(), _curve_height_result * endWidth, _renderMode,
+                       node()->scale(), cap->scale()};
   const std::optional<CapQuad> quad = head ? buildHeadCap(input) : buildTailCap(input);
   if (!quad) {
     warn(nodeName(), " Vorlane: the curve has no two distinct points at its ", head ? "head" : "tail",
@@ -311,6 +326,7 @@ ColliderInput Vorlane::colliderInput(const ColliderTrace* previous, const std::v
   input.segmentStepCounts = stepCounts;
   input.styles = _pointStyles;
   input.kinks = segmentKinks_;
+  input.widthScales = segmentWidths_;
   input.previous = previous;
   return input;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "geometry/builders/useful_tools.h"
+#include "terrain/builders/point_widths.h"
 #include "terrain/builders/sampling.h"
 
 namespace vl {
@@ -76,7 +77,9 @@ ColliderTrace traceOf(const ColliderInput& in, ColliderPoints& out, bool sampled
 
 ColliderPoints buildColliderPoints(const ColliderInput& in) {
   ColliderPoints out;
-  bool sampledHere = in.segmentStepCounts != nullptr && in.kinks.empty();
+  // Kinks give the outline pairs of its own, and width scales move points no control point's
+  // motion tells of: with either, no change is told.
+  bool sampledHere = in.segmentStepCounts != nullptr && in.kinks.empty() && in.widthScales.empty();
   const Vec2 offset = toVec2(planarOffset(in.offset));
   std::size_t usable = 0;
   for (const Vec3& p : in.segmentPoints) usable += p.isFinite();
@@ -86,7 +89,8 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
   }
 
   if (in.mode == TerrainRenderMode::TANGENT_MODE || in.mode == TerrainRenderMode::TANGENT_MODE_CENTER) {
-    const OutlineOptions options{in.smoothness, in.closed, in.kinks};
+    OutlineOptions options{in.smoothness, in.closed, in.kinks};
+    options.widthScales = in.widthScales;
     const bool kinked = !in.kinks.empty();
     // The strip's own outline when the caller has it, else the segment points' (moved by the
     // offset), read in place; a retry's coarser outline replaces it.
@@ -111,23 +115,31 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
       k -= 2;
       out.retrySteps.push_back(k);
       const SegmentSampling coarse = sampleSegmentPoints(in.controlPoints, k, in.closed, in.styles);
-      built = tangentCenterOutline(coarse.points, in.thickness, {in.smoothness, in.closed, coarse.kinks}).vertexes;
+      OutlineOptions coarseOptions{in.smoothness, in.closed, coarse.kinks};
+      const std::vector<float> coarseWidths =
+          in.widthScales.empty()
+              ? std::vector<float>{}
+              : segmentWidthScales(in.styles, in.controlPoints.size(), coarse.stepCounts, coarse.points.size());
+      coarseOptions.widthScales = coarseWidths;
+      built = tangentCenterOutline(coarse.points, in.thickness, coarseOptions).vertexes;
       v = &built;
     }
     out.points = ringFromPairs(*v, offset);
     if (kinked) dropRepeats(out.points);
-    if (!in.outline && out.retrySteps.empty() && !built.empty() && !kinked)
+    if (!in.outline && out.retrySteps.empty() && !built.empty() && !kinked && in.widthScales.empty())
       out.ownOutline = {OutlineStatus::Ok, std::move(built), first.parallelJoints, std::move(first.repairedRibs),
                         std::move(first.repairedFrom)};
   } else {
     const float t = std::isfinite(in.thickness) ? in.thickness : 0.0f;
+    const bool widths = usable == in.segmentPoints.size() && in.widthScales.size() == in.segmentPoints.size();
     out.points.resize(usable * 2);
     std::size_t upper = 0, lower = out.points.size();
-    for (const Vec3& p : in.segmentPoints) {
+    for (std::size_t i = 0; i < in.segmentPoints.size(); ++i) {
+      const Vec3& p = in.segmentPoints[i];
       if (!p.isFinite()) continue;
       const Vec2 shifted{p.x + offset.x, p.y + offset.y};
       out.points[upper++] = shifted;
-      out.points[--lower] = shifted - Vec2{0, t};
+      out.points[--lower] = shifted - Vec2{0, widths ? t * in.widthScales[i] : t};
     }
   }
 

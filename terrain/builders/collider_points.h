@@ -6,7 +6,7 @@
 // edge from the last back to the first: 2 points per segment point (per point of the coarser
 // sampling after a retry). Thickness is `_curve_collider_thickness`, offset `_offsetCollider`.
 //
-//   VERTICAL_MODE: upper = segment point + offset, lower = upper − (0, T).
+//   VERTICAL_MODE: upper = segment point + offset, lower = upper − (0, T × the point's width scale).
 //   Tangent modes: the outline of (segment points + offset), then the offset is added once more
 //     — a first-pass collider carries the offset twice. While that upper edge crosses itself and
 //     k > 2, k drops by 2 and the control points are sampled again with k steps and outlined
@@ -57,6 +57,9 @@ struct ColliderInput {
   /// one before it (where a bevel or a cut inner corner meets itself).
   std::span<const PointStyle> styles = {};
   std::span<const uint32_t> kinks = {};
+  /// The band's width scale at each segment point (point_widths.h), applied to the collider's
+  /// thickness alike; empty: 1 everywhere. With width scales no change is told.
+  std::span<const float> widthScales = {};
   /// The build the collider holds, to tell where this one differs from it (collider_change.h).
   const ColliderTrace* previous = nullptr;
   /// A trace no longer needed, whose storage this build's trace takes over (fewer allocations

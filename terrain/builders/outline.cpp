@@ -31,6 +31,11 @@ class Path {
     return extended_;
   }
   std::size_t size() const { return points_.size() + (extended_ ? 1 : 0); }
+  /// The factor on the offset at point i (the ring's extra point is the second).
+  double widthAt(std::size_t i, std::span<const float> widthScales) const {
+    if (widthScales.size() != points_.size()) return 1;
+    return widthScales[i < points_.size() ? i : 1];
+  }
   D2 operator[](std::size_t i) const {
     const Vec3& p = points_[i < points_.size() ? i : 1];
     if (!offset_) return {p.x, p.y};
@@ -143,9 +148,10 @@ void wrapRing(PointList& v) {
 }
 
 /// The six vertices of the VERTICAL_MODE step from a to b.
-inline void verticalGroup(const Vec3& previous, const Vec3& p, Vec3 offset, Vec3 down, Vec3* v) {
+inline void verticalGroup(const Vec3& previous, const Vec3& p, Vec3 offset, Vec3 downAtPrevious, Vec3 downAtP,
+                          Vec3* v) {
   const Vec3 a = Vec3{previous.x, previous.y, 0} + offset, b = Vec3{p.x, p.y, 0} + offset;
-  v[0] = a, v[1] = a - down, v[2] = b, v[3] = a - down, v[4] = b - down, v[5] = b;
+  v[0] = a, v[1] = a - downAtPrevious, v[2] = b, v[3] = a - downAtPrevious, v[4] = b - downAtP, v[5] = b;
 }
 
 bool allFinite(const PointList& v) {
@@ -379,15 +385,17 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
     if (i != last) next = p[i + 1];
     v.push_back(toVec(here));
     const D2 n = rotateCw(directionTo(p, i, here, next)) * t;
-    const D2 bottom = here + n;
+    // Without width scales the factors are 1 and the products the same numbers.
+    const double width = p.widthAt(i, options.widthScales);
+    const D2 bottom = here + n * width;
     if (i != last) {
-      const D2 nextBottom = next + n;
+      const D2 nextBottom = next + n * p.widthAt(i + 1, options.widthScales);
       if (i > 0 && kink.any() && kink.at(i)) {
         // The lower side lies outside a left turn: mitred, or bevelled by a second pair.
         const std::size_t pair = v.size() / 2;
         const bool lowerOutside = cross(prevEnd - prevStart, nextBottom - bottom) > 0;
         const std::optional<D2> m =
-            lowerOutside ? kinkMitre(prevStart, prevEnd, bottom, nextBottom, here, t) : std::nullopt;
+            lowerOutside ? kinkMitre(prevStart, prevEnd, bottom, nextBottom, here, t * width) : std::nullopt;
         if (!lowerOutside) {
           v.push_back(toVec(kinkInner(prevStart, prevEnd, bottom, nextBottom)));
           kinks.push_back({pair, pair, 1, unitOr(prevEnd - prevStart), unitOr(nextBottom - bottom), here});
@@ -399,7 +407,7 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
           v.push_back(toVec(bottom));
         }
       } else if (i > 0) {
-        const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit, clamp);
+        const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit * width, clamp);
         v.push_back(j.vertex);
         out.parallelJoints += j.parallel && !kink.any();
       }
@@ -439,9 +447,11 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
     if (i != last) next = p[i + 1];
     const D2 d = directionTo(p, i, here, next);
     const D2 up = rotateCcw(d) * half, down = rotateCw(d) * half;
-    const D2 upper = here + up, lower = here + down;
+    const double width = p.widthAt(i, options.widthScales);
+    const D2 upper = here + up * width, lower = here + down * width;
     if (i != last) {
-      const D2 upperEnd = next + up, lowerEnd = next + down;
+      const double nextWidth = p.widthAt(i + 1, options.widthScales);
+      const D2 upperEnd = next + up * nextWidth, lowerEnd = next + down * nextWidth;
       if (i > 0 && kink.any() && kink.at(i)) {
         // A left turn has the lower side outside, a right turn the upper one: that side is
         // mitred or bevelled (a second pair), the other meets at one inner vertex.
@@ -450,7 +460,7 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
         const D2 dIn = unitOr(prevLowerEnd - prevLowerStart), dOut = unitOr(lowerEnd - lower);
         if (lowerOutside) {
           const D2 in = kinkInner(prevUpperStart, prevUpperEnd, upper, upperEnd);
-          if (const auto m = kinkMitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, half)) {
+          if (const auto m = kinkMitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, half * width)) {
             v.insert(v.end(), {toVec(in), toVec(*m)});
             kinks.push_back({pair, pair, 0, dIn, dOut, here});
           } else {
@@ -459,7 +469,7 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
           }
         } else {
           const D2 in = kinkInner(prevLowerStart, prevLowerEnd, lower, lowerEnd);
-          if (const auto m = kinkMitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, half)) {
+          if (const auto m = kinkMitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, half * width)) {
             v.insert(v.end(), {toVec(*m), toVec(in)});
             kinks.push_back({pair, pair, 1, dIn, dOut, here});
           } else {
@@ -468,8 +478,8 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
           }
         }
       } else if (i > 0) {
-        const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, limit, clamp);
-        const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, limit, clamp);
+        const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, limit * width, clamp);
+        const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, limit * width, clamp);
         v.push_back(ju.vertex);
         v.push_back(jl.vertex);
         if (!kink.any()) out.parallelJoints += ju.parallel + jl.parallel;
@@ -499,6 +509,7 @@ TangentOutline outlineOf(OutlineAlong along, std::span<const Vec3> points, const
   if (allUsable(points, offset)) return along(Path(points, offset), thickness, options);
   // The kinks name points of the list as given; a copy without some of them has others.
   options.kinks = {};
+  options.widthScales = {};  // they belong to the points as given
   const PointList usable = usableCopy(points, offset);
   if (allUsable(usable, nullptr)) return along(Path(usable, nullptr), thickness, options);
   return along(Path(usableCopy(usable, nullptr), nullptr), thickness, options);
@@ -545,13 +556,19 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
     case TerrainRenderMode::VERTICAL_MODE:
     default: {
       const Vec3 down{0, std::isfinite(input.thickness) ? input.thickness : 0.0f, 0};
+      // Width scales belong to the points as given: used only when none is left out.
+      const std::span<const float> widths =
+          usable == points.size() && input.options.widthScales.size() == points.size() ? input.options.widthScales
+                                                                                     : std::span<const float>{};
+      const auto below = [&](std::size_t i) { return widths.empty() ? down : down * widths[i]; };
       out.vertexes.resize((usable - 1) * 6);
       Vec3* v = out.vertexes.data();
       const Vec3* previous = nullptr;
-      for (const Vec3& p : points) {
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vec3& p = points[i];
         if (!p.isFinite()) continue;
         if (previous) {
-          verticalGroup(*previous, p, offset, down, v);
+          verticalGroup(*previous, p, offset, below(i - 1), below(i), v);
           v += 6;
         }
         previous = &p;
@@ -722,7 +739,7 @@ std::optional<OutlinePatch> patchVertical(const StripOutlineInput& input, const 
   const std::size_t g0 = sp.first > 0 ? sp.first - 1 : 0;
   const std::size_t newEnd = std::min(end, m - 1), oldEnd = std::min<std::size_t>(sp.first + sp.removed, mOld - 1);
   PointList groups(6 * (newEnd - g0));
-  for (std::size_t g = g0; g < newEnd; ++g) verticalGroup(pts[g], pts[g + 1], offset, down, &groups[6 * (g - g0)]);
+  for (std::size_t g = g0; g < newEnd; ++g) verticalGroup(pts[g], pts[g + 1], offset, down, down, &groups[6 * (g - g0)]);
   if (!allFinite(groups)) return std::nullopt;
   spliceRange<Vec3>(outline.vertexes, 6 * g0, 6 * (oldEnd - g0), groups);
   OutlinePatch patch{static_cast<uint32_t>(6 * g0), static_cast<uint32_t>(6 * (oldEnd - g0)),

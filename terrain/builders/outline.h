@@ -69,6 +69,11 @@ struct OutlineOptions {
   /// kKinkMitreLimit, and the inner side is cut where its two stretches cross, so it does not
   /// fold back. Ignored for input that had to be copied (non-finite points).
   std::span<const uint32_t> kinks = {};
+  /// A factor on the offset at each point (point_widths.h), one per point, read in place; empty
+  /// (or of another length): 1 everywhere. The edge from point i to i + 1 runs from i's offset to
+  /// i + 1's, and a joint's mitre limit is its own point's. Ignored for input that had to be
+  /// copied (non-finite points).
+  std::span<const float> widthScales = {};
 };
 
 struct TangentOutline {
