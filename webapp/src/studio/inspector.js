@@ -5,10 +5,10 @@
 // cc.edit.set for a component's); when the engine refuses, its message is shown beside the
 // field, with what the field takes. Values are read back from the engine a few times a
 // second, so what is shown is what the engine holds (a control being edited is left alone).
-System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (_export) {
+System.register(['./dom.js', './frame_thumbs.js', './references.js', './angle_frames.js'], function (_export) {
   "use strict";
 
-  var el, thumbs, references;
+  var el, thumbs, references, angleFrames;
 
   function isVector(v) { return v !== null && typeof v === 'object' && typeof v.x === 'number' && typeof v.y === 'number'; }
   function round(v) { return typeof v === 'number' ? Math.round(v * 1000) / 1000 : v; }
@@ -18,6 +18,7 @@ System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (
 
   function describe(v) {
     if (v === null || v === undefined) return 'none';
+    if (Array.isArray(v) && v.length && v[0] && 'from' in v[0]) return v.length + (v.length === 1 ? ' range' : ' ranges');
     if (Array.isArray(v)) return v.length + (v.length === 1 ? ' point' : ' points');
     if (typeof v === 'object') {
       if ('r' in v && 'g' in v) return 'rgba(' + [v.r, v.g, v.b, v.a].join(', ') + ')';
@@ -34,6 +35,7 @@ System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (
     var parts = [];
     if (typeof f.min === 'number') parts.push('≥ ' + f.min);
     if (typeof f.max === 'number') parts.push('≤ ' + f.max);
+    if (f.kind === 'angleFrames') return 'ranges whose angles are ' + parts.join(' and ') + ' ' + f.unit + ', each with a sprite frame';
     return parts.length ? 'a number ' + parts.join(' and ') + (f.unit ? ' ' + f.unit : '') : '';
   }
 
@@ -146,9 +148,9 @@ System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (
 
     var value = read();
     var inputs = [];
-    var frames = f.kind === 'spriteFrame' && cc.assetManager.spriteFrames ? cc.assetManager.spriteFrames() : null;
+    var frames = (f.kind === 'spriteFrame' || f.kind === 'angleFrames') && cc.assetManager.spriteFrames ? cc.assetManager.spriteFrames() : null;
     var reference = f.kind === 'node' || f.kind === 'component';
-    var kind = f.enum && f.enum.length ? 'enum' : frames ? 'frame' : reference ? 'reference' : typeof value === 'boolean' ? 'bool'
+    var kind = f.kind === 'angleFrames' ? 'angleFrames' : f.enum && f.enum.length ? 'enum' : frames ? 'frame' : reference ? 'reference' : typeof value === 'boolean' ? 'bool'
       : typeof value === 'number' ? 'number' : typeof value === 'string' ? 'string' : isVector(value) ? 'vector' : 'shown';
     if (f.readOnly) kind = 'shown';
 
@@ -243,6 +245,12 @@ System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (
       picker.addEventListener('change', function () { commit(references.valueFor(f, picker.value)); });
       controls.appendChild(picker);
       inputs.push(picker);
+    } else if (kind === 'angleFrames') {
+      row.classList.add('studio-wide');
+      // A new range starts with the first frame the page has (then it is picked like any frame).
+      var ranges = angleFrames.angleFramesControl(f, controls, frames, commit, function () {
+        return frames && frames.length ? frames[0].name : null;
+      });
     } else if (kind === 'bool') {
       var box = el('input', 'studio-check');
       box.type = 'checkbox';
@@ -280,10 +288,11 @@ System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (
       controls.appendChild(shown);
       inputs.push(shown);
     }
-    if (f.unit) controls.appendChild(el('span', 'studio-unit', f.unit));
+    if (f.unit && kind !== 'angleFrames') controls.appendChild(el('span', 'studio-unit', f.unit));
 
     function update(force) {
       var v = read(force);
+      if (kind === 'angleFrames') ranges.update(v, force);
       inputs.forEach(function (input) {
         if (!force && document.activeElement === input) return;
         if (kind === 'bool') input.checked = !!v;
@@ -310,7 +319,8 @@ System.register(['./dom.js', './frame_thumbs.js', './references.js'], function (
 
   _export('Inspector', Inspector);
   return {
-    setters: [function (m) { el = m.el; }, function (m) { thumbs = m; }, function (m) { references = m; }],
+    setters: [function (m) { el = m.el; }, function (m) { thumbs = m; }, function (m) { references = m; },
+      function (m) { angleFrames = m; }],
     execute: function () {}
   };
 });
