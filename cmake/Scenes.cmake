@@ -13,6 +13,9 @@
 # (tests/e2e/scenes/config.json), which only vorlane-serve carries, for the page tests. Native
 # tests and benchmarks read both from the scene folder.
 set(VORLANE_DEMO_SCENES scene_START scene_BASE1 scene_BASE2 scene_HILLCLIMB scene_ROPE scene_CLOSEDAREA)
+# The bundle "examples" (webapp/assets/examples/config.json): shipped, offered by the studio's Open
+# list, not by the demo's menu; written by demo/scenes/make_examples.py and baked as the demo's.
+set(VORLANE_EXAMPLE_SCENES example_terrain_tools)
 set(VORLANE_ENGINE_SCENES engine_test engine_bench engine_drag engine_long_level engine_hostile engine_deep)
 set(_baked_engine_scenes engine_drag engine_long_level)
 set(_copied_engine_scenes engine_test engine_bench engine_hostile engine_deep)
@@ -24,7 +27,9 @@ if(VORLANE_WASM)
   set(VORLANE_SCENE_DIR ${VORLANE_HOST_SCENE_DIR})
   list(TRANSFORM VORLANE_DEMO_SCENES PREPEND ${VORLANE_SCENE_DIR}/ OUTPUT_VARIABLE VORLANE_DEMO_SCENE_FILES)
   list(TRANSFORM VORLANE_DEMO_SCENE_FILES APPEND .json)
-  foreach(scene ${VORLANE_DEMO_SCENE_FILES})
+  list(TRANSFORM VORLANE_EXAMPLE_SCENES PREPEND ${VORLANE_SCENE_DIR}/ OUTPUT_VARIABLE VORLANE_EXAMPLE_SCENE_FILES)
+  list(TRANSFORM VORLANE_EXAMPLE_SCENE_FILES APPEND .json)
+  foreach(scene ${VORLANE_DEMO_SCENE_FILES} ${VORLANE_EXAMPLE_SCENE_FILES})
     if(NOT EXISTS ${scene})
       message(FATAL_ERROR "${scene} is missing: the native build writes the scene documents "
                           "(cmake --build <native build> --target vorlane_scenes, as scripts/build.sh does "
@@ -41,6 +46,9 @@ set(VORLANE_SCENE_DIR ${CMAKE_BINARY_DIR}/scenes)
 
 set(_demo_script ${VORLANE_ROOT}/demo/scenes/make_scenes.py)
 set(_engine_script ${VORLANE_ROOT}/tests/e2e/scenes/make_engine_scenes.py)
+set(_example_script ${VORLANE_ROOT}/demo/scenes/make_examples.py)
+list(TRANSFORM VORLANE_EXAMPLE_SCENES PREPEND ${VORLANE_SCENE_DIR}/ OUTPUT_VARIABLE _example_files)
+list(TRANSFORM _example_files APPEND .json)
 list(TRANSFORM VORLANE_DEMO_SCENES PREPEND ${VORLANE_SCENE_DIR}/ OUTPUT_VARIABLE _demo_files)
 list(TRANSFORM _demo_files APPEND .json)
 list(TRANSFORM VORLANE_ENGINE_SCENES PREPEND ${VORLANE_SCENE_DIR}/ OUTPUT_VARIABLE _engine_files)
@@ -49,17 +57,20 @@ list(TRANSFORM _copied_engine_scenes PREPEND ${VORLANE_SCENE_DATA_DIR}/ OUTPUT_V
 list(TRANSFORM _copied_data APPEND .json)
 
 # One rule for all: the engine's scenes share the demo's templates, and the tool bakes both.
-add_custom_command(OUTPUT ${_demo_files} ${_engine_files}
+add_custom_command(OUTPUT ${_demo_files} ${_engine_files} ${_example_files}
   COMMAND Python3::Interpreter ${_demo_script} ${VORLANE_SCENE_DATA_DIR}
+  COMMAND Python3::Interpreter ${_example_script} ${VORLANE_SCENE_DATA_DIR}
   COMMAND Python3::Interpreter ${_engine_script} ${VORLANE_SCENE_DATA_DIR}
   COMMAND vorlane-bake-scenes ${VORLANE_ROOT} ${VORLANE_SCENE_DATA_DIR} ${VORLANE_SCENE_DIR}
-          ${VORLANE_DEMO_SCENES} ${_baked_engine_scenes}
+          ${VORLANE_DEMO_SCENES} ${_baked_engine_scenes} ${VORLANE_EXAMPLE_SCENES}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_copied_data} ${VORLANE_SCENE_DIR}
-  DEPENDS ${_demo_script} ${_engine_script} vorlane-bake-scenes
+  DEPENDS ${_demo_script} ${_engine_script} ${_example_script} vorlane-bake-scenes
           ${VORLANE_ROOT}/resources/textures/catalogue.json ${VORLANE_ROOT}/webapp/assets/main/config.json
-          ${VORLANE_ROOT}/tests/e2e/scenes/config.json ${VORLANE_ROOT}/webapp/src/settings.json
+          ${VORLANE_ROOT}/tests/e2e/scenes/config.json ${VORLANE_ROOT}/webapp/assets/examples/config.json
+          ${VORLANE_ROOT}/webapp/src/settings.json
   COMMENT "Writing the scenes and baking what their terrains compute"
   VERBATIM)
-add_custom_target(vorlane_scenes ALL DEPENDS ${_demo_files} ${_engine_files})
+add_custom_target(vorlane_scenes ALL DEPENDS ${_demo_files} ${_engine_files} ${_example_files})
 set(VORLANE_DEMO_SCENE_FILES ${_demo_files})
+set(VORLANE_EXAMPLE_SCENE_FILES ${_example_files})
 set(VORLANE_ENGINE_SCENE_FILES ${_engine_files})

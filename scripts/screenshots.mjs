@@ -2,9 +2,9 @@
 // Takes the README's screenshots: opens the page through vorlane-serve in headless Chromium at
 // 1280 x 720, loads each demo scene, lets it run for a while and saves docs/<scene>.png; "studio"
 // is studio mode over scene_BASE1 with a ring added from the Add menu and a marker selected
-// (docs/studio.png).
+// (docs/studio.png); the example scenes of the bundle "examples" are read into the page first.
 //
-//   node scripts/screenshots.mjs [scene|studio …]     (all seven when none is named)
+//   node scripts/screenshots.mjs [scene|studio …]     (all of them when none is named)
 //
 // Needs a build (./run or ./test make one). Settling times are wall-clock seconds after the scene
 // has loaded: long enough for the balls to bounce, the ropes to hang and the car to drive.
@@ -19,6 +19,10 @@ const SCENES = {
   scene_CLOSEDAREA: 2,
   scene_ROPE: 4,
   scene_HILLCLIMB: 3,
+};
+// The bundle "examples" (the studio's Open list offers them), with their settling times.
+const EXAMPLES = {
+  example_terrain_tools: 1,
 };
 
 // Pictures of studio mode: the scene it opens over, and what a person does before the picture.
@@ -37,7 +41,7 @@ const STUDIO = {
 };
 
 const wanted = process.argv.slice(2);
-const names = wanted.length ? wanted : [...Object.keys(SCENES), ...Object.keys(STUDIO)];
+const names = wanted.length ? wanted : [...Object.keys(SCENES), ...Object.keys(EXAMPLES), ...Object.keys(STUDIO)];
 const outDir = process.env.VORLANE_SHOTS_DIR ?? join(root, 'docs');
 mkdirSync(outDir, { recursive: true });
 
@@ -56,12 +60,14 @@ try {
   await waitFor('the studio', () => page.evaluate(() => typeof window.cc?.studio?.open === 'function'));
   for (const name of names) {
     const staged = STUDIO[name];
-    if (!(name in SCENES) && !staged) throw new Error(`unknown scene ${name}`);
+    if (!(name in SCENES) && !(name in EXAMPLES) && !staged) throw new Error(`unknown scene ${name}`);
     const scene = staged ? staged.scene : name;
     await page.evaluate(() => window.cc.studio.close());
+    if (name in EXAMPLES && !(await page.evaluate(() => window.cc.assetManager.loadBundle('examples'))))
+      throw new Error('the page could not read the bundle "examples"');
     await page.evaluate((n) => window.cc.director.loadScene(n), scene);
     await waitFor(`scene ${scene}`, async () => (await sceneName()) === scene, { timeoutMs: 15000 });
-    await sleep(SCENES[scene] * 1000);
+    await sleep((SCENES[scene] ?? EXAMPLES[scene]) * 1000);
     if (staged) await staged.stage(page);
     const path = join(outDir, `${name}.png`);
     await page.screenshot({ path });

@@ -110,8 +110,9 @@ int bakeScene(const fs::path& root, const fs::path& documents, const fs::path& o
   engine.physics().configure(settings.settings.physics);
   AssetDatabase& assets = engine.assets();
   if (!testing::loadMainBundle(assets, root, documents)) return 1;
-  // The engine's own page-test scenes are in the bundle "tests".
+  // The engine's own page-test scenes are in the bundle "tests", the examples in "examples".
   if (!assets.scenePath(scene) && !testing::loadTestBundle(assets, root, documents)) return 1;
+  if (!assets.scenePath(scene) && !testing::loadExamplesBundle(assets, root, documents)) return 1;
   const auto path = assets.scenePath(scene);
   const auto text = path ? assets.text(*path) : std::nullopt;
   if (!text) {

@@ -1,7 +1,7 @@
 // main_bundle.h — the main bundle as the page hands it to the engine, assembled natively from
 // the source tree (config, catalogue, images, clips) and the build's scene folder, and the page
 // tests' bundle "tests" (the engine's test and benchmark scenes). Shared by the native scene tests
-// and benchmarks so that they all load what the page loads.
+// and benchmarks so that they all load what the page loads; and the bundle "examples".
 #pragma once
 
 #include <filesystem>
@@ -41,16 +41,29 @@ inline bool loadMainBundle(AssetDatabase& db, const std::filesystem::path& root,
   return db.loadBundle("main");
 }
 
-/// Adds the bundle "tests" (tests/e2e/scenes/config.json and the scenes it lists, from the build's
-/// scene folder) to `db` and loads it; its scenes draw on the main bundle, loaded first.
-inline bool loadTestBundle(AssetDatabase& db, const std::filesystem::path& root, const std::filesystem::path& sceneDir) {
-  const auto config = readBytes(root / "tests/e2e/scenes/config.json");
-  db.addFile("assets/tests/config.json", config);
+/// Adds a bundle of scenes (its config at `configPath` in the repository, the scenes it lists from
+/// the build's scene folder) to `db` under assets/<name>/ and loads it; its scenes draw on the
+/// main bundle, loaded first.
+inline bool loadSceneBundle(AssetDatabase& db, const std::string& name, const std::filesystem::path& configPath,
+                            const std::filesystem::path& sceneDir) {
+  const auto config = readBytes(configPath);
+  db.addFile("assets/" + name + "/config.json", config);
   for (const auto& f : nlohmann::json::parse(config.begin(), config.end(), nullptr, false).value("files", nlohmann::json::array())) {
     const std::string path = f.value("path", "");
-    db.addFile("assets/tests/" + path, readBytes(sceneDir / std::filesystem::path(path).filename()));
+    db.addFile("assets/" + name + "/" + path, readBytes(sceneDir / std::filesystem::path(path).filename()));
   }
-  return db.loadBundle("tests");
+  return db.loadBundle(name);
+}
+
+/// The bundle "tests" (tests/e2e/scenes/config.json): the engine's test and benchmark scenes.
+inline bool loadTestBundle(AssetDatabase& db, const std::filesystem::path& root, const std::filesystem::path& sceneDir) {
+  return loadSceneBundle(db, "tests", root / "tests/e2e/scenes/config.json", sceneDir);
+}
+
+/// The bundle "examples" (webapp/assets/examples/config.json): the scenes the studio offers.
+inline bool loadExamplesBundle(AssetDatabase& db, const std::filesystem::path& root,
+                               const std::filesystem::path& sceneDir) {
+  return loadSceneBundle(db, "examples", root / "webapp/assets/examples/config.json", sceneDir);
 }
 
 }  // namespace vl::testing

@@ -1,7 +1,8 @@
 // Saving and opening scene documents from the page (System.register module, no imports):
 //
 //   var scenes = await System.import('./cocos-js/scene_store.js');
-//   await scenes.listScenes()              {store: true, demo: ['scene_START', …], saved: ['my_hills']}
+//   await scenes.listScenes()              {store: true, demo: ['scene_START', …], examples: [...], saved: ['my_hills']}
+//   await scenes.openExample(name)         reads the bundle "examples" and runs its scene `name`
 //   await scenes.readScene('my_hills')     the document's text (a saved one, else a demo scene's)
 //   await scenes.saveScene('my_hills', t)  {ok, status, message}; stored, or downloaded as a file
 //   await scenes.saveCurrentScene(name)    saveScene(name, cc.director.sceneDocument())
@@ -46,17 +47,29 @@ System.register([], function (_export) {
     return { ok: false, status: status, message: message };
   }
 
-  function demoScenes() {
-    return fetch('assets/main/config.json').then(function (r) { return r.ok ? r.json() : { files: [] }; })
+  // The scenes a bundle's config lists, {name, path}; none when it cannot be read.
+  function bundleScenes(bundle) {
+    return fetch('assets/' + bundle + '/config.json').then(function (r) { return r.ok ? r.json() : { files: [] }; })
       .then(function (config) {
         return (Array.isArray(config.files) ? config.files : [])
           .filter(function (f) { return f && f.kind === 'scene' && typeof f.uuid === 'string'; })
-          .map(function (f) { return { name: f.uuid, path: 'assets/main/' + String(f.path).replace(/^\/+/, '') }; });
+          .map(function (f) { return { name: f.uuid, path: 'assets/' + bundle + '/' + String(f.path).replace(/^\/+/, '') }; });
       }, function () { return []; });
+  }
+  function demoScenes() { return bundleScenes('main'); }
+
+  // An example scene: its bundle is read first (once), then the scene loads like the demo's.
+  async function openExample(name) {
+    var cc = engine();
+    if (!(await cc.assetManager.loadBundle('examples'))) throw new Error('scene store: the examples could not be read');
+    return new Promise(function (resolve) {
+      if (!cc.director.loadScene(String(name), function (err) { resolve(!err); })) resolve(false);
+    });
   }
 
   async function listScenes() {
     var demo = await demoScenes();
+    var examples = await bundleScenes('examples');
     var saved = [];
     var store = (await token()) !== null;
     if (store) {
@@ -66,7 +79,8 @@ System.register([], function (_export) {
         if (body && Array.isArray(body.scenes)) saved = body.scenes;
       }
     }
-    return { store: store, demo: demo.map(function (d) { return d.name; }), saved: saved };
+    return { store: store, demo: demo.map(function (d) { return d.name; }),
+      examples: examples.map(function (d) { return d.name; }), saved: saved };
   }
 
   async function readScene(name) {
@@ -182,7 +196,7 @@ System.register([], function (_export) {
       _export({
         listScenes: listScenes, readScene: readScene, saveScene: saveScene, saveCurrentScene: saveCurrentScene,
         openScene: openScene, openSceneFile: openSceneFile, openDroppedFiles: openDroppedFiles,
-        openLaunchScene: openLaunchScene
+        openLaunchScene: openLaunchScene, openExample: openExample
       });
     }
   };

@@ -1,6 +1,7 @@
 // Saving and opening scenes from studio mode, through the page's scene store
 // (cocos-js/scene_store.js): Save asks for a name (the store's safe names), Open lists the demo's
-// scenes and the saved ones; opening another scene over unsaved edits asks first. The result of
+// scenes, the examples (the bundle "examples", which the demo's menu does not offer) and the saved
+// ones; opening another scene over unsaved edits asks first. The result of
 // each, or the loader's message when it refused a document, goes to `report(text, failed)`.
 System.register(['../../cocos-js/scene_store.js'], function (_export) {
   "use strict";
@@ -87,6 +88,7 @@ System.register(['../../cocos-js/scene_store.js'], function (_export) {
       title: 'Open scene',
       groups: [
         { title: 'Demo scenes', items: list.demo.map(function (n) { return { label: n, value: 'demo:' + n }; }) },
+        { title: 'Examples', items: (list.examples || []).map(function (n) { return { label: n, value: 'example:' + n }; }) },
         { title: 'Saved scenes', items: list.saved.map(function (n) { return { label: n, value: 'saved:' + n }; }) },
         { title: 'Elsewhere', items: [{ label: 'A file…', value: 'file:' }] }
       ],
@@ -104,6 +106,7 @@ System.register(['../../cocos-js/scene_store.js'], function (_export) {
           if (!cc.director.loadScene(name, function (err) { resolve(!err); })) resolve(false);
         });
       }
+      if (kind === 'example') return store.openExample(name);
       if (kind === 'file') return file.text().then(function (text) { return store.openScene(text, file.name); });
       return store.readScene(name).then(function (text) { return store.openScene(text, name + '.json'); });
     });
