@@ -38,6 +38,7 @@ bool sameValue(const Value& a, const Value& b) {
   if (auto* c = std::get_if<Color>(&a)) return *c == std::get<Color>(b);
   if (auto* l = std::get_if<std::vector<Vec3>>(&a)) return *l == std::get<std::vector<Vec3>>(b);
   if (auto* f = std::get_if<bool>(&a)) return *f == std::get<bool>(b);
+  if (auto* e = std::get_if<AngleFrameList>(&a)) return *e == std::get<AngleFrameList>(b);
   return true;  // both none
 }
 
@@ -86,7 +87,7 @@ TEST_F(SceneWriter, LoadWriteLoadKeepsEveryPropertyOfTheShippedScenes) {
   // engine_deep hold what the loader refuses or cuts, so their trees are not their text.
   std::vector<std::string> documents;
   for (const char* scene : {"scene_START", "scene_BASE1", "scene_BASE2", "scene_CLOSEDAREA", "scene_ROPE",
-                            "scene_HILLCLIMB", "engine_test", "engine_bench", "engine_drag"}) {
+                            "scene_HILLCLIMB", "engine_test", "engine_bench", "engine_drag", "example_terrain_tools"}) {
     documents.push_back(std::string(VORLANE_SCENE_DATA_DIR) + "/" + scene + ".json");
     documents.push_back(std::string(VORLANE_SCENE_DIR) + "/" + scene + ".json");
   }

@@ -1,0 +1,58 @@
+// The shipped examples (the bundle "examples"), loaded and stepped as the page runs them: every
+// strip builds with what it shows — each edge frame drawing its stretches, the strip's own frame
+// the rest, the width scales narrowing the band and the collider — and nothing is said on the
+// console. The main bundle, which the demo's menu draws on, does not list them.
+#include <cmath>
+
+#include "engine/ui/mesh_renderer.h"
+#include "terrain/vorlane.h"
+#include "tests/unit/demo/demo_scene_fixture.h"
+
+namespace vl::testing {
+namespace {
+
+using ExampleScene = DemoScene;
+
+size_t drawnVertices(const Node* n) {
+  const auto* r = n ? n->getComponent<MeshRenderer>() : nullptr;
+  return r && r->drawnMesh() ? r->drawnMesh()->vertexCount() : 0;
+}
+
+TEST_F(ExampleScene, TheTerrainToolsDrawEachFrameWhereTheCurveRunsAndNarrowWhereThePointsSay) {
+  EXPECT_FALSE(engine.assets().scenePath("example_terrain_tools")) << "not a scene of the main bundle";
+  ASSERT_TRUE(loadExamplesBundle(engine.assets(), ".", VORLANE_SCENE_DIR));
+  load("example_terrain_tools");
+  step(2);
+  EXPECT_EQ(log.count(LogLevel::Warn), 0u) << (log.lines.empty() ? "" : log.lines.front().text);
+  EXPECT_EQ(log.count(LogLevel::Error), 0u);
+
+  for (const char* name : {"island", "path"}) {
+    SCOPED_TRACE(name);
+    Node* strip = at({"Canvas", name});
+    ASSERT_NE(strip, nullptr);
+    const Vorlane* v = strip->getComponent<Vorlane>();
+    ASSERT_EQ(v->edgeFrames().size(), 3u);
+    // Grass on the floors, rock on the walls (two ranges, one frame), the rest the strip's own.
+    EXPECT_GT(drawnVertices(strip->getChildByName("_edgeFrame_1")), 0u);
+    EXPECT_GT(drawnVertices(strip->getChildByName("_edgeFrame_2")), 0u);
+    EXPECT_EQ(strip->getChildByName("_edgeFrame_3"), nullptr);
+    if (std::string(name) == "island") {
+      EXPECT_GT(drawnVertices(strip), 0u) << "its underside";
+    }
+  }
+
+  // The path's lip: the collider there is 0.3 of its thickness, at its start the whole of it.
+  const Vorlane* path = at({"Canvas", "path"})->getComponent<Vorlane>();
+  const std::vector<Vec2>& collider = path->colliderPoints();
+  const size_t n = collider.size() / 2;
+  ASSERT_GT(n, 2u);
+  const auto thicknessAt = [&](size_t i) {
+    const Vec2 upper = collider[i], lower = collider[2 * n - 1 - i];
+    return std::hypot(upper.x - lower.x, upper.y - lower.y);
+  };
+  EXPECT_NEAR(thicknessAt(0), 32, 0.5);
+  EXPECT_NEAR(thicknessAt(n - 1), 0.3 * 32, 0.5);
+}
+
+}  // namespace
+}  // namespace vl::testing
