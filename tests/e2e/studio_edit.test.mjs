@@ -5,7 +5,8 @@
 // saved documents compared); a save under a name survives a reload of the page and opens again
 // as it was saved; leaving the scene over unsaved edits asks first; the six demo scenes load,
 // save and load again to the same document; a broken document is refused with the loader's
-// message and the running scene stays. In the desktop window, keys alone add a strip and save it
+// message and the running scene stays; Open offers the examples, and an edge-frame list is edited
+// line by line. In the desktop window, keys alone add a strip and save it
 // into a temporary XDG_DATA_HOME, and after a restart Open brings it back.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -284,6 +285,60 @@ test('reference pickers offer the scene\'s candidates and write through undoable
     assert.equal(await frame.locator('select').inputValue(), other);
     const errors = messages.filter((m) => m.type === 'error' && !m.text.includes('MeshSprite-001'));
     assert.deepEqual(errors, [], 'no error but the refusal');
+  } finally {
+    await close();
+  }
+});
+
+test('Open offers the examples, which the menu does not; an edge-frame range typed, added and removed, each undone', { timeout: 120000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudio();
+  try {
+    const menu = await page.evaluate(() => window.cc.find('Canvas').children.map((c) => c.name));
+    await page.keyboard.press('F2');
+    await page.click('.studio-toolbar button[data-action="open"]');
+    const example = page.locator('.studio-dialog .studio-choice[data-value="example:example_terrain_tools"]');
+    await example.waitFor();
+    assert.equal(await page.locator('.studio-dialog .studio-choice[data-value="demo:example_terrain_tools"]').count(), 0);
+    await example.click();
+    await waitForScene(page, 'example_terrain_tools');
+    assert.ok(!menu.some((n) => n.includes('example')), 'the menu has no button for it');
+
+    const PATH = 'Canvas/path';
+    const ranges = () => page.evaluate((p) => window.cc.find(p).getComponent('Vorlane').get('edgeFrames')
+      .map((e) => [e.from, e.to, e.frame && e.frame.name]), PATH);
+    const asLoaded = await ranges();
+    assert.deepEqual(asLoaded.map((e) => e[2]), ['terrain-surface2', 'terrain-ground2', 'terrain-ground2']);
+    await page.evaluate((p) => window.cc.studio.select(p), PATH);
+    await frames(page, 2);
+    const edge = field(page, 'edgeFrames');
+    await edge.scrollIntoViewIfNeeded();
+    await screenshot(page, 'studio-edge-frames');
+
+    // The floors' range narrowed by typing its end: one step.
+    const to = edge.locator('input[aria-label="edgeFrames 1 to"]');
+    await to.fill('30');
+    await to.press('Enter');
+    await frames(page, 2);
+    assert.deepEqual((await ranges())[0], [-40, 30, 'terrain-surface2']);
+    // A range added after the last one (the next 45°, its frame), then the first one removed.
+    await edge.locator('button[aria-label="edgeFrames add"]').click();
+    await frames(page, 2);
+    assert.deepEqual((await ranges())[3], [-40, 5, 'terrain-ground2']);
+    await edge.locator('button[aria-label="edgeFrames 1 remove"]').click();
+    await frames(page, 2);
+    assert.equal((await ranges()).length, 3);
+    // Beyond a turn: refused, the engine's words beside the field, the list kept.
+    const from = edge.locator('input[aria-label="edgeFrames 1 from"]');
+    await from.fill('400');
+    await from.press('Enter');
+    await frames(page, 2);
+    assert.match(await edge.locator('.studio-error').textContent(), /beyond -360 … 360 °/);
+    assert.equal((await ranges())[0][0], 40);
+    for (let i = 0; i < 3; ++i) await pressInPage(page, 'Control+z');
+    assert.deepEqual(await ranges(), asLoaded, 'undone back to the scene as loaded');
+    const errors = messages.filter((m) => m.type === 'error');
+    assert.deepEqual(errors, []);
   } finally {
     await close();
   }
