@@ -46,6 +46,14 @@ const PICTURES = {
     set: { renderMode: 'TANGENT_MODE_CENTER', thickness: 64, physicsThickness: 40, offsetCollider: { x: 0, y: -20 } },
     physicsDebug: true,
   },
+  // The example scene of the bundle "examples", its markers hidden so that the bands show whole.
+  along_the_strip: {
+    bundle: 'examples',
+    scene: 'example_terrain_tools',
+    hideMarkers: ['Canvas/island', 'Canvas/path'],
+    hide: ['Canvas/tips'],
+    crop: { x: 30, y: 60, width: 1220, height: 600 },
+  },
   // The first ring of scene_CLOSEDAREA alone, moved to the middle of the screen.
   ring_fill: {
     scene: 'scene_CLOSEDAREA',
@@ -106,6 +114,8 @@ try {
     // Load again for each picture, so that none inherits the settings of the one before; as the
     // guide does, wait for loadScene's onLaunched, then for a few frames, by which the strips have
     // found their markers.
+    if (picture.bundle && !(await page.evaluate((b) => window.cc.assetManager.loadBundle(b), picture.bundle)))
+      throw new Error(`${name}: the bundle ${picture.bundle} did not load`);
     for (const scene of ['scene_START', picture.scene]) {
       const error = await page.evaluate((n) => new Promise((done) => {
         if (!window.cc.director.loadScene(n, (e) => done(e ? String(e) : null))) done(`no scene ${n}`);
@@ -131,6 +141,12 @@ try {
         cc.find(only).position = moveTo;
         for (const path of hide) cc.find(path).active = false;
       }, picture);
+    }
+    if (picture.hideMarkers) {
+      await page.evaluate(({ strips, hide }) => {
+        for (const path of strips) cc.find(path).getComponent('Vorlane').set('gizmoVisibleOnOff', false);
+        for (const path of hide) cc.find(path).active = false;
+      }, { strips: picture.hideMarkers, hide: picture.hide ?? [] });
     }
     if (picture.physicsDebug) {
       await page.mouse.click(DEBUG_BUTTON.x, DEBUG_BUTTON.y);
