@@ -68,21 +68,30 @@ std::vector<Stretch> stretchesOf(std::span<const uint32_t> groups) {
   return out;
 }
 
-bool outlineFitsSegments(std::size_t vertexCount, std::size_t segmentCount, TerrainRenderMode mode) {
+bool outlineFitsSegments(std::size_t vertexCount, std::size_t segmentCount, TerrainRenderMode mode,
+                         PointPairs lastPair) {
   if (segmentCount == 0) return false;
-  return vertexCount == (isTangentMode(mode) ? 2 * (segmentCount + 1) : 6 * segmentCount);
+  if (!isTangentMode(mode)) return vertexCount == 6 * segmentCount;
+  if (lastPair.empty()) return vertexCount == 2 * (segmentCount + 1);
+  if (lastPair.size() != segmentCount + 1) return false;
+  for (std::size_t i = 0; i < lastPair.size(); ++i)
+    if (lastPair[i] < (i ? lastPair[i - 1] + 1 : 0)) return false;  // ascending, at least one pair each
+  return vertexCount == 2 * (std::size_t(lastPair.back()) + 1);
 }
 
 StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::span<const Stretch> stretches,
-                        uint32_t group, const StretchTexture& texture) {
+                        uint32_t group, const StretchTexture& texture, PointPairs lastPair) {
+  const auto pairEnd = [&](std::size_t point) { return lastPair.empty() ? point : std::size_t(lastPair[point]); };
   StretchMesh out;
   PointList slice;
   for (const Stretch& s : stretches) {
     if (s.group != group || s.count == 0) continue;
-    // Tangent modes: pairs first … first + count; vertical: six vertices per segment.
-    const std::size_t begin = isTangentMode(mode) ? 2 * std::size_t(s.first) : 6 * std::size_t(s.first);
+    // Tangent modes: from the first point's last pair to the end point's last one; vertical: six
+    // vertices per segment.
+    const std::size_t begin =
+        isTangentMode(mode) ? (s.first == 0 ? 0 : 2 * pairEnd(s.first)) : 6 * std::size_t(s.first);
     const std::size_t end =
-        isTangentMode(mode) ? 2 * (std::size_t(s.first) + s.count) + 2 : 6 * (std::size_t(s.first) + s.count);
+        isTangentMode(mode) ? 2 * pairEnd(std::size_t(s.first) + s.count) + 2 : 6 * (std::size_t(s.first) + s.count);
     if (end > vertexes.size()) break;  // not this outline's segments (outlineFitsSegments)
     slice.assign(vertexes.begin() + std::ptrdiff_t(begin), vertexes.begin() + std::ptrdiff_t(end));
 

@@ -10,7 +10,9 @@
 //
 // A stretch's vertices are the outline's own (outline.h), so where two stretches meet both hold
 // the same vertices at the same positions (no crack, no seam):
-//   tangent modes: the pairs of points first … first + count (the boundary pair in both);
+//   tangent modes: the pairs of points first … first + count (the boundary pair in both); where
+//     a point has more than one pair (a bevelled corner), the stretch that ends there takes them
+//     all and the next one starts at the last;
 //   VERTICAL_MODE: the six-vertex groups of its segments.
 // Texture coordinates are made per stretch with the group's frame size: the grid mode's are
 // positions over the size (continuous anyway); the length mode's run from u = 0 at the
@@ -53,9 +55,15 @@ struct Stretch {
 /// The runs of equal groups, in order.
 std::vector<Stretch> stretchesOf(std::span<const uint32_t> groups);
 
+/// Where each point's pairs end in a tangent outline: `lastPair[i]` is the index of point i's
+/// last pair. Empty: one pair per point (lastPair[i] = i).
+using PointPairs = std::span<const uint32_t>;
+
 /// Whether an outline of `vertexCount` vertices has the layout of `segmentCount` segments in
-/// `mode` (2 per point in the tangent modes, 6 per segment in VERTICAL_MODE).
-bool outlineFitsSegments(std::size_t vertexCount, std::size_t segmentCount, TerrainRenderMode mode);
+/// `mode` (2 per pair in the tangent modes, one pair per point unless `lastPair` says otherwise;
+/// 6 per segment in VERTICAL_MODE).
+bool outlineFitsSegments(std::size_t vertexCount, std::size_t segmentCount, TerrainRenderMode mode,
+                         PointPairs lastPair = {});
 
 struct StretchTexture {
   TerrainUVRenderMode uvMode = TerrainUVRenderMode::UV_REPEAT_GRID;
@@ -76,6 +84,6 @@ struct StretchMesh {
 /// other, from the strip's outline `vertexes` (which must fit the segments:
 /// outlineFitsSegments). Each stretch's triangles are those the whole strip has there.
 StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::span<const Stretch> stretches,
-                        uint32_t group, const StretchTexture& texture);
+                        uint32_t group, const StretchTexture& texture, PointPairs lastPair = {});
 
 }  // namespace vl

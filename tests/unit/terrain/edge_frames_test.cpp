@@ -212,6 +212,26 @@ TEST(EdgeFrameMesh, LengthCoordinatesRunContinuouslyAlongEachStretch) {
   }
 }
 
+// A point with two pairs (a bevelled corner): the stretch ending there takes both, the next
+// starts on the second, so the wedge between them is drawn once and the boundary is shared.
+TEST(EdgeFrameMesh, APointWithTwoPairsGoesWithTheStretchThatEndsThere) {
+  PointList v;
+  for (int pair = 0; pair < 5; ++pair) v.insert(v.end(), {{pair * 10.0f, 0, 0}, {pair * 10.0f, -5, 0}});
+  const std::vector<uint32_t> lastPair{0, 1, 3, 4};  // point 2 has pairs 2 and 3
+  ASSERT_TRUE(outlineFitsSegments(v.size(), 3, TerrainRenderMode::TANGENT_MODE, lastPair));
+  EXPECT_FALSE(outlineFitsSegments(v.size(), 3, TerrainRenderMode::TANGENT_MODE));
+  EXPECT_FALSE(outlineFitsSegments(v.size(), 3, TerrainRenderMode::TANGENT_MODE, std::vector<uint32_t>{0, 2, 1, 4}));
+  const std::vector<Stretch> stretches{{0, 2, 1}, {2, 1, 0}};
+  const auto xs = [&](uint32_t g) {
+    std::vector<float> out;
+    const StretchMesh m = stretchMesh(v, TerrainRenderMode::TANGENT_MODE, stretches, g, {}, lastPair);
+    for (size_t i = 0; i < m.positions.size(); i += 6) out.push_back(m.positions[i]);
+    return out;
+  };
+  EXPECT_EQ(xs(1), (std::vector<float>{0, 10, 20, 30}));
+  EXPECT_EQ(xs(0), (std::vector<float>{30, 40}));
+}
+
 TEST(EdgeFrameMesh, OutlinesOfAnotherLayoutDoNotFit) {
   EXPECT_TRUE(outlineFitsSegments(12, 5, TerrainRenderMode::TANGENT_MODE));
   EXPECT_TRUE(outlineFitsSegments(30, 5, TerrainRenderMode::VERTICAL_MODE));
