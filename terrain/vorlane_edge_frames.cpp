@@ -57,7 +57,7 @@ MeshData Vorlane::drawEdgeFrames(MeshData strip) {
 
   const std::vector<uint32_t> groups = segmentGroups(_vertexesSegment, ranges, rangeGroups);
   const bool fits = outlineFitsSegments(_vertexes.size(), groups.size(), _renderMode);
-  const std::vector<Stretch> stretches = fits ? stretchesOf(groups) : std::vector<Stretch>{};
+  const std::vector<FrameStretch> stretches = fits ? stretchesOf(groups) : std::vector<FrameStretch>{};
   const bool split = stretches.size() > 1 || (stretches.size() == 1 && stretches[0].group != 0);
 
   for (size_t g = 0; g < frames.size(); ++g) {

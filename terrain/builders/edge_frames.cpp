@@ -59,8 +59,8 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
   return groups;
 }
 
-std::vector<Stretch> stretchesOf(std::span<const uint32_t> groups) {
-  std::vector<Stretch> out;
+std::vector<FrameStretch> stretchesOf(std::span<const uint32_t> groups) {
+  std::vector<FrameStretch> out;
   for (std::size_t i = 0; i < groups.size(); ++i) {
     if (!out.empty() && out.back().group == groups[i]) ++out.back().count;
     else out.push_back({static_cast<uint32_t>(i), 1, groups[i]});
@@ -79,12 +79,12 @@ bool outlineFitsSegments(std::size_t vertexCount, std::size_t segmentCount, Terr
   return vertexCount == 2 * (std::size_t(lastPair.back()) + 1);
 }
 
-StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::span<const Stretch> stretches,
+StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::span<const FrameStretch> stretches,
                         uint32_t group, const StretchTexture& texture, PointPairs lastPair) {
   const auto pairEnd = [&](std::size_t point) { return lastPair.empty() ? point : std::size_t(lastPair[point]); };
   StretchMesh out;
   PointList slice;
-  for (const Stretch& s : stretches) {
+  for (const FrameStretch& s : stretches) {
     if (s.group != group || s.count == 0) continue;
     // Tangent modes: from the first point's last pair to the end point's last one; vertical: six
     // vertices per segment.

@@ -45,15 +45,15 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> segmentPoints, std::sp
                                     std::span<const uint32_t> rangeGroups);
 
 /// A run of consecutive segments of one group.
-struct Stretch {
+struct FrameStretch {
   uint32_t first = 0;  ///< first segment
   uint32_t count = 0;  ///< segments
   uint32_t group = 0;
-  bool operator==(const Stretch&) const = default;
+  bool operator==(const FrameStretch&) const = default;
 };
 
 /// The runs of equal groups, in order.
-std::vector<Stretch> stretchesOf(std::span<const uint32_t> groups);
+std::vector<FrameStretch> stretchesOf(std::span<const uint32_t> groups);
 
 /// Where each point's pairs end in a tangent outline: `lastPair[i]` is the index of point i's
 /// last pair. Empty: one pair per point (lastPair[i] = i).
@@ -83,7 +83,7 @@ struct StretchMesh {
 /// The vertices, texture coordinates and triangles of the stretches of `group`, one after the
 /// other, from the strip's outline `vertexes` (which must fit the segments:
 /// outlineFitsSegments). Each stretch's triangles are those the whole strip has there.
-StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::span<const Stretch> stretches,
+StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::span<const FrameStretch> stretches,
                         uint32_t group, const StretchTexture& texture, PointPairs lastPair = {});
 
 }  // namespace vl

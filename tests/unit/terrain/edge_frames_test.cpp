@@ -90,8 +90,8 @@ TEST(EdgeFrameRanges, EachSegmentTakesTheFirstRangeThatHoldsItsDirection) {
 
 TEST(EdgeFrameRanges, StretchesAreRunsOfOneGroup) {
   EXPECT_EQ(stretchesOf(std::vector<uint32_t>{0, 0, 1, 1, 1, 2, 2, 0}),
-            (std::vector<Stretch>{{0, 2, 0}, {2, 3, 1}, {5, 2, 2}, {7, 1, 0}}));
-  EXPECT_EQ(stretchesOf(std::vector<uint32_t>{3}), (std::vector<Stretch>{{0, 1, 3}}));
+            (std::vector<FrameStretch>{{0, 2, 0}, {2, 3, 1}, {5, 2, 2}, {7, 1, 0}}));
+  EXPECT_EQ(stretchesOf(std::vector<uint32_t>{3}), (std::vector<FrameStretch>{{0, 1, 3}}));
   EXPECT_TRUE(stretchesOf(std::vector<uint32_t>{}).empty());
 }
 
@@ -164,8 +164,8 @@ TEST(EdgeFrameMesh, ThePartsTogetherAreTheWholeStripWithSharedBoundaries) {
         // k − 1 holds as its b and b′).
         const size_t first = mode == TerrainRenderMode::VERTICAL_MODE ? 6 * k : 2 * k;
         const std::vector<Vec3> shared{whole.vertexes[first], whole.vertexes[first + 1]};
-        for (const Stretch* side : {&stretches[s - 1], &stretches[s]}) {
-          const Stretch one[] = {*side};
+        for (const FrameStretch* side : {&stretches[s - 1], &stretches[s]}) {
+          const FrameStretch one[] = {*side};
           const StretchMesh m = stretchMesh(whole.vertexes, mode, one, side->group, {});
           for (Vec3 v : shared) {
             bool found = false;
@@ -194,7 +194,7 @@ TEST(EdgeFrameMesh, LengthCoordinatesRunContinuouslyAlongEachStretch) {
     const StretchMesh m = stretchMesh(outline.vertexes, TerrainRenderMode::TANGENT_MODE, stretches, g,
                                       {TerrainUVRenderMode::UV_REPEAT_LENGTH, width, height, 30, false, false});
     size_t at = 0;
-    for (const Stretch& s : stretches) {
+    for (const FrameStretch& s : stretches) {
       if (s.group != g) continue;
       float expected = 0;
       for (uint32_t p = 0; p <= s.count; ++p, at += 2) {
@@ -221,7 +221,7 @@ TEST(EdgeFrameMesh, APointWithTwoPairsGoesWithTheStretchThatEndsThere) {
   ASSERT_TRUE(outlineFitsSegments(v.size(), 3, TerrainRenderMode::TANGENT_MODE, lastPair));
   EXPECT_FALSE(outlineFitsSegments(v.size(), 3, TerrainRenderMode::TANGENT_MODE));
   EXPECT_FALSE(outlineFitsSegments(v.size(), 3, TerrainRenderMode::TANGENT_MODE, std::vector<uint32_t>{0, 2, 1, 4}));
-  const std::vector<Stretch> stretches{{0, 2, 1}, {2, 1, 0}};
+  const std::vector<FrameStretch> stretches{{0, 2, 1}, {2, 1, 0}};
   const auto xs = [&](uint32_t g) {
     std::vector<float> out;
     const StretchMesh m = stretchMesh(v, TerrainRenderMode::TANGENT_MODE, stretches, g, {}, lastPair);
