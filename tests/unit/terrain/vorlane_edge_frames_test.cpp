@@ -122,6 +122,42 @@ TEST_F(EdgeFrames, ARefusedListLeavesTheStoredOneOnEveryPath) {
   EXPECT_NE(drawn(edgeChild(*v, 1)), nullptr) << "the wall is still drawn with its frame";
 }
 
+// A marker dragged on a strip that edge frames draw: each part comes out as a strip built anew
+// from the same points makes it (the refresh of what moved patches one mesh, so it leaves these
+// whole), also when the drag raises a wall on a strip that had none.
+TEST_F(EdgeFrames, ADraggedMarkerLeavesEveryPartAsAWholeBuildMakesIt) {
+  const auto rock = makeFrame(128, 128);
+  PointList hills;  // gentle: no step steeper than 30°
+  for (int i = 0; i < 30; ++i) hills.push_back({i * 80.0f - 1200, i % 2 ? 20.0f : 0.0f, 0});
+  Vorlane* dragged = addTerrain("dragged");
+  Vorlane* fresh = addTerrain("fresh");
+  dragged->_controlPoints = hills;
+  for (Vorlane* v : {dragged, fresh}) {
+    v->_renderMode = TerrainRenderMode::TANGENT_MODE;
+    v->_renderUVMode = TerrainUVRenderMode::UV_REPEAT_LENGTH;
+    v->_edgeFrames = {{30, 150, rock}, {210, 330, rock}};
+  }
+  frame();
+  frame();
+  ASSERT_EQ(dragged->node()->getChildByName("_edgeFrame_1")->getComponent<MeshRenderer>()->mesh()->vertexCount(), 0u);
+  for (float y : {10.0f, 400.0f, -300.0f, 5.0f}) {
+    dragged->_controlPoints[15].y = y;  // in the middle: the refresh of what moved would take it
+    dragged->_refreshAll();
+    fresh->setControlPoints(dragged->controlPoints());
+    SCOPED_TRACE(y);
+    for (const char* part : {"", "_edgeFrame_1"}) {
+      const auto parts = [&](const Vorlane* v) {
+        const Node* n = *part ? v->node()->getChildByName(part) : v->node();
+        return n->getComponent<MeshRenderer>()->mesh()->data();
+      };
+      const MeshData a = parts(dragged), b = parts(fresh);
+      EXPECT_EQ(a.positions, b.positions) << part;
+      EXPECT_EQ(a.uvs, b.uvs) << part;
+      EXPECT_EQ(a.indices, b.indices) << part;
+    }
+  }
+}
+
 TEST_F(EdgeFrames, AFrameThatCannotTileIsLeftToTheStripsFrame) {
   Vorlane* v = addTerrain("odd");
   v->_smoothness = 0;
