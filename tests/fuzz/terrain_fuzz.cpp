@@ -192,7 +192,7 @@ class TerrainRun {
         for (AngleFrame& e : list) {
           e.from = angle();
           e.to = angle();
-          if (in_.ConsumeIntegralInRange(0, 7) != 0) e.frame = assetRef();
+          if (in_.ConsumeIntegralInRange(0, 7) != 0) e.frame = std::get<AssetRef>(assetRef());
         }
         return list;
       }
