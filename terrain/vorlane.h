@@ -306,6 +306,8 @@ class Vorlane : public Component {
   /// point scaled, or samples not known to be this strip's sampling of its control points).
   std::vector<float> segmentWidths_;
   void updateSegmentWidths();
+  /// The points of `_vertexes` whose kink is bevelled (two pairs each), as the last build made it.
+  std::vector<uint32_t> stripBevels_;
   /// There may be "_edgeFrame_N" children to remove (those a scene stored, or the last refresh made).
   bool edgeFrameChildren_ = true;
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop

@@ -56,7 +56,17 @@ MeshData Vorlane::drawEdgeFrames(MeshData strip) {
   if (frames.empty()) return strip;
 
   const std::vector<uint32_t> groups = segmentGroups(_vertexesSegment, ranges, rangeGroups);
-  const bool fits = outlineFitsSegments(_vertexes.size(), groups.size(), _renderMode);
+  // A bevelled kink gives its point a second pair: each point's last pair, counted on.
+  std::vector<uint32_t> lastPair;
+  if (!stripBevels_.empty() && _renderMode != TerrainRenderMode::VERTICAL_MODE) {
+    lastPair.resize(_vertexesSegment.size());
+    std::size_t extra = 0, next = 0;
+    for (std::size_t i = 0; i < lastPair.size(); ++i) {
+      while (next < stripBevels_.size() && stripBevels_[next] == i) ++extra, ++next;
+      lastPair[i] = static_cast<uint32_t>(i + extra);
+    }
+  }
+  const bool fits = outlineFitsSegments(_vertexes.size(), groups.size(), _renderMode, lastPair);
   const std::vector<FrameStretch> stretches = fits ? stretchesOf(groups) : std::vector<FrameStretch>{};
   const bool split = stretches.size() > 1 || (stretches.size() == 1 && stretches[0].group != 0);
 
@@ -83,7 +93,8 @@ MeshData Vorlane::drawEdgeFrames(MeshData strip) {
     if (split) {
       StretchMesh m = stretchMesh(_vertexes, _renderMode, stretches, static_cast<uint32_t>(g + 1),
                                   {_renderUVMode, frame.width(), frame.height(), _curve_height_result, _updownFix,
-                                   isMirroredScale(node()->scale())});
+                                   isMirroredScale(node()->scale()), !segmentKinks_.empty()},
+                                  lastPair);
       part = {std::move(m.positions), std::move(m.uvs), std::move(m.indices)};
     }
     drawer->setMeshData(std::move(part));  // in place; empty: nothing drawn
@@ -92,7 +103,8 @@ MeshData Vorlane::drawEdgeFrames(MeshData strip) {
 
   StretchMesh own = stretchMesh(_vertexes, _renderMode, stretches, 0,
                                 {_renderUVMode, _curve_width, _curve_height, _curve_height_result, _updownFix,
-                                 isMirroredScale(node()->scale())});
+                                 isMirroredScale(node()->scale()), !segmentKinks_.empty()},
+                                lastPair);
   return {std::move(own.positions), std::move(own.uvs), std::move(own.indices)};
 }
 

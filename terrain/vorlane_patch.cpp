@@ -166,7 +166,7 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePa
   const StripSettings& settings = build.settings;
 
   StripOutline outline{OutlineStatus::Ok, std::move(_vertexes), build.parallelJoints, std::move(stripRepairedRibs_),
-                       std::move(build.repairedFrom)};
+                       std::move(build.repairedFrom), {}};
   const StripOutlineInput input{_vertexesSegment, _offset, settings.mode, settings.thickness,
                                 {settings.smoothness, settings.closed}};
   const std::size_t before = outline.vertexes.size();

@@ -185,6 +185,7 @@ void Vorlane::_updateMesh() {
   // In place while the strip has a mesh: its GPU buffers stay and are refilled. A refused mesh
   // (the console says why) leaves the old one.
   stripBuild_.reset();
+  stripBevels_ = std::move(mesh.bevelledKinks);
   MeshData strip{std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)};
   if (!_edgeFrames.empty() || edgeFrameChildren_) strip = drawEdgeFrames(std::move(strip));
   // A kinked outline has pairs of its own (a bevel's second one), and a strip that edge frames draw

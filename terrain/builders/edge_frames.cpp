@@ -84,6 +84,7 @@ StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::
   const auto pairEnd = [&](std::size_t point) { return lastPair.empty() ? point : std::size_t(lastPair[point]); };
   StretchMesh out;
   PointList slice;
+  LengthRun run;
   for (const FrameStretch& s : stretches) {
     if (s.group != group || s.count == 0) continue;
     // Tangent modes: from the first point's last pair to the end point's last one; vertical: six
@@ -99,7 +100,8 @@ StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::
     for (const Vec3& p : slice) out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
     const std::vector<float> uvs =
         texture.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH
-            ? lengthUVs(slice, texture.frameWidth, texture.frameHeight, texture.thickness, texture.updownFix)
+            ? lengthUVs(slice, texture.frameWidth, texture.frameHeight, texture.thickness, texture.updownFix, run,
+                        texture.kinked)
             : gridUVs(slice, texture.frameWidth, texture.frameHeight, texture.updownFix);
     if (uvs.size() == 2 * slice.size()) out.uvs.insert(out.uvs.end(), uvs.begin(), uvs.end());
     else out.uvs.resize(out.positions.size() / 3 * 2, 0.0f);

@@ -72,6 +72,7 @@ struct StretchTexture {
   float thickness = 512;    ///< the band's, `_curve_height_result`
   bool updownFix = false;
   bool mirrored = false;    ///< the node's scale mirrors it (isMirroredScale)
+  bool kinked = false;      ///< the outline has kinks: length coordinates run round their corners
 };
 
 struct StretchMesh {

@@ -405,6 +405,7 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
           v.push_back(toVec(prevEnd));
           v.push_back(toVec(here));
           v.push_back(toVec(bottom));
+          out.bevelledKinks.push_back(static_cast<uint32_t>(i));
         }
       } else if (i > 0) {
         const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit * width, clamp);
@@ -466,6 +467,7 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
           } else {
             v.insert(v.end(), {toVec(in), toVec(prevLowerEnd), toVec(in), toVec(lower)});
             kinks.push_back({pair, pair + 1, 0, dIn, dOut, here});
+            out.bevelledKinks.push_back(static_cast<uint32_t>(i));
           }
         } else {
           const D2 in = kinkInner(prevLowerStart, prevLowerEnd, lower, lowerEnd);
@@ -475,6 +477,7 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
           } else {
             v.insert(v.end(), {toVec(prevUpperEnd), toVec(in), toVec(upper), toVec(in)});
             kinks.push_back({pair, pair + 1, 1, dIn, dOut, here});
+            out.bevelledKinks.push_back(static_cast<uint32_t>(i));
           }
         }
       } else if (i > 0) {
@@ -551,6 +554,7 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
       out.parallelJoints = t.parallelJoints;
       out.repairedRibs = std::move(t.repairedRibs);
       out.repairedFrom = std::move(t.repairedFrom);
+      out.bevelledKinks = std::move(t.bevelledKinks);
       break;
     }
     case TerrainRenderMode::VERTICAL_MODE:

@@ -85,6 +85,9 @@ struct TangentOutline {
   /// so whoever follows the outline's changes must count them in.
   std::vector<uint32_t> repairedRibs;
   std::vector<Vec3> repairedFrom;  ///< the lower vertex each of those had before the cut, in that order
+  /// The points (ascending) whose kink is bevelled, so that they have two pairs; a ring's seam
+  /// corner counts as its closing copy, the last point.
+  std::vector<uint32_t> bevelledKinks;
 };
 
 /// TANGENT_MODE pairs, bend repair included. Thickness below 0 (or not finite) counts as 1.
@@ -112,6 +115,7 @@ struct StripOutline {
   int parallelJoints = 0;
   std::vector<uint32_t> repairedRibs;  ///< as TangentOutline's (tangent modes)
   std::vector<Vec3> repairedFrom;      ///< as TangentOutline's
+  std::vector<uint32_t> bevelledKinks;  ///< as TangentOutline's
 };
 
 struct StripOutlineInput {

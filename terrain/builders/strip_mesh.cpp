@@ -162,6 +162,7 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
   out.vertexes = std::move(outline.vertexes);
   out.repairedRibs = std::move(outline.repairedRibs);
   out.repairedFrom = std::move(outline.repairedFrom);
+  out.bevelledKinks = std::move(outline.bevelledKinks);
   out.positions = flattenPositions(out.vertexes);
   out.uvs = input.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH
                 ? lengthUVs(out.vertexes, input.frameWidth, input.frameHeight, input.outline.thickness, input.updownFix,

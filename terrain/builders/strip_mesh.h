@@ -87,6 +87,7 @@ struct StripMesh {
   std::vector<uint32_t> repairedRibs;  ///< of `vertexes`, as StripOutline's
   std::vector<Vec3> repairedFrom;      ///< as StripOutline's
   LengthRun lengthRun;                 ///< UV_REPEAT_LENGTH: the sums of its texture coordinates
+  std::vector<uint32_t> bevelledKinks;  ///< as StripOutline's
 };
 
 /// Everything `_updateMesh` needs; on any status but Ok the arrays are empty and the component

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "terrain/builders/outline.h"
+#include "terrain/builders/sampling.h"
 #include "terrain/builders/strip_mesh.h"
 
 namespace vl {
@@ -176,6 +177,42 @@ TEST(EdgeFrameMesh, ThePartsTogetherAreTheWholeStripWithSharedBoundaries) {
         }
       }
     }
+}
+
+// Sharp points turning so far that their corners are bevelled (a second pair each): the parts of
+// the frames together are still the whole strip, the bevel's wedge drawn once.
+TEST(EdgeFrameMesh, BevelledCornersGoWholeToOneStretch) {
+  // Up steeply, down steeply, up again: each inner point a sharp turn of about 140°.
+  const PointList controls{{-400, 0, 0}, {-300, 300, 0}, {-200, 0, 0}, {-100, 300, 0}, {0, 0, 0}, {300, 20, 0}};
+  const PointStyles styles{{}, {1, true}, {1, true}, {1, true}, {1, true}};
+  const SegmentSampling curve = sampleSegmentPoints(controls, 16, false, styles);
+  ASSERT_EQ(curve.kinks.size(), 4u);
+  const std::vector<AngleRange> ranges{{-40, 40}, {40, 140}, {220, 320}};
+  const std::vector<uint32_t> rangeGroups{1, 2, 2};
+  for (auto mode : {TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    SCOPED_TRACE(int(mode));
+    OutlineOptions options{16, false, curve.kinks};
+    const StripMesh whole = buildStripMesh({{curve.points, {}, mode, 40, options}, TerrainUVRenderMode::UV_REPEAT_LENGTH,
+                                            256, 64, false, {1, 1, 1}});
+    ASSERT_EQ(whole.status, StripMeshStatus::Ok);
+    ASSERT_FALSE(whole.bevelledKinks.empty()) << "the fixture must bevel";
+    std::vector<uint32_t> lastPair(curve.points.size());
+    for (std::size_t i = 0, extra = 0, next = 0; i < lastPair.size(); ++i) {
+      while (next < whole.bevelledKinks.size() && whole.bevelledKinks[next] == i) ++extra, ++next;
+      lastPair[i] = static_cast<uint32_t>(i + extra);
+    }
+    const auto groups = segmentGroups(curve.points, ranges, rangeGroups);
+    ASSERT_TRUE(outlineFitsSegments(whole.vertexes.size(), groups.size(), mode, lastPair));
+    const auto stretches = stretchesOf(groups);
+    std::multiset<Triangle> parts;
+    for (uint32_t g = 0; g <= 2; ++g) {
+      const StretchMesh m = stretchMesh(whole.vertexes, mode, stretches, g,
+                                        {TerrainUVRenderMode::UV_REPEAT_LENGTH, 256, 64, 40, false, false, true}, lastPair);
+      const auto tris = coveringTriangles(m.positions, m.indices);
+      parts.insert(tris.begin(), tris.end());
+    }
+    EXPECT_EQ(parts, coveringTriangles(whole.positions, whole.indices));
+  }
 }
 
 // Length coordinates run along each stretch from 0, by its upper edge's length over the frame's
