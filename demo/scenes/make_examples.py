@@ -18,6 +18,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_scenes as s  # noqa: E402  (the demo's templates)
 
 GRASS, ROCK, ROOTS, SOIL = "terrain-surface2", "terrain-ground2", "terrain-surface3", "terrain-ground"
+# A tuft of leaves over each corner where grass meets rock at a sharp point.
+CORNER = "vineheadtail"
 GREEN_MARKER = [120, 200, 90, 200]
 
 # Directions, degrees counter-clockwise from +x: a floor runs within 40° of level to the right
@@ -82,12 +84,14 @@ def example_terrain_tools():
         "_thickness": 32, "_headTailCloseOnoff": True, "_innerMeshSprite": s.ref_comp(fill_id, "fill"),
         "_physcisOnOff": True, "_physicsThickness": 32, "_editWhenRun": True,
         "_spFrame": s.frame(ROOTS), "_gizmoColor": GREEN_MARKER, "_edgeFrames": EDGE_FRAMES,
+        "_innerCornerFrame": s.frame(CORNER), "_outerCornerFrame": s.frame(CORNER),
     }, ISLAND, collider=True)
 
     _, path = styled_terrain(p, "path", "path", (190, -70, 0), {
         "_renderMode": s.TANGENT_MODE, "_renderUVMode": s.UV_REPEAT_LENGTH, "_smoothness": 16,
         "_thickness": 32, "_physcisOnOff": True, "_physicsThickness": 32, "_editWhenRun": True,
         "_spFrame": s.frame(SOIL), "_gizmoColor": GREEN_MARKER, "_edgeFrames": EDGE_FRAMES,
+        "_innerCornerFrame": s.frame(CORNER), "_outerCornerFrame": s.frame(CORNER),
     }, PATH, collider=True)
 
     tips = s.tips_panel(p, "Width per point · sharp points · edge frames by angle (grass on floors, rock on "

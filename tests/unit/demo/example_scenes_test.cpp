@@ -1,6 +1,7 @@
 // The shipped examples (the bundle "examples"), loaded and stepped as the page runs them: every
 // strip builds with what it shows — each edge frame drawing its stretches, the strip's own frame
-// the rest, the width scales narrowing the band and the collider — and nothing is said on the
+// the rest, corner pieces at the sharp points, the width scales narrowing the band and the
+// collider — and nothing is said on the
 // console. The main bundle, which the demo's menu draws on, does not list them.
 #include <cmath>
 
@@ -36,22 +37,28 @@ TEST_F(ExampleScene, TheTerrainToolsDrawEachFrameWhereTheCurveRunsAndNarrowWhere
     EXPECT_GT(drawnVertices(strip->getChildByName("_edgeFrame_1")), 0u);
     EXPECT_GT(drawnVertices(strip->getChildByName("_edgeFrame_2")), 0u);
     EXPECT_EQ(strip->getChildByName("_edgeFrame_3"), nullptr);
+    // Leaves over the sharp corners where grass meets rock.
+    EXPECT_GT(drawnVertices(strip->getChildByName(Vorlane::kInnerCornersNodeName)) +
+                  drawnVertices(strip->getChildByName(Vorlane::kOuterCornersNodeName)),
+              0u);
     if (std::string(name) == "island") {
       EXPECT_GT(drawnVertices(strip), 0u) << "its underside";
     }
   }
 
-  // The path's lip: the collider there is 0.3 of its thickness, at its start the whole of it.
+  // The path's lip: the collider there is 0.3 of its thickness, at its start the whole of it. Its
+  // polygon runs along the upper edge (the curve, in this mode) and back along the lower one, so
+  // each end's two points stand side by side.
   const Vorlane* path = at({"Canvas", "path"})->getComponent<Vorlane>();
   const std::vector<Vec2>& collider = path->colliderPoints();
-  const size_t n = collider.size() / 2;
-  ASSERT_GT(n, 2u);
-  const auto thicknessAt = [&](size_t i) {
-    const Vec2 upper = collider[i], lower = collider[2 * n - 1 - i];
-    return std::hypot(upper.x - lower.x, upper.y - lower.y);
-  };
-  EXPECT_NEAR(thicknessAt(0), 32, 0.5);
-  EXPECT_NEAR(thicknessAt(n - 1), 0.3 * 32, 0.5);
+  ASSERT_GT(collider.size(), 4u);
+  const Vec3 end = path->vertexesSegment().back();
+  size_t lip = 0;
+  while (lip + 1 < collider.size() && !(collider[lip].x == end.x && collider[lip].y == end.y)) ++lip;
+  ASSERT_LT(lip + 1, collider.size()) << "the curve's last point is on the collider";
+  const auto gap = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  EXPECT_NEAR(gap(collider.front(), collider.back()), 32, 0.5);
+  EXPECT_NEAR(gap(collider[lip], collider[lip + 1]), 0.3 * 32, 0.5);
 }
 
 }  // namespace
