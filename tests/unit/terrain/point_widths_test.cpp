@@ -53,7 +53,8 @@ TEST(PointWidths, TheBandIsTheScaledThicknessAtEveryPoint) {
     scale.push_back(i <= 4 ? 1 + 0.25f * i : 3 - 0.25f * (i - 4));  // 1 … 2 … 1
   }
   const float t = 40;
-  const OutlineOptions options{16, false, scale};
+  OutlineOptions options{16, false};
+  options.widthScales = scale;
   const auto vertical = buildStripOutline({line, {}, TerrainRenderMode::VERTICAL_MODE, t, options});
   ASSERT_EQ(vertical.vertexes.size(), 6u * 8);
   for (std::size_t s = 0; s < 8; ++s) {
@@ -117,7 +118,9 @@ TEST(PointWidths, ScalesOfOneBuildTheSameOutlineBitForBit) {
   for (auto mode : {TerrainRenderMode::VERTICAL_MODE, TerrainRenderMode::TANGENT_MODE,
                     TerrainRenderMode::TANGENT_MODE_CENTER}) {
     const auto plain = buildStripOutline({curve.points, {3, 4, 0}, mode, 64, {16, false}});
-    const auto scaled = buildStripOutline({curve.points, {3, 4, 0}, mode, 64, {16, false, ones}});
+    OutlineOptions withOnes{16, false};
+    withOnes.widthScales = ones;
+    const auto scaled = buildStripOutline({curve.points, {3, 4, 0}, mode, 64, withOnes});
     ASSERT_EQ(plain.vertexes.size(), scaled.vertexes.size()) << int(mode);
     for (std::size_t i = 0; i < plain.vertexes.size(); ++i) {
       EXPECT_EQ(plain.vertexes[i].x, scaled.vertexes[i].x) << int(mode) << " vertex " << i;
