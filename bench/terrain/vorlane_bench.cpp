@@ -1,8 +1,8 @@
 // The full refresh of one strip, collider on, smoothness 16, per render mode: 8 control points;
 // and 100 control points with the per-point features off, on at every fourth point (width
-// scales on every point, every fourth point sharp, both corner frames) and on at every point
-// (every point sharp), each with the same points or with one moved before each refresh (as a
-// drag): the ratio on / off is what the features cost a refresh. Then the refresh after one
+// scales on every point, every fourth point sharp, both corner frames, edge frames on floors and
+// walls) and on at every point (every point sharp), each with the same points or with one moved
+// before each refresh (as a drag): the ratio on / off is what the features cost a refresh. Then the refresh after one
 // marker moved on a short and a long strip.
 #include <benchmark/benchmark.h>
 
@@ -62,8 +62,8 @@ void BM_RefreshAll(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-/// features 0: none; 1: widths, every fourth point sharp, corner frames; 2: the same, every point
-/// sharp. moved 0: the same points each time; 1: point 50 moved before each refresh (as a drag).
+/// features 0: none; 1: widths, every fourth point sharp, corner frames, edge frames on floors and
+/// walls; 2: the same, every point sharp. moved 0: the same points each time; 1: point 50 moved before each refresh (as a drag).
 void BM_RefreshHundredPoints(benchmark::State& state) {
   const int features = static_cast<int>(state.range(1));
   int frame = 0;
@@ -81,6 +81,8 @@ void BM_RefreshHundredPoints(benchmark::State& state) {
       v._pointStyles[i] = {1.0f + 0.5f * float(std::sin(double(i))), features == 2 || i % 4 == 0};
     v._innerCornerFrame = frame512x32();
     v._outerCornerFrame = frame512x32();
+    const auto floors = frame512x32(), walls = frame512x32();
+    v._edgeFrames = {{-40, 40, floors}, {40, 140, walls}, {220, 320, walls}};
   };
   const auto mode = static_cast<vl::TerrainRenderMode>(state.range(0));
   if (state.range(2) != 0)

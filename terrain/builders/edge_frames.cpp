@@ -1,5 +1,6 @@
 #include "terrain/builders/edge_frames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +28,34 @@ bool directionInRange(double degrees, AngleRange range) {
   return along <= width + kEndSlack;
 }
 
+namespace {
+
+/// A range as the loop below reads it: where it starts in [0, 360) and how far it runs.
+struct PreparedRange {
+  bool usable = false, everything = false;
+  double from = 0, width = 0;
+};
+
+PreparedRange prepared(AngleRange r) {
+  if (!std::isfinite(r.from) || !std::isfinite(r.to)) return {};
+  const double span = double(r.to) - double(r.from);
+  return {true, span >= 360 - kEndSlack, normalizeAngle(r.from), normalizeAngle(span)};
+}
+
+/// directionInRange for a direction already in [0, 360), without a division per segment.
+bool holds(const PreparedRange& r, double degrees) {
+  if (!r.usable) return false;
+  if (r.everything) return true;
+  double along = degrees - r.from;
+  if (along < 0) along += 360;
+  if (along > 360 - kEndSlack) along = 0;  // just before `from`, by rounding
+  return along <= r.width + kEndSlack;
+}
+
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+}  // namespace
+
 std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<const AngleRange> ranges,
                                     std::span<const uint32_t> rangeGroups) {
   if (points.size() < 2) return {};
@@ -35,7 +64,10 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
   std::vector<double> direction(segments, kNone);
   for (std::size_t i = 0; i < segments; ++i) {
     const Vec2 step = toVec2(points[i + 1] - points[i]);
-    if (step.isFinite() && (step.x != 0 || step.y != 0)) direction[i] = vectorAngle(step);
+    if (!step.isFinite() || (step.x == 0 && step.y == 0)) continue;
+    // vectorAngle's direction, [0, 360): atan2's (−180, 180] turned once where it is negative.
+    const double d = std::atan2(double(step.y), double(step.x)) * kDegreesPerRadian;
+    direction[i] = d < 0 ? d + 360 : d;
   }
   // Zero-length segments: the next direction ahead, else the last one behind, else +x.
   double ahead = kNone;
@@ -49,10 +81,14 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
     else behind = d;
   }
 
+  std::vector<PreparedRange> table;
+  const std::size_t count = std::min(ranges.size(), rangeGroups.size());
+  table.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) table.push_back(prepared(ranges[k]));
   std::vector<uint32_t> groups(segments, 0);
   for (std::size_t i = 0; i < segments; ++i)
-    for (std::size_t k = 0; k < ranges.size() && k < rangeGroups.size(); ++k)
-      if (directionInRange(direction[i], ranges[k])) {
+    for (std::size_t k = 0; k < count; ++k)
+      if (holds(table[k], direction[i])) {
         groups[i] = rangeGroups[k];
         break;
       }
@@ -82,31 +118,44 @@ bool outlineFitsSegments(std::size_t vertexCount, std::size_t segmentCount, Terr
 StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::span<const FrameStretch> stretches,
                         uint32_t group, const StretchTexture& texture, PointPairs lastPair) {
   const auto pairEnd = [&](std::size_t point) { return lastPair.empty() ? point : std::size_t(lastPair[point]); };
+  // Tangent modes: from the first point's last pair to the end point's last one; vertical: six
+  // vertices per segment.
+  const auto span = [&](const FrameStretch& s) -> std::pair<std::size_t, std::size_t> {
+    const std::size_t end = std::size_t(s.first) + s.count;
+    if (!isTangentMode(mode)) return {6 * std::size_t(s.first), 6 * end};
+    return {s.first == 0 ? 0 : 2 * pairEnd(s.first), 2 * pairEnd(end) + 2};
+  };
+  std::size_t total = 0;
+  for (const FrameStretch& s : stretches)
+    if (s.group == group && s.count > 0) total += span(s).second - span(s).first;
   StretchMesh out;
-  PointList slice;
+  out.positions.reserve(3 * total);
+  out.uvs.reserve(2 * total);
+  out.indices.reserve(3 * total);
+  const bool byLength = texture.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH;
+  const bool usableFrame = std::isfinite(texture.frameWidth) && texture.frameWidth > 0 &&
+                           std::isfinite(texture.frameHeight) && texture.frameHeight > 0;
+  PointList slice;  // length coordinates are summed over a list of their own
   LengthRun run;
   for (const FrameStretch& s : stretches) {
     if (s.group != group || s.count == 0) continue;
-    // Tangent modes: from the first point's last pair to the end point's last one; vertical: six
-    // vertices per segment.
-    const std::size_t begin =
-        isTangentMode(mode) ? (s.first == 0 ? 0 : 2 * pairEnd(s.first)) : 6 * std::size_t(s.first);
-    const std::size_t end =
-        isTangentMode(mode) ? 2 * pairEnd(std::size_t(s.first) + s.count) + 2 : 6 * (std::size_t(s.first) + s.count);
+    const auto [begin, end] = span(s);
     if (end > vertexes.size()) break;  // not this outline's segments (outlineFitsSegments)
-    slice.assign(vertexes.begin() + std::ptrdiff_t(begin), vertexes.begin() + std::ptrdiff_t(end));
+    const std::span<const Vec3> part(vertexes.data() + begin, end - begin);
 
     const auto base = static_cast<uint32_t>(out.positions.size() / 3);
-    for (const Vec3& p : slice) out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
-    const std::vector<float> uvs =
-        texture.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH
-            ? lengthUVs(slice, texture.frameWidth, texture.frameHeight, texture.thickness, texture.updownFix, run,
-                        texture.kinked)
-            : gridUVs(slice, texture.frameWidth, texture.frameHeight, texture.updownFix);
-    if (uvs.size() == 2 * slice.size()) out.uvs.insert(out.uvs.end(), uvs.begin(), uvs.end());
-    else out.uvs.resize(out.positions.size() / 3 * 2, 0.0f);
-    // The slice starts on an even vertex, so its triangles wind as the whole strip's there.
-    for (uint32_t i : stripIndices(slice.size(), texture.mirrored)) out.indices.push_back(base + i);
+    for (const Vec3& p : part) out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
+    out.uvs.resize(2 * (base + part.size()), 0.0f);
+    if (usableFrame && byLength) {
+      slice.assign(part.begin(), part.end());
+      const std::vector<float> uvs = lengthUVs(slice, texture.frameWidth, texture.frameHeight, texture.thickness,
+                                               texture.updownFix, run, texture.kinked);
+      if (uvs.size() == 2 * part.size()) std::copy(uvs.begin(), uvs.end(), out.uvs.begin() + 2 * base);
+    } else if (usableFrame) {
+      gridUVsInto(part, texture.frameWidth, texture.frameHeight, texture.updownFix, out.uvs.data() + 2 * base);
+    }
+    // The part starts on an even vertex, so its triangles wind as the whole strip's there.
+    for (uint32_t i : stripIndices(part.size(), texture.mirrored)) out.indices.push_back(base + i);
   }
   return out;
 }
