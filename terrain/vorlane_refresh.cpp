@@ -208,7 +208,13 @@ MeshRenderer* Vorlane::framedChild(Node*& child, const char* name, const SpriteF
     node()->addChild(created);
     child = created.get();
   }
-  child->setSiblingIndex(0);  // drawn over the band, under the markers
+  // Drawn over the band (and over the parts the edge frames draw, at the front), under the markers.
+  std::size_t front = 0;
+  for (const auto& c : node()->children()) {
+    if (c.get() == child || !c->name().starts_with(kEdgeFramePrefix)) break;
+    ++front;
+  }
+  child->setSiblingIndex(static_cast<int>(front));
   child->setPosition({0, 0, child->position().z});
   auto* childRenderer = child->getComponent<MeshRenderer>();
   if (!childRenderer) childRenderer = child->addComponent<MeshRenderer>();

@@ -3,6 +3,7 @@
 // the rest, corner pieces at the sharp points, the width scales narrowing the band and the
 // collider — and nothing is said on the
 // console. The main bundle, which the demo's menu draws on, does not list them.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/mesh_renderer.h"
@@ -41,6 +42,15 @@ TEST_F(ExampleScene, TheTerrainToolsDrawEachFrameWhereTheCurveRunsAndNarrowWhere
     EXPECT_GT(drawnVertices(strip->getChildByName(Vorlane::kInnerCornersNodeName)) +
                   drawnVertices(strip->getChildByName(Vorlane::kOuterCornersNodeName)),
               0u);
+    // … drawn after (over) the parts of the edge frames.
+    int lastEdge = -1, firstCorner = 1 << 20;
+    for (size_t i = 0; i < strip->children().size(); ++i) {
+      const std::string& child = strip->children()[i]->name();
+      if (child.starts_with(Vorlane::kEdgeFramePrefix)) lastEdge = static_cast<int>(i);
+      if (child == Vorlane::kInnerCornersNodeName || child == Vorlane::kOuterCornersNodeName)
+        firstCorner = std::min(firstCorner, static_cast<int>(i));
+    }
+    EXPECT_LT(lastEdge, firstCorner);
     if (std::string(name) == "island") {
       EXPECT_GT(drawnVertices(strip), 0u) << "its underside";
     }
