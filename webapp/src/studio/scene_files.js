@@ -1,7 +1,7 @@
 // Saving and opening scenes from studio mode, through the page's scene store
 // (cocos-js/scene_store.js): Save asks for a name (the store's safe names), Open lists the demo's
-// scenes, the examples (the bundle "examples", which the demo's menu does not offer) and the saved
-// ones; opening another scene over unsaved edits asks first. The result of
+// scenes, the saved ones and the examples (the bundle "examples", which the demo's menu does not
+// offer); opening another scene over unsaved edits asks first. The result of
 // each, or the loader's message when it refused a document, goes to `report(text, failed)`.
 System.register(['../../cocos-js/scene_store.js'], function (_export) {
   "use strict";
@@ -88,8 +88,9 @@ System.register(['../../cocos-js/scene_store.js'], function (_export) {
       title: 'Open scene',
       groups: [
         { title: 'Demo scenes', items: list.demo.map(function (n) { return { label: n, value: 'demo:' + n }; }) },
-        { title: 'Examples', items: (list.examples || []).map(function (n) { return { label: n, value: 'example:' + n }; }) },
         { title: 'Saved scenes', items: list.saved.map(function (n) { return { label: n, value: 'saved:' + n }; }) },
+        // After the saved ones, so that the keys that reach a saved scene stay as they were.
+        { title: 'Examples', items: (list.examples || []).map(function (n) { return { label: n, value: 'example:' + n }; }) },
         { title: 'Elsewhere', items: [{ label: 'A file…', value: 'file:' }] }
       ],
       text: list.store ? '' : 'No scene store here: Save downloads a file, and Open reads one.'
