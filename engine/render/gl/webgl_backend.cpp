@@ -15,52 +15,25 @@ struct MeshVertex {
   float x, y, z, u, v, r, g, b, a;
 };
 
-GLuint compileStage(GLenum stage, const std::string& source, const char* programName) {
+GLuint compileStage(GLenum stage, const std::string& source) {
   GLuint shader = glCreateShader(stage);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {};
-    glGetShaderInfoLog(shader, sizeof(info), nullptr, info);
-    engineError("render: ", programName, ": ", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                " stage does not compile: ", info);
-    glDeleteShader(shader);
-    return 0;
-  }
   return shader;
 }
 
-GLuint linkProgram(const ShaderSource& source, const char* name) {
-  if (!source.ok()) {
-    engineError("render: ", name, ": no shader source");
-    return 0;
-  }
-  GLuint vs = compileStage(GL_VERTEX_SHADER, source.vertex, name);
-  GLuint fs = compileStage(GL_FRAGMENT_SHADER, source.fragment, name);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+const char* stageName(GLenum stage) { return stage == GL_VERTEX_SHADER ? "vertex" : "fragment"; }
+
+/// Whether `shader` compiled; if not, says why on the log.
+bool stageCompiled(GLuint shader, GLenum stage, const char* programName) {
   GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {};
-    glGetProgramInfoLog(program, sizeof(info), nullptr, info);
-    engineError("render: ", name, ": program does not link: ", info);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  char info[1024] = {};
+  glGetShaderInfoLog(shader, sizeof(info), nullptr, info);
+  engineError("render: ", programName, ": ", stageName(stage), " stage does not compile: ", info);
+  return false;
 }
 
 GLint glFilter(Filter f) { return f == Filter::Nearest ? GL_NEAREST : GL_LINEAR; }
@@ -103,6 +76,10 @@ void setSpriteLayout() {
 
 }  // namespace
 
+// The built-in programs are compiled and linked here, but their status is asked for only at their
+// first draw: asking waits for the browser's GPU side to finish the compile, which then runs while
+// the engine starts and its first frame (the splash background, which draws with no program) is
+// shown.
 WebGLBackend::WebGLBackend() {
   const struct {
     Program program;
@@ -110,16 +87,19 @@ WebGLBackend::WebGLBackend() {
   } builtins[] = {{Program::Sprite, "sprite"}, {Program::VorlaneSprite, kVorlaneSpriteProgramName}};
   for (const auto& b : builtins) {
     GLProgram& p = programs_[int(b.program)];
-    p.id = linkProgram(programSource(b.program), b.name);
-    if (!p.id) continue;
-    p.world = glGetUniformLocation(p.id, "cc_matWorld");
-    p.view = glGetUniformLocation(p.id, "cc_matView");
-    p.proj = glGetUniformLocation(p.id, "cc_matProj");
-    p.texture = glGetUniformLocation(p.id, "mainTexture");
-    p.altlasUV = glGetUniformLocation(p.id, "altlasUV");
-    p.tint = glGetUniformLocation(p.id, "u_tint");
-    glUseProgram(p.id);
-    glUniform1i(p.texture, 0);  // mainTexture always on unit 0
+    p.name = b.name;
+    const ShaderSource source = programSource(b.program);
+    if (!source.ok()) {
+      engineError("render: ", b.name, ": no shader source");
+      continue;
+    }
+    p.vertexShader = compileStage(GL_VERTEX_SHADER, source.vertex);
+    p.fragmentShader = compileStage(GL_FRAGMENT_SHADER, source.fragment);
+    p.id = glCreateProgram();
+    glAttachShader(p.id, p.vertexShader);
+    glAttachShader(p.id, p.fragmentShader);
+    glLinkProgram(p.id);
+    p.pending = true;
   }
 
   glGenVertexArrays(1, &dynamicVao_);
@@ -142,8 +122,45 @@ WebGLBackend::~WebGLBackend() {
   glDeleteVertexArrays(1, &dynamicVao_);
   glDeleteBuffers(1, &dynamicVbo_);
   glDeleteBuffers(1, &dynamicIbo_);
-  for (GLProgram& p : programs_)
+  for (GLProgram& p : programs_) {
     if (p.id) glDeleteProgram(p.id);
+    if (p.vertexShader) glDeleteShader(p.vertexShader);
+    if (p.fragmentShader) glDeleteShader(p.fragmentShader);
+  }
+}
+
+WebGLBackend::GLProgram* WebGLBackend::linked(Program program) {
+  GLProgram& p = programs_[int(program)];
+  if (p.pending) {
+    p.pending = false;
+    const bool vertexOk = stageCompiled(p.vertexShader, GL_VERTEX_SHADER, p.name);
+    const bool fragmentOk = stageCompiled(p.fragmentShader, GL_FRAGMENT_SHADER, p.name);  // both say why
+    const bool compiled = vertexOk && fragmentOk;
+    GLint ok = 0;
+    if (compiled) glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (compiled && !ok) {
+      char info[1024] = {};
+      glGetProgramInfoLog(p.id, sizeof(info), nullptr, info);
+      engineError("render: ", p.name, ": program does not link: ", info);
+    }
+    glDeleteShader(p.vertexShader);
+    glDeleteShader(p.fragmentShader);
+    p.vertexShader = p.fragmentShader = 0;
+    if (!ok) {
+      glDeleteProgram(p.id);
+      p.id = 0;  // its draws are skipped from now on
+    } else {
+      p.world = glGetUniformLocation(p.id, "cc_matWorld");
+      p.view = glGetUniformLocation(p.id, "cc_matView");
+      p.proj = glGetUniformLocation(p.id, "cc_matProj");
+      p.texture = glGetUniformLocation(p.id, "mainTexture");
+      p.altlasUV = glGetUniformLocation(p.id, "altlasUV");
+      p.tint = glGetUniformLocation(p.id, "u_tint");
+      glUseProgram(p.id);
+      glUniform1i(p.texture, 0);  // mainTexture always on unit 0
+    }
+  }
+  return p.id ? &p : nullptr;
 }
 
 // --- Textures -----------------------------------------------------------------------------------
@@ -319,10 +336,10 @@ void WebGLBackend::bindTexture(uint32_t id) {
 
 void WebGLBackend::drawMesh(const ResolvedMeshDraw& resolved) {
   const MeshDraw& d = resolved.draw;
-  GLProgram& p = programs_[int(d.program)];
   auto it = meshes_.find(d.mesh.id);
-  if (!p.id || it == meshes_.end() || it->second.count == 0) return;
-  use(d.program);
+  if (it == meshes_.end() || it->second.count == 0) return;
+  if (!linked(d.program)) return;
+  GLProgram& p = use(d.program);
   glUniformMatrix4fv(p.world, 1, GL_FALSE, d.world.m.data());
   if (d.program == Program::VorlaneSprite) glUniform4f(p.altlasUV, d.altlasUV.x, d.altlasUV.y, d.altlasUV.z, d.altlasUV.w);
   else glUniform4f(p.tint, d.tint.r / 255.0f, d.tint.g / 255.0f, d.tint.b / 255.0f, d.tint.a / 255.0f);
@@ -336,9 +353,8 @@ void WebGLBackend::drawMesh(const ResolvedMeshDraw& resolved) {
 }
 
 void WebGLBackend::drawDynamic(const DynamicBatch& batch) {
-  GLProgram& p = programs_[int(batch.program)];
-  if (!p.id || batch.indices.empty()) return;
-  use(batch.program);
+  if (batch.indices.empty() || !linked(batch.program)) return;
+  GLProgram& p = use(batch.program);
   static const Mat4 kIdentity;  // vertices arrive in world space
   glUniformMatrix4fv(p.world, 1, GL_FALSE, kIdentity.m.data());
   if (batch.program == Program::VorlaneSprite) glUniform4f(p.altlasUV, 0, 1, 1, -1);  // whole texture

@@ -21,7 +21,8 @@ class WebGLBackend : public RenderBackend {
   WebGLBackend();
   ~WebGLBackend() override;
 
-  /// False when a built-in program failed to compile or link (the errors went to the log).
+  /// False when the context could not make the built-in programs. Whether they compile and link
+  /// is known at their first draw (the errors go to the log, and that program's draws are skipped).
   bool ready() const { return programs_[0].id != 0 && programs_[1].id != 0; }
 
   void createTexture(uint32_t id, const Image& image, const SamplerState& sampler) override;
@@ -40,7 +41,10 @@ class WebGLBackend : public RenderBackend {
 
  private:
   struct GLProgram {
+    const char* name = "";
     GLuint id = 0;
+    GLuint vertexShader = 0, fragmentShader = 0;  // until the link status is read
+    bool pending = false;                         // compiled and linked, status not read yet
     GLint world = -1, view = -1, proj = -1, texture = -1, altlasUV = -1, tint = -1;
     uint32_t cameraSerial = 0;  // camera whose view/proj are loaded
   };
@@ -52,6 +56,8 @@ class WebGLBackend : public RenderBackend {
     bool indexed = false;
   };
 
+  /// The program once its compile and link status is read (at its first draw), or null if it failed.
+  GLProgram* linked(Program program);
   GLProgram& use(Program program);
   void setCull(CullMode cull);
   void bindTexture(uint32_t id);
