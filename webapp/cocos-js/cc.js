@@ -33,7 +33,9 @@
 // inspection API with point lists across the bridge (inspection.js) and the edits (edit.js). None imports another, so the
 // loader fetches them all at once after this file, which starts the engine and wires them. The
 // engine's start (its glue, WebAssembly and instantiation) and the settings' fetch need none of
-// them: they begin in the register call itself, while the modules are on their way.
+// them: they begin in the register call itself, while the modules are on their way (the
+// WebAssembly's compile and the settings' fetch are taken over from index.html, which begins them
+// earlier still).
 //
 // Start-up is marked on the page's timeline (performance marks "vorlane:<step>"): cc-start,
 // glue-loaded, wasm-compiled, wasm-instantiated, engine-ready, init, settings, graphics, configs,
@@ -49,7 +51,8 @@ System.register(['./cc/start_up.js', './cc/bundle_files.js', './cc/pointer_input
 
   // ---- begun at once, while the modules of ./cc/ are fetched ---------------------------------
 
-  var earlySettings = fetch('src/settings.json');
+  // The settings' fetch, begun by index.html when the page has it there.
+  var earlySettings = window.vorlaneEarlySettings || fetch('src/settings.json');
   earlySettings.catch(function () { /* reported by game.init */ });
 
   var engineBase = new URL('./', _context.meta.url).href;
