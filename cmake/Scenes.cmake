@@ -13,8 +13,9 @@
 # (tests/e2e/scenes/config.json), which only vorlane-serve carries, for the page tests. Native
 # tests and benchmarks read both from the scene folder.
 set(VORLANE_DEMO_SCENES scene_START scene_BASE1 scene_BASE2 scene_HILLCLIMB scene_ROPE scene_CLOSEDAREA)
-set(VORLANE_ENGINE_SCENES engine_test engine_bench engine_drag engine_long_level engine_hostile engine_deep)
-set(_baked_engine_scenes engine_drag engine_long_level)
+set(VORLANE_ENGINE_SCENES engine_test engine_bench engine_drag engine_long_level engine_hostile engine_deep
+    engine_scale_30 engine_scale_300 engine_scale_3000)
+set(_baked_engine_scenes engine_drag engine_long_level engine_scale_30 engine_scale_300 engine_scale_3000)
 set(_copied_engine_scenes engine_test engine_bench engine_hostile engine_deep)
 
 if(VORLANE_WASM)
