@@ -135,8 +135,8 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
     ['Scale: levels of 30 to 3,000 markers',
       'The long level\'s generator (tests/e2e/scenes/make_engine_scenes.py) at 30, 300, 2,000 and 3,000 markers 50 px apart: ' +
       'a hilly surface with a 400 px ground band following it, both colliders on, five balls. ms, medians. ' +
-      '*Load*: loadScene with the files in, after a small scene, through the first frame (the strips start there, built with ' +
-      'their meshes and colliders). *Refresh after one marker moved*: the surface\'s gizmo_15 moved, then the surface\'s and the ' +
+      '*Load*: loadScene with the files in, after a small scene, through the first two frames (the strips start in the first, ' +
+      'built with their meshes and collider outlines; the physics world takes the colliders at its first step). *Refresh after one marker moved*: the surface\'s gizmo_15 moved, then the surface\'s and the ' +
       'band\'s update (sampling, outline, mesh, the collider outline handed over), no physics step or drawing. *Drag frame*: the ' +
       'whole frame (update, physics, drawing) with that marker moved before each; *idle*: nothing moved.', '',
       `Page (Chromium, ${scale?.frames ?? NOT} frames per figure; load the median of ${scale?.levels?.engine_scale_30?.loadMs.loads ?? NOT}, ` +

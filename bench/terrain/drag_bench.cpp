@@ -29,9 +29,9 @@ BENCHMARK_CAPTURE(dragFrames, engine_long_level, "engine_long_level", {"Canvas",
     ->Unit(benchmark::kMicrosecond);
 
 // Loading the long level: the document read and its nodes made (the strips build their meshes
-// and colliders in the first frame after, which this leaves out; the scale benchmark's
-// BM_ScaleLoad/engine_long_level runs on through it).
-void BM_LongLevelLoad(benchmark::State& state) { vl::bench::sceneLoads(state, "engine_long_level", false); }
+// and collider outlines in the first frame after, which this leaves out; the scale benchmark's
+// BM_ScaleLoad/engine_long_level runs on through the first two frames).
+void BM_LongLevelLoad(benchmark::State& state) { vl::bench::sceneLoads(state, "engine_long_level", 0); }
 BENCHMARK(BM_LongLevelLoad)->Unit(benchmark::kMillisecond);
 
 // Between drags: the engine_drag scene and the long level with no marker moved (their strips stay

@@ -82,10 +82,10 @@ inline void dragFrames(benchmark::State& state, const char* scene, std::initiali
 }
 
 /// Loads of `scene` in an engine started as the page starts it once, each after a small scene
-/// (engine_test, loaded untimed), so that each load also leaves a small scene; with
-/// `throughFirstFrame` each timed load runs on through the scene's first frame, in which its
-/// components start (a strip builds its mesh and collider in its start).
-inline void sceneLoads(benchmark::State& state, const char* scene, bool throughFirstFrame) {
+/// (engine_test, loaded untimed), so that each load also leaves a small scene; each timed load
+/// runs on through the scene's first `frames` frames (in the first its components start: a strip
+/// builds its mesh and collider outline; the physics world takes the colliders at its first step).
+inline void sceneLoads(benchmark::State& state, const char* scene, int frames) {
   auto previous = setLogSink([](LogLevel, std::string_view) {});
   {
     Engine engine{testing::productComponents()};
@@ -103,7 +103,7 @@ inline void sceneLoads(benchmark::State& state, const char* scene, bool throughF
         state.SkipWithError("the scene did not load");
         break;
       }
-      if (throughFirstFrame) engine.game().frame(clockMs += testing::kPageFrameMs);
+      for (int i = 0; i < frames; ++i) engine.game().frame(clockMs += testing::kPageFrameMs);
     }
   }
   setLogSink(previous);

@@ -1,10 +1,11 @@
 // The scale table of the benchmark report: the tests' levels of 30, 300 and 3000 markers
 // (engine_scale_<n>, the long level's generator at those lengths: a hilly surface, a ground band
 // following it, both colliders, balls), each
-//   BM_ScaleLoad/<scene>     loading the scene until its first frame is done: the document read,
+//   BM_ScaleLoad/<scene>     loading the scene through its first two frames: the document read,
 //                            its nodes made, then the frame in which the strips start (both built,
-//                            with their meshes and colliders) and the first physics step (a small
-//                            scene between loads, untimed);
+//                            with their meshes and collider outlines) and the physics world's first
+//                            step, which takes the colliders (in the page it may fall into the
+//                            second frame); a small scene between loads, untimed;
 //   BM_ScaleRefresh/<scene>  the refresh after one marker moved: the surface's gizmo_15 moved as
 //                            the drag moves it, then the surface's and its follower's updates,
 //                            without the physics step or drawing (terrain/marker_move_refresh.h);
@@ -24,7 +25,7 @@ namespace {
 using vl::bench::dragFrames;
 using vl::bench::startLikeThePage;
 
-void BM_ScaleLoad(benchmark::State& state, const char* scene) { vl::bench::sceneLoads(state, scene, true); }
+void BM_ScaleLoad(benchmark::State& state, const char* scene) { vl::bench::sceneLoads(state, scene, 2); }
 
 void BM_ScaleRefresh(benchmark::State& state, const char* scene) {
   auto previous = vl::setLogSink([](vl::LogLevel, std::string_view) {});

@@ -7,9 +7,11 @@
 // clean. Per level, in one page:
 //
 //   load      loadScene with the level's files in (after a small scene), which builds the scene at
-//             once, plus the CPU time of its first frame, in which the strips start (built with
-//             their meshes and colliders); the median of three. The first load, which fetches the
-//             files, is kept too (wall time, loadScene → running).
+//             once, plus the CPU time of its first two frames: in the first the strips start (built
+//             with their meshes and collider outlines), and the physics world takes the colliders at
+//             its first step, which the page's clock puts into the first or the second; the median
+//             of three. The first load, which fetches the files, is kept too (wall time,
+//             loadScene → running).
 //   refresh   after one marker moved: the surface's gizmo_15 moved, then the update of the surface
 //             and of its follower (cc.debug.module.benchMarkerMove, no physics step or drawing);
 //             the median of seven rounds
@@ -66,8 +68,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const round3 = (v) => Math.round(v * 1000) / 1000;
 
 /**
- * The level loaded with its files in: loadScene (synchronous then) and the CPU time of the frame
- * after it, the scene's first; ms.
+ * The level loaded with its files in: loadScene (synchronous then) and the CPU time of the two
+ * frames after it, the scene's first; ms.
  */
 function loadWithFilesIn(scene) {
   return page.evaluate(([name, between]) => new Promise((done, fail) => {
@@ -75,8 +77,11 @@ function loadWithFilesIn(scene) {
     const began = performance.now();
     if (!window.cc.director.loadScene(name)) fail(new Error(`loadScene('${name}') refused`));
     const loadMs = performance.now() - began;
-    // The engine asked for its next frame before this callback was asked for: it runs first.
-    requestAnimationFrame(() => done({ loadMs, firstFrameMs: window.cc.debug.frameStats().at(-1) }));
+    // The engine asked for its next frame before these callbacks were asked for: it runs first.
+    requestAnimationFrame(() => {
+      const first = window.cc.debug.frameStats().at(-1);
+      requestAnimationFrame(() => done({ loadMs, firstFramesMs: first + window.cc.debug.frameStats().at(-1) }));
+    });
   }), [scene, BETWEEN]);
 }
 
@@ -93,7 +98,7 @@ for (const { scene, markers } of LEVELS) {
 
       const loads = [];
       for (let i = 0; i < LOADS; ++i) loads.push(await loadWithFilesIn(scene));
-      assert.ok(loads.every((l) => isTime(l.loadMs) && isTime(l.firstFrameMs)), `${scene}: load times`);
+      assert.ok(loads.every((l) => isTime(l.loadMs) && isTime(l.firstFramesMs)), `${scene}: load times`);
       assert.ok(await sceneIs(page, scene), `${scene} is not running after its loads`);
 
       await timedFrames(page, Math.min(30, FRAMES));  // textures in, the first frames' work done
@@ -112,8 +117,8 @@ for (const { scene, markers } of LEVELS) {
 
       const entry = {
         markers,
-        loadMs: { median: round3(median(loads.map((l) => l.loadMs + l.firstFrameMs))),
-          loadSceneMs: round3(median(loads.map((l) => l.loadMs))), firstFrameMs: round3(median(loads.map((l) => l.firstFrameMs))),
+        loadMs: { median: round3(median(loads.map((l) => l.loadMs + l.firstFramesMs))),
+          loadSceneMs: round3(median(loads.map((l) => l.loadMs))), firstFramesMs: round3(median(loads.map((l) => l.firstFramesMs))),
           loads: LOADS, firstWithFetchMs: firstLoadMs },
         refreshMs: { median: round3(median(refreshMs)), rounds: REFRESH_ROUNDS, repeats },
         idleFrameCpuMs: idle,
@@ -121,7 +126,7 @@ for (const { scene, markers } of LEVELS) {
       };
       metrics.levels[scene] = entry;
       t.diagnostic(`${scene} (${markers} markers): load ${entry.loadMs.median} ms (loadScene ${entry.loadMs.loadSceneMs} ms ` +
-        `+ first frame ${entry.loadMs.firstFrameMs} ms; ${firstLoadMs} ms with the files fetched); refresh after one marker ` +
+        `+ first two frames ${entry.loadMs.firstFramesMs} ms; ${firstLoadMs} ms with the files fetched); refresh after one marker ` +
         `moved ${entry.refreshMs.median} ms; idle frame median ${idle.median} ms; drag frame median ${drag.median} ms, ` +
         `p99 ${drag.p99} ms`);
       assert.deepEqual(errors, [], 'console errors');
