@@ -104,30 +104,28 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
   const fits = (figures, label) => {
     const dragPoints = LEVELS.map(([markers, scene]) => [markers, figures[scene].drag?.median]);
     const idlePoints = LEVELS.map(([markers, scene]) => [markers, figures[scene].idle]);
-    const say = (found, what) => {
-      if (!found) return `${what}: ${NOT}`;
-      if (found.under) return `${what}: fewer than ${found.markers} markers (the smallest level already takes the budget)`;
-      if (found.flat) return `${what}: more than ${found.markers} markers (no growth measured)`;
+    const say = (found) => {
+      if (!found) return NOT;
+      if (found.under) return `fewer than ${found.markers} markers (the smallest level already takes the frame)`;
+      if (found.flat) return `more than ${found.markers} markers (no growth measured)`;
       // Past the measured sizes two figures say enough.
       const shown = found.beyond ? Number(found.markers.toPrecision(2)) : found.markers;
-      return `${what}: about ${shown.toLocaleString('en')} markers` +
-        (found.beyond ? ' (extrapolated past the 3,000-marker level, which stays under the budget)' : '');
+      return `about ${shown.toLocaleString('en')} markers${found.beyond ? ' (extrapolated past 3,000)' : ''}`;
     };
-    const s30 = figures.engine_scale_30;
-    const s300 = figures.engine_scale_300;
     const together = (f) => {
       const extra = f.drag?.median - f.idle;
       return Number.isFinite(extra) && extra > 0 ? Math.floor((budget - f.idle) / extra) : NaN;
     };
     const refreshed = (f) => (Number.isFinite(f.refresh) && f.refresh > 0 ? Math.floor(budget / f.refresh) : NaN);
+    const [s30, s300, s3000] = ['engine_scale_30', 'engine_scale_300', 'engine_scale_3000'].map((scene) => figures[scene]);
     return [
-      `- **${label}.** ${say(markersWithin(dragPoints, budget), 'Longest surface (with its following band and both colliders) that can be dragged at 60 Hz')}; ` +
-        `${say(markersWithin(idlePoints, budget), 'markers a level can hold at rest within the frame')} ` +
-        `(3,000 markers at rest: ${num(figures.engine_scale_3000.idle, 2)} ms a frame).`,
-      `  Strips changed in the same frame (one marker each moved, costs added): ${num(together(s30), 0)} strips of 30 markers, ` +
-        `${num(together(s300), 0)} of 300 (their whole frame: refresh, collider rebuild, drawing); counting only the strips' refresh ` +
-        `(no physics), ${num(refreshed(s30), 0)} of 30 markers, ${num(refreshed(s300), 0)} of 300, ` +
-        `${num(refreshed(figures.engine_scale_3000), 0)} of 3,000.`,
+      `- **${label}**`,
+      `  - dragging a marker: a surface with its following band and both colliders stays within the frame up to ` +
+        `${say(markersWithin(dragPoints, budget))};`,
+      `  - at rest: 3,000 markers take ${num(s3000.idle, 2)} ms a frame; ${say(markersWithin(idlePoints, budget))} would fill it;`,
+      `  - strips changed in the same frame, a marker of each moved: ${num(together(s30), 0)} strips of 30 markers or ` +
+        `${num(together(s300), 0)} of 300 (the whole frame: refresh, the colliders' rebuild, drawing); the strips' own refresh ` +
+        `alone: ${num(refreshed(s30), 0)} of 30, ${num(refreshed(s300), 0)} of 300, ${num(refreshed(s3000), 0)} of 3,000.`,
     ];
   };
 
