@@ -72,6 +72,8 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
   const page = Object.fromEntries(LEVELS.map(([, scene]) => [scene, pageLevel(scale, scene)]));
   const native = Object.fromEntries(LEVELS.map(([, scene]) => [scene, nativeLevel(nativeBench, scene)]));
   const pair = (s) => (s ? `${num(s.median)} / ${num(s.p99)}` : NOT);
+  const ms = (v, digits) => (Number.isFinite(v) ? `${num(v, digits)} ms` : NOT);
+  const times = (v) => (Number.isFinite(v) ? `${num(v, 1)}×` : NOT);
   const scaleRows = (figures) => LEVELS.map(([markers, scene, note]) => {
     const f = figures[scene];
     return [`${markers}${note}`, scene, num(f.load, 1), num(f.refresh, 3), pair(f.drag), num(f.idle, 3)];
@@ -83,7 +85,7 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
   const ratioRow = (what, long, short, aim) => {
     const ratio = long / short;
     const verdict = !Number.isFinite(ratio) ? NOT : ratio <= aim ? 'within' : '**over**';
-    return [what, `${num(long, 3)} ms / ${num(short, 3)} ms`, Number.isFinite(ratio) ? `${num(ratio, 1)}×` : NOT, `≤ ${aim}×`, verdict];
+    return [what, `${ms(long, 3)} / ${ms(short, 3)}`, times(ratio), `≤ ${aim}×`, verdict];
   };
   const dragFrameNative = nativeBench('terrain_drag_bench', 'BM_DragFrame');
   const checks = [
@@ -98,6 +100,7 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
   ];
   const refreshAgainstDrag = [page.engine_long_level.refresh / dragRef?.refreshMs.median,
     native.engine_long_level.refresh / msOf(nativeBench('terrain_scale_bench', 'BM_ScaleRefresh/engine_drag'))];
+  const dragAgainstScale30 = [page, native].map((f) => f.engine_long_level.drag?.median / f.engine_scale_30.drag?.median);
 
   // ---- what fits in a 60 Hz frame --------------------------------------------------------------
   const budget = FRAME_BUDGET_MS;
@@ -122,7 +125,7 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
       `- **${label}**`,
       `  - dragging a marker: a surface with its following band and both colliders stays within the frame up to ` +
         `${say(markersWithin(dragPoints, budget))};`,
-      `  - at rest: 3,000 markers take ${num(s3000.idle, 2)} ms a frame; ${say(markersWithin(idlePoints, budget))} would fill it;`,
+      `  - at rest: 3,000 markers take ${ms(s3000.idle, 2)} a frame; ${say(markersWithin(idlePoints, budget))} would fill it;`,
       `  - strips changed in the same frame, a marker of each moved: ${num(together(s30), 0)} strips of 30 markers or ` +
         `${num(together(s300), 0)} of 300 (the whole frame: refresh, the colliders' rebuild, drawing); the strips' own refresh ` +
         `alone: ${num(refreshed(s30), 0)} of 30, ${num(refreshed(s300), 0)} of 300, ${num(refreshed(s3000), 0)} of 3,000.`,
@@ -142,12 +145,14 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
       table(head, scaleRows(page)), '',
       'Native (Google Benchmark, the engine started as the page starts it, a recording device):', '',
       table(head, scaleRows(native)), '',
-      `The first load in the page, its files fetched: ${LEVELS.map(([m, scene]) => `${m} markers ${num(page[scene].firstWithFetch, 0)} ms`).join(', ')}.`],
+      `The first load in the page, its files fetched: ${LEVELS.map(([m, scene]) => `${m} markers ${ms(page[scene].firstWithFetch, 0)}`).join(', ')}.`],
     ['Scale: the long level against 30 markers',
       'The 2,000-marker long level against a 30-marker level, in the same run, as ratios:', '',
       table(['check', 'figures', 'ratio', 'aim', ''], checks), '',
       `The long level's refresh against engine_drag's 30-marker surface (smoothness 16, a follower fill) instead: ` +
-        `${num(refreshAgainstDrag[0], 1)}× in the page, ${num(refreshAgainstDrag[1], 1)}× natively.`],
+        `${times(refreshAgainstDrag[0])} in the page, ${times(refreshAgainstDrag[1])} natively. Its drag frame against ` +
+        `engine_scale_30's (the same level at 30 markers: band, both colliders, balls): ${times(dragAgainstScale30[0])} in the page, ` +
+        `${times(dragAgainstScale30[1])} natively.`],
     ['What fits in a 60 Hz frame on this machine',
       `Derived from the scale table above: a frame at 60 Hz has ${num(budget, 1)} ms. Method: the drag-frame and idle-frame medians ` +
       'of the four levels, joined by straight lines between the measured sizes (continued past the largest when all are under ' +
