@@ -106,6 +106,7 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
   const budget = FRAME_BUDGET_MS;
   const fits = (figures, label) => {
     const dragPoints = LEVELS.map(([markers, scene]) => [markers, figures[scene].drag?.median]);
+    const dragP99Points = LEVELS.map(([markers, scene]) => [markers, figures[scene].drag?.p99]);
     const idlePoints = LEVELS.map(([markers, scene]) => [markers, figures[scene].idle]);
     const say = (found) => {
       if (!found) return NOT;
@@ -124,7 +125,8 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
     return [
       `- **${label}**`,
       `  - dragging a marker: a surface with its following band and both colliders stays within the frame up to ` +
-        `${say(markersWithin(dragPoints, budget))};`,
+        `${say(markersWithin(dragPoints, budget))} in the median frame, up to ${say(markersWithin(dragP99Points, budget))} ` +
+        'in the slowest 1 % (p99);',
       `  - at rest: 3,000 markers take ${ms(s3000.idle, 2)} a frame; ${say(markersWithin(idlePoints, budget))} would fill it;`,
       `  - strips changed in the same frame, a marker of each moved: ${num(together(s30), 0)} strips of 30 markers or ` +
         `${num(together(s300), 0)} of 300 (the whole frame: refresh, the colliders' rebuild, drawing); the strips' own refresh ` +
@@ -155,7 +157,7 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
         `${times(dragAgainstScale30[1])} natively.`],
     ['What fits in a 60 Hz frame on this machine',
       `Derived from the scale table above: a frame at 60 Hz has ${num(budget, 1)} ms. Method: the drag-frame and idle-frame medians ` +
-      'of the four levels, joined by straight lines between the measured sizes (continued past the largest when all are under ' +
+      '(and the drag frames\' p99) of the four levels, joined by straight lines between the measured sizes (continued past the largest when all are under ' +
       'the budget); the number of markers where the line reaches the budget. For several strips changing in one frame: ' +
       '(budget − the idle frame) / (the drag frame − the idle frame) of that size, i.e. each more strip pays what dragging one ' +
       'adds; and the budget / the refresh alone (the strips\' own work, without the physics world\'s rebuild of their colliders). ' +
