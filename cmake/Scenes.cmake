@@ -16,8 +16,9 @@ set(VORLANE_DEMO_SCENES scene_START scene_BASE1 scene_BASE2 scene_HILLCLIMB scen
 # The bundle "examples" (webapp/assets/examples/config.json): shipped, offered by the studio's Open
 # list, not by the demo's menu; written by demo/scenes/make_examples.py and baked as the demo's.
 set(VORLANE_EXAMPLE_SCENES example_terrain_tools)
-set(VORLANE_ENGINE_SCENES engine_test engine_bench engine_drag engine_long_level engine_hostile engine_deep)
-set(_baked_engine_scenes engine_drag engine_long_level)
+set(VORLANE_ENGINE_SCENES engine_test engine_bench engine_drag engine_long_level engine_hostile engine_deep
+    engine_scale_30 engine_scale_300 engine_scale_3000)
+set(_baked_engine_scenes engine_drag engine_long_level engine_scale_30 engine_scale_300 engine_scale_3000)
 set(_copied_engine_scenes engine_test engine_bench engine_hostile engine_deep)
 
 if(VORLANE_WASM)

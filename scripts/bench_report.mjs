@@ -3,13 +3,14 @@
 //   node scripts/bench_report.mjs <bench folder> <page output folder>
 //
 // <bench folder> (build/bench) holds machine-start.json and the native programs' Google Benchmark
-// JSON (<program>.json); <page output folder> (tests/e2e/output) the page runs' metrics-engine.json
-// and metrics-scenes.json. Writes <bench folder>/report.md and prints its path. A figure whose
+// JSON (<program>.json); <page output folder> (tests/e2e/output) the page runs' metrics-engine.json,
+// metrics-scenes.json and metrics-scale.json. Writes <bench folder>/report.md and prints its path. A figure whose
 // input is missing reads "not measured"; nothing here measures anything but the machine's load.
 import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { basename, join } from 'node:path';
 import { startupAgainstFloor } from './bench_report_startup.mjs';
+import { scaleSections } from './bench_scale_report.mjs';
 
 const [benchDir, pageDir] = process.argv.slice(2);
 if (!benchDir || !pageDir) {
@@ -30,6 +31,7 @@ function readJson(path) {
 const machine = readJson(join(benchDir, 'machine-start.json')) ?? {};
 const page = readJson(join(pageDir, 'metrics-engine.json')) ?? {};
 const scenes = readJson(join(pageDir, 'metrics-scenes.json')) ?? {};
+const scale = readJson(join(pageDir, 'metrics-scale.json'));
 /** Native results by program name: { context, benchmarks }. */
 const native = Object.fromEntries(readdirSync(benchDir).filter((f) => f.endsWith('.json') && f !== 'machine-start.json')
   .map((f) => [basename(f, '.json'), readJson(join(benchDir, f))]).filter(([, v]) => v?.benchmarks));
@@ -178,6 +180,8 @@ section('Frames per scene (ms, median / p99)',
   `The long level (engine_long_level): page loadScene → running ${page.longLevel ? `${page.longLevel.loadMs.first} ms with its files fetched, ${page.longLevel.loadMs.again} ms again` : NOT}; ` +
     `native load (BM_LongLevelLoad) ${withUnit(num(nativeTime('terrain_drag_bench', 'BM_LongLevelLoad', 'ms'), 1), 'ms')}, ` +
     `drag frame ${withUnit(frames(longNative), 'ms')}, frame with no marker moved ${withUnit(frames(longStill), 'ms')} (median / p99).`);
+
+for (const [title, ...lines] of scaleSections({ scale, nativeBench, num, table, NOT })) section(title, ...lines);
 
 const sw = page.sceneSwitches;
 const memRow = (key, f = (v) => v) => [key, f(sw.before[key]), f(sw.after[key])];

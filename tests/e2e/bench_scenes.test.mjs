@@ -20,6 +20,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { openPage, waitFor, outputDir, openSuite, closeSuite, noEngine, root, sceneIs,
   enterScene as enterSceneWithin } from './lib.mjs';
+import { timedFrames, summary } from './bench_lib.mjs';
 
 const FRAMES = Math.min(600, Number(process.env.VORLANE_BENCH_FRAMES) || 10);
 const REPEATS = Number(process.env.VORLANE_BENCH_REPEATS) || 3;
@@ -72,29 +73,6 @@ function pathsWith(type) {
   };
   for (const child of window.cc.director.getScene().children) walk(child);
   return paths;
-}
-
-/** CPU time of `count` frames; with `markerPath`, that marker is moved before each of them. */
-function timedFrames(page, count, markerPath = null) {
-  return page.evaluate(([n, path]) => new Promise((done) => {
-    const marker = path ? window.cc.find(path) : null;
-    const start = marker?.position;
-    let frame = 0;
-    const tick = () => {
-      if (frame === n) return done(window.cc.debug.frameStats().slice(-n));
-      if (marker) marker.position = { x: start.x, y: start.y + 40 * Math.sin(frame / 10), z: 0 };
-      ++frame;
-      requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  }), [count, markerPath]);
-}
-
-function summary(samples) {
-  const s = [...samples].sort((a, b) => a - b);
-  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
-  const round = (v) => Math.round(v * 1000) / 1000;
-  return { frames: s.length, median: round(at(0.5)), p99: round(at(0.99)), max: round(s[s.length - 1]) };
 }
 
 const isTime = (ms) => Number.isFinite(ms) && ms >= 0;

@@ -108,7 +108,7 @@ export async function openSuite({ testBundle = false } = {}) {
 
 /**
  * Reads the bundle "tests" into the open page, so that its scenes (engine_test, engine_bench,
- * engine_drag, engine_long_level, engine_hostile, engine_deep) load by name; the server must serve it (testBundle).
+ * engine_drag, engine_long_level, engine_scale_30|300|3000, engine_hostile, engine_deep) load by name; the server must serve it (testBundle).
  */
 export async function loadTestBundle(page) {
   await waitFor('window.cc', () => page.evaluate(() => typeof window.cc === 'object'), { timeoutMs: 15000, intervalMs: 20 });

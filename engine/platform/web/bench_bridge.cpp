@@ -1,7 +1,11 @@
 // Timing entries of the page for the benchmark report (scripts/bench.sh), reached as
-// cc.debug.module.benchRefresh / benchFill:
+// cc.debug.module.benchRefresh / benchMarkerMove / benchFill:
 //
 //   benchRefresh(nodePath, repeats)  ms per Vorlane::_refreshAll of the node's strip
+//   benchMarkerMove(markerPath, repeats)  ms per refresh after that one marker moved: the marker
+//                                    moved up or down as the drag benchmarks move it, then its
+//                                    strip's update and its followers' (terrain/marker_move_refresh.h);
+//                                    the marker is put back afterwards
 //   benchFill(nodePath, repeats)     {refreshMs, triangulateMs, vertices, triangles} of the node's
 //                                    MeshSprite: its whole rebuild, and its ear clipping alone
 //                                    (what earcut's JS is timed against on the same ring)
@@ -13,6 +17,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/app/node_path.h"
@@ -21,6 +26,7 @@
 #include "engine/platform/web/page_engine.h"
 #include "geometry/builders/mesh_sprite_builder.h"
 #include "geometry/components/mesh_sprite.h"
+#include "terrain/marker_move_refresh.h"
 #include "terrain/vorlane.h"
 
 namespace vl::web {
@@ -58,6 +64,23 @@ val benchRefresh(const std::string& path, int repeats) {
   return val(msPerCall(clampRepeats(repeats), [&] { strip->_refreshAll(); }));
 }
 
+val benchMarkerMove(const std::string& path, int repeats) {
+  Node* marker = findNodeByPath(pageEngine().director().getScene(), path);
+  const std::vector<Vorlane*> strips = marker ? stripsMovedWith(*marker) : std::vector<Vorlane*>{};
+  if (strips.empty()) {
+    warn("benchMarkerMove: no marker of a Vorlane at '", path, "'");
+    return val::null();
+  }
+  const Vec3 start = marker->position();
+  int frame = 0;
+  const double ms = msPerCall(clampRepeats(repeats), [&] {
+    ++frame;
+    moveMarkerAndRefresh(*marker, {start.x, start.y + 40 * std::sin(static_cast<float>(frame) / 10), start.z}, strips);
+  });
+  moveMarkerAndRefresh(*marker, start, strips);
+  return val(ms);
+}
+
 val benchFill(const std::string& path, int repeats) {
   auto* fill = componentAt<MeshSprite>(path, "benchFill");
   if (!fill) return val::null();
@@ -78,5 +101,6 @@ val benchFill(const std::string& path, int repeats) {
 EMSCRIPTEN_BINDINGS(vorlane_bench_bridge) {
   using namespace vl::web;
   emscripten::function("benchRefresh", guarded<&benchRefresh>);
+  emscripten::function("benchMarkerMove", guarded<&benchMarkerMove>);
   emscripten::function("benchFill", guarded<&benchFill>);
 }

@@ -11,6 +11,8 @@ engine_drag   a long hill surface (30 control points over 6000 px) with a follow
               markers the benchmark drags every frame
 engine_long_level  a long level to measure: a hilly surface of 2000 markers 50 px apart (about
               100,000 px), a ground band following it, both with colliders, and balls dropped on it
+engine_scale_30, engine_scale_300, engine_scale_3000  the same level with 30, 300 and 3000 markers
+              (about 1,500, 15,000 and 150,000 px), for the benchmark report's scale table
 engine_hostile  node entries and values a broken scene file may hold (a numeric name, layers and
               angles out of range, a strip with a mode, step count and thickness it refuses)
 engine_deep   5000 nodes nested one in the other
@@ -203,13 +205,14 @@ def long_level_height(x):
     return -120 + 110 * math.sin(x / 900) + 45 * math.sin(x / 370 + 1) + 12 * math.sin(x / 97)
 
 
-def long_level_points():
+def long_level_points(markers):
     return [(f"gizmo_{i + 1}", (ms.r(-600 + LONG_LEVEL_SPACING * i), ms.r(long_level_height(-600 + LONG_LEVEL_SPACING * i))))
-            for i in range(LONG_LEVEL_MARKERS)]
+            for i in range(markers)]
 
 
-def engine_long_level():
-    p = "elong"
+def long_level(name, prefix, markers):
+    """The long level's surface with `markers` markers, its following ground band and balls."""
+    p = prefix
     cam_id, cam = camera(p + ".Camera", "Camera", 360, MAIN_MASK, 0, ms.CLEAR_SOLID_COLOUR)
     surface_id = p + ".surface"
     _, fill = ms.terrain(p, "fill", "fill", (0, 0, 0), {
@@ -221,12 +224,24 @@ def engine_long_level():
         "_renderMode": ms.TANGENT_MODE_CENTER, "_renderUVMode": ms.UV_REPEAT_LENGTH,
         "_spFrame": ms.frame("terrain-surface"), "_physcisOnOff": True, "_editWhenRun": True,
         "_gizmoColor": ms.ORANGE_MARKER,
-    }, long_level_points(), collider=True)
+    }, long_level_points(markers), collider=True)
     # Dropped from 150 px over the hills in the first screen.
     balls = [ms.star_ball(p, f"ball{i}", (ms.r(-400 + 200 * i), ms.r(long_level_height(-400 + 200 * i) + 150), 0), 30)
              for i in range(LONG_LEVEL_BALLS)]
     canvas = ms.scene_canvas(p, [cam, fill, surface] + balls, cam_id)
-    return {"name": "engine_long_level", "nodes": [canvas]}
+    return {"name": name, "nodes": [canvas]}
+
+
+def engine_long_level():
+    return long_level("engine_long_level", "elong", LONG_LEVEL_MARKERS)
+
+
+# The scale table's levels: the long level's generator at other lengths.
+SCALE_MARKERS = (30, 300, 3000)
+
+
+def scale_level(markers):
+    return lambda: long_level(f"engine_scale_{markers}", f"escale{markers}", markers)
 
 
 # ---- engine_hostile, engine_deep --------------------------------------------------------------
@@ -261,6 +276,7 @@ def engine_deep():
 
 SCENES = {"engine_test": engine_test, "engine_bench": engine_bench, "engine_drag": engine_drag,
           "engine_long_level": engine_long_level,
+          **{f"engine_scale_{n}": scale_level(n) for n in SCALE_MARKERS},
           "engine_hostile": engine_hostile, "engine_deep": engine_deep}
 
 
