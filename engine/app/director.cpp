@@ -120,12 +120,21 @@ void Director::removePersistRootNode(Node* node) {
 
 namespace {
 
-void forEachLiveComponent(Node& scene, const std::function<void(Component&)>& fn) {
-  scene.walk([&](Node& n) {
-    if (!n.activeInHierarchy() || n.pendingDestroy()) return;
-    for (auto& c : std::vector(n.components()))
+// The node first, then its children, as Node::walk visits them. A component's call may change
+// the tree: the child list is copied before it is visited (as walk does) and each component is
+// held while it runs; components added to a node during its pass wait for the next one. Leaves
+// (most nodes of a long level) copy nothing.
+template <class Fn> void forEachLiveComponent(Node& n, const Fn& fn) {
+  if (n.activeInHierarchy() && !n.pendingDestroy()) {
+    const auto& components = n.components();
+    for (size_t i = 0, count = components.size(); i < count && i < components.size(); ++i) {
+      const std::shared_ptr<Component> c = components[i];
       if (c->enabledInHierarchy()) fn(*c);
-  });
+    }
+  }
+  if (n.children().empty()) return;
+  const auto children = n.children();
+  for (const auto& child : children) forEachLiveComponent(*child, fn);
 }
 
 }  // namespace
