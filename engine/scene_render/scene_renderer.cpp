@@ -202,6 +202,16 @@ void SceneRenderer::releaseDead() {
 }
 
 void SceneRenderer::drawSprite(Sprite& sprite, float opacity) {
+  // Every sprite's geometry fills its content rectangle: one wholly out of view is left before
+  // its vertices are made.
+  if (const auto* t = sprite.node()->getComponent<UITransform>()) {
+    const Rect r = t->localRect();
+    const Mat4& world = sprite.node()->worldMatrix();
+    const Vec3 corners[4] = {world.transformPoint({r.x, r.y, 0}), world.transformPoint({r.x + r.width, r.y, 0}),
+                             world.transformPoint({r.x, r.y + r.height, 0}),
+                             world.transformPoint({r.x + r.width, r.y + r.height, 0})};
+    if (outsideView(corners)) return;
+  }
   const SpriteGeometry g = sprite.buildGeometry();
   if (g.positions.empty()) return;
   const auto& frame = sprite.spriteFrame();
@@ -212,7 +222,6 @@ void SceneRenderer::drawSprite(Sprite& sprite, float opacity) {
   std::vector<gfx::SpriteVertex>& v = spriteVertices_;
   v.resize(g.positions.size());
   for (size_t i = 0; i < v.size(); ++i) v[i] = {world.transformPoint(toVec3(g.positions[i])), g.uvs[i], color};
-  if (outsideView(v)) return;
   drawDynamic(*device_, v, g.indices, tex);
   ++stats_.sprites;
 }
@@ -284,19 +293,19 @@ SceneRenderer::DrawKind SceneRenderer::drawKind(Component& c) {
   });
 }
 
-bool SceneRenderer::outsideView(std::span<const gfx::SpriteVertex> vertices) const {
-  // All vertices beyond one edge of the camera's clip rectangle: nothing of the item reaches the
+bool SceneRenderer::outsideView(std::span<const Vec3> points) const {
+  // All points beyond one edge of the camera's clip rectangle: nothing of the item reaches the
   // viewport, so leaving it out draws the same picture.
   bool left = true, right = true, below = true, above = true;
-  for (const auto& v : vertices) {
-    const Vec3 p = viewProjection_.transformPoint(v.position);
+  for (const Vec3& world : points) {
+    const Vec3 p = viewProjection_.transformPoint(world);
     left = left && p.x < -1;
     right = right && p.x > 1;
     below = below && p.y < -1;
     above = above && p.y > 1;
     if (!(left || right || below || above)) return false;
   }
-  return !vertices.empty();
+  return !points.empty();
 }
 
 void SceneRenderer::drawNode(Node& node, float opacity) {

@@ -98,8 +98,8 @@ class SceneRenderer {
   gfx::MeshId meshId(const std::shared_ptr<Mesh>& mesh);
   enum class DrawKind : uint8_t { None, Sprite, Label, Mesh, Debug };
   DrawKind drawKind(Component& c);
-  /// True when every vertex (world space) lies beyond the same edge of the current camera's view.
-  bool outsideView(std::span<const gfx::SpriteVertex> vertices) const;
+  /// True when every point (world space) lies beyond the same edge of the current camera's view.
+  bool outsideView(std::span<const Vec3> points) const;
   void drawNode(Node& node, float opacity);
   void drawSprite(Sprite& sprite, float opacity);
   void drawLabel(Label& label, float opacity);
