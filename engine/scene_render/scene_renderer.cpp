@@ -204,7 +204,7 @@ void SceneRenderer::releaseDead() {
 void SceneRenderer::drawSprite(Sprite& sprite, float opacity) {
   // Every sprite's geometry fills its content rectangle: one wholly out of view is left before
   // its vertices are made.
-  if (const auto* t = sprite.node()->getComponent<UITransform>()) {
+  if (const UITransform* t = transformOf(*sprite.node())) {
     const Rect r = t->localRect();
     const Mat4& world = sprite.node()->worldMatrix();
     const Vec3 corners[4] = {world.transformPoint({r.x, r.y, 0}), world.transformPoint({r.x + r.width, r.y, 0}),
@@ -291,6 +291,13 @@ SceneRenderer::DrawKind SceneRenderer::drawKind(Component& c) {
     if (dynamic_cast<const DebugShapes*>(&k)) return DrawKind::Debug;
     return DrawKind::None;
   });
+}
+
+const UITransform* SceneRenderer::transformOf(const Node& node) {
+  // As Node::getComponent, the classes told apart once.
+  for (const auto& c : node.components())
+    if (const UITransform* t = asTransform_(*c); t && !c->pendingDestroy()) return t;
+  return nullptr;
 }
 
 bool SceneRenderer::outsideView(std::span<const Vec3> points) const {

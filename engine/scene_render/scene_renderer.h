@@ -47,6 +47,7 @@ class Label;
 class MeshRenderer;
 class DebugShapes;
 class View;
+class UITransform;
 
 class SceneRenderer {
  public:
@@ -98,6 +99,7 @@ class SceneRenderer {
   gfx::MeshId meshId(const std::shared_ptr<Mesh>& mesh);
   enum class DrawKind : uint8_t { None, Sprite, Label, Mesh, Debug };
   DrawKind drawKind(Component& c);
+  const UITransform* transformOf(const Node& node);
   /// True when every point (world space) lies beyond the same edge of the current camera's view.
   bool outsideView(std::span<const Vec3> points) const;
   void drawNode(Node& node, float opacity);
@@ -114,6 +116,7 @@ class SceneRenderer {
   LabelRasterizer labelRasterizer_;
   FrameStats stats_;
   ClassAnswers<DrawKind> drawKinds_;
+  ComponentCast<UITransform> asTransform_;
   Mat4 viewProjection_;                         // the current camera's world → clip transform
   std::vector<gfx::SpriteVertex> spriteVertices_;  // reused from sprite to sprite
 };
