@@ -3,6 +3,7 @@
 // Editing listens to its markers instead: each marker's transform-changed event says that it
 // moved (whoever moved it), so a frame in which no marker moved costs a walk over the children
 // and nothing else: no marker is styled, turned or compared.
+#include "engine/core/component_cast.h"
 #include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
@@ -25,10 +26,17 @@ PointList Vorlane::positionsOf(const std::vector<Node*>& markers) {
 
 PointStyles Vorlane::stylesOf(const std::vector<Node*>& markers) {
   PointStyles out;
+  // Asked on every frame a marker moved: the classes are told apart once, not per marker.
+  ComponentCast<VorlanePoint> asPoint;
   for (std::size_t i = 0; i < markers.size(); ++i)
-    if (const auto* point = markers[i]->getComponent<VorlanePoint>(); point && !(point->style() == PointStyle{})) {
-      out.resize(markers.size());
-      out[i] = point->style();
+    for (const auto& c : markers[i]->components()) {
+      const VorlanePoint* point = asPoint(*c);
+      if (!point || c->pendingDestroy()) continue;
+      if (!(point->style() == PointStyle{})) {
+        out.resize(markers.size());
+        out[i] = point->style();
+      }
+      break;
     }
   return trimmedStyles(std::move(out));
 }

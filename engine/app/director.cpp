@@ -120,12 +120,23 @@ void Director::removePersistRootNode(Node* node) {
 
 namespace {
 
-void forEachLiveComponent(Node& scene, const std::function<void(Component&)>& fn) {
-  scene.walk([&](Node& n) {
-    if (!n.activeInHierarchy() || n.pendingDestroy()) return;
-    for (auto& c : std::vector(n.components()))
+// Calls fn for each component `wants` that is enabled in the hierarchy: the node first, then its
+// children, as Node::walk visits them. A component's call may change the tree: the child list is
+// copied before it is visited (as walk does) and each component is held while it runs;
+// components added to a node during its pass wait for the next one. Leaves (most nodes of a
+// long level) copy nothing, and components `wants` passes over cost a flag test.
+template <class Wants, class Fn> void forEachLiveComponent(Node& n, const Wants& wants, const Fn& fn) {
+  if (n.activeInHierarchy() && !n.pendingDestroy()) {
+    const auto& components = n.components();
+    for (size_t i = 0, count = components.size(); i < count && i < components.size(); ++i) {
+      if (!wants(*components[i])) continue;
+      const std::shared_ptr<Component> c = components[i];
       if (c->enabledInHierarchy()) fn(*c);
-  });
+    }
+  }
+  if (n.children().empty()) return;
+  const auto children = n.children();
+  for (const auto& child : children) forEachLiveComponent(*child, wants, fn);
 }
 
 }  // namespace
@@ -148,13 +159,13 @@ void Director::stepFrame(float dt) {
   if (systems_.dispatchInput) systems_.dispatchInput();
   if (scene_) {
     auto scene = scene_;
-    forEachLiveComponent(*scene, [](Component& c) { ComponentLifecycle::startIfNeeded(c); });
-    forEachLiveComponent(*scene, [dt](Component& c) {
-      if (ComponentLifecycle::started(c)) ComponentLifecycle::update(c, dt);
-    });
-    forEachLiveComponent(*scene, [dt](Component& c) {
-      if (ComponentLifecycle::started(c)) ComponentLifecycle::lateUpdate(c, dt);
-    });
+    using L = ComponentLifecycle;
+    forEachLiveComponent(*scene, [](const Component& c) { return !L::started(c); },
+                         [](Component& c) { L::startIfNeeded(c); });
+    forEachLiveComponent(*scene, [](const Component& c) { return L::started(c) && L::mayUpdate(c); },
+                         [dt](Component& c) { L::update(c, dt); });
+    forEachLiveComponent(*scene, [](const Component& c) { return L::started(c) && L::mayLateUpdate(c); },
+                         [dt](Component& c) { L::lateUpdate(c, dt); });
   }
   if (systems_.stepPhysics) systems_.stepPhysics(dt);
   engine_.scheduler().tick(dt);

@@ -55,6 +55,10 @@ void ComponentLifecycle::disable(Component& c) {
   c.onDisable();
 }
 
+void Component::update(float) { noUpdate_ = true; }
+
+void Component::lateUpdate(float) { noLateUpdate_ = true; }
+
 void ComponentLifecycle::startIfNeeded(Component& c) {
   if (c.started_ || c.destroyed_) return;
   c.started_ = true;

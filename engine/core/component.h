@@ -67,8 +67,11 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onLoad() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update(float dt) {}
-  virtual void lateUpdate(float dt) {}
+  // The base versions do nothing and note that the class has no such per-frame work, so the
+  // director stops visiting the component for it (a long level's thousands of markers cost
+  // nothing per frame). An override therefore never calls them.
+  virtual void update(float dt);
+  virtual void lateUpdate(float dt);
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
@@ -85,6 +88,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool destroyRequested_ = false;
   bool destroyed_ = false;
+  bool noUpdate_ = false;      // the base update() ran: the class has none
+  bool noLateUpdate_ = false;  // likewise lateUpdate()
 };
 
 /// The director's access to the protected lifecycle hooks, kept in one place.
@@ -97,6 +102,9 @@ struct ComponentLifecycle {
   static void lateUpdate(Component& c, float dt) { c.lateUpdate(dt); }
   static void destroy(Component& c);
   static bool started(const Component& c) { return c.started_; }
+  /// False once the component showed that its class has no update (lateUpdate).
+  static bool mayUpdate(const Component& c) { return !c.noUpdate_; }
+  static bool mayLateUpdate(const Component& c) { return !c.noLateUpdate_; }
   static bool loaded(const Component& c) { return c.loaded_; }
 };
 

@@ -202,6 +202,16 @@ void SceneRenderer::releaseDead() {
 }
 
 void SceneRenderer::drawSprite(Sprite& sprite, float opacity) {
+  // Every sprite's geometry fills its content rectangle: one wholly out of view is left before
+  // its vertices are made.
+  if (const UITransform* t = transformOf(*sprite.node())) {
+    const Rect r = t->localRect();
+    const Mat4& world = sprite.node()->worldMatrix();
+    const Vec3 corners[4] = {world.transformPoint({r.x, r.y, 0}), world.transformPoint({r.x + r.width, r.y, 0}),
+                             world.transformPoint({r.x, r.y + r.height, 0}),
+                             world.transformPoint({r.x + r.width, r.y + r.height, 0})};
+    if (outsideView(corners)) return;
+  }
   const SpriteGeometry g = sprite.buildGeometry();
   if (g.positions.empty()) return;
   const auto& frame = sprite.spriteFrame();
@@ -209,7 +219,8 @@ void SceneRenderer::drawSprite(Sprite& sprite, float opacity) {
   const gfx::TextureId tex = textureId(frame->texture);
   const Mat4& world = sprite.node()->worldMatrix();
   const Color color = withOpacity(sprite.color(), opacity);
-  std::vector<gfx::SpriteVertex> v(g.positions.size());
+  std::vector<gfx::SpriteVertex>& v = spriteVertices_;
+  v.resize(g.positions.size());
   for (size_t i = 0; i < v.size(); ++i) v[i] = {world.transformPoint(toVec3(g.positions[i])), g.uvs[i], color};
   drawDynamic(*device_, v, g.indices, tex);
   ++stats_.sprites;
@@ -270,13 +281,53 @@ void SceneRenderer::drawDebug(DebugShapes& shapes, float opacity) {
   ++stats_.debugShapes;
 }
 
+SceneRenderer::DrawKind SceneRenderer::drawKind(Component& c) {
+  // Found once per class with dynamic_cast (subclasses draw as their base), then looked up: a
+  // scene of thousands of nodes would otherwise spend its frame comparing type names.
+  return drawKinds_.get(c, [](const Component& k) {
+    if (dynamic_cast<const Sprite*>(&k)) return DrawKind::Sprite;
+    if (dynamic_cast<const Label*>(&k)) return DrawKind::Label;
+    if (dynamic_cast<const MeshRenderer*>(&k)) return DrawKind::Mesh;
+    if (dynamic_cast<const DebugShapes*>(&k)) return DrawKind::Debug;
+    return DrawKind::None;
+  });
+}
+
+const UITransform* SceneRenderer::transformOf(const Node& node) {
+  // As Node::getComponent, the classes told apart once.
+  for (const auto& c : node.components())
+    if (const UITransform* t = asTransform_(*c); t && !c->pendingDestroy()) return t;
+  return nullptr;
+}
+
+bool SceneRenderer::outsideView(std::span<const Vec3> points) const {
+  // All points beyond one edge of the camera's clip rectangle: nothing of the item reaches the
+  // viewport, so leaving it out draws the same picture.
+  bool left = true, right = true, below = true, above = true;
+  for (const Vec3& world : points) {
+    const Vec3 p = viewProjection_.transformPoint(world);
+    left = left && p.x < -1;
+    right = right && p.x > 1;
+    below = below && p.y < -1;
+    above = above && p.y > 1;
+    if (!(left || right || below || above)) return false;
+  }
+  return !points.empty();
+}
+
 void SceneRenderer::drawNode(Node& node, float opacity) {
-  for (const auto& c : std::vector(node.components())) {
-    if (!c->enabled() || c->pendingDestroy()) continue;
-    if (auto* s = dynamic_cast<Sprite*>(c.get())) drawSprite(*s, opacity);
-    else if (auto* l = dynamic_cast<Label*>(c.get())) drawLabel(*l, opacity);
-    else if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) drawMesh(*m, opacity);
-    else if (auto* d = dynamic_cast<DebugShapes*>(c.get())) drawDebug(*d, opacity);
+  const auto& components = node.components();
+  // Components are not added or removed while drawing; the count is taken once all the same.
+  for (size_t i = 0, n = components.size(); i < n && i < components.size(); ++i) {
+    Component& c = *components[i];
+    if (!c.enabled() || c.pendingDestroy()) continue;
+    switch (drawKind(c)) {
+      case DrawKind::Sprite: drawSprite(static_cast<Sprite&>(c), opacity); break;
+      case DrawKind::Label: drawLabel(static_cast<Label&>(c), opacity); break;
+      case DrawKind::Mesh: drawMesh(static_cast<MeshRenderer&>(c), opacity); break;
+      case DrawKind::Debug: drawDebug(static_cast<DebugShapes&>(c), opacity); break;
+      case DrawKind::None: break;
+    }
   }
 }
 
@@ -291,6 +342,7 @@ void SceneRenderer::renderScene(Node& scene) {
     if (cam->clearsColor()) pass.clearColor = cam->clearColor();
     pass.view = cam->cameraToWorld().affineInverse();
     pass.proj = gfx::orthoProjection(cam->effectiveOrthoHeight(), aspect, cam->_near, cam->_far);
+    viewProjection_ = pass.proj * pass.view;
     pass.label = cam->node()->name();
     device_->beginCamera(pass);
     ++stats_.cameras;

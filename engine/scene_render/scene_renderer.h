@@ -12,6 +12,8 @@
 //                draws the mesh textured with mainTexture and tinted by the opacity; no material
 //                or no mesh → not drawn
 //   DebugShapes  world-space lines and fills, untextured
+// A sprite whose corners all lie beyond one edge of the camera's view is left out (it would draw
+// nothing): a long level's thousands of markers cost what is on screen.
 // Textures and meshes are uploaded on first use and kept in step with their assets (pixels,
 // sampler state, a mesh's revision: updated on the device, not created anew); GPU copies of
 // assets that died or of destroyed meshes are released.
@@ -23,8 +25,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/math.h"
 #include "engine/core/node.h"
 #include "engine/render/render_types.h"
@@ -42,6 +47,7 @@ class Label;
 class MeshRenderer;
 class DebugShapes;
 class View;
+class UITransform;
 
 class SceneRenderer {
  public:
@@ -91,6 +97,11 @@ class SceneRenderer {
   /// Device id for the mesh (uploaded on first use, refilled in place when its revision moved
   /// on); 0 for a destroyed or empty mesh.
   gfx::MeshId meshId(const std::shared_ptr<Mesh>& mesh);
+  enum class DrawKind : uint8_t { None, Sprite, Label, Mesh, Debug };
+  DrawKind drawKind(Component& c);
+  const UITransform* transformOf(const Node& node);
+  /// True when every point (world space) lies beyond the same edge of the current camera's view.
+  bool outsideView(std::span<const Vec3> points) const;
   void drawNode(Node& node, float opacity);
   void drawSprite(Sprite& sprite, float opacity);
   void drawLabel(Label& label, float opacity);
@@ -104,6 +115,10 @@ class SceneRenderer {
   std::unordered_map<const Mesh*, MeshEntry> meshes_;
   LabelRasterizer labelRasterizer_;
   FrameStats stats_;
+  ClassAnswers<DrawKind> drawKinds_;
+  ComponentCast<UITransform> asTransform_;
+  Mat4 viewProjection_;                         // the current camera's world → clip transform
+  std::vector<gfx::SpriteVertex> spriteVertices_;  // reused from sprite to sprite
 };
 
 }  // namespace vl

@@ -2,35 +2,61 @@
 
 #include <algorithm>
 
+#include "engine/core/component_cast.h"
 #include "engine/ui/ui_opacity.h"
 
 namespace vl {
 namespace {
 
-void visitNode(Node& n, uint32_t visibility, float opacity, const std::function<void(Node&, float)>& visit) {
-  if (!n.active() || n.pendingDestroy() || !n.isValid()) return;
-  if (auto* o = n.getComponent<UIOpacity>(); o && o->enabled()) opacity *= o->factor();
-  if (n.layer() & visibility) visit(n, opacity);
-  // Copy: a visitor may not change the tree, but keep iteration safe against it anyway.
-  for (const auto& child : std::vector(n.children())) visitNode(*child, visibility, opacity, visit);
-}
+struct DrawnNodeVisit {
+  uint32_t visibility;
+  const std::function<void(Node&, float)>& visit;
+  ComponentCast<UIOpacity> asOpacity;
+
+  void node(Node& n, float opacity) {
+    if (!n.active() || n.pendingDestroy() || !n.isValid()) return;
+    for (const auto& c : n.components())
+      if (UIOpacity* o = asOpacity(*c); o && !c->pendingDestroy()) {
+        if (o->enabled()) opacity *= o->factor();
+        break;
+      }
+    if (n.layer() & visibility) visit(n, opacity);
+    // By index, each child held while it is visited: a visitor may not change the tree, and an
+    // iteration kept safe against it costs no copy of every child list.
+    const auto& children = n.children();
+    for (size_t i = 0; i < children.size(); ++i) {
+      const std::shared_ptr<Node> child = children[i];
+      node(*child, opacity);
+    }
+  }
+};
 
 }  // namespace
 
 std::vector<Camera*> camerasByPriority(Node& scene) {
   std::vector<Camera*> cams;
-  scene.walk([&](Node& n) {
-    if (!n.activeInHierarchy() || n.pendingDestroy()) return;
-    for (auto* c : n.getComponents<Camera>())
-      if (c->enabled()) cams.push_back(c);
-  });
+  ComponentCast<Camera> asCamera;
+  // Depth-first, node before children; an inactive node's subtree is inactive too.
+  const auto visit = [&](const auto& self, Node& n) -> void {
+    if (!n.active()) return;
+    if (!n.pendingDestroy())
+      for (const auto& c : n.components())
+        if (Camera* cam = asCamera(*c); cam && !c->pendingDestroy() && cam->enabled()) cams.push_back(cam);
+    for (const auto& child : n.children()) self(self, *child);
+  };
+  if (scene.activeInHierarchy()) visit(visit, scene);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->priority() < b->priority(); });
   return cams;
 }
 
 void forEachDrawnNode(Node& scene, uint32_t visibility, const std::function<void(Node&, float)>& visit) {
   if (!scene.active()) return;
-  for (const auto& child : std::vector(scene.children())) visitNode(*child, visibility, 1.0f, visit);
+  DrawnNodeVisit walk{visibility, visit, {}};
+  const auto& children = scene.children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    const std::shared_ptr<Node> child = children[i];
+    walk.node(*child, 1.0f);
+  }
 }
 
 }  // namespace vl

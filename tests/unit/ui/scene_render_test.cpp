@@ -87,6 +87,42 @@ TEST_F(SceneRender, SpriteVerticesFollowAnchorRotationScaleAndParents) {
   }
 }
 
+// Sprites wholly beyond one edge of the camera's view are left out; any that reaches into it,
+// by a corner of its turned or scaled box, is drawn. The camera at the origin sees x within
+// ±640 and y within ±360; each sprite is 100 × 100, centred on its node.
+TEST_F(SceneRender, OnlySpritesWhollyOutOfViewAreLeftOut) {
+  struct Case {
+    const char* name;
+    Vec3 pos;
+    float angle;
+    float parentScale;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"in the middle", {0, 0, 0}, 0, 1, true},
+      {"across the left edge", {-680, 0, 0}, 0, 1, true},
+      {"just past the left edge", {-700, 0, 0}, 0, 1, false},
+      {"past the top edge", {0, 420, 0}, 0, 1, false},
+      {"across the bottom edge", {0, -400, 0}, 0, 1, true},
+      {"past the edge unturned, across it turned by its corner", {-700, 0, 0}, 45, 1, true},
+      {"beyond a corner of the view", {700, 420, 0}, 0, 1, false},
+      {"scaled up by its parent, across the right edge", {230, 0, 0}, 0, 3, true},
+      {"scaled up by its parent, past the right edge", {270, 0, 0}, 0, 3, false},
+  };
+  auto& c0 = canvas();
+  c0.setPosition(0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parent = child(c0, "parent");
+    parent->setScale(c.parentScale, c.parentScale);
+    auto n = child(*parent, "sprite", Layers::UI_2D, c.pos);
+    n->setAngle(c.angle);
+    sprite(*n, {100, 100});
+    EXPECT_EQ(render().draws().size(), c.drawn ? 1u : 0u);
+    c0.removeChild(parent.get());
+  }
+}
+
 TEST_F(SceneRender, EachCameraDrawsOnlyItsLayersInPriorityOrder) {
   // The overlay camera comes first in the tree but has the higher priority: it draws last.
   auto overlay = child(*scene, "Overlay", Layers::UI_2D);
