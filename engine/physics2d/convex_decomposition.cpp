@@ -117,10 +117,20 @@ ConvexDecomposition decomposeConvex(std::span<const Vec2> outline, const ConvexD
     result.problems.push_back("outline crosses itself at " + std::to_string(covered.crossingPoints) +
                               " point(s); the loops it makes there are solid");
 
+  // Corners the splitter must keep: where polygons meet, and where they run a hair apart.
+  std::vector<PlanePoint> fixedCorners = std::move(covered.newCorners);
+  if (covered.polygons.size() > 1) {
+    const std::vector<PlanePoint> near = cornersNearOtherPolygons(covered.polygons, 2 * limits.minVertexDistance);
+    if (!near.empty()) {
+      fixedCorners.insert(fixedCorners.end(), near.begin(), near.end());
+      std::sort(fixedCorners.begin(), fixedCorners.end());
+      fixedCorners.erase(std::unique(fixedCorners.begin(), fixedCorners.end()), fixedCorners.end());
+    }
+  }
   size_t slivers = 0, untriangulated = 0;
   double sliverArea = 0, untriangulatedArea = 0;
   for (const PolygonWithHoles& polygon : covered.polygons) {
-    ConvexPieces made = convexPieces(polygon, limits, covered.newCorners);
+    ConvexPieces made = convexPieces(polygon, limits, fixedCorners);
     slivers += made.slivers;
     sliverArea += made.sliverArea;
     untriangulated += made.untriangulatedArea > 0 ? 1 : 0;

@@ -349,6 +349,68 @@ bool unionOf(const Ring& outline, const ScaledOutline& scaled, size_t pointsPerS
 
 }  // namespace
 
+std::vector<PlanePoint> cornersNearOtherPolygons(const std::vector<PolygonWithHoles>& polygons, double distance) {
+  std::vector<PlanePoint> near;
+  if (polygons.size() < 2) return near;
+  struct Corner {
+    double along;
+    uint32_t polygon;
+    PlanePoint p;
+  };
+  std::vector<Corner> corners;
+  Ring all;
+  for (const PolygonWithHoles& polygon : polygons) {
+    all.insert(all.end(), polygon.outer.begin(), polygon.outer.end());
+    for (const Ring& hole : polygon.holes) all.insert(all.end(), hole.begin(), hole.end());
+  }
+  if (all.empty()) return near;
+  // Along the union's longer side, where an edge spans few corners.
+  const RingExtent extent = extentOf(all);
+  const size_t along = extent.width >= extent.height ? 0 : 1, across = 1 - along;
+  corners.reserve(all.size());
+  for (uint32_t i = 0; i < polygons.size(); ++i) {
+    auto add = [&](const Ring& ring) {
+      for (const PlanePoint& p : ring) corners.push_back({p[along], i, p});
+    };
+    add(polygons[i].outer);
+    for (const Ring& hole : polygons[i].holes) add(hole);
+  }
+  std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.along < b.along; });
+  const double d2 = distance * distance;
+  for (uint32_t i = 0; i < polygons.size(); ++i) {
+    auto scan = [&](const Ring& ring) {
+      for (size_t e = 0; e < ring.size(); ++e) {
+        const PlanePoint& a = ring[e];
+        const PlanePoint& b = ring[(e + 1) % ring.size()];
+        const double low = std::min(a[along], b[along]) - distance, high = std::max(a[along], b[along]) + distance;
+        const double lowAcross = std::min(a[across], b[across]) - distance;
+        const double highAcross = std::max(a[across], b[across]) + distance;
+        const double ab2 = distanceSquared(a, b);
+        auto k = std::lower_bound(corners.begin(), corners.end(), low,
+                                  [](const Corner& c, double v) { return c.along < v; });
+        bool edgeNear = false;
+        for (; k != corners.end() && k->along <= high; ++k) {
+          const PlanePoint& p = k->p;
+          if (k->polygon == i || p[across] < lowAcross || p[across] > highAcross || p == a || p == b) continue;
+          // Distance from p to the segment a–b, squared.
+          const double dot = (p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1]);
+          const double t = ab2 > 0 ? std::clamp(dot / ab2, 0.0, 1.0) : 0.0;
+          const PlanePoint foot{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+          if (distanceSquared(p, foot) >= d2) continue;
+          near.push_back(p);
+          edgeNear = true;
+        }
+        if (edgeNear) near.insert(near.end(), {a, b});
+      }
+    };
+    scan(polygons[i].outer);
+    for (const Ring& hole : polygons[i].holes) scan(hole);
+  }
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  return near;
+}
+
 OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab) {
   OutlineUnion result;
   if (outline.size() < 3) return result;

@@ -63,4 +63,11 @@ struct OutlineUnion {
 /// size, a slab's stays bounded. The two sides of a cut meet exactly.
 OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab = 0);
 
+/// Corners of one polygon that lie within `distance` of another polygon's edge (ends of that
+/// edge shared with it aside), and the ends of each such edge, sorted. Where the outline runs back
+/// along itself, two polygons of the union may lie a hair apart along a whole stretch; a splitter
+/// that drops their flat corners moves each edge by up to half its spacing, over the other
+/// polygon, so it must keep these (with `distance` its spacing, twice what both may move).
+std::vector<PlanePoint> cornersNearOtherPolygons(const std::vector<PolygonWithHoles>& polygons, double distance);
+
 }  // namespace vl

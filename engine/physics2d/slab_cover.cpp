@@ -188,6 +188,8 @@ bool SlabCover::cutSlab(std::span<const Vec2> outline, std::span<const uint32_t>
     OutlineUnion united = unionOfOutline(ring, 0);
     crossings += united.crossingPoints;
     fixed.insert(fixed.end(), united.newCorners.begin(), united.newCorners.end());
+    const std::vector<PlanePoint> near = cornersNearOtherPolygons(united.polygons, 2 * limits_.minVertexDistance);
+    fixed.insert(fixed.end(), near.begin(), near.end());
     polygons = std::move(united.polygons);
   }
   std::sort(fixed.begin(), fixed.end());

@@ -424,7 +424,8 @@ void expectTiles(const std::vector<Vec2>& outline, const ConvexDecomposition& d,
 // tell their two sides apart dropped, and were triangulated as if they enclosed the curve's bay;
 // long outlines cut in slabs once lost a flat corner on one side of a cut, leaving a seam open;
 // and corners too flat for Box2D's float tests, dropped one after another, once let the chord
-// drift pixels off a long gentle curve.
+// drift pixels off a long gentle curve; two polygons of the union running a hair apart for
+// 1,000 px, each cut on its own, once both dropped their flat corners and moved over each other.
 TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
   struct Case {
     const char* name;
@@ -484,6 +485,15 @@ TEST(ConvexDecomposition, PiecesTileWhatTheOutlineEncloses) {
         {543, 551}, {543, 551}, {543, 551}, {543, 551}, {543, 551}, {543, 551}, {-871, -654}, {-871, -686},
         {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {543, 519}, {-654, 1032},
         {-654, -686}, {-871, -686}, {-871, -686}, {-871, -686}, {-871, -686}}},
+      {"26 points out and back along a band twice, a hair apart: flat corners dropped on both sides",
+       {{909, 901}, {598.462952f, 853.263916f}, {242.481476f, 798.444458f}, {-113.5f, 743.625f},
+        {-424.037048f, 695.888916f}, {-643.685181f, 662.319458f}, {-727, 650}, {-643.685181f, 663.652771f},
+        {-424.037048f, 698.555542f}, {-113.5f, 747.625f}, {242.481476f, 803.777771f}, {598.462952f, 859.930542f},
+        {909, 909}, {913.994507f, 877.392151f}, {599.49054f, 853.421875f}, {243.302811f, 798.570923f},
+        {-112.883476f, 743.719971f}, {-423.624542f, 695.952332f}, {-643.475159f, 662.351562f},
+        {3320.58398f, 1280.84937f}, {-648.442871f, 693.963867f}, {-424.436066f, 698.492126f},
+        {-114.10083f, 747.53009f}, {241.679642f, 803.651306f}, {597.461548f, 859.772583f},
+        {904.138062f, 932.628479f}}},
   };
   // Holes a hair from another ring once could not be triangulated: all of their polygon was lost.
   for (const Case& c : cases) {
