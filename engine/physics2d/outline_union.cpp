@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <span>
 #include <unordered_map>
 
@@ -351,47 +352,92 @@ bool unionOf(const Ring& outline, const ScaledOutline& scaled, size_t pointsPerS
 
 std::vector<PlanePoint> cornersNearOtherPolygons(const std::vector<PolygonWithHoles>& polygons, double distance) {
   std::vector<PlanePoint> near;
-  if (polygons.size() < 2) return near;
+  if (polygons.size() < 2 || !(distance > 0)) return near;
+  struct Box {
+    double lo[2], hi[2];
+    bool reaches(const PlanePoint& p, double margin) const {
+      return p[0] >= lo[0] - margin && p[0] <= hi[0] + margin && p[1] >= lo[1] - margin && p[1] <= hi[1] + margin;
+    }
+  };
+  std::vector<Box> boxes(polygons.size());
+  for (size_t i = 0; i < polygons.size(); ++i) {
+    const Ring& outer = polygons[i].outer;  // holes lie inside it
+    Box& b = boxes[i];
+    b = {{outer[0][0], outer[0][1]}, {outer[0][0], outer[0][1]}};
+    for (const PlanePoint& p : outer)
+      for (int a = 0; a < 2; ++a) {
+        b.lo[a] = std::min(b.lo[a], p[a]);
+        b.hi[a] = std::max(b.hi[a], p[a]);
+      }
+  }
+  // Which polygons' boxes come within `distance` of each other: mostly neighbouring slabs, and
+  // loops where the outline crosses itself. Swept along the union's longer side, `ax`.
+  Box all = boxes[0];
+  for (const Box& b : boxes)
+    for (int a = 0; a < 2; ++a) {
+      all.lo[a] = std::min(all.lo[a], b.lo[a]);
+      all.hi[a] = std::max(all.hi[a], b.hi[a]);
+    }
+  const int ax = all.hi[0] - all.lo[0] >= all.hi[1] - all.lo[1] ? 0 : 1, ay = 1 - ax;
+  std::vector<uint32_t> order(polygons.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return boxes[a].lo[ax] < boxes[b].lo[ax]; });
+  std::vector<std::vector<uint32_t>> neighbours(polygons.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    for (size_t l = k + 1; l < order.size() && boxes[order[l]].lo[ax] <= boxes[order[k]].hi[ax] + distance; ++l) {
+      const Box& a = boxes[order[k]];
+      const Box& b = boxes[order[l]];
+      if (b.lo[ay] > a.hi[ay] + distance || a.lo[ay] > b.hi[ay] + distance) continue;
+      neighbours[order[k]].push_back(order[l]);
+      neighbours[order[l]].push_back(order[k]);
+    }
+  // Corners within `distance` of a neighbour's box: the only ones that may be near its edges.
   struct Corner {
-    double along;
+    double along;  // p[ax]
     uint32_t polygon;
     PlanePoint p;
   };
   std::vector<Corner> corners;
-  Ring all;
-  for (const PolygonWithHoles& polygon : polygons) {
-    all.insert(all.end(), polygon.outer.begin(), polygon.outer.end());
-    for (const Ring& hole : polygon.holes) all.insert(all.end(), hole.begin(), hole.end());
-  }
-  if (all.empty()) return near;
-  // Along the union's longer side, where an edge spans few corners.
-  const RingExtent extent = extentOf(all);
-  const size_t along = extent.width >= extent.height ? 0 : 1, across = 1 - along;
-  corners.reserve(all.size());
+  auto forEachRing = [&](size_t i, auto each) {
+    each(polygons[i].outer);
+    for (const Ring& hole : polygons[i].holes) each(hole);
+  };
   for (uint32_t i = 0; i < polygons.size(); ++i) {
-    auto add = [&](const Ring& ring) {
-      for (const PlanePoint& p : ring) corners.push_back({p[along], i, p});
-    };
-    add(polygons[i].outer);
-    for (const Ring& hole : polygons[i].holes) add(hole);
+    if (neighbours[i].empty()) continue;
+    forEachRing(i, [&](const Ring& ring) {
+      for (const PlanePoint& p : ring)
+        for (uint32_t j : neighbours[i])
+          if (boxes[j].reaches(p, distance)) {
+            corners.push_back({p[ax], i, p});
+            break;
+          }
+    });
   }
+  if (corners.empty()) return near;
   std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.along < b.along; });
   const double d2 = distance * distance;
   for (uint32_t i = 0; i < polygons.size(); ++i) {
-    auto scan = [&](const Ring& ring) {
+    if (neighbours[i].empty()) continue;
+    forEachRing(i, [&](const Ring& ring) {
       for (size_t e = 0; e < ring.size(); ++e) {
         const PlanePoint& a = ring[e];
         const PlanePoint& b = ring[(e + 1) % ring.size()];
-        const double low = std::min(a[along], b[along]) - distance, high = std::max(a[along], b[along]) + distance;
-        const double lowAcross = std::min(a[across], b[across]) - distance;
-        const double highAcross = std::max(a[across], b[across]) + distance;
+        const PlanePoint lo{std::min(a[0], b[0]) - distance, std::min(a[1], b[1]) - distance};
+        const PlanePoint hi{std::max(a[0], b[0]) + distance, std::max(a[1], b[1]) + distance};
+        bool reachesNeighbour = false;
+        for (uint32_t j : neighbours[i]) {
+          const Box& n = boxes[j];
+          reachesNeighbour =
+              reachesNeighbour || (lo[0] <= n.hi[0] && hi[0] >= n.lo[0] && lo[1] <= n.hi[1] && hi[1] >= n.lo[1]);
+        }
+        if (!reachesNeighbour) continue;
         const double ab2 = distanceSquared(a, b);
-        auto k = std::lower_bound(corners.begin(), corners.end(), low,
-                                  [](const Corner& c, double v) { return c.along < v; });
         bool edgeNear = false;
-        for (; k != corners.end() && k->along <= high; ++k) {
+        auto k = std::lower_bound(corners.begin(), corners.end(), lo[ax],
+                                  [](const Corner& c, double v) { return c.along < v; });
+        for (; k != corners.end() && k->along <= hi[ax]; ++k) {
           const PlanePoint& p = k->p;
-          if (k->polygon == i || p[across] < lowAcross || p[across] > highAcross || p == a || p == b) continue;
+          if (k->polygon == i || p[ay] < lo[ay] || p[ay] > hi[ay] || p == a || p == b) continue;
           // Distance from p to the segment a–b, squared.
           const double dot = (p[0] - a[0]) * (b[0] - a[0]) + (p[1] - a[1]) * (b[1] - a[1]);
           const double t = ab2 > 0 ? std::clamp(dot / ab2, 0.0, 1.0) : 0.0;
@@ -402,9 +448,7 @@ std::vector<PlanePoint> cornersNearOtherPolygons(const std::vector<PolygonWithHo
         }
         if (edgeNear) near.insert(near.end(), {a, b});
       }
-    };
-    scan(polygons[i].outer);
-    for (const Ring& hole : polygons[i].holes) scan(hole);
+    });
   }
   std::sort(near.begin(), near.end());
   near.erase(std::unique(near.begin(), near.end()), near.end());
