@@ -66,8 +66,9 @@ OutlineUnion unionOfOutline(const Ring& outline, size_t pointsPerSlab = 0);
 /// Corners of one polygon that lie within `distance` of another polygon's edge (ends of that
 /// edge shared with it aside), and the ends of each such edge, sorted. Where the outline runs back
 /// along itself, two polygons of the union may lie a hair apart along a whole stretch; a splitter
-/// that drops their flat corners moves each edge by up to half its spacing, over the other
-/// polygon, so it must keep these (with `distance` its spacing, twice what both may move).
+/// that drops their flat corners moves each edge by up to half its spacing (a whole one where it
+/// welds a point too close), over the other polygon, so it must keep these. `distance`: twice the
+/// splitter's spacing, more than both sides together may move.
 std::vector<PlanePoint> cornersNearOtherPolygons(const std::vector<PolygonWithHoles>& polygons, double distance);
 
 }  // namespace vl
