@@ -3,6 +3,7 @@
 // only near moved points, and the pending rebuilds the world applies before each step.
 #include "engine/physics2d/physics_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -31,6 +32,13 @@ constexpr size_t kMovedProxySearchLimit = size_t{1} << 16;
 bool beyond(float v) { return std::isfinite(v) && !withinWorldBound(v); }
 bool beyond(Vec2 p) { return beyond(p.x) || beyond(p.y); }
 
+/// Point `i` of a polygon with the offset `offset` when it lies beyond the world bound, or empty.
+std::string pointBeyondBound(size_t i, Vec2 p, Vec2 offset) {
+  if (!beyond(p) && !beyond(p + offset)) return {};
+  return "point " + std::to_string(i) + " " + quoted(p) + (beyond(p) ? "" : " with the offset " + quoted(offset)) +
+         beyondBoundText();
+}
+
 /// What of the shape lies beyond the world bound, or empty when nothing does. Polygon points
 /// count with the offset added, as Box2D gets them. Non-finite values are the build's to report.
 std::string partBeyondBound(const ColliderShape& s) {
@@ -44,9 +52,7 @@ std::string partBeyondBound(const ColliderShape& s) {
       break;
     case ColliderShape::Kind::Polygon:
       for (size_t i = 0; i < s.points.size(); ++i)
-        if (beyond(s.points[i]) || beyond(s.points[i] + s.offset))
-          return "point " + std::to_string(i) + " " + quoted(s.points[i]) +
-                 (beyond(s.points[i]) ? "" : " with the offset " + quoted(s.offset)) + beyondBoundText();
+        if (std::string far = pointBeyondBound(i, s.points[i], s.offset); !far.empty()) return far;
       break;
   }
   return {};
@@ -274,6 +280,7 @@ void PhysicsWorld2D::Impl::build(uint32_t colliderIndex, ColliderRecord& c) {
   c.fullBuildStep = steps;
   if (std::string far = partBeyondBound(c.shape); !far.empty()) {
     physicsWarn(describe(c) + ": " + far + "; no shape built");
+    c.shapeSpliceable = false;
     return;
   }
   destroyFixtures(*b, c.fixtures);
@@ -399,6 +406,7 @@ ColliderId PhysicsWorld2D::addCollider(BodyId bodyId, const ColliderShape& shape
   ColliderRecord record;
   record.body = bodyId;
   record.shape = shape;
+  record.shapeSpliceable = true;  // until the build finds it beyond the bound
   record.material = m.sanitize(material);
   SlotMap<ColliderRecord>::Key key = m.colliders.insert(std::move(record));
   ColliderId id{key.index, key.generation};
@@ -413,6 +421,7 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape, const 
   if (!c) return;
   if (std::string far = partBeyondBound(shape); !far.empty()) {
     physicsWarn(m.describe(*c, shape.kind) + ": " + far + "; the previous shape is kept");
+    c->shapeSpliceable = false;
     return;
   }
   // A change told counts only for a polygon of the same points that stays where it was: the
@@ -422,16 +431,48 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape, const 
                     changed->count == shape.points.size() && sameBits(shape.offset, c->shape.offset) &&
                     changed->wellFormed();
   c->shape = std::move(shape);
-  if (!c->rebuildPending) {
-    c->rebuildPending = true;
-    m.pendingRebuilds.push_back(id);
-    c->pendingChange.reset();
-    if (told) c->pendingChange = *changed;
-  } else if (c->pendingChange) {
+  c->shapeSpliceable = true;
+  m.queueRebuild(id, *c, told ? changed : nullptr);
+}
+
+bool PhysicsWorld2D::setColliderPoints(ColliderId id, Vec2 offset, const OutlineChange& changed,
+                                       std::span<const Vec2> points) {
+  Impl& m = *impl_;
+  ColliderRecord* c = m.collider(id);
+  if (!c || !c->shapeSpliceable || c->shape.kind != ColliderShape::Kind::Polygon ||
+      !sameBits(offset, c->shape.offset) || changed.count != c->shape.points.size() || !changed.wellFormed() ||
+      points.size() != changed.size())
+    return false;
+  // The points outside the spans are the shape's, within the bound: the first point beyond it
+  // is one of these, the one the whole shape's check would name.
+  size_t k = 0;
+  for (const IndexSpan& s : changed.spans)
+    for (uint32_t i = s.first; i < s.last; ++i, ++k)
+      if (std::string far = pointBeyondBound(i, points[k], offset); !far.empty()) {
+        physicsWarn(m.describe(*c) + ": " + far + "; the previous shape is kept");
+        c->shapeSpliceable = false;
+        return true;
+      }
+  k = 0;
+  for (const IndexSpan& s : changed.spans) {
+    std::copy(points.begin() + k, points.begin() + k + (s.last - s.first), c->shape.points.begin() + s.first);
+    k += s.last - s.first;
+  }
+  m.queueRebuild(id, *c, &changed);
+  return true;
+}
+
+void PhysicsWorld2D::Impl::queueRebuild(ColliderId id, ColliderRecord& c, const OutlineChange* told) {
+  if (!c.rebuildPending) {
+    c.rebuildPending = true;
+    pendingRebuilds.push_back(id);
+    c.pendingChange.reset();
+    if (told) c.pendingChange = *told;
+  } else if (c.pendingChange) {
     if (told)
-      c->pendingChange->merge(*changed);
+      c.pendingChange->merge(*told);
     else
-      c->pendingChange.reset();
+      c.pendingChange.reset();
   }
 }
 

@@ -83,6 +83,9 @@ struct ColliderRecord {
   ColliderMaterial material;
   std::vector<b2Fixture*> fixtures;  ///< in the order made; a followed polygon's are its cover's pieces
   bool rebuildPending = false;
+  /// `shape` is the one given last and lies within the world bound: a change of some of its
+  /// points may be spliced into it (setColliderPoints).
+  bool shapeSpliceable = false;
   /// While a rebuild is pending: where the polygon may differ from the one the cover follows,
   /// when every replacement since told it; none, compare every point.
   std::optional<OutlineChange> pendingChange;
@@ -170,6 +173,9 @@ struct PhysicsWorld2D::Impl {
   bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece);
   static b2PolygonShape polygonOf(std::span<const Vec2> piece);
   std::optional<CoverChange> localChange(ColliderRecord& c) const;
+  /// Queues the rebuild of a collider whose shape was just replaced; `told` says where it may
+  /// differ from the shape before (or null: anywhere).
+  void queueRebuild(ColliderId id, ColliderRecord& c, const OutlineChange* told);
   bool lostCorners(ColliderRecord& c, size_t changed);
   void addPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change);
   bool reshapesInPlace(const ColliderRecord& c, const CoverChange& change);
