@@ -80,6 +80,11 @@ struct BodyRecord {
 struct ColliderRecord {
   BodyId body;
   ColliderShape shape;
+  /// A polygon's points with the offset added, as Box2D gets them (takeShape keeps it with
+  /// `shape`): the offset goes on before splitting, so the pieces are exactly the points Box2D
+  /// gets (dividing by 32 px per metre is exact), and the split's guarantee that Box2D keeps every
+  /// corner holds for what Box2D really sees.
+  std::vector<Vec2> outline;
   ColliderMaterial material;
   std::vector<b2Fixture*> fixtures;  ///< in the order made; a followed polygon's are its cover's pieces
   bool rebuildPending = false;
@@ -169,7 +174,7 @@ struct PhysicsWorld2D::Impl {
   static std::vector<b2Fixture*> takeFixtures(std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices);
   static void destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices);
   static ConvexDecompositionOptions polygonOptions();
-  static std::vector<Vec2> localOutline(const ColliderShape& s);
+  static void takeShape(ColliderRecord& c, ColliderShape shape);
   bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece);
   static b2PolygonShape polygonOf(std::span<const Vec2> piece);
   std::optional<CoverChange> localChange(ColliderRecord& c) const;

@@ -78,12 +78,12 @@ bool PolygonCollider2D::setPoints(std::span<const Vec2> points, const OutlineCha
     apply(changed);
     return true;
   }
-  Checked<std::vector<Vec2>> checked = physics_rules::outline({points.begin(), points.end()});
-  if (!checked.accepted()) {
-    warn("PolygonCollider2D on '", name(), "': ", checked.note, "; the previous points are kept");
+  const IndexSpan all{0, static_cast<uint32_t>(points.size())};
+  if (std::string refused = physics_rules::outlineRefusal(points, {&all, 1}); !refused.empty()) {
+    warn("PolygonCollider2D on '", name(), "': ", refused, "; the previous points are kept");
     return false;
   }
-  _points = std::move(*checked.value);
+  _points.assign(points.begin(), points.end());  // into the vector the outline had
   apply(nullptr);
   return true;
 }
