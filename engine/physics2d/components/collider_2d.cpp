@@ -61,8 +61,10 @@ bool PolygonCollider2D::onlyToldPointsDiffer(std::span<const Vec2> points, const
 
 bool PolygonCollider2D::setPoints(std::span<const Vec2> points, const OutlineChange* changed, uint64_t since) {
   // The change counts against the points pushed last, and only when the caller's were those.
-  const bool told = changed && since == geometryVersion() && changed->count == points.size() &&
-                    points.size() == _points.size() && changed->wellFormed();
+  // A stored outline written through the class registry (a scene, the page) gets a vector of its
+  // own moved in, and is then not the one pushed, though nothing pushed since.
+  const bool told = changed && since == geometryVersion() && _points.data() == pushedPoints_ &&
+                    changed->count == points.size() && points.size() == _points.size() && changed->wellFormed();
   const auto name = [this] { return node() ? physicsNodeName(*node()) : std::string("(no node)"); };
   if (told) {
     // Only the told points are checked and taken: the others are the ones taken last, checked
@@ -76,6 +78,7 @@ bool PolygonCollider2D::setPoints(std::span<const Vec2> points, const OutlineCha
     for (const IndexSpan& s : changed->spans)
       std::copy(points.begin() + s.first, points.begin() + s.last, _points.begin() + s.first);
     apply(changed);
+    pushedPoints_ = _points.data();
     return true;
   }
   const IndexSpan all{0, static_cast<uint32_t>(points.size())};
@@ -85,6 +88,7 @@ bool PolygonCollider2D::setPoints(std::span<const Vec2> points, const OutlineCha
   }
   _points.assign(points.begin(), points.end());  // into the vector the outline had
   apply(nullptr);
+  pushedPoints_ = _points.data();
   return true;
 }
 

@@ -102,6 +102,7 @@ class PolygonCollider2D : public Collider2D {
  private:
   /// Whether `points` (as many as the outline) equal the outline outside `changed`'s spans.
   bool onlyToldPointsDiffer(std::span<const Vec2> points, const OutlineChange& changed) const;
+  const Vec2* pushedPoints_ = nullptr;  ///< `_points`' storage when setPoints pushed it last
 };
 
 

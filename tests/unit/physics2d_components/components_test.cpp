@@ -604,6 +604,14 @@ TEST_F(PhysicsComponents, ToldChangesAreCheckedWhereTheyChangeAndEndAsAWholeOutl
   back.add(30, 31);
   EXPECT_TRUE(setBoth(points, back, true).empty());
   EXPECT_NE(world.colliderPieces(told->colliderId()), piecesBefore);
+
+  // The stored outline written through the class registry in between: a change told against
+  // the points pushed before is taken whole.
+  std::vector<Vec3> written;
+  for (Vec2 p : ToldBand::outline()) written.push_back({p.x, p.y + 3, 0});
+  ASSERT_TRUE(engine.classes().set(*told, "_points", Value{written}));
+  points[7].y = 25;
+  EXPECT_TRUE(setBoth(points, ToldBand::only(7, 8), true).empty());
   setPhysicsLogSink(previousPhysics);
   logSink.reset();
 }
