@@ -345,6 +345,7 @@ class Vorlane : public Component {
   };
   std::optional<ColliderHistory> colliderHistory_;
   ColliderTrace spareTrace_;  ///< the one before, whose storage the next build reuses
+  std::vector<Vec2> spareColliderPoints_;  ///< the polygon given before, whose storage the next patch reuses
   /// The collider polygon of the current segment points, against the history when there is one.
   ColliderPoints buildCollider(const ColliderTrace* previous, const std::vector<uint32_t>* stepCounts);
   /// What buildCollider builds from.

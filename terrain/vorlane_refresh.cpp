@@ -371,7 +371,8 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
                         stripIndex && stripIndex->edges ? &*stripIndex->edges : nullptr,
                         colliderOutline_ ? &*colliderOutline_ : nullptr,
                         &colliderIndex_,
-                        held->points()};
+                        held->points(),
+                        &spareColliderPoints_};
     ColliderInput input = colliderInput(previous, stepCounts);
     input.spare = &spareTrace_;
     patched = patchColliderPoints(input, patch);
@@ -415,6 +416,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
     colliderHistory_ = ColliderHistory{{}, _physicsCollider, _physicsCollider->self(), 0};
   std::swap(colliderHistory_->trace, built.trace);
   spareTrace_ = std::move(built.trace);
+  spareColliderPoints_ = std::move(built.points);
   colliderHistory_->version = _physicsCollider->geometryVersion();
 }
 

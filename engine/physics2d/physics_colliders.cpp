@@ -3,6 +3,7 @@
 // only near moved points, and the pending rebuilds the world applies before each step.
 #include "engine/physics2d/physics_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -31,6 +32,13 @@ constexpr size_t kMovedProxySearchLimit = size_t{1} << 16;
 bool beyond(float v) { return std::isfinite(v) && !withinWorldBound(v); }
 bool beyond(Vec2 p) { return beyond(p.x) || beyond(p.y); }
 
+/// What is beyond the world bound of point `i` of a polygon with the offset `offset`, for a point
+/// that is (the test itself stays inline: a long outline is checked point by point).
+std::string pointBeyondBoundText(size_t i, Vec2 p, Vec2 offset) {
+  return "point " + std::to_string(i) + " " + quoted(p) + (beyond(p) ? "" : " with the offset " + quoted(offset)) +
+         beyondBoundText();
+}
+
 /// What of the shape lies beyond the world bound, or empty when nothing does. Polygon points
 /// count with the offset added, as Box2D gets them. Non-finite values are the build's to report.
 std::string partBeyondBound(const ColliderShape& s) {
@@ -44,9 +52,7 @@ std::string partBeyondBound(const ColliderShape& s) {
       break;
     case ColliderShape::Kind::Polygon:
       for (size_t i = 0; i < s.points.size(); ++i)
-        if (beyond(s.points[i]) || beyond(s.points[i] + s.offset))
-          return "point " + std::to_string(i) + " " + quoted(s.points[i]) +
-                 (beyond(s.points[i]) ? "" : " with the offset " + quoted(s.offset)) + beyondBoundText();
+        if (beyond(s.points[i]) || beyond(s.points[i] + s.offset)) return pointBeyondBoundText(i, s.points[i], s.offset);
       break;
   }
   return {};
@@ -136,14 +142,13 @@ ConvexDecompositionOptions PhysicsWorld2D::Impl::polygonOptions() {
   return options;
 }
 
-/// The polygon's points as Box2D gets them: the offset goes on before splitting, so the pieces
-/// are exactly the points Box2D gets (dividing by 32 px per metre is exact), and the split's
-/// guarantee that Box2D keeps every corner holds for what Box2D really sees.
-std::vector<Vec2> PhysicsWorld2D::Impl::localOutline(const ColliderShape& s) {
-  std::vector<Vec2> local;
-  local.reserve(s.points.size());
-  for (Vec2 p : s.points) local.push_back(p + s.offset);
-  return local;
+/// Stores a shape and its polygon's outline as Box2D gets it (its vector kept for the next one).
+void PhysicsWorld2D::Impl::takeShape(ColliderRecord& c, ColliderShape shape) {
+  c.shape = std::move(shape);
+  c.outline.clear();
+  if (c.shape.kind != ColliderShape::Kind::Polygon) return;
+  c.outline.reserve(c.shape.points.size());
+  for (Vec2 p : c.shape.points) c.outline.push_back(p + c.shape.offset);
 }
 
 /// Adds one convex piece (px, 3 to b2_maxPolygonVertices corners) as a fixture; false when
@@ -178,7 +183,7 @@ std::optional<CoverChange> PhysicsWorld2D::Impl::localChange(ColliderRecord& c) 
   const OutlineChange* changed = c.pendingChange ? &*c.pendingChange : nullptr;
   const bool bySlabs = !c.cover.following();
   std::optional<CoverChange> change =
-      bySlabs ? c.slabs.update(localOutline(c.shape), changed) : c.cover.update(localOutline(c.shape), changed);
+      bySlabs ? c.slabs.update(c.outline, changed) : c.cover.update(c.outline, changed);
   const size_t pieces = bySlabs ? c.slabs.pieceCount() : c.cover.pieceCount();
   const bool inStep = !change || c.fixtures.size() + change->added.size() == pieces + change->removed.size();
   VL_ASSERT(inStep, "a followed polygon keeps one fixture per piece of its cover");
@@ -274,6 +279,7 @@ void PhysicsWorld2D::Impl::build(uint32_t colliderIndex, ColliderRecord& c) {
   c.fullBuildStep = steps;
   if (std::string far = partBeyondBound(c.shape); !far.empty()) {
     physicsWarn(describe(c) + ": " + far + "; no shape built");
+    c.shapeSpliceable = false;
     return;
   }
   destroyFixtures(*b, c.fixtures);
@@ -314,7 +320,7 @@ void PhysicsWorld2D::Impl::build(uint32_t colliderIndex, ColliderRecord& c) {
     }
     case ColliderShape::Kind::Polygon: {
       const ConvexDecompositionOptions options = polygonOptions();
-      const std::vector<Vec2> local = localOutline(s);
+      const std::vector<Vec2>& local = c.outline;
       ConvexDecomposition pieces = decomposeConvex(local, options);
       for (const std::string& problem : pieces.problems)
         physicsWarn(describe(c) + " of " + std::to_string(s.points.size()) + " points: " + problem);
@@ -398,7 +404,8 @@ ColliderId PhysicsWorld2D::addCollider(BodyId bodyId, const ColliderShape& shape
   }
   ColliderRecord record;
   record.body = bodyId;
-  record.shape = shape;
+  Impl::takeShape(record, shape);
+  record.shapeSpliceable = true;  // until the build finds it beyond the bound
   record.material = m.sanitize(material);
   SlotMap<ColliderRecord>::Key key = m.colliders.insert(std::move(record));
   ColliderId id{key.index, key.generation};
@@ -413,6 +420,7 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape, const 
   if (!c) return;
   if (std::string far = partBeyondBound(shape); !far.empty()) {
     physicsWarn(m.describe(*c, shape.kind) + ": " + far + "; the previous shape is kept");
+    c->shapeSpliceable = false;
     return;
   }
   // A change told counts only for a polygon of the same points that stays where it was: the
@@ -421,17 +429,51 @@ void PhysicsWorld2D::setColliderShape(ColliderId id, ColliderShape shape, const 
                     shape.kind == ColliderShape::Kind::Polygon && shape.points.size() == c->shape.points.size() &&
                     changed->count == shape.points.size() && sameBits(shape.offset, c->shape.offset) &&
                     changed->wellFormed();
-  c->shape = std::move(shape);
-  if (!c->rebuildPending) {
-    c->rebuildPending = true;
-    m.pendingRebuilds.push_back(id);
-    c->pendingChange.reset();
-    if (told) c->pendingChange = *changed;
-  } else if (c->pendingChange) {
+  Impl::takeShape(*c, std::move(shape));
+  c->shapeSpliceable = true;
+  m.queueRebuild(id, *c, told ? changed : nullptr);
+}
+
+bool PhysicsWorld2D::setColliderPoints(ColliderId id, Vec2 offset, const OutlineChange& changed,
+                                       std::span<const Vec2> points) {
+  Impl& m = *impl_;
+  ColliderRecord* c = m.collider(id);
+  if (!c || !c->shapeSpliceable || c->shape.kind != ColliderShape::Kind::Polygon ||
+      !sameBits(offset, c->shape.offset) || changed.count != c->shape.points.size() || !changed.wellFormed() ||
+      points.size() != changed.size())
+    return false;
+  // The points outside the spans are the shape's, within the bound: the first point beyond it
+  // is one of these, the one the whole shape's check would name.
+  size_t k = 0;
+  for (const IndexSpan& s : changed.spans)
+    for (uint32_t i = s.first; i < s.last; ++i, ++k)
+      if (beyond(points[k]) || beyond(points[k] + offset)) {
+        physicsWarn(m.describe(*c) + ": " + pointBeyondBoundText(i, points[k], offset) + "; the previous shape is kept");
+        c->shapeSpliceable = false;
+        return true;
+      }
+  k = 0;
+  for (const IndexSpan& s : changed.spans) {
+    for (uint32_t i = s.first; i < s.last; ++i, ++k) {
+      c->shape.points[i] = points[k];
+      c->outline[i] = points[k] + offset;
+    }
+  }
+  m.queueRebuild(id, *c, &changed);
+  return true;
+}
+
+void PhysicsWorld2D::Impl::queueRebuild(ColliderId id, ColliderRecord& c, const OutlineChange* told) {
+  if (!c.rebuildPending) {
+    c.rebuildPending = true;
+    pendingRebuilds.push_back(id);
+    c.pendingChange.reset();
+    if (told) c.pendingChange = *told;
+  } else if (c.pendingChange) {
     if (told)
-      c->pendingChange->merge(*changed);
+      c.pendingChange->merge(*told);
     else
-      c->pendingChange.reset();
+      c.pendingChange.reset();
   }
 }
 

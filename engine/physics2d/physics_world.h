@@ -149,6 +149,13 @@ class PhysicsWorld2D {
   /// count, same offset): the local rebuild compares only those. Given with every replacement
   /// since the last rebuild, the spans add up; a replacement without one compares every point.
   void setColliderShape(ColliderId collider, ColliderShape shape, const OutlineChange* changed = nullptr);
+  /// setColliderShape for a polygon whose points changed only in `changed`'s spans, at the cost
+  /// of those points: `points` holds their new values, span after span (px, body frame), and the
+  /// offset stays `offset`. They are checked against the world bound (one beyond refuses the whole
+  /// change, with setColliderShape's message) and spliced into the outline. False, with nothing
+  /// done, when the collider does not hold the polygon last given, within the bound, with that
+  /// offset and count: the caller then gives the whole shape.
+  bool setColliderPoints(ColliderId collider, Vec2 offset, const OutlineChange& changed, std::span<const Vec2> points);
   /// Applies density, friction, restitution, group and sensor at once.
   void setColliderMaterial(ColliderId collider, const ColliderMaterial& material);
   void destroyCollider(ColliderId collider);

@@ -80,9 +80,17 @@ struct BodyRecord {
 struct ColliderRecord {
   BodyId body;
   ColliderShape shape;
+  /// A polygon's points with the offset added, as Box2D gets them (takeShape keeps it with
+  /// `shape`): the offset goes on before splitting, so the pieces are exactly the points Box2D
+  /// gets (dividing by 32 px per metre is exact), and the split's guarantee that Box2D keeps every
+  /// corner holds for what Box2D really sees.
+  std::vector<Vec2> outline;
   ColliderMaterial material;
   std::vector<b2Fixture*> fixtures;  ///< in the order made; a followed polygon's are its cover's pieces
   bool rebuildPending = false;
+  /// `shape` is the one given last and lies within the world bound: a change of some of its
+  /// points may be spliced into it (setColliderPoints).
+  bool shapeSpliceable = false;
   /// While a rebuild is pending: where the polygon may differ from the one the cover follows,
   /// when every replacement since told it; none, compare every point.
   std::optional<OutlineChange> pendingChange;
@@ -166,10 +174,13 @@ struct PhysicsWorld2D::Impl {
   static std::vector<b2Fixture*> takeFixtures(std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices);
   static void destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices);
   static ConvexDecompositionOptions polygonOptions();
-  static std::vector<Vec2> localOutline(const ColliderShape& s);
+  static void takeShape(ColliderRecord& c, ColliderShape shape);
   bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece);
   static b2PolygonShape polygonOf(std::span<const Vec2> piece);
   std::optional<CoverChange> localChange(ColliderRecord& c) const;
+  /// Queues the rebuild of a collider whose shape was just replaced; `told` says where it may
+  /// differ from the shape before (or null: anywhere).
+  void queueRebuild(ColliderId id, ColliderRecord& c, const OutlineChange* told);
   bool lostCorners(ColliderRecord& c, size_t changed);
   void addPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change);
   bool reshapesInPlace(const ColliderRecord& c, const CoverChange& change);

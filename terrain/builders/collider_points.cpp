@@ -208,6 +208,7 @@ std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& in, const
   const Vec2 offset = toVec2(planar);
   const auto count = static_cast<uint32_t>(2 * pairs);
   if (patch.previousPoints.size() == count) {
+    if (patch.spare) out.points = std::move(*patch.spare);
     out.points.assign(patch.previousPoints.begin(), patch.previousPoints.end());
     OutlineChange polygon{count, {}};
     for (const IndexSpan& s : changed->spans) {

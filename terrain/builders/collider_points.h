@@ -95,6 +95,8 @@ struct ColliderPatch {
   RepairIndex* ownIndex = nullptr;
   /// The previous build's polygon.
   std::span<const Vec2> previousPoints;
+  /// Storage for the new polygon, taken when given (a long one is not allocated anew each time).
+  std::vector<Vec2>* spare = nullptr;
 };
 
 /// buildColliderPoints(input), bit for bit, from the previous build (input.previous, which must

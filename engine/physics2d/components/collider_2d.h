@@ -44,6 +44,8 @@ class Collider2D : public Component {
 
   /// Geometry in the body's frame for a node of world scale `scale`.
   virtual ColliderShape shape(Vec2 scale) const = 0;
+  /// The offset shape(scale) has.
+  Vec2 shapeOffset(Vec2 scale) const { return {_offset.x * scale.x, _offset.y * scale.y}; }
 
  protected:
   void onEnable() override;
@@ -91,8 +93,16 @@ class PolygonCollider2D : public Collider2D {
   /// those points when it follows the polygon's pieces. When anything else pushed geometry in
   /// between, or the count differs, the change is not passed on and every point is compared.
   bool setPoints(std::span<const Vec2> points) { return setPoints(points, nullptr, 0); }
+  /// A told change is checked and taken for its points only: the cost follows what changed.
   bool setPoints(std::span<const Vec2> points, const OutlineChange* changed, uint64_t since);
   ColliderShape shape(Vec2 scale) const override;
+  /// The points of `changed`'s spans, span after span, as shape(scale) gives them.
+  std::vector<Vec2> changedShapePoints(Vec2 scale, const OutlineChange& changed) const;
+
+ private:
+  /// Whether `points` (as many as the outline) equal the outline outside `changed`'s spans.
+  bool onlyToldPointsDiffer(std::span<const Vec2> points, const OutlineChange& changed) const;
+  const Vec2* pushedPoints_ = nullptr;  ///< `_points`' storage when setPoints pushed it last
 };
 
 

@@ -72,11 +72,19 @@ Checked<Vec3> point(Vec3 px) {
 Checked<Vec3> boxSize(Vec3 px) { return bothWithin(kExtent, px, "width or height"); }
 Checked<float> radius(float px) { return within(kExtent, px); }
 
+std::string outlineRefusal(std::span<const Vec2> px, std::span<const IndexSpan> spans) {
+  for (const IndexSpan& s : spans)
+    for (std::size_t i = s.first; i < s.last && i < px.size(); ++i)
+      if (px[i].isFinite() && !withinWorldBound(px[i]))
+        return "point " + std::to_string(i) + " " + quoted(px[i]) + " is beyond the world bound of ±" +
+               quoted(kWorldBound) + " px";
+  return {};
+}
+
 Checked<std::vector<Vec2>> outline(std::vector<Vec2> px) {
-  for (std::size_t i = 0; i < px.size(); ++i)
-    if (px[i].isFinite() && !withinWorldBound(px[i]))
-      return Checked<std::vector<Vec2>>::refused("point " + std::to_string(i) + " " + quoted(px[i]) +
-                                                 " is beyond the world bound of ±" + quoted(kWorldBound) + " px");
+  const IndexSpan all{0, static_cast<uint32_t>(px.size())};
+  if (std::string refused = outlineRefusal(px, {&all, 1}); !refused.empty())
+    return Checked<std::vector<Vec2>>::refused(std::move(refused));
   return Checked<std::vector<Vec2>>::taken(std::move(px));
 }
 

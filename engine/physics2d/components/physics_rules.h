@@ -9,12 +9,14 @@
 // is refused, never clamped: the previous value stays and the message states the range.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/enum_names.h"
 #include "engine/core/math.h"
+#include "engine/core/outline_change.h"
 #include "engine/core/property_rule.h"
 #include "engine/core/value_range.h"
 #include "engine/physics2d/physics_settings.h"
@@ -79,6 +81,9 @@ Checked<float> radius(float px);
 /// A polygon's outline: every finite point within kPosition. Non-finite points pass: the shape
 /// drops them when it is built, as it drops them from a stored outline.
 Checked<std::vector<Vec2>> outline(std::vector<Vec2> px);
+/// The same rule for the points of `px` in `spans` only, when the others were taken before: the
+/// message `outline` gives for the first of them it refuses, or empty when it takes them all.
+std::string outlineRefusal(std::span<const Vec2> px, std::span<const IndexSpan> spans);
 
 // ---- Joints --------------------------------------------------------------------------------------
 /// Maximum motor torque: kMotorTorque.

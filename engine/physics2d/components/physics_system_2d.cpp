@@ -184,7 +184,11 @@ void PhysicsSystem2D::applyCollider(Collider2D& collider, const OutlineChange* c
   // Scaled otherwise, every point differs.
   if (scale.x != collider.builtScale_.x || scale.y != collider.builtScale_.y) changed = nullptr;
   collider.builtScale_ = scale;
-  world_->setColliderShape(collider.collider_, collider.shape(collider.builtScale_), changed);
+  // A polygon told where it changed hands the world those points only.
+  const auto* polygon = changed ? dynamic_cast<const PolygonCollider2D*>(&collider) : nullptr;
+  if (!polygon || !world_->setColliderPoints(collider.collider_, polygon->shapeOffset(scale), *changed,
+                                             polygon->changedShapePoints(scale, *changed)))
+    world_->setColliderShape(collider.collider_, collider.shape(collider.builtScale_), changed);
   world_->setColliderMaterial(collider.collider_, materialOf(collider, *body));
 }
 

@@ -509,3 +509,135 @@ TEST_F(PhysicsComponents, AfterStepListenersSeeTheNodesWherePhysicsJustMovedThem
   watcher->destroy();
   EXPECT_EQ(heardDuring(5), 0u);
 }
+
+namespace {
+
+#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
+constexpr bool kChecksOn = true;
+#else
+constexpr bool kChecksOn = false;
+#endif
+
+/// A static band on a node of scale 2: its top edge a zig-zag of 40 points, its bottom flat.
+struct ToldBand {
+  static std::vector<Vec2> outline() {
+    std::vector<Vec2> points;
+    for (int i = 0; i < 40; ++i) points.push_back({-200 + 10.0f * static_cast<float>(i), i % 2 ? 8.0f : 0.0f});
+    points.push_back({190, -40});
+    points.push_back({-200, -40});
+    return points;
+  }
+  static OutlineChange only(uint32_t first, uint32_t last) {
+    OutlineChange change{static_cast<uint32_t>(outline().size()), {}};
+    change.add(first, last);
+    return change;
+  }
+};
+
+}  // namespace
+
+// A polygon told where its points changed checks and takes those points only, in the component
+// and in the world, yet ends where a whole outline given the same points ends: the same pieces,
+// and for a point beyond the bound inside the told span the same refusal with the same message,
+// whether the component refuses it (beyond in the node's frame) or the world does (beyond only
+// once scaled by the node). After the world refused, the next told change is taken whole.
+TEST_F(PhysicsComponents, ToldChangesAreCheckedWhereTheyChangeAndEndAsAWholeOutlineDoes) {
+  std::vector<std::string> messages;
+  std::optional<ScopedLogSink> logSink{std::in_place, [&](LogLevel, std::string_view m) { messages.emplace_back(m); }};
+  const PhysicsLogSink previousPhysics = setPhysicsLogSink([&](std::string_view m) { messages.emplace_back(m); });
+  Node* c = runScene();
+  auto addBand = [&](const std::string& name) {
+    Node* n = addNode(c, name, {0, 0});
+    n->setScale(2, 2);
+    auto* polygon = n->addComponent<PolygonCollider2D>();
+    addBody(n, BodyType::Static);
+    EXPECT_TRUE(polygon->setPoints(ToldBand::outline()));
+    return polygon;
+  };
+  PolygonCollider2D* told = addBand("band");
+  PolygonCollider2D* whole = addBand("band");  // the same name: the same messages
+  tick();
+  auto& world = physics().world();
+  // Sets `points` on both, the one told `change`; returns the messages of each.
+  auto setBoth = [&](const std::vector<Vec2>& points, const OutlineChange& change, bool taken) {
+    messages.clear();
+    EXPECT_EQ(whole->setPoints(points), taken);
+    const std::vector<std::string> wholeSaid = messages;
+    messages.clear();
+    EXPECT_EQ(told->setPoints(points, &change, told->geometryVersion()), taken);
+    EXPECT_EQ(messages, wholeSaid);
+    EXPECT_EQ(told->points(), whole->points());
+    tick();
+    EXPECT_EQ(world.colliderPieces(told->colliderId()), world.colliderPieces(whole->colliderId()));
+    return wholeSaid;
+  };
+
+  std::vector<Vec2> points = ToldBand::outline();
+  points[11].y = 30;
+  points[12].y = -10;
+  setBoth(points, ToldBand::only(11, 13), true);
+  const auto piecesBefore = world.colliderPieces(told->colliderId());
+
+  std::vector<Vec2> far = points;
+  far[20] = {1e25f, 0};
+  const std::vector<std::string> refused = setBoth(far, ToldBand::only(19, 22), false);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("point 20 (1e+25, 0) is beyond the world bound"), std::string::npos) << refused[0];
+  EXPECT_EQ(told->points(), points);
+  EXPECT_EQ(world.colliderPieces(told->colliderId()), piecesBefore);
+
+  std::vector<Vec2> farOnceScaled = points;
+  farOnceScaled[30] = {6e5f, 0};  // 1.2e6 px in the body's frame
+  const std::vector<std::string> worldRefused = setBoth(farOnceScaled, ToldBand::only(30, 31), true);
+  ASSERT_EQ(worldRefused.size(), 1u);
+  EXPECT_NE(worldRefused[0].find("point 30 (1.2e+06, 0) is beyond the world bound"), std::string::npos)
+      << worldRefused[0];
+  EXPECT_NE(worldRefused[0].find("the previous shape is kept"), std::string::npos);
+  EXPECT_EQ(world.colliderPieces(told->colliderId()), piecesBefore);
+
+  // The components hold point 30 the world refused: a change told elsewhere still meets it.
+  farOnceScaled[5].y = 20;
+  EXPECT_EQ(setBoth(farOnceScaled, ToldBand::only(5, 6), true), worldRefused);
+  EXPECT_EQ(world.colliderPieces(told->colliderId()), piecesBefore);
+  points[5].y = 20;
+  OutlineChange back = ToldBand::only(5, 6);
+  back.add(30, 31);
+  EXPECT_TRUE(setBoth(points, back, true).empty());
+  EXPECT_NE(world.colliderPieces(told->colliderId()), piecesBefore);
+
+  // The stored outline written through the class registry in between: a change told against
+  // the points pushed before is taken whole.
+  std::vector<Vec3> written;
+  for (Vec2 p : ToldBand::outline()) written.push_back({p.x, p.y + 3, 0});
+  ASSERT_TRUE(engine.classes().set(*told, "_points", Value{written}));
+  points[7].y = 25;
+  EXPECT_TRUE(setBoth(points, ToldBand::only(7, 8), true).empty());
+  setPhysicsLogSink(previousPhysics);
+  logSink.reset();
+}
+
+// A told change that leaves out a point the caller moved is the caller's fault: checked builds
+// stop on it. In any build the point it left out never gets in, even one beyond the bound.
+TEST_F(PhysicsComponents, AToldChangeThatLeavesOutAMovedPointLetsNoPointIn) {
+  Node* c = runScene();
+  Node* n = addNode(c, "band", {0, 0});
+  auto* polygon = n->addComponent<PolygonCollider2D>();
+  addBody(n, BodyType::Static);
+  ASSERT_TRUE(polygon->setPoints(ToldBand::outline()));
+  tick();
+  std::vector<Vec2> lying = ToldBand::outline();
+  lying[3].y = 20;        // told
+  lying[25] = {1e25f, 0};  // not told
+  const OutlineChange change = ToldBand::only(3, 4);
+  if (kChecksOn) {
+    EXPECT_DEATH(polygon->setPoints(lying, &change, polygon->geometryVersion()),
+                 "a told change names every point that differs");
+    return;
+  }
+  EXPECT_TRUE(polygon->setPoints(lying, &change, polygon->geometryVersion()));
+  EXPECT_EQ(polygon->points()[3], lying[3]);
+  EXPECT_EQ(polygon->points()[25], ToldBand::outline()[25]);
+  tick();
+  for (const auto& piece : physics().world().colliderPieces(polygon->colliderId()))
+    for (Vec2 p : piece) EXPECT_LT(std::abs(p.x), 1e6f);
+}
