@@ -269,10 +269,11 @@ class Vorlane : public Component {
   /// The corner pieces of the current outline: one child per kind with a frame and corners of
   /// that kind, removed otherwise.
   void updateCorners();
-  /// Of the strip's mesh (built from `_vertexes`), the stretches each edge frame draws go to that
-  /// frame's child "_edgeFrame_N"; what remains is returned for the strip's own renderer (all of
-  /// it when no stretch has an edge frame). Without edge frames it removes those children.
-  MeshData drawEdgeFrames(MeshData strip);
+  /// Of the strip's outline `_vertexes`, the stretches each edge frame draws go to that frame's
+  /// child "_edgeFrame_N", and what remains to `own` for the strip's own renderer: true. False
+  /// when no stretch has an edge frame (the strip's own renderer draws it whole; `own` untouched).
+  /// Without edge frames it removes those children.
+  bool drawEdgeFrames(MeshData& own);
 
   /// What the markers' transform-changed listeners report: which of them (by index in
   /// `_editNodes`) were moved since the last update. Shared with the listeners, so a listener

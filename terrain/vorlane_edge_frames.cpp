@@ -15,7 +15,7 @@
 
 namespace vl {
 
-MeshData Vorlane::drawEdgeFrames(MeshData strip) {
+bool Vorlane::drawEdgeFrames(MeshData& own) {
   // The usable frames in list order (group g ↔ frames[g − 1]) and each range's group.
   std::vector<const SpriteFrame*> frames;
   std::vector<AngleRange> ranges;
@@ -53,7 +53,7 @@ MeshData Vorlane::drawEdgeFrames(MeshData strip) {
   }
   for (Node* child : spare) child->destroy();  // outside the loop: without an engine it is at once
   edgeFrameChildren_ = !frames.empty();
-  if (frames.empty()) return strip;
+  if (frames.empty()) return false;
 
   const std::vector<uint32_t> groups = segmentGroups(_vertexesSegment, ranges, rangeGroups);
   // A bevelled kink gives its point a second pair: each point's last pair, counted on.
@@ -99,13 +99,14 @@ MeshData Vorlane::drawEdgeFrames(MeshData strip) {
     }
     drawer->setMeshData(std::move(part));  // in place; empty: nothing drawn
   }
-  if (!split) return strip;
+  if (!split) return false;
 
-  StretchMesh own = stretchMesh(_vertexes, _renderMode, stretches, 0,
+  StretchMesh part = stretchMesh(_vertexes, _renderMode, stretches, 0,
                                 {_renderUVMode, _curve_width, _curve_height, _curve_height_result, _updownFix,
                                  isMirroredScale(node()->scale()), !segmentKinks_.empty()},
                                 lastPair);
-  return {std::move(own.positions), std::move(own.uvs), std::move(own.indices)};
+  own = {std::move(part.positions), std::move(part.uvs), std::move(part.indices)};
+  return true;
 }
 
 }  // namespace vl

@@ -158,13 +158,16 @@ void Vorlane::_updateMesh() {
     warn(who, " Vorlane: a strip needs a terrain texture and at least 2 control points; the previous mesh stays");
     return;
   }
-  StripMesh mesh = buildStripMesh({{_vertexesSegment, _offset, _renderMode, _curve_height_result,
-                                    {_smoothness, _headTailCloseOnoff, segmentKinks_, segmentWidths_}},
-                                   _renderUVMode,
-                                   _curve_width,
-                                   _curve_height,
-                                   _updownFix,
-                                   node()->scale()});
+  StripMeshInput input{{_vertexesSegment, _offset, _renderMode, _curve_height_result,
+                         {_smoothness, _headTailCloseOnoff, segmentKinks_, segmentWidths_}},
+                        _renderUVMode,
+                        _curve_width,
+                        _curve_height,
+                        _updownFix,
+                        node()->scale()};
+  // A strip with edge frames may be drawn wholly in parts: its own arrays wait until it is not.
+  input.arrays = _edgeFrames.empty() && !edgeFrameChildren_;
+  StripMesh mesh = buildStripMesh(input);
   for (int i = 0; i < mesh.parallelJoints; ++i) log(who, " Vorlane: parallel edges at a joint, plain offset used");
   switch (mesh.status) {
     case StripMeshStatus::Ok:
@@ -186,8 +189,15 @@ void Vorlane::_updateMesh() {
   // (the console says why) leaves the old one.
   stripBuild_.reset();
   stripBevels_ = std::move(mesh.bevelledKinks);
-  MeshData strip{std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)};
-  if (!_edgeFrames.empty() || edgeFrameChildren_) strip = drawEdgeFrames(std::move(strip));
+  MeshData strip;
+  if (input.arrays || !drawEdgeFrames(strip)) {
+    if (!input.arrays) {  // the arrays are made from the outline, now `_vertexes`
+      mesh.vertexes = std::move(_vertexes);
+      addStripArrays(mesh, input);
+      _vertexes = std::move(mesh.vertexes);
+    }
+    strip = {std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)};
+  }
   // A kinked outline has pairs of its own (a bevel's second one), and a strip that edge frames draw
   // has more than one mesh: either is rebuilt whole, never patched.
   if (renderer->setMeshData(std::move(strip)) && segmentKinks_.empty() && _edgeFrames.empty())

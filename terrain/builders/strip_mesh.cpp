@@ -163,6 +163,12 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
   out.repairedRibs = std::move(outline.repairedRibs);
   out.repairedFrom = std::move(outline.repairedFrom);
   out.bevelledKinks = std::move(outline.bevelledKinks);
+  if (input.arrays) addStripArrays(out, input);
+  return out;
+}
+
+void addStripArrays(StripMesh& out, const StripMeshInput& input) {
+  if (out.status != StripMeshStatus::Ok) return;
   out.positions = flattenPositions(out.vertexes);
   out.uvs = input.uvMode == TerrainUVRenderMode::UV_REPEAT_LENGTH
                 ? lengthUVs(out.vertexes, input.frameWidth, input.frameHeight, input.outline.thickness, input.updownFix,
@@ -171,7 +177,6 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
   out.indices = stripIndices(out.vertexes.size(), isMirroredScale(input.nodeScale));
   VL_ASSERT(out.positions.size() == 3 * out.vertexes.size() && out.uvs.size() == 2 * out.vertexes.size(),
             "a usable outline and frame give one position and one texture coordinate per vertex");
-  return out;
 }
 
 }  // namespace vl

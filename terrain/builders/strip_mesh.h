@@ -75,6 +75,7 @@ struct StripMeshInput {
   float frameHeight = 512;   ///< `_curve_height`, untrimmed
   bool updownFix = false;
   Vec3 nodeScale{1, 1, 1};   ///< the node's local scale; decides the winding
+  bool arrays = true;        ///< false: the outline only, the arrays left to addStripArrays
 };
 
 struct StripMesh {
@@ -93,5 +94,10 @@ struct StripMesh {
 /// Everything `_updateMesh` needs; on any status but Ok the arrays are empty and the component
 /// warns and leaves the renderer's previous mesh in place.
 StripMesh buildStripMesh(const StripMeshInput& input);
+
+/// The positions, texture coordinates (and their length sums) and indices of a mesh that
+/// buildStripMesh made from `input` without its arrays (a strip whose edge frames turn out to draw
+/// it in parts needs none of them); as buildStripMesh with arrays would have made them.
+void addStripArrays(StripMesh& mesh, const StripMeshInput& input);
 
 }  // namespace vl
