@@ -30,16 +30,62 @@ bool directionInRange(double degrees, AngleRange range) {
 
 namespace {
 
-/// A range as the loop below reads it: where it starts in [0, 360) and how far it runs.
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+/// A direction's place on a square instead of a circle, [0, 4): 0 along +x, 1 along +y, 2 along
+/// −x, 3 along −y. It grows with the direction's angle (as atan2's, turned into [0, 360)) and
+/// moves by at most as much as the angle does in radians, without a call to atan2.
+double squareAngle(double x, double y) {
+  // In the first quadrant |y| / (|x| + |y|); the other quadrants mirror it, summed without a
+  // branch (the signs change from segment to segment along a hilly strip).
+  const double ax = std::abs(x), ay = std::abs(y);
+  const double r = ay / (ax + ay);
+  const int left = x < 0, below = y < 0;
+  const double base = 2.0 * left + 4.0 * (below & (1 - left));  // 0, 2 (x < 0), 4 (below, x ≥ 0)
+  return base + r * (1 - 2 * (left ^ below));
+}
+
+double squareAngleOfDegrees(double degrees) {
+  const double radians = degrees / kDegreesPerRadian;
+  return squareAngle(std::cos(radians), std::sin(radians));
+}
+
+/// `a − b` turned into [0, 4).
+double squareTurn(double a, double b) {
+  const double d = a - b;
+  return d + 4.0 * (d < 0);
+}
+
+/// How far apart two square angles are, the shorter way round.
+double squareGap(double a, double b) {
+  const double d = std::abs(a - b);
+  return std::min(d, 4 - d);
+}
+
+/// A square angle this close to a range's end might fall either side of it (or within the end's
+/// slack) when measured in degrees: such a direction is measured with atan2. Farther, the angle
+/// is more than 1e-6 radians (far beyond the slack and any rounding) from the end, and the
+/// square angle places it on the same side.
+constexpr double kNearEnd = 1e-6;
+
+/// A range as the loop below reads it: where it starts in [0, 360) and how far it runs, and its
+/// ends as square angles.
 struct PreparedRange {
   bool usable = false, everything = false;
+  bool bounded = false;  ///< usable and not everything: it has ends
   double from = 0, width = 0;
+  double squareFrom = 0, squareTo = 0, squareWidth = 0;
 };
 
 PreparedRange prepared(AngleRange r) {
   if (!std::isfinite(r.from) || !std::isfinite(r.to)) return {};
   const double span = double(r.to) - double(r.from);
-  return {true, span >= 360 - kEndSlack, normalizeAngle(r.from), normalizeAngle(span)};
+  const bool everything = span >= 360 - kEndSlack;
+  PreparedRange out{true, everything, !everything, normalizeAngle(r.from), normalizeAngle(span)};
+  out.squareFrom = squareAngleOfDegrees(out.from);
+  out.squareTo = squareAngleOfDegrees(out.from + out.width);
+  out.squareWidth = squareTurn(out.squareTo, out.squareFrom);
+  return out;
 }
 
 /// directionInRange for a direction already in [0, 360), without a division per segment.
@@ -52,7 +98,14 @@ bool holds(const PreparedRange& r, double degrees) {
   return along <= r.width + kEndSlack;
 }
 
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+bool nearAnEnd(const PreparedRange& r, double square) {
+  return r.bounded & ((squareGap(square, r.squareFrom) <= kNearEnd) | (squareGap(square, r.squareTo) <= kNearEnd));
+}
+
+/// holds, for a direction given as a square angle not nearAnEnd of the range.
+bool holdsSquare(const PreparedRange& r, double square) {
+  return r.everything | (r.bounded & (squareTurn(square, r.squareFrom) <= r.squareWidth));
+}
 
 }  // namespace
 
@@ -60,25 +113,23 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
                                     std::span<const uint32_t> rangeGroups) {
   if (points.size() < 2) return {};
   const std::size_t segments = points.size() - 1;
-  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-  std::vector<double> direction(segments, kNone);
+  // Each segment's step; a zero-length (or not finite) one takes the next usable step ahead,
+  // else the last one behind, else +x.
+  constexpr Vec2 kNone{std::numeric_limits<float>::quiet_NaN(), 0};
+  std::vector<Vec2> step(segments, kNone);
   for (std::size_t i = 0; i < segments; ++i) {
-    const Vec2 step = toVec2(points[i + 1] - points[i]);
-    if (!step.isFinite() || (step.x == 0 && step.y == 0)) continue;
-    // vectorAngle's direction, [0, 360): atan2's (−180, 180] turned once where it is negative.
-    const double d = std::atan2(double(step.y), double(step.x)) * kDegreesPerRadian;
-    direction[i] = d < 0 ? d + 360 : d;
+    const Vec2 s = toVec2(points[i + 1] - points[i]);
+    if (s.isFinite() && (s.x != 0 || s.y != 0)) step[i] = s;
   }
-  // Zero-length segments: the next direction ahead, else the last one behind, else +x.
-  double ahead = kNone;
+  Vec2 ahead = kNone;
   for (std::size_t i = segments; i-- > 0;) {
-    if (std::isnan(direction[i])) direction[i] = ahead;
-    else ahead = direction[i];
+    if (std::isnan(step[i].x)) step[i] = ahead;
+    else ahead = step[i];
   }
-  double behind = 0;
-  for (double& d : direction) {
-    if (std::isnan(d)) d = behind;
-    else behind = d;
+  Vec2 behind{1, 0};
+  for (Vec2& s : step) {
+    if (std::isnan(s.x)) s = behind;
+    else behind = s;
   }
 
   std::vector<PreparedRange> table;
@@ -86,12 +137,23 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
   table.reserve(count);
   for (std::size_t k = 0; k < count; ++k) table.push_back(prepared(ranges[k]));
   std::vector<uint32_t> groups(segments, 0);
-  for (std::size_t i = 0; i < segments; ++i)
-    for (std::size_t k = 0; k < count; ++k)
-      if (holds(table[k], direction[i])) {
-        groups[i] = rangeGroups[k];
-        break;
-      }
+  for (std::size_t i = 0; i < segments; ++i) {
+    const double x = double(step[i].x), y = double(step[i].y);
+    const double square = squareAngle(x, y);
+    bool measure = false;
+    for (std::size_t k = 0; k < count; ++k) measure |= nearAnEnd(table[k], square);
+    uint32_t group = 0;
+    if (measure) {
+      // vectorAngle's direction, [0, 360): atan2's (−180, 180] turned once where it is negative.
+      const double d = std::atan2(y, x) * kDegreesPerRadian;
+      const double degrees = d < 0 ? d + 360 : d;
+      for (std::size_t k = count; k-- > 0;)  // from the last, so that the first holding range wins
+        if (holds(table[k], degrees)) group = rangeGroups[k];
+    } else {
+      for (std::size_t k = count; k-- > 0;) group = holdsSquare(table[k], square) ? rangeGroups[k] : group;
+    }
+    groups[i] = group;
+  }
   return groups;
 }
 

@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <span>
 #include <set>
 #include <tuple>
 
+#include "terrain/builders/edit_math.h"
 #include "terrain/builders/outline.h"
 #include "terrain/builders/sampling.h"
 #include "terrain/builders/strip_mesh.h"
@@ -87,6 +89,41 @@ TEST(EdgeFrameRanges, EachSegmentTakesTheFirstRangeThatHoldsItsDirection) {
   EXPECT_EQ(segmentGroups(repeats, std::vector{floor, wall}, std::vector<uint32_t>{1, 2}),
             (std::vector<uint32_t>{2, 2, 1, 1}));
   EXPECT_TRUE(segmentGroups(PointList{{5, 5}}, std::vector{floor}, std::vector<uint32_t>{1}).empty());
+}
+
+// segmentGroups sorts most directions without measuring their angle; it must still put every
+// segment where directionInRange puts its angle, also a hair either side of a range's ends and
+// across the wrap at 0°/360°.
+TEST(EdgeFrameRanges, SegmentsAreGroupedAsTheirAnglesAreInEveryRange) {
+  const std::vector<AngleRange> ranges{{-40, 40}, {40, 140}, {220, 320}, {90, 90}, {179.5f, -179.5f}, {0, 360}};
+  const std::vector<uint32_t> rangeGroups{1, 2, 3, 4, 5, 6};
+  PointList points{{0, 0}};
+  std::vector<double> angles;
+  const auto addStep = [&](double degrees) {
+    const double r = degrees * 3.14159265358979323846 / 180;
+    const Vec3 step{float(100 * std::cos(r)), float(100 * std::sin(r)), 0};
+    points.push_back(points.back() + step);
+    const Vec3 got = points[points.size() - 1] - points[points.size() - 2];
+    angles.push_back(vectorAngle(toVec2(got)));
+  };
+  for (double d = -720; d <= 720; d += 0.37) addStep(d);
+  for (const AngleRange& r : ranges)
+    for (double end : {double(r.from), double(r.to)})
+      for (double hair : {-1e-3, -1e-5, -1e-7, 0.0, 1e-7, 1e-5, 1e-3}) addStep(end + hair);
+  for (double axis : {0.0, 90.0, 180.0, 270.0}) addStep(axis);
+
+  // Without the catch-all last range, and with it: the first holding range wins.
+  for (std::size_t used : {ranges.size() - 1, ranges.size()}) {
+    const std::span<const AngleRange> some(ranges.data(), used);
+    const auto groups = segmentGroups(points, some, std::span(rangeGroups.data(), used));
+    ASSERT_EQ(groups.size(), angles.size());
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+      uint32_t expected = 0;
+      for (std::size_t k = 0; k < used && !expected; ++k)
+        if (directionInRange(angles[i], ranges[k])) expected = rangeGroups[k];
+      EXPECT_EQ(groups[i], expected) << "segment " << i << " at " << angles[i] << "°";
+    }
+  }
 }
 
 TEST(EdgeFrameRanges, StretchesAreRunsOfOneGroup) {
