@@ -206,7 +206,9 @@ StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::
     const std::span<const Vec3> part(vertexes.data() + begin, end - begin);
 
     const auto base = static_cast<uint32_t>(out.positions.size() / 3);
-    for (const Vec3& p : part) out.positions.insert(out.positions.end(), {p.x, p.y, p.z});
+    out.positions.resize(3 * (base + part.size()));
+    float* position = out.positions.data() + 3 * base;
+    for (const Vec3& p : part) *position++ = p.x, *position++ = p.y, *position++ = p.z;
     out.uvs.resize(2 * (base + part.size()), 0.0f);
     if (usableFrame && byLength) {
       slice.assign(part.begin(), part.end());
@@ -217,7 +219,11 @@ StretchMesh stretchMesh(const PointList& vertexes, TerrainRenderMode mode, std::
       gridUVsInto(part, texture.frameWidth, texture.frameHeight, texture.updownFix, out.uvs.data() + 2 * base);
     }
     // The part starts on an even vertex, so its triangles wind as the whole strip's there.
-    for (uint32_t i : stripIndices(part.size(), texture.mirrored)) out.indices.push_back(base + i);
+    if (part.size() >= 3) {
+      const std::size_t first = out.indices.size();
+      out.indices.resize(first + 3 * (part.size() - 2));
+      stripIndicesInto(0, part.size(), texture.mirrored, base, out.indices.data() + first);
+    }
   }
   return out;
 }

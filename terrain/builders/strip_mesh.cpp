@@ -133,16 +133,20 @@ std::vector<uint32_t> stripIndices(std::size_t vertexCount, bool mirrored) {
   return stripIndicesFrom(0, vertexCount, mirrored);
 }
 
+void stripIndicesInto(std::size_t firstTriangle, std::size_t vertexCount, bool mirrored, uint32_t base, uint32_t* out) {
+  if (vertexCount < 3) return;
+  for (auto i = static_cast<uint32_t>(firstTriangle); i + 2 < vertexCount; ++i, out += 3) {
+    const bool straight = (i % 2 == 0) != mirrored;
+    out[0] = base + i;
+    out[1] = base + (straight ? i + 1 : i + 2);
+    out[2] = base + (straight ? i + 2 : i + 1);
+  }
+}
+
 std::vector<uint32_t> stripIndicesFrom(std::size_t firstTriangle, std::size_t vertexCount, bool mirrored) {
   if (vertexCount < 3 || firstTriangle >= vertexCount - 2) return {};
   std::vector<uint32_t> idx((vertexCount - 2 - firstTriangle) * 3);
-  uint32_t* out = idx.data();
-  for (auto i = static_cast<uint32_t>(firstTriangle); i + 2 < vertexCount; ++i, out += 3) {
-    const bool straight = (i % 2 == 0) != mirrored;
-    out[0] = i;
-    out[1] = straight ? i + 1 : i + 2;
-    out[2] = straight ? i + 2 : i + 1;
-  }
+  stripIndicesInto(firstTriangle, vertexCount, mirrored, 0, idx.data());
   return idx;
 }
 

@@ -60,6 +60,8 @@ std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch&
 std::vector<uint32_t> stripIndices(std::size_t vertexCount, bool mirrored);
 /// The indices of stripIndices(vertexCount, mirrored) from triangle `firstTriangle` on.
 std::vector<uint32_t> stripIndicesFrom(std::size_t firstTriangle, std::size_t vertexCount, bool mirrored);
+/// stripIndicesFrom's indices, each plus `base`, written to `out` (room for all of them).
+void stripIndicesInto(std::size_t firstTriangle, std::size_t vertexCount, bool mirrored, uint32_t base, uint32_t* out);
 
 enum class StripMeshStatus {
   Ok,
