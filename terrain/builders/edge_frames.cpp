@@ -99,12 +99,12 @@ bool holds(const PreparedRange& r, double degrees) {
 }
 
 bool nearAnEnd(const PreparedRange& r, double square) {
-  return r.bounded & ((squareGap(square, r.squareFrom) <= kNearEnd) | (squareGap(square, r.squareTo) <= kNearEnd));
+  return r.bounded && (squareGap(square, r.squareFrom) <= kNearEnd || squareGap(square, r.squareTo) <= kNearEnd);
 }
 
 /// holds, for a direction given as a square angle not nearAnEnd of the range.
 bool holdsSquare(const PreparedRange& r, double square) {
-  return r.everything | (r.bounded & (squareTurn(square, r.squareFrom) <= r.squareWidth));
+  return r.everything || (r.bounded && squareTurn(square, r.squareFrom) <= r.squareWidth);
 }
 
 }  // namespace
