@@ -286,6 +286,10 @@ class Vorlane : public Component {
     bool rebuiltAfterStep = false;
     /// A marker's point style was written since the last update.
     bool restyled = false;
+    /// Markers turned by someone else since the last update (by index, like `moved`): the next
+    /// update that turns markers turns these back too. The update's own turning is not counted.
+    std::vector<uint8_t> turned;
+    bool turning = false;
   };
   std::shared_ptr<MarkerMotion> markerMotion_ = std::make_shared<MarkerMotion>();
   std::vector<std::weak_ptr<Node>> watchedMarkers_;
@@ -298,6 +302,9 @@ class Vorlane : public Component {
     bool operator==(const MarkerLook&) const = default;
   };
   std::optional<MarkerLook> markerLook_;
+  /// The point styles the markers gave when last read (read again only when a point told the
+  /// strip, or the marker list or its order changed).
+  PointStyles markerStyles_;
   std::vector<uint32_t> segmentKinks_;  ///< of `_vertexesSegment`, ascending
   /// A corner piece child may be there (made by a refresh, or loaded with the scene): the next
   /// refresh looks; cleared once one found none wanted.

@@ -188,14 +188,25 @@ void Vorlane::updateEditing() {
   const MarkerLook look{_gizmotag.get(), _gizmoColor, _editWhenRun, _sortInXDirection, _headTailCloseOnoff};
   MarkerMotion& motion = *markerMotion_;
   const bool settled = same && markerLook_ == look && _lastEditPositions && _lastEditPositions->size() == markers.size();
-  if (settled && motion.any && !motion.rebuiltAfterStep) {
+  // Markers to turn again when the list, its order and the look stay: each one that said it
+  // moved and the one before it (each points at the next), and any someone else turned. The
+  // others still point where the last update turned them.
+  std::vector<size_t> toTurn;
+  if (settled && motion.any) {
     // Only the markers that said they moved are compared; one written again unchanged (as
     // physics writes back a body that did not move) is still at rest.
     bool moved = false;
-    for (size_t i = 0; i < markers.size() && !moved; ++i)
-      moved = i < motion.moved.size() && motion.moved[i] && !sameEditPoint((*_lastEditPositions)[i], markers[i]->position());
-    std::fill(motion.moved.begin(), motion.moved.end(), 0);
-    motion.any = moved || motion.restyled;
+    for (size_t i = 0; i < markers.size() && i < motion.moved.size(); ++i) {
+      if (!motion.moved[i]) continue;
+      moved = moved || !sameEditPoint((*_lastEditPositions)[i], markers[i]->position());
+      toTurn.push_back(i);
+      if (i > 0) toTurn.push_back(i - 1);
+      else if (_headTailCloseOnoff) toTurn.push_back(markers.size() - 1);
+    }
+    if (!motion.rebuiltAfterStep) {
+      std::fill(motion.moved.begin(), motion.moved.end(), 0);
+      motion.any = moved || motion.restyled;
+    }
   }
   if (settled && !motion.any) return;
 
@@ -209,13 +220,22 @@ void Vorlane::updateEditing() {
 
   if (_sortInXDirection) sortMarkersByX(markers);
   PointList positions = positionsOf(markers);
-  const std::vector<double> headings = markerHeadings(positions, _headTailCloseOnoff);
-  for (size_t i = 0; i < markers.size() && i < headings.size(); ++i)
-    markers[i]->setAngle(static_cast<float>(headings[i]));
+  motion.turning = true;
+  if (settled && !_sortInXDirection && watchedMarkers_.size() == markers.size()) {
+    for (size_t i = 0; i < markers.size() && i < motion.turned.size(); ++i)
+      if (motion.turned[i]) toTurn.push_back(i);
+    for (size_t i : toTurn) markers[i]->setAngle(static_cast<float>(markerHeading(positions, i, _headTailCloseOnoff)));
+  } else {
+    const std::vector<double> headings = markerHeadings(positions, _headTailCloseOnoff);
+    for (size_t i = 0; i < markers.size() && i < headings.size(); ++i)
+      markers[i]->setAngle(static_cast<float>(headings[i]));
+  }
+  motion.turning = false;
+  std::fill(motion.turned.begin(), motion.turned.end(), 0);
   if (_sortInXDirection) sortMarkersByX(markers);
 
   // Sorting may have put the markers in another order: their indices are then new.
-  const bool sameOrder = same && sameMarkers(markers);
+  const bool sameOrder = same && (!_sortInXDirection || sameMarkers(markers));
   if (!sameOrder) {
     _editNodes.clear();
     for (Node* m : markers) _editNodes.push_back(m->self());
@@ -223,13 +243,17 @@ void Vorlane::updateEditing() {
   if (!sameOrder || watchedMarkers_.size() != markers.size()) watchMarkers();
 
   // A marker moved (found above), or the markers or their look changed: compared in full.
+  // The points' styles are read again only when one of them said it changed, or the markers
+  // are others or in another order (their styles then stand at other indices).
+  const bool readStyles = !sameOrder || !settled || motion.restyled;
   std::fill(motion.moved.begin(), motion.moved.end(), 0);
   motion.any = false;
   motion.rebuiltAfterStep = false;
   motion.restyled = false;
+  if (readStyles) markerStyles_ = stylesOf(markers);
   // A point's style is part of what the strip is built from: a change rebuilds as a move does.
-  if (PointStyles styles = stylesOf(markers); styles != _pointStyles) {
-    _pointStyles = std::move(styles);
+  if (markerStyles_ != _pointStyles) {
+    _pointStyles = markerStyles_;
     _lastEditPositions.reset();
   }
   rebuildWhenMarkersMoved(std::move(positions));
@@ -253,6 +277,7 @@ bool Vorlane::sameMarkers(const std::vector<Node*>& markers) const {
 void Vorlane::watchMarkers() {
   unwatchMarkers();
   markerMotion_->moved.assign(_editNodes.size(), 0);
+  markerMotion_->turned.assign(_editNodes.size(), 0);
   markerMotion_->any = false;
   for (size_t i = 0; i < _editNodes.size(); ++i) {
     auto marker = _editNodes[i].lock();
@@ -260,6 +285,8 @@ void Vorlane::watchMarkers() {
     marker->on(
         TRANSFORM_CHANGED,
         [motion = markerMotion_, i](const NodeEventArgs& e) {
+          if ((e.transformBits & TransformBit::ROTATION) && !motion->turning && i < motion->turned.size())
+            motion->turned[i] = 1;
           if (!(e.transformBits & TransformBit::POSITION) || i >= motion->moved.size()) return;
           motion->moved[i] = 1;
           motion->any = true;

@@ -86,14 +86,16 @@ double vectorAngle(Vec2 v) {
   return normalizeAngle(std::atan2(double(v.y), double(v.x)) * 180.0 / 3.14159265358979323846);
 }
 
+double markerHeading(const PointList& markers, std::size_t i, bool closed) {
+  const bool last = i + 1 == markers.size();
+  if (last && !closed) return 0.0;
+  const Vec3& next = markers[last ? 0 : i + 1];
+  return vectorAngle(toVec2(next - markers[i]));
+}
+
 std::vector<double> markerHeadings(const PointList& markers, bool closed) {
   std::vector<double> angles(markers.size(), 0.0);
-  for (std::size_t i = 0; i < markers.size(); ++i) {
-    const bool last = i + 1 == markers.size();
-    if (last && !closed) break;
-    const Vec3& next = markers[last ? 0 : i + 1];
-    angles[i] = vectorAngle(toVec2(next - markers[i]));
-  }
+  for (std::size_t i = 0; i < markers.size(); ++i) angles[i] = markerHeading(markers, i, closed);
   return angles;
 }
 

@@ -38,6 +38,8 @@ double vectorAngle(Vec2 v);
 /// The marker rotations (degrees): each points at the next marker; the last one of an open
 /// curve gets 0, the last one of a ring points at the first.
 std::vector<double> markerHeadings(const PointList& markerPositions, bool closed);
+/// The one rotation markerHeadings gives marker i (i < size).
+double markerHeading(const PointList& markerPositions, std::size_t i, bool closed);
 
 /// Shortest round-trip decimal form of a float ("-280.425", "0.5", "1e+30", "nan").
 std::string formatCoordinate(float value);

@@ -196,9 +196,13 @@ TEST_F(SceneSteps, MarkersAtRestAreLeftAloneAndAMovedOneRebuildsTheStrip) {
   frame();
   for (Node* m : {first, middle}) EXPECT_EQ(m->getComponent<Sprite>()->color(), (Color{10, 20, 30, 200}));
 
+  Node* last = v->node()->children()[2].get();
+  last->setAngle(7);  // turned by someone else while at rest
+
   middle->setPosition({0, 90, 0});
   frame();
   EXPECT_NE(meshOf(*v), settled);
+  EXPECT_EQ(last->angle(), 0) << "a marker turned by someone else is turned back with the next move";
   EXPECT_EQ(v->controlPoints()[1], (Vec3{0, 90, 0}));
   EXPECT_NE(first->angle(), heading) << "its neighbour turns towards it again";
   EXPECT_NEAR(first->angle(), Vorlane::_vectorAngle({300, 90}), 1e-3);
