@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <random>
-#include <set>
 
 #include "engine/physics2d/convex_cover.h"
 #include "tests/unit/physics2d/physics_fixtures.h"
@@ -18,6 +17,7 @@ namespace vl {
 namespace {
 
 using Pieces = test::PieceList;
+using test::newPieces;
 using test::canonicalPieces;
 using test::distanceToOutline;
 using test::perimeter;
@@ -248,21 +248,6 @@ namespace {
 std::vector<Vec2> shifted(std::vector<Vec2> outline, Vec2 by) {
   for (Vec2& p : outline) p += by;
   return outline;
-}
-
-/// Pieces of `after` that are not among `before` (corner for corner).
-size_t newPieces(const Pieces& before, const Pieces& after) {
-  const auto was = canonicalPieces(before);
-  std::multiset<std::vector<std::pair<float, float>>> old(was.begin(), was.end());
-  size_t fresh = 0;
-  for (const auto& piece : canonicalPieces(after)) {
-    auto it = old.find(piece);
-    if (it == old.end())
-      ++fresh;
-    else
-      old.erase(it);
-  }
-  return fresh;
 }
 
 // A terrain's collider dragged frame after frame: Box2D's fixtures are the pieces that cover the

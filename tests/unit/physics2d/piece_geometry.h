@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -68,6 +70,21 @@ inline std::vector<std::vector<std::pair<float, float>>> canonicalPieces(const P
     out.push_back(std::move(corners));
   }
   return out;
+}
+
+/// Pieces of `after` that are not among `before` (corner for corner, whatever corner each starts at).
+inline std::size_t newPieces(const PieceList& before, const PieceList& after) {
+  const auto was = canonicalPieces(before);
+  std::multiset<std::vector<std::pair<float, float>>> old(was.begin(), was.end());
+  std::size_t fresh = 0;
+  for (const auto& piece : canonicalPieces(after)) {
+    auto it = old.find(piece);
+    if (it == old.end())
+      ++fresh;
+    else
+      old.erase(it);
+  }
+  return fresh;
 }
 
 }  // namespace vl::test

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <set>
 
 #include "engine/physics2d/slab_cover.h"
 #include "tests/support/piece_tiling.h"
@@ -17,6 +16,7 @@ namespace vl {
 namespace {
 
 using Pieces = test::PieceList;
+using test::newPieces;
 
 /// A terrain collider's band of 2 × perEdge points: a hill line 12 px between points, its two
 /// edges pushed out by half of `thickness` along the line's normals. Thicker than its tightest
@@ -167,21 +167,6 @@ TEST(SlabCover, AToldChangeGivesWhatComparingEveryPointGives) {
     ASSERT_TRUE(compared.update(outline));
     EXPECT_TRUE(told.pieces() == compared.pieces()) << "edit " << edit;
   }
-}
-
-/// Pieces of `after` that are not among `before` (corner for corner).
-size_t newPieces(const Pieces& before, const Pieces& after) {
-  const auto was = test::canonicalPieces(before);
-  std::multiset<std::vector<std::pair<float, float>>> old(was.begin(), was.end());
-  size_t fresh = 0;
-  for (const auto& piece : test::canonicalPieces(after)) {
-    auto it = old.find(piece);
-    if (it == old.end())
-      ++fresh;
-    else
-      old.erase(it);
-  }
-  return fresh;
 }
 
 // A long terrain collider's marker held and moved frame after frame, clean or looping over
