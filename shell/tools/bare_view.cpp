@@ -11,12 +11,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+
+#include "page_timeline.h"
 
 namespace {
 
@@ -24,16 +25,7 @@ constexpr const char* kScheme = "vorlane-bare";
 constexpr const char* kPageUri = "vorlane-bare://localhost/index.html";
 constexpr const char* kTitle = "vorlane-bare-view";
 
-constexpr const char* kProbe = R"((() => {
-  if (performance.getEntriesByName('bare:first-frame').length === 0) return null;
-  return JSON.stringify({ origin: performance.timeOrigin,
-    marks: performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]) });
-})())";
-
-double epoch_ms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
-}
+using vorlane::epoch_ms;
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::string& page = *static_cast<const std::string*>(data);
@@ -67,7 +59,9 @@ void on_probed(GObject* view, GAsyncResult* result, gpointer) {
 }
 
 void probe(WebKitWebView* view) {
-  webkit_web_view_evaluate_javascript(view, kProbe, -1, nullptr, nullptr, nullptr, on_probed, nullptr);
+  static const std::string script = vorlane::page_timeline_probe("bare:first-frame");
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, on_probed, nullptr);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {

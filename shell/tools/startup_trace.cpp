@@ -12,39 +12,29 @@
 // Its command line is the app's (--scene FILE), and --page-probe SCRIPT puts another probe in
 // place of the timeline's: evaluated in the page every 10 ms until it gives a string, which is
 // printed as the "page" line (tests drive the window's page with it).
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run.h"
+#include "page_timeline.h"
 
 namespace {
 
-double epoch_ms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
-}
+using vorlane::epoch_ms;
 
 void print_line(std::string_view what) {
   std::printf("%.1f %.*s\n", epoch_ms(), static_cast<int>(what.size()), what.data());
   std::fflush(stdout);
 }
 
-// Answers null until the engine's first frame is marked, then the page's marks as JSON text.
-constexpr const char* kPageProbe = R"((() => {
-  if (performance.getEntriesByName('vorlane:first-frame').length === 0) return null;
-  return JSON.stringify({ origin: performance.timeOrigin,
-    marks: performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]) });
-})())";
-
 }  // namespace
 
 int main(int argc, char** argv) {
   print_line("step main");
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  std::string probe = kPageProbe;
+  std::string probe = vorlane::page_timeline_probe("vorlane:first-frame");
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
     if (arguments[i] == "--page-probe") {
       probe = arguments[i + 1];
