@@ -50,10 +50,14 @@ class Vorlane : public Component {
   static constexpr const char* kGizmoPrefix = "gizmo_";
   static constexpr const char* kHeadNodeName = "_headNode_";
   static constexpr const char* kTailNodeName = "_tailNode_";
-  /// The children that draw the corner pieces (corner_pieces.h), one per kind of corner.
+  /// The edge frames' stretches and the corner pieces are parts of the strip's own renderer
+  /// (mesh_renderer.h), in this order: one per distinct usable edge frame, in the list's order,
+  /// then the outer corners, then the inner ones (drawn over the stretches).
+  static constexpr size_t kOuterCornersPart = 0;  ///< after the edge frames' parts
+  static constexpr size_t kInnerCornersPart = 1;
+  /// Children that earlier builds drew those with, removed where a loaded scene still has them.
   static constexpr const char* kInnerCornersNodeName = "_innerCorners_";
   static constexpr const char* kOuterCornersNodeName = "_outerCorners_";
-  /// Prefix of the children that draw the edge frames' stretches ("_edgeFrame_1", …).
   static constexpr const char* kEdgeFramePrefix = "_edgeFrame_";
   /// True only inside a scene editor; this build is always the delivered application.
   static constexpr bool kEditorEnvironment = false;
@@ -264,15 +268,19 @@ class Vorlane : public Component {
   void fillRing();
   void updateCap(bool head);
   /// The child `name` (made when `child` is null) at the front of the children, at the node's
-  /// origin, drawing `frame` through a mesh renderer of its own: a cap, or the corner pieces.
+  /// origin, drawing `frame` through a mesh renderer of its own: a cap.
   MeshRenderer* framedChild(Node*& child, const char* name, const SpriteFrame& frame);
-  /// The corner pieces of the current outline: one child per kind with a frame and corners of
-  /// that kind, removed otherwise.
+  /// Part `index` of the strip's renderer drawing `frame` with the strip's effect.
+  void framePart(size_t index, const SpriteFrame& frame);
+  /// Removes the children earlier builds drew the edge frames and the corner pieces with.
+  void removeOldPartNodes();
+  /// The corner pieces of the current outline: a part per kind (empty without a frame or corners
+  /// of that kind), no parts when there are no pieces at all.
   void updateCorners();
   /// Of the strip's outline `_vertexes`, the stretches each edge frame draws go to that frame's
-  /// child "_edgeFrame_N", and what remains to `own` for the strip's own renderer: true. False
-  /// when no stretch has an edge frame (the strip's own renderer draws it whole; `own` untouched).
-  /// Without edge frames it removes those children.
+  /// part of the renderer, and what remains to `own` for the renderer's own mesh: true. False
+  /// when no stretch has an edge frame (the renderer's own mesh draws it whole; `own` untouched).
+  /// Without edge frames it removes those parts.
   bool drawEdgeFrames(MeshData& own);
 
   /// What the markers' transform-changed listeners report: which of them (by index in
@@ -306,9 +314,6 @@ class Vorlane : public Component {
   /// strip, or the marker list or its order changed).
   PointStyles markerStyles_;
   std::vector<uint32_t> segmentKinks_;  ///< of `_vertexesSegment`, ascending
-  /// A corner piece child may be there (made by a refresh, or loaded with the scene): the next
-  /// refresh looks; cleared once one found none wanted.
-  bool cornerChildrenMayExist_ = true;
   std::vector<uint32_t> sampledKinks_;  ///< of the list the last _generateSegmentVertex gave
   /// The band's width scale at each segment point (point_widths.h); empty: 1 everywhere (no
   /// point scaled, or samples not known to be this strip's sampling of its control points).
@@ -316,8 +321,10 @@ class Vorlane : public Component {
   void updateSegmentWidths();
   /// The points of `_vertexes` whose kink is bevelled (two pairs each), as the last build made it.
   std::vector<uint32_t> stripBevels_;
-  /// There may be "_edgeFrame_N" children to remove (those a scene stored, or the last refresh made).
-  bool edgeFrameChildren_ = true;
+  /// How many of the renderer's parts the edge frames hold (the corner pieces' come after).
+  size_t edgeFrameParts_ = 0;
+  /// The node may still have children an earlier build drew parts with (a stored scene's).
+  bool oldPartNodes_ = true;
   size_t lastSkippedUnusable_ = 0;  ///< control points the last sampling had to drop
   size_t lastTooMany_ = 0;          ///< segment points the last sampling refused to give (over the bound)
   /// `_vertexes` is the outline this refresh built, which the collider takes when it would

@@ -1,10 +1,7 @@
-// The edge frames of a Vorlane: one child per distinct usable frame, "_edgeFrame_1", … in the
-// list's order, each drawing the stretches whose direction its ranges hold with its own material
-// (one draw call per frame). A child whose frame draws nothing in the current shape keeps an
-// empty mesh, so that a drag which turns a stretch in and out of a range makes no node.
-#include <charconv>
-#include <string>
-
+// The edge frames of a Vorlane: one part of the strip's renderer per distinct usable frame, in
+// the list's order, each drawing the stretches whose direction its ranges hold with its own
+// material (one draw call per frame). A part whose frame draws nothing in the current shape keeps
+// an empty mesh, so that a drag which turns a stretch in and out of a range makes no mesh.
 #include "engine/core/log.h"
 #include "engine/ui/mesh_renderer.h"
 #include "geometry/builders/mesh_sprite_builder.h"
@@ -39,20 +36,12 @@ bool Vorlane::drawEdgeFrames(MeshData& own) {
     rangeGroups.push_back(group);
   }
 
-  // The children: one per frame, the rest removed.
-  std::vector<Node*> children(frames.size(), nullptr);
-  std::vector<Node*> spare;
-  for (const auto& child : node()->children()) {
-    if (child->pendingDestroy() || !child->name().starts_with(kEdgeFramePrefix)) continue;
-    const std::string_view number = std::string_view(child->name()).substr(std::string_view(kEdgeFramePrefix).size());
-    size_t index = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
-    if (ec != std::errc{} || end != number.data() + number.size()) index = 0;
-    if (index >= 1 && index <= children.size() && !children[index - 1]) children[index - 1] = child.get();
-    else spare.push_back(child.get());
+  // The parts: one per frame. A change of their count drops the corner pieces' parts after them,
+  // which the refresh makes again.
+  if (edgeFrameParts_ != frames.size()) {
+    renderer->resizeParts(frames.size());
+    edgeFrameParts_ = frames.size();
   }
-  for (Node* child : spare) child->destroy();  // outside the loop: without an engine it is at once
-  edgeFrameChildren_ = !frames.empty();
   if (frames.empty()) return false;
 
   const std::vector<uint32_t> groups = segmentGroups(_vertexesSegment, ranges, rangeGroups);
@@ -72,22 +61,8 @@ bool Vorlane::drawEdgeFrames(MeshData& own) {
 
   for (size_t g = 0; g < frames.size(); ++g) {
     const SpriteFrame& frame = *frames[g];
-    Node* child = children[g];
-    if (!child) {
-      auto created = Node::create(kEdgeFramePrefix + std::to_string(g + 1));
-      created->setLayer(node()->layer());
-      node()->addChild(created);
-      child = created.get();
-    }
-    child->setSiblingIndex(0);  // under the markers, as the caps
-    child->setPosition({0, 0, child->position().z});
-    auto* drawer = child->getComponent<MeshRenderer>();
-    if (!drawer) drawer = child->addComponent<MeshRenderer>();
-    if (!child->getComponent<UIMeshRenderer>()) child->addComponent<UIMeshRenderer>();
     if (frame.texture) frame.texture->setWrapMode(WrapMode::Repeat, WrapMode::Repeat);  // tiled, as the strip's
-    auto mat = ensureEffectMaterial(*drawer, _spEffectAsset);
-    mat->setProperty("mainTexture", frame.texture);
-    mat->setProperty("altlasUV", frameAltlasUV(frame));
+    framePart(g, frame);
 
     MeshData part;
     if (split) {
@@ -97,7 +72,7 @@ bool Vorlane::drawEdgeFrames(MeshData& own) {
                                   lastPair);
       part = {std::move(m.positions), std::move(m.uvs), std::move(m.indices)};
     }
-    drawer->setMeshData(std::move(part));  // in place; empty: nothing drawn
+    renderer->setPartMeshData(g, std::move(part));  // in place; empty: nothing drawn
   }
   if (!split) return false;
 

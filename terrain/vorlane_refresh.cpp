@@ -30,6 +30,7 @@ void Vorlane::_refreshAll() {
     return;
   }
   if (!node()->getComponent<UIMeshRenderer>()) node()->addComponent<UIMeshRenderer>();
+  if (oldPartNodes_) removeOldPartNodes();
   if (node()->getComponents<Vorlane>().size() > 1)
     error(who, " carries more than one Vorlane component; keep only one per node");
   if (!_spFrame) {
@@ -166,7 +167,7 @@ void Vorlane::_updateMesh() {
                         _updownFix,
                         node()->scale()};
   // A strip with edge frames may be drawn wholly in parts: its own arrays wait until it is not.
-  input.arrays = _edgeFrames.empty() && !edgeFrameChildren_;
+  input.arrays = _edgeFrames.empty() && edgeFrameParts_ == 0;
   StripMesh mesh = buildStripMesh(input);
   for (int i = 0; i < mesh.parallelJoints; ++i) log(who, " Vorlane: parallel edges at a joint, plain offset used");
   switch (mesh.status) {
@@ -218,13 +219,8 @@ MeshRenderer* Vorlane::framedChild(Node*& child, const char* name, const SpriteF
     node()->addChild(created);
     child = created.get();
   }
-  // Drawn over the band (and over the parts the edge frames draw, at the front), under the markers.
-  std::size_t front = 0;
-  for (const auto& c : node()->children()) {
-    if (c.get() == child || !c->name().starts_with(kEdgeFramePrefix)) break;
-    ++front;
-  }
-  child->setSiblingIndex(static_cast<int>(front));
+  // Drawn over the band and its parts, under the markers.
+  child->setSiblingIndex(0);
   child->setPosition({0, 0, child->position().z});
   auto* childRenderer = child->getComponent<MeshRenderer>();
   if (!childRenderer) childRenderer = child->addComponent<MeshRenderer>();
@@ -267,28 +263,52 @@ void Vorlane::updateCap(bool head) {
   capRenderer->setMeshData(std::move(data));  // in place, as the strip's; refused: the old quad stays
 }
 
+void Vorlane::framePart(size_t index, const SpriteFrame& frame) {
+  std::shared_ptr<Material> mat = renderer->parts()[index].material;
+  if (!mat || mat->effectAsset() != _spEffectAsset) {
+    mat = std::make_shared<Material>();
+    mat->initialize({_spEffectAsset, {{"USE_TEXTURE", true}}});
+    renderer->setPartMaterial(index, mat);
+  }
+  mat->setProperty("mainTexture", frame.texture);
+  mat->setProperty("altlasUV", frameAltlasUV(frame));
+}
+
+void Vorlane::removeOldPartNodes() {
+  oldPartNodes_ = false;
+  std::vector<Node*> old;
+  for (const auto& child : node()->children())
+    if (child->name().starts_with(kEdgeFramePrefix) || child->name() == kInnerCornersNodeName ||
+        child->name() == kOuterCornersNodeName)
+      old.push_back(child.get());
+  for (Node* child : old) child->destroy();  // outside the loop: without an engine it is at once
+}
+
 void Vorlane::updateCorners() {
   const bool wanted = !segmentKinks_.empty() && (_innerCornerFrame || _outerCornerFrame);
-  if (!wanted && !cornerChildrenMayExist_) return;  // the usual strip: nothing to look for
-  cornerChildrenMayExist_ = wanted;
+  const size_t first = edgeFrameParts_;
+  if (!wanted) {
+    if (renderer->parts().size() > first) renderer->resizeParts(first);
+    return;
+  }
   const auto aspect = [](const std::shared_ptr<SpriteFrame>& f) {
     return f && f->height() > 0 ? f->width() / f->height() : 0.0f;
   };
-  std::vector<CornerPiece> pieces;
-  if (!segmentKinks_.empty() && (_innerCornerFrame || _outerCornerFrame))
-    pieces = buildCornerPieces({_vertexesSegment, segmentKinks_, _renderMode, _curve_height_result, _offset,
-                                _headTailCloseOnoff, aspect(_innerCornerFrame), aspect(_outerCornerFrame)});
-  for (const CornerKind kind : {CornerKind::Inner, CornerKind::Outer}) {
+  const std::vector<CornerPiece> pieces =
+      buildCornerPieces({_vertexesSegment, segmentKinks_, _renderMode, _curve_height_result, _offset,
+                         _headTailCloseOnoff, aspect(_innerCornerFrame), aspect(_outerCornerFrame)});
+  if (renderer->parts().size() != first + 2) renderer->resizeParts(first + 2);
+  for (const CornerKind kind : {CornerKind::Outer, CornerKind::Inner}) {
     const bool outer = kind == CornerKind::Outer;
     const std::shared_ptr<SpriteFrame>& frame = outer ? _outerCornerFrame : _innerCornerFrame;
-    Node* holder = liveChild(outer ? kOuterCornersNodeName : kInnerCornersNodeName);
-    CornerMeshData data = cornerMesh(pieces, kind, isMirroredScale(node()->scale()));
-    if (!frame || data.indices.empty()) {
-      if (holder) holder->destroy();
-      continue;
+    const size_t part = first + (outer ? kOuterCornersPart : kInnerCornersPart);
+    CornerMeshData data;
+    if (frame) {
+      data = cornerMesh(pieces, kind, isMirroredScale(node()->scale()));
+      framePart(part, *frame);
     }
-    MeshRenderer* cornerRenderer = framedChild(holder, outer ? kOuterCornersNodeName : kInnerCornersNodeName, *frame);
-    cornerRenderer->setMeshData({std::move(data.positions), std::move(data.uvs), std::move(data.indices)});
+    // In place; empty: nothing drawn.
+    renderer->setPartMeshData(part, {std::move(data.positions), std::move(data.uvs), std::move(data.indices)});
   }
 }
 

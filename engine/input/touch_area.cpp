@@ -48,8 +48,12 @@ bool touchAreaContains(const Node& node, Vec2 worldPoint) {
   const auto renderers = node.getComponents<MeshRenderer>();
   if (renderers.empty() || !node.getComponent<UIMeshRenderer>()) return rectangleContains(node, worldPoint);
   const Mat4& world = node.worldMatrix();
+  bool inside = false;
   for (const MeshRenderer* renderer : renderers)
-    if (const Mesh* mesh = renderer->drawnMesh(); mesh && drawnTrianglesContain(*mesh, world, worldPoint)) return true;
+    renderer->forEachDrawnMesh([&](const std::shared_ptr<Mesh>& mesh, const Material&) {
+      inside = inside || drawnTrianglesContain(*mesh, world, worldPoint);
+    });
+  if (inside) return true;
   return drawsIntoItsRectangle(node) && rectangleContains(node, worldPoint);
 }
 

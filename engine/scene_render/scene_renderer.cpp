@@ -244,25 +244,26 @@ void SceneRenderer::drawLabel(Label& label, float opacity) {
 }
 
 void SceneRenderer::drawMesh(MeshRenderer& renderer, float opacity) {
-  if (!renderer.drawnMesh()) return;
-  auto material = renderer.material();
-  const gfx::MeshId mesh = meshId(renderer.mesh());
-  if (mesh.id == 0) return;
-  gfx::MeshDraw d;  // by field: both programs keep the default back-face culling
-  d.mesh = mesh;
-  d.world = renderer.node()->worldMatrix();
-  d.texture = textureId(material->mainTexture());
-  const auto& effect = material->effectAsset();
-  if (effect && effect->name == gfx::kVorlaneSpriteEffectName) {
-    d.program = gfx::Program::VorlaneSprite;
-    const Vec4 a = material->altlasUV();
-    d.altlasUV = {a.x, a.y, a.z, a.w};
-  } else {
-    d.program = gfx::Program::Sprite;
-    d.tint = withOpacity(Color::white(), opacity);
-  }
-  device_->drawMesh(d);
-  ++stats_.meshes;
+  // Its own mesh, then its parts: one draw each.
+  renderer.forEachDrawnMesh([&](const std::shared_ptr<Mesh>& drawn, const Material& material) {
+    const gfx::MeshId mesh = meshId(drawn);
+    if (mesh.id == 0) return;
+    gfx::MeshDraw d;  // by field: both programs keep the default back-face culling
+    d.mesh = mesh;
+    d.world = renderer.node()->worldMatrix();
+    d.texture = textureId(material.mainTexture());
+    const auto& effect = material.effectAsset();
+    if (effect && effect->name == gfx::kVorlaneSpriteEffectName) {
+      d.program = gfx::Program::VorlaneSprite;
+      const Vec4 a = material.altlasUV();
+      d.altlasUV = {a.x, a.y, a.z, a.w};
+    } else {
+      d.program = gfx::Program::Sprite;
+      d.tint = withOpacity(Color::white(), opacity);
+    }
+    device_->drawMesh(d);
+    ++stats_.meshes;
+  });
 }
 
 void SceneRenderer::drawDebug(DebugShapes& shapes, float opacity) {

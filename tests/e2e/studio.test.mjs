@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { openSuite, closeSuite, noEngine, screenshot, waitFor, startXvfb, startDesktop, windowsTitled, x11, outputDir, execFileP, sleep } from './lib.mjs';
-import { enterThroughMenu, frames, openDemo, screenOf, assertQuietConsole, percentile, saveMetrics, toCss, worldOf } from './demo_lib.mjs';
+import { enterThroughMenu, frames, openDemo, screenOf, assertQuietConsole, percentile, saveMetrics, toCss, worldOf, waitForScene } from './demo_lib.mjs';
 
 let server, browser, engine;
 
@@ -128,6 +128,62 @@ test('clicks select a marker and a terrain band; the tree and the outline show t
     assert.equal(await page.evaluate(() => window.cc.studio.selected()), null);
     await frames(page, 2);
     assert.equal(await outlineBounds(page), null, 'no outline without a selection');
+    assertQuietConsole(messages);
+  } finally {
+    await close();
+  }
+});
+
+test('an edge-framed strip is picked and outlined as one drawing, its frames\' stretches and corner pieces included', { timeout: 90000 }, async () => {
+  assert.ok(engine, noEngine);
+  const { page, messages, close } = await openStudioDemo();
+  try {
+    assert.equal(await page.evaluate(() => window.cc.assetManager.loadBundle('examples')), true);
+    await page.evaluate(() => window.cc.director.loadScene('example_terrain_tools'));
+    await waitForScene(page, 'example_terrain_tools');
+    await page.keyboard.press('F2');
+    await frames(page, 3);
+    const PATH = 'Canvas/path';
+    // The path's curve in page pixels, and which of its points lie away from its markers.
+    const curve = await page.evaluate((p) => {
+      const t = window.cc.find(p);
+      const w = t.worldPosition;
+      const marks = t.children.filter((c) => c.name.startsWith('gizmo')).map((c) => c.worldPosition);
+      return t.getComponent('Vorlane').get('vertexesSegment').map((q) => {
+        const at = { x: w.x + q.x, y: w.y + q.y };
+        return { x: at.x, y: 720 - at.y, clear: Math.min(...marks.map((m) => Math.hypot(m.x - at.x, m.y - at.y))) > 50 };
+      });
+    }, PATH);
+    // Every stretch is drawn by an edge frame or the strip's own frame: on or just beside the line
+    // (inside the band) a pick finds the strip itself, never a node of its parts.
+    const picks = await page.evaluate((points) => points.filter((p) => p.clear).map((p) => {
+      for (const dy of [0, 2, -2, 4, -4, 6, -6, 8, -8]) {
+        const hit = window.cc.studio.pick(p.x, p.y + dy);
+        if (hit) return { hit, x: p.x, y: p.y + dy };
+      }
+      return { hit: null, x: p.x, y: p.y };
+    }), curve);
+    const onStrip = picks.filter((p) => p.hit === PATH);
+    const under = picks.filter((p) => p.hit && p.hit.startsWith(`${PATH}/`) && !p.hit.includes('gizmo'));
+    assert.deepEqual(under, [], 'picked a part of the strip as a node of its own');
+    assert.ok(onStrip.length >= 0.8 * picks.length, `${onStrip.length} of ${picks.length} points on the band pick the strip`);
+
+    // A click on the band selects the strip; the outline goes round the whole band.
+    await clickAt(page, onStrip[Math.floor(onStrip.length / 2)]);
+    await waitFor('the strip highlighted in the tree', async () => (await selectedRow(page)) === PATH);
+    assert.equal(await page.evaluate(() => window.cc.studio.selected()), PATH);
+    await frames(page, 2);
+    const outline = await outlineBounds(page);
+    const xs = curve.map((p) => p.x), ys = curve.map((p) => p.y);
+    const span = { left: Math.min(...xs), right: Math.max(...xs), top: Math.min(...ys), bottom: Math.max(...ys) };
+    assert.ok(outline && outline.segments > 40, `the band's boundary: ${JSON.stringify(outline)}`);
+    assert.ok(outline.left <= span.left + 2 && outline.right >= span.right - 2 && outline.top <= span.top + 2 &&
+      outline.bottom >= span.bottom - 2, `outline ${JSON.stringify(outline)} round the curve ${JSON.stringify(span)}`);
+    // The tree offers the strip's markers, no node for its parts.
+    const rows = await page.evaluate((p) => [...document.querySelectorAll('.studio-row')].map((r) => r.dataset.path)
+      .filter((r) => r.startsWith(`${p}/`)), PATH);
+    assert.ok(rows.length > 0 && rows.every((r) => /gizmo|physicContainerNode/.test(r)), `rows under the strip: ${rows}`);
+    await screenshot(page, 'studio-edge-framed-strip-selected');
     assertQuietConsole(messages);
   } finally {
     await close();

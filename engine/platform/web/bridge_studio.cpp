@@ -59,8 +59,9 @@ Node* runningScene() { return pageEngine().director().getScene(); }
 std::vector<const Mesh*> drawnMeshes(const Node& node) {
   std::vector<const Mesh*> out;
   if (!node.getComponent<UIMeshRenderer>()) return out;
+  // Each renderer's own mesh and its parts (a strip's stretches in other frames, its corners).
   for (const MeshRenderer* r : node.getComponents<MeshRenderer>())
-    if (const Mesh* m = r->drawnMesh()) out.push_back(m);
+    r->forEachDrawnMesh([&](const std::shared_ptr<Mesh>& m, const Material&) { out.push_back(m.get()); });
   return out;
 }
 
@@ -120,28 +121,32 @@ struct Edge {
   int count = 0;
 };
 
-/// Boundary edges, in world points, of the viewer-facing triangles of `mesh` placed by `world`.
-void appendBoundary(const Mesh& mesh, const Mat4& world, std::vector<Edge>& out) {
-  const MeshData& data = mesh.data();
-  const auto at = [&](uint32_t v) {
-    if (3 * size_t(v) + 2 >= data.positions.size()) return Vec2{NAN, NAN};
-    const Vec3 p = world.transformPoint({data.positions[3 * v], data.positions[3 * v + 1], data.positions[3 * v + 2]});
-    return Vec2{p.x, p.y};
-  };
+/// Boundary edges, in world points, of the viewer-facing triangles of `meshes` placed by `world`,
+/// taken together: where two meshes meet (a strip's stretches drawn in different frames) no line
+/// is drawn.
+void appendBoundary(const std::vector<const Mesh*>& meshes, const Mat4& world, std::vector<Edge>& out) {
   std::unordered_map<EdgeKey, size_t, EdgeKeyHash> index;
   std::vector<Edge> edges;
-  const auto& idx = data.indices;
-  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-    const Vec2 p[3] = {at(idx[t]), at(idx[t + 1]), at(idx[t + 2])};
-    if (!((p[1] - p[0]).cross(p[2] - p[0]) > 0)) continue;  // culled when drawn: not part of the outline
-    for (int e = 0; e < 3; ++e) {
-      const Vec2 u = p[e], v = p[(e + 1) % 3];
-      int64_t ku = placeKey(u), kv = placeKey(v);
-      if (ku == kv) continue;
-      const EdgeKey key{std::min(ku, kv), std::max(ku, kv)};
-      auto [it, added] = index.try_emplace(key, edges.size());
-      if (added) edges.push_back({u, v, 0});
-      ++edges[it->second].count;
+  for (const Mesh* mesh : meshes) {
+    const MeshData& data = mesh->data();
+    const auto at = [&](uint32_t v) {
+      if (3 * size_t(v) + 2 >= data.positions.size()) return Vec2{NAN, NAN};
+      const Vec3 p = world.transformPoint({data.positions[3 * v], data.positions[3 * v + 1], data.positions[3 * v + 2]});
+      return Vec2{p.x, p.y};
+    };
+    const auto& idx = data.indices;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+      const Vec2 p[3] = {at(idx[t]), at(idx[t + 1]), at(idx[t + 2])};
+      if (!((p[1] - p[0]).cross(p[2] - p[0]) > 0)) continue;  // culled when drawn: not part of the outline
+      for (int e = 0; e < 3; ++e) {
+        const Vec2 u = p[e], v = p[(e + 1) % 3];
+        int64_t ku = placeKey(u), kv = placeKey(v);
+        if (ku == kv) continue;
+        const EdgeKey key{std::min(ku, kv), std::max(ku, kv)};
+        auto [it, added] = index.try_emplace(key, edges.size());
+        if (added) edges.push_back({u, v, 0});
+        ++edges[it->second].count;
+      }
     }
   }
   for (const Edge& e : edges)
@@ -200,7 +205,8 @@ val studioOutline(const std::string& path, double previousStamp) {
   const Camera* cam = cameraDrawing(*scene, *node);
   if (!cam) return val::null();
   val o = val::object();
-  const double stamp = outlineStamp(*node, *cam, drawnMeshes(*node));
+  const std::vector<const Mesh*> meshes = drawnMeshes(*node);
+  const double stamp = outlineStamp(*node, *cam, meshes);
   o.set("stamp", stamp);
   if (stamp == previousStamp) {
     o.set("unchanged", true);
@@ -208,7 +214,7 @@ val studioOutline(const std::string& path, double previousStamp) {
   }
   o.set("camera", val(nodePath(*cam->node())));
   std::vector<Edge> edges;
-  for (const Mesh* mesh : drawnMeshes(*node)) appendBoundary(*mesh, node->worldMatrix(), edges);
+  appendBoundary(meshes, node->worldMatrix(), edges);
   if (drawsRectangle(*node) || (edges.empty() && node->getComponent<UITransform>())) appendRectangle(*node, edges);
   std::vector<float> segments;
   segments.reserve(edges.size() * 4);

@@ -3,7 +3,6 @@
 // the rest, corner pieces at the sharp points, the width scales narrowing the band and the
 // collider — and nothing is said on the
 // console. The main bundle, which the demo's menu draws on, does not list them.
-#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/mesh_renderer.h"
@@ -34,23 +33,20 @@ TEST_F(ExampleScene, TheTerrainToolsDrawEachFrameWhereTheCurveRunsAndNarrowWhere
     ASSERT_NE(strip, nullptr);
     const Vorlane* v = strip->getComponent<Vorlane>();
     ASSERT_EQ(v->edgeFrames().size(), 3u);
-    // Grass on the floors, rock on the walls (two ranges, one frame), the rest the strip's own.
-    EXPECT_GT(drawnVertices(strip->getChildByName("_edgeFrame_1")), 0u);
-    EXPECT_GT(drawnVertices(strip->getChildByName("_edgeFrame_2")), 0u);
-    EXPECT_EQ(strip->getChildByName("_edgeFrame_3"), nullptr);
-    // Leaves over the sharp corners where grass meets rock.
-    EXPECT_GT(drawnVertices(strip->getChildByName(Vorlane::kInnerCornersNodeName)) +
-                  drawnVertices(strip->getChildByName(Vorlane::kOuterCornersNodeName)),
-              0u);
-    // … drawn after (over) the parts of the edge frames.
-    int lastEdge = -1, firstCorner = 1 << 20;
-    for (size_t i = 0; i < strip->children().size(); ++i) {
-      const std::string& child = strip->children()[i]->name();
-      if (child.starts_with(Vorlane::kEdgeFramePrefix)) lastEdge = static_cast<int>(i);
-      if (child == Vorlane::kInnerCornersNodeName || child == Vorlane::kOuterCornersNodeName)
-        firstCorner = std::min(firstCorner, static_cast<int>(i));
-    }
-    EXPECT_LT(lastEdge, firstCorner);
+    // Grass on the floors, rock on the walls (two ranges, one frame), the rest the strip's own;
+    // then the leaves over the sharp corners where grass meets rock, drawn over (after) them.
+    const auto* r = strip->getComponent<MeshRenderer>();
+    ASSERT_EQ(r->parts().size(), 2u + 2u) << "two edge frames, two kinds of corner";
+    const auto vertices = [&](size_t part) {
+      const auto& p = r->parts()[part];
+      return p.mesh && p.material ? p.mesh->vertexCount() : 0;
+    };
+    EXPECT_GT(vertices(0), 0u);
+    EXPECT_GT(vertices(1), 0u);
+    EXPECT_GT(vertices(2 + Vorlane::kInnerCornersPart) + vertices(2 + Vorlane::kOuterCornersPart), 0u);
+    for (const auto& child : strip->children())
+      EXPECT_TRUE(child->name().starts_with(Vorlane::kGizmoPrefix) || child->name() == "physicContainerNode")
+          << child->name() << ": the strip draws its parts itself";
     if (std::string(name) == "island") {
       EXPECT_GT(drawnVertices(strip), 0u) << "its underside";
     }

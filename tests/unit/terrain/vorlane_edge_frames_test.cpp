@@ -1,5 +1,5 @@
-// Edge frames on a running strip: which renderer draws what, the children that draw them, and
-// the rule every path of a value passes.
+// Edge frames on a running strip: what the strip's renderer draws with its own mesh and with each
+// frame's part, and the rule every path of a value passes.
 #include <cmath>
 #include <limits>
 
@@ -14,13 +14,14 @@ using EdgeFrames = TerrainScene;
 // A floor (0°), a wall up (90°), a floor again: straight segments, no smoothing.
 const PointList kStep{{-300, 0}, {0, 0}, {0, 200}, {300, 200}};
 
-Node* edgeChild(const Vorlane& v, int n) {
-  Node* c = v.node()->getChildByName(Vorlane::kEdgeFramePrefix + std::to_string(n));
-  return c && !c->pendingDestroy() ? c : nullptr;
+// The part of the strip's renderer that edge frame `n` (from 1) draws with (no corner pieces
+// here: the parts are the edge frames'), null when none.
+const MeshRenderer::Part* edgePart(const Vorlane& v, size_t n) {
+  const auto& parts = v.node()->getComponent<MeshRenderer>()->parts();
+  return n >= 1 && n <= parts.size() ? &parts[n - 1] : nullptr;
 }
-const MeshData* drawn(const Node* n) {
-  const auto* r = n ? n->getComponent<MeshRenderer>() : nullptr;
-  return r && r->drawnMesh() ? &r->drawnMesh()->data() : nullptr;
+const MeshData* drawn(const MeshRenderer::Part* p) {
+  return p && p->mesh && p->mesh->vertexCount() > 0 ? &p->mesh->data() : nullptr;
 }
 size_t vertexCount(const MeshData* d) { return d ? d->positions.size() / 3 : 0; }
 
@@ -34,28 +35,27 @@ TEST_F(EdgeFrames, EachFrameDrawsTheStretchesOfItsRangesAndTheStripTheRest) {
     v->_renderMode = mode;
     v->_controlPoints = kStep;
     frame();
-    ASSERT_EQ(edgeChild(*v, 1), nullptr);
+    ASSERT_EQ(edgePart(*v, 1), nullptr);
     v->setEdgeFrames({{-45, 45, grass}, {45, 135, rock}, {225, 315, rock}});
 
-    // Two frames, two children; the floors are grass's, the wall rock's, the strip draws nothing.
-    const MeshData* floors = drawn(edgeChild(*v, 1));
-    const MeshData* wall = drawn(edgeChild(*v, 2));
+    // Two frames, two parts; the floors are grass's, the wall rock's, the strip's own mesh nothing.
+    const MeshData* floors = drawn(edgePart(*v, 1));
+    const MeshData* wall = drawn(edgePart(*v, 2));
     ASSERT_TRUE(floors && wall);
-    EXPECT_EQ(edgeChild(*v, 3), nullptr);
+    EXPECT_EQ(edgePart(*v, 3), nullptr);
     const size_t perSegment = mode == TerrainRenderMode::VERTICAL_MODE ? 6 : 4;
     EXPECT_EQ(vertexCount(floors), 2 * perSegment);
     EXPECT_EQ(vertexCount(wall), perSegment);
     EXPECT_EQ(vertexCount(&meshOf(*v)->data()), 0u);
-    const auto* mat = edgeChild(*v, 1)->getComponent<MeshRenderer>()->material().get();
-    EXPECT_EQ(mat->mainTexture(), grass->texture);
-    EXPECT_EQ(edgeChild(*v, 2)->getComponent<MeshRenderer>()->material()->mainTexture(), rock->texture);
+    EXPECT_EQ(edgePart(*v, 1)->material->mainTexture(), grass->texture);
+    EXPECT_EQ(edgePart(*v, 2)->material->mainTexture(), rock->texture);
+    EXPECT_EQ(v->node()->children().size(), 0u) << "no node of their own";
 
     // A range for the wall only: the strip's frame draws the floors again.
     v->setEdgeFrames({{80, 100, rock}});
     EXPECT_EQ(vertexCount(&meshOf(*v)->data()), 2 * perSegment);
-    EXPECT_EQ(vertexCount(drawn(edgeChild(*v, 1))), perSegment);
-    frame();  // the second child goes at the frame's end
-    EXPECT_EQ(edgeChild(*v, 2), nullptr);
+    EXPECT_EQ(vertexCount(drawn(edgePart(*v, 1))), perSegment);
+    EXPECT_EQ(edgePart(*v, 2), nullptr);
   }
 }
 
@@ -76,12 +76,12 @@ TEST_F(EdgeFrames, WithoutAStretchInARangeTheStripIsExactlyAsWithoutEdgeFrames) 
     EXPECT_EQ(a.positions, b.positions);
     EXPECT_EQ(a.uvs, b.uvs);
     EXPECT_EQ(a.indices, b.indices);
-    EXPECT_EQ(drawn(edgeChild(*framed, 1)), nullptr) << "its child draws nothing";
+    EXPECT_EQ(drawn(edgePart(*framed, 1)), nullptr) << "its part draws nothing";
 
-    // Cleared: the children go, the strip stays as it is.
+    // Cleared: the parts go, the strip stays as it is.
     framed->setEdgeFrames({});
     frame();
-    EXPECT_EQ(edgeChild(*framed, 1), nullptr);
+    EXPECT_EQ(edgePart(*framed, 1), nullptr);
     EXPECT_EQ(meshOf(*framed)->data().positions, a.positions);
   }
 }
@@ -119,7 +119,7 @@ TEST_F(EdgeFrames, ARefusedListLeavesTheStoredOneOnEveryPath) {
     EXPECT_TRUE(logged(LogLevel::Warn, c.says)) << c.what << " via the setter";
     EXPECT_EQ(v->_edgeFrames, good) << c.what;
   }
-  EXPECT_NE(drawn(edgeChild(*v, 1)), nullptr) << "the wall is still drawn with its frame";
+  EXPECT_NE(drawn(edgePart(*v, 1)), nullptr) << "the wall is still drawn with its frame";
 }
 
 // A marker dragged on a strip that edge frames draw: each part comes out as a strip built anew
@@ -139,16 +139,15 @@ TEST_F(EdgeFrames, ADraggedMarkerLeavesEveryPartAsAWholeBuildMakesIt) {
   }
   frame();
   frame();
-  ASSERT_EQ(dragged->node()->getChildByName("_edgeFrame_1")->getComponent<MeshRenderer>()->mesh()->vertexCount(), 0u);
+  ASSERT_EQ(edgePart(*dragged, 1)->mesh->vertexCount(), 0u);
   for (float y : {10.0f, 400.0f, -300.0f, 5.0f}) {
     dragged->_controlPoints[15].y = y;  // in the middle: the refresh of what moved would take it
     dragged->_refreshAll();
     fresh->setControlPoints(dragged->controlPoints());
     SCOPED_TRACE(y);
-    for (const char* part : {"", "_edgeFrame_1"}) {
+    for (size_t part : {0u, 1u}) {
       const auto parts = [&](const Vorlane* v) {
-        const Node* n = *part ? v->node()->getChildByName(part) : v->node();
-        return n->getComponent<MeshRenderer>()->mesh()->data();
+        return part ? edgePart(*v, part)->mesh->data() : v->node()->getComponent<MeshRenderer>()->mesh()->data();
       };
       const MeshData a = parts(dragged), b = parts(fresh);
       EXPECT_EQ(a.positions, b.positions) << part;
@@ -156,6 +155,22 @@ TEST_F(EdgeFrames, ADraggedMarkerLeavesEveryPartAsAWholeBuildMakesIt) {
       EXPECT_EQ(a.indices, b.indices) << part;
     }
   }
+}
+
+// A scene saved while these parts were children of their own brings those children back: the
+// first refresh removes them (they would draw the old shape over the new one), the markers stay.
+TEST_F(EdgeFrames, ChildrenAnEarlierBuildDrewPartsWithGoOnTheFirstRefresh) {
+  Vorlane* v = addTerrain("stored", {{-300, 0, 0}, {0, 0, 0}, {0, 200, 0}});
+  v->_edgeFrames = {{45, 135, makeFrame(128, 128)}};
+  for (const char* name : {"_edgeFrame_1", "_edgeFrame_2", Vorlane::kInnerCornersNodeName, Vorlane::kOuterCornersNodeName})
+    v->node()->addChild(Node::create(name));
+  frame();
+  frame();
+  std::vector<std::string> left;
+  for (const auto& child : v->node()->children())
+    if (!child->pendingDestroy()) left.push_back(child->name());
+  EXPECT_EQ(left, (std::vector<std::string>{"gizmo_1", "gizmo_2", "gizmo_3"}));
+  EXPECT_NE(drawn(edgePart(*v, 1)), nullptr) << "the wall is drawn by the strip's own part";
 }
 
 TEST_F(EdgeFrames, AFrameThatCannotTileIsLeftToTheStripsFrame) {
@@ -166,7 +181,7 @@ TEST_F(EdgeFrames, AFrameThatCannotTileIsLeftToTheStripsFrame) {
   messages.clear();
   v->setEdgeFrames({{45, 135, makeFrame(100, 64)}});
   EXPECT_TRUE(logged(LogLevel::Warn, "not powers of two"));
-  EXPECT_EQ(edgeChild(*v, 1), nullptr);
+  EXPECT_EQ(edgePart(*v, 1), nullptr);
   EXPECT_EQ(vertexCount(&meshOf(*v)->data()), 18u) << "all three segments on the strip's own renderer";
 }
 

@@ -229,30 +229,36 @@ TEST_F(PointSettings, ClearingTheLastSharpPointAsAMarkerMovesRefreshesAsAWholeBu
   }
 }
 
-TEST_F(PointSettings, CornerFramesDrawOnePieceChildPerKindWhileThereAreSuchCorners) {
+TEST_F(PointSettings, CornerFramesDrawOnePiecePartPerKindWhileThereAreSuchCorners) {
   Vorlane* v = editableStrip();  // peaks at markers 2 and 4, a valley at 3
   v->setRenderMode(TerrainRenderMode::TANGENT_MODE_CENTER);
   v->setOuterCornerFrame(makeFrame(32, 32));
   frame();
-  EXPECT_EQ(v->node()->getChildByName(Vorlane::kOuterCornersNodeName), nullptr) << "no sharp point, no piece";
+  const auto* r = v->node()->getComponent<MeshRenderer>();
+  const auto pieceVertices = [&](size_t part) {
+    return part < r->parts().size() && r->parts()[part].mesh ? r->parts()[part].mesh->vertexCount() : 0;
+  };
+  const size_t children = v->node()->children().size();
+  EXPECT_TRUE(r->parts().empty()) << "no sharp point, no piece";
   for (std::size_t i : {1u, 2u, 3u}) ASSERT_TRUE(setOn(*marker(*v, i), "sharp", true));
   frame();
-  Node* outer = v->node()->getChildByName(Vorlane::kOuterCornersNodeName);
-  ASSERT_NE(outer, nullptr);
-  const auto* r = outer->getComponent<MeshRenderer>();
-  ASSERT_TRUE(r && r->mesh());
-  EXPECT_EQ(r->mesh()->vertexCount(), 8u) << "a quad on each peak";
-  EXPECT_EQ(v->node()->getChildByName(Vorlane::kInnerCornersNodeName), nullptr) << "no inner frame";
-  EXPECT_EQ(v->controlPoints().size(), 5u) << "the pieces are not taken for markers";
+  EXPECT_EQ(pieceVertices(Vorlane::kOuterCornersPart), 8u) << "a quad on each peak";
+  EXPECT_EQ(pieceVertices(Vorlane::kInnerCornersPart), 0u) << "no inner frame";
+  EXPECT_EQ(v->node()->children().size(), children) << "parts of the strip, no node of their own";
+  EXPECT_EQ(v->controlPoints().size(), 5u);
 
   ASSERT_TRUE(engine.classes().set(*v, "innerCornerFrame", Value{AssetRef{makeFrame(64, 32)}}));
   frame();
-  EXPECT_NE(v->node()->getChildByName(Vorlane::kInnerCornersNodeName), nullptr);
+  EXPECT_EQ(pieceVertices(Vorlane::kInnerCornersPart), 4u) << "a quad in the valley";
   for (std::size_t i : {1u, 3u}) ASSERT_TRUE(setOn(*marker(*v, i), "sharp", false));
   frame();
   frame();
-  EXPECT_EQ(v->node()->getChildByName(Vorlane::kOuterCornersNodeName), nullptr) << "removed with the last peak";
-  EXPECT_NE(v->node()->getChildByName(Vorlane::kInnerCornersNodeName), nullptr);
+  EXPECT_EQ(pieceVertices(Vorlane::kOuterCornersPart), 0u) << "gone with the last peak";
+  EXPECT_EQ(pieceVertices(Vorlane::kInnerCornersPart), 4u);
+  ASSERT_TRUE(setOn(*marker(*v, 2), "sharp", false));
+  frame();
+  frame();
+  EXPECT_TRUE(r->parts().empty()) << "no sharp point left";
 }
 
 }  // namespace
