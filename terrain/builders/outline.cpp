@@ -280,10 +280,11 @@ D2 kinkInner(D2 prevStart, D2 prevEnd, D2 start, D2 end) {
 /// sharper than the sampling near it is long): the two inner polylines cross. `in` and `out` are
 /// the pairs of the two stretches from the kink outward (each starting with a pair of the kink).
 /// The crossing farthest from the kink (along both) is found, and every inner vertex nearer to
-/// the kink than it is moved onto it, so that the inner side turns at that one point.
-void unfoldKinkInside(PointList& v, const std::vector<std::size_t>& in, const std::vector<std::size_t>& out,
+/// the kink than it is moved onto it, so that the inner side turns at that one point. False when
+/// the two do not cross.
+bool unfoldKinkInside(PointList& v, const std::vector<std::size_t>& in, const std::vector<std::size_t>& out,
                       int innerSlot) {
-  if (in.size() < 2 || out.size() < 2) return;
+  if (in.size() < 2 || out.size() < 2) return false;
   const auto inner = [&](std::size_t pair) -> Vec3& { return v[2 * pair + static_cast<std::size_t>(innerSlot)]; };
   std::optional<D2> best;
   std::size_t bestA = 0, bestB = 0;
@@ -302,24 +303,26 @@ void unfoldKinkInside(PointList& v, const std::vector<std::size_t>& in, const st
       }
     }
   }
-  if (!best) return;
+  if (!best) return false;
   const Vec3 cut = toVec(*best);
   for (std::size_t a = 0; a <= bestA; ++a) inner(in[a]) = cut;
   for (std::size_t b = 0; b <= bestB; ++b) inner(out[b]) = cut;
+  return true;
 }
 
-/// unfoldKinkInside for every kink, each stretch searched up to the neighbouring kink (at most
-/// kKinkFoldWindow pairs). A ring's seam kink stands at its last pairs and, copied, at pair 0:
-/// its outgoing stretch starts there.
+/// unfoldKinkInside for every kink, each stretch searched as far as the fold can reach (at most
+/// kKinkFoldWindow pairs): past the neighbouring kinks too, since beside short stretches (arms
+/// shorter than the band is thick) the inner side's two runs only cross beyond them. A ring's
+/// seam kink stands at its last pairs and, copied, at pair 0: its outgoing stretch starts there;
+/// a ring's search does not run over its seam.
 void unfoldKinks(PointList& v, const std::vector<KinkPairs>& kinks, bool ring) {
   if (v.size() < 4) return;
   const std::size_t last = v.size() / 2 - 1;
   for (std::size_t i = 0; i < kinks.size(); ++i) {
     const KinkPairs& k = kinks[i];
     const bool seam = ring && k.last == last;
-    const std::size_t lo = i > 0 ? kinks[i - 1].last : (ring ? 1 : 0);
-    const std::size_t hi = seam ? (kinks.size() > 1 ? kinks[0].first : last - 1)
-                                : (i + 1 < kinks.size() ? kinks[i + 1].first : last);
+    const std::size_t lo = ring ? 1 : 0;
+    const std::size_t hi = seam ? last - 1 : last;
     const std::size_t slot = static_cast<std::size_t>(k.innerSlot);
     const std::size_t start = seam ? 0 : k.last;
     // Along a stretch the inner vertices advance with the travel; the fold is the kink's inner
@@ -337,7 +340,10 @@ void unfoldKinks(PointList& v, const std::vector<KinkPairs>& kinks, bool ring) {
       std::vector<std::size_t> in{k.first}, out{start};
       for (std::size_t j = k.first; j > lo && in.size() <= kKinkFoldWindow && near(j, k.in, -1);) in.push_back(--j);
       for (std::size_t j = start; j < hi && out.size() <= kKinkFoldWindow && near(j, k.out, 1);) out.push_back(++j);
-      unfoldKinkInside(v, in, out, k.innerSlot);
+      // A turn so sharp that the inner offset lines meet beyond both stretches' ends: nothing
+      // to cut at; the inner side turns at the curve's own corner instead (the band pinched there,
+      // each stretch's inside already cut along the other's curve by the bend repair).
+      if (!unfoldKinkInside(v, in, out, k.innerSlot)) v[2 * k.first + slot] = toVec(k.corner);
     }
     // The kink's own pairs share the inner vertex the search left at its first.
     for (std::size_t j = k.first + 1; j <= k.last; ++j) v[2 * j + slot] = v[2 * k.first + slot];

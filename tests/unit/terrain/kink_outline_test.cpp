@@ -136,11 +136,25 @@ TEST(SharpPoints, TheCurveKinksAtTheSharpPointAndElsewhereIsSampledAsBefore) {
   EXPECT_EQ(sampleSegmentPoints(controls, 0, false, PointStyles{{}, {1, true}}).kinks, (std::vector<uint32_t>{1}));
 }
 
-// One corner between two straight arms 600 long, turned by `turn` degrees (positive: left).
+// One corner between two straight arms 600 long, turned by `turn` degrees (positive: left). With
+// short arms the corner's neighbouring control points stand `arm` from it on the same arms, so the
+// segments on either side are shorter than the band is thick; sharp arms make those neighbours
+// sharp points too (stretches of one segment each).
 struct CornerCase {
   double turn;
   bool bevelled;  ///< past the mitre limit
+  float arm = 0;  ///< 0: no control point but the ends on the arms
+  bool sharpArms = false;
+  /// The inner offset lines meet beyond the arms' ends: in TANGENT_MODE each arm's band reaches
+  /// over the other's curve (a hairpin narrower than the band), so the two overlap and the loop
+  /// of the band crosses itself by nature; no triangle may still turn over or go missing.
+  bool hairpin = false;
 };
+
+void PrintTo(const CornerCase& c, std::ostream* os) {
+  *os << "turn " << c.turn << (c.arm > 0 ? ", arms " + std::to_string(int(c.arm)) : std::string())
+      << (c.sharpArms ? ", sharp" : "");
+}
 
 class SharpCorner : public ::testing::TestWithParam<std::tuple<CornerCase, TerrainRenderMode>> {};
 
@@ -149,20 +163,33 @@ TEST_P(SharpCorner, MitredOrBevelledWithoutFoldOrGap) {
   const float thickness = 64;
   const double offset = mode == TerrainRenderMode::TANGENT_MODE ? thickness : thickness / 2.0;
   const Vec3 corner{0, 0, 0};
-  const PointList controls{{-600, 0, 0}, corner,
-                           {float(600 * std::cos(c.turn * kDegree)), float(600 * std::sin(c.turn * kDegree)), 0}};
-  const Built b = build(controls, {{}, {1, true}}, mode, thickness, false);
+  // Rounded, so that a right angle's arm is exactly upright (no nearly parallel joints along it).
+  const auto along = [&](float length) {
+    const auto rounded = [](double x) { return float(std::round(x * 1e4) / 1e4); };
+    return Vec3{rounded(length * std::cos(c.turn * kDegree)), rounded(length * std::sin(c.turn * kDegree)), 0};
+  };
+  PointList controls{{-600, 0, 0}, corner, along(600)};
+  PointStyles styles{{}, {1, true}};
+  if (c.arm > 0) {
+    controls = {{-600, 0, 0}, {-c.arm, 0, 0}, corner, along(c.arm), along(600)};
+    styles = {{}, {1, c.sharpArms}, {1, true}, {1, c.sharpArms}};
+  }
+  const Built b = build(controls, styles, mode, thickness, false);
   ASSERT_EQ(b.outline.status, OutlineStatus::Ok);
   const PointList& v = b.outline.vertexes;
   const std::size_t points = b.sampling.points.size();
   // TANGENT_MODE's upper side is the curve: a right turn has nothing to mitre outside.
   const bool lowerOutside = c.turn > 0;
   const bool curveOutside = mode == TerrainRenderMode::TANGENT_MODE && !lowerOutside;
-  ASSERT_EQ(v.size(), 2 * points + (c.bevelled && !curveOutside ? 2 : 0)) << "a bevel adds one pair";
+  if (!c.sharpArms) {
+    ASSERT_EQ(v.size(), 2 * points + (c.bevelled && !curveOutside ? 2 : 0)) << "a bevel adds one pair";
+  }
 
   std::string where;
   const PointList loop = boundaryOf(v);
-  EXPECT_FALSE(selfCrossing(loop, where)) << "fold: " << where;
+  if (!(c.hairpin && mode == TerrainRenderMode::TANGENT_MODE)) {
+    EXPECT_FALSE(selfCrossing(loop, where)) << "fold: " << where;
+  }
   const TriangleSums t = trianglesOf(v);
   const double faced = std::max(t.forward, t.backward), turned = std::min(t.forward, t.backward);
   EXPECT_LT(turned, 1e-6 * faced) << "a triangle turned over (a fold)";
@@ -170,7 +197,10 @@ TEST_P(SharpCorner, MitredOrBevelledWithoutFoldOrGap) {
 
   // The outer side: the exact mitre (thickness / cos(turn / 2) from the corner), or a bevel whose
   // two corners stand at the thickness.
-  const std::size_t k = b.sampling.kinks.at(0);
+  // The corner's pair: its point's, moved on by a pair for each bevel before it.
+  const std::size_t point = b.sampling.kinks.at(c.sharpArms ? 1 : 0);
+  std::size_t k = point;
+  for (uint32_t bevel : b.outline.bevelledKinks) k += bevel < point;
   const std::size_t outer = lowerOutside ? 1 : 0;
   if (curveOutside) {
     EXPECT_EQ(v[2 * k], corner) << "the curve is the outer side itself";
@@ -189,11 +219,18 @@ INSTANTIATE_TEST_SUITE_P(
     Angles, SharpCorner,
     ::testing::Combine(::testing::Values(CornerCase{20, false}, CornerCase{-20, false}, CornerCase{90, false},
                                          CornerCase{-90, false}, CornerCase{130, true}, CornerCase{-130, true},
-                                         CornerCase{160, true}, CornerCase{-160, true}),
+                                         CornerCase{160, true}, CornerCase{-160, true},
+                                         // short arms: the inner offset lines meet beyond them
+                                         CornerCase{90, false, 20}, CornerCase{-90, false, 20},
+                                         CornerCase{160, true, 20}, CornerCase{-160, true, 20},
+                                         CornerCase{160, true, 5}, CornerCase{-170, true, 0, false, true},
+                                         CornerCase{170, true, 20, true, true}, CornerCase{-170, true, 20, true, true},
+                                         CornerCase{160, true, 20, true}, CornerCase{-160, true, 20, true}),
                        ::testing::Values(TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER)),
     [](const auto& info) {
       const CornerCase c = std::get<0>(info.param);
-      const std::string turn = (c.turn < 0 ? "right" : "left") + std::to_string(int(std::abs(c.turn)));
+      std::string turn = (c.turn < 0 ? "right" : "left") + std::to_string(int(std::abs(c.turn)));
+      if (c.arm > 0) turn += (c.sharpArms ? "SharpArms" : "Arms") + std::to_string(int(c.arm));
       return turn + (std::get<1>(info.param) == TerrainRenderMode::TANGENT_MODE ? "Tangent" : "Centre");
     });
 
