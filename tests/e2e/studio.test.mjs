@@ -183,6 +183,9 @@ test('an edge-framed strip is picked and outlined as one drawing, its frames\' s
     const rows = await page.evaluate((p) => [...document.querySelectorAll('.studio-row')].map((r) => r.dataset.path)
       .filter((r) => r.startsWith(`${p}/`)), PATH);
     assert.ok(rows.length > 0 && rows.every((r) => /gizmo|physicContainerNode/.test(r)), `rows under the strip: ${rows}`);
+    // … and a save writes none.
+    const saved = await page.evaluate(() => window.cc.edit.document());
+    assert.ok(!/_edgeFrame_|_innerCorners_|_outerCorners_/.test(saved), 'the saved document holds no generated part');
     await screenshot(page, 'studio-edge-framed-strip-selected');
     assertQuietConsole(messages);
   } finally {

@@ -7,6 +7,7 @@
 
 #include "engine/assets/material.h"
 #include "engine/assets/mesh.h"
+#include "engine/input/touch_area.h"
 #include "engine/ui/debug_shapes.h"
 #include "engine/ui/mesh_renderer.h"
 #include "engine/ui/ui_opacity.h"
@@ -248,6 +249,55 @@ TEST_F(SceneRender, MeshesDrawInTheTwoDPathWithTheirMaterialInTreeOrder) {
     for (auto& ch : std::vector(c.children()))
       if (ch->name() != "Camera") c.removeChild(ch.get());
   }
+}
+
+// A renderer's parts are drawn right after its own mesh, before the next node, one draw each with
+// its own material; a part without vertices or without a material draws nothing. Dropped parts
+// leave the device.
+TEST_F(SceneRender, ARenderersPartsDrawAfterItsOwnMeshEachWithItsMaterial) {
+  auto& c = canvas();
+  c.setPosition(0, 0);
+  auto effect = std::make_shared<EffectAsset>();
+  effect->name = "../vorlane/vorlane-sprite";
+  const auto materialOf = [&](float u) {
+    auto m = std::make_shared<Material>();
+    m->initialize({effect, {}});
+    m->setProperty("altlasUV", Vec4{u, 0, 1, 1});
+    return m;
+  };
+  const auto triangle = [](float x) { return MeshData{{x, 0, 0, x + 10, 0, 0, x, 10, 0}, {0, 0, 1, 0, 0, 1}, {0, 1, 2}}; };
+  MeshRenderer& r = meshNode(c, "strip");
+  r.setMaterial(materialOf(0));
+  ASSERT_TRUE(r.setMeshData(triangle(0)));
+  r.resizeParts(4);
+  for (size_t i : {0u, 1u, 3u}) r.setPartMaterial(i, materialOf(float(i + 1)));
+  ASSERT_TRUE(r.setPartMeshData(0, triangle(100)));
+  ASSERT_TRUE(r.setPartMeshData(1, {}));           // nothing drawn in this shape
+  ASSERT_TRUE(r.setPartMeshData(2, triangle(300)));  // no material
+  ASSERT_TRUE(r.setPartMeshData(3, triangle(400)));
+  sprite(*child(c, "after"), {5, 5});
+
+  const auto draws = render().draws();
+  ASSERT_EQ(draws.size(), 4u);
+  const float firstX[] = {0, 100, 400};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(draws[i]->kind, Kind::DrawMesh) << i;
+    EXPECT_NEAR(draws[i]->worldPositions[0].x, firstX[i], 1e-4) << i;
+  }
+  EXPECT_EQ(draws[1]->altlasUV.x, 1) << "the part's own material";
+  EXPECT_EQ(draws[2]->altlasUV.x, 4);
+  EXPECT_EQ(draws[3]->kind, Kind::DrawDynamic) << "the next node after every part";
+
+  // Touched (and so picked) where any of them is drawn.
+  EXPECT_TRUE(touchAreaContains(*r.node(), {402, 2}));
+  EXPECT_FALSE(touchAreaContains(*r.node(), {302, 2})) << "a part without material is not drawn";
+
+  const size_t meshes = device->liveMeshCount();
+  const std::weak_ptr<Mesh> dropped = r.parts()[3].mesh;
+  r.resizeParts(1);
+  EXPECT_TRUE(dropped.expired() || dropped.lock()->destroyed());
+  EXPECT_EQ(render().draws().size(), 3u);
+  EXPECT_EQ(device->liveMeshCount(), meshes - 1) << "the one drawn part dropped leaves the device";
 }
 
 TEST_F(SceneRender, DestroyedMeshesAndDeadTexturesLeaveTheDevice) {
