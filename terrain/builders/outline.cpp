@@ -340,10 +340,12 @@ void unfoldKinks(PointList& v, const std::vector<KinkPairs>& kinks, bool ring) {
       std::vector<std::size_t> in{k.first}, out{start};
       for (std::size_t j = k.first; j > lo && in.size() <= kKinkFoldWindow && near(j, k.in, -1);) in.push_back(--j);
       for (std::size_t j = start; j < hi && out.size() <= kKinkFoldWindow && near(j, k.out, 1);) out.push_back(++j);
-      // A turn so sharp that the inner offset lines meet beyond both stretches' ends: nothing
-      // to cut at; the inner side turns at the curve's own corner instead (the band pinched there,
-      // each stretch's inside already cut along the other's curve by the bend repair).
-      if (!unfoldKinkInside(v, in, out, k.innerSlot)) v[2 * k.first + slot] = toVec(k.corner);
+      // A turn so sharp that the inner offset lines meet beyond a stretch's end (the search ran
+      // out of pairs before out of reach): nothing to cut at; the inner side turns at the curve's
+      // own corner instead (the band pinched there, each stretch's inside already cut along the
+      // other's curve by the bend repair).
+      const bool ranOut = near(in.back(), k.in, -1) || near(out.back(), k.out, 1);
+      if (!unfoldKinkInside(v, in, out, k.innerSlot) && ranOut) v[2 * k.first + slot] = toVec(k.corner);
     }
     // The kink's own pairs share the inner vertex the search left at its first.
     for (std::size_t j = k.first + 1; j <= k.last; ++j) v[2 * j + slot] = v[2 * k.first + slot];
