@@ -159,7 +159,9 @@ void PrintTo(const CornerCase& c, std::ostream* os) {
 class SharpCorner : public ::testing::TestWithParam<std::tuple<CornerCase, TerrainRenderMode>> {};
 
 TEST_P(SharpCorner, MitredOrBevelledWithoutFoldOrGap) {
-  const auto [c, mode] = GetParam();
+  // Named, not bound: a lambda below takes `c`, which clang 14 refuses for a structured binding.
+  const CornerCase c = std::get<0>(GetParam());
+  const TerrainRenderMode mode = std::get<1>(GetParam());
   const float thickness = 64;
   const double offset = mode == TerrainRenderMode::TANGENT_MODE ? thickness : thickness / 2.0;
   const Vec3 corner{0, 0, 0};
