@@ -16,6 +16,8 @@
 // from the app origin and new windows are refused. Dropped files are taken by the window (the
 // web view's own drop target, which would open the file in place of the page, is removed) and
 // ignored: the app opens no files. Zoom stays at 1 whatever keys or wheel the user tries.
+// Closing the window asks the page first, and waits for the user's answer when the studio has
+// unsaved edits (close_guard.h).
 // When the page's web process ends (crash, out of memory) the page is reloaded, so the app starts
 // again from its menu, and the title says so for a while; after three endings within a minute it
 // is not reloaded again and the window shows a message page (web_process_crashes.h decides).
@@ -30,6 +32,7 @@
 #include <string_view>
 #include <thread>
 
+#include "close_guard.h"
 #include "navigation_policy.h"
 #include "request_handler.h"
 #include "scene_routes.h"
@@ -411,6 +414,7 @@ std::optional<std::string> run_webview_host(AppContext context, const HostTrace*
   }
 
   g_signal_connect(host->window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  guard_window_close(window, host->view);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host->view));
 
   std::string page = std::string(kAppOrigin) + "/" + host->window_config.page;

@@ -235,3 +235,21 @@ export async function windowsTitled(xvfb, title) {
   const out = await x11(xvfb, 'xdotool', ['search', '--name', `^${escaped}$`], { allowedCodes: [1] });
   return out ? out.split('\n') : [];
 }
+
+/** The desktop window under `xvfb` once past its splash, focused, and a way to press keys in it. */
+export async function desktopWindow(xvfb) {
+  const [id] = await waitFor('the main window', async () => {
+    const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
+    return found.length > 0 ? found : null;
+  }, { timeoutMs: 20000, intervalMs: 200 });
+  await sleep(8000);  // past the splash: the menu runs and the studio is there
+  await x11(xvfb, 'xdotool', ['windowactivate', '--sync', id]).catch(() => {});
+  await x11(xvfb, 'xdotool', ['windowfocus', '--sync', id]).catch(() => {});
+  return {
+    id,
+    key: async (...keys) => {
+      await x11(xvfb, 'xdotool', ['key', '--window', id, ...keys]);
+      await sleep(400);
+    },
+  };
+}

@@ -13,7 +13,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startServer, launchBrowser, hasEngine, noEngine, screenshot, waitFor, startXvfb, startDesktop, windowsTitled, x11, sleep } from './lib.mjs';
+import { startServer, launchBrowser, hasEngine, noEngine, screenshot, waitFor, startXvfb, startDesktop, desktopWindow, x11, sleep } from './lib.mjs';
 import { openDemo, enterThroughMenu, frames, screenOf, clickNode, waitForScene, sceneName, BACK, MENU } from './demo_lib.mjs';
 
 let server, browser, engine, folder;
@@ -460,24 +460,6 @@ test('each demo scene loaded, saved and loaded again gives the same document; a 
     await close();
   }
 });
-
-/** The desktop window under `xvfb` once past its splash, focused, and a way to press keys in it. */
-async function desktopWindow(xvfb) {
-  const [id] = await waitFor('the main window', async () => {
-    const found = await windowsTitled(xvfb, 'Kirrow2d(Vorlane2d)');
-    return found.length > 0 ? found : null;
-  }, { timeoutMs: 20000, intervalMs: 200 });
-  await sleep(8000);  // past the splash: the menu runs and the studio is there
-  await x11(xvfb, 'xdotool', ['windowactivate', '--sync', id]).catch(() => {});
-  await x11(xvfb, 'xdotool', ['windowfocus', '--sync', id]).catch(() => {});
-  return {
-    id,
-    key: async (...keys) => {
-      await x11(xvfb, 'xdotool', ['key', '--window', id, ...keys]);
-      await sleep(400);
-    },
-  };
-}
 
 test('a selected marker\'s point settings: sharp kinks the strip, a width out of range is refused, both undo and are saved', { timeout: 90000 }, async () => {
   assert.ok(engine, noEngine);

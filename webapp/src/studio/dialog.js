@@ -6,6 +6,9 @@
 //   dialog.ask({title, text, value, check(value) → message or ''})   → the text typed, or null
 //   dialog.choose({title, groups: [{title, items: [{label, value}]}]}) → the value picked, or null
 //   dialog.confirm({title, text, yes, no})                          → true or false (Enter: no)
+//   dialog.decide({title, text, answers: [{label, value, primary}]})
+//                                      → the value of the button pressed (Enter: the last one), or
+//                                        null when cancelled
 //   dialog.message(text) shows a line under the box's controls (an error of the last answer)
 System.register(['./dom.js'], function (_export) {
   "use strict";
@@ -113,13 +116,20 @@ System.register(['./dom.js'], function (_export) {
     return answer;
   };
 
-  Dialog.prototype.confirm = function (o) {
-    var answer = this.open(o.title, 'confirm');
+  Dialog.prototype.decide = function (o) {
+    var answer = this.open(o.title, 'decide');
     this.body.appendChild(el('div', 'studio-dialog-text', o.text));
-    this.button(o.yes || 'OK', true, true);
-    var no = this.button(o.no || 'Cancel', false);
-    no.focus();  // Enter keeps what there is; letting it go takes a deliberate choice
-    return answer.then(function (a) { return a === true; });
+    var self = this, last = null;
+    o.answers.forEach(function (a) { last = self.button(a.label, a.value, a.primary); });
+    if (last) last.focus();  // Enter keeps what there is; letting it go takes a deliberate choice
+    return answer;
+  };
+
+  Dialog.prototype.confirm = function (o) {
+    return this.decide({
+      title: o.title, text: o.text,
+      answers: [{ label: o.yes || 'OK', value: true, primary: true }, { label: o.no || 'Cancel', value: false }]
+    }).then(function (a) { return a === true; });
   };
 
   _export('Dialog', Dialog);

@@ -82,6 +82,27 @@ System.register(['../../cocos-js/scene_store.js'], function (_export) {
     });
   };
 
+  /**
+   * Asks before the window closes over unsaved edits: save them first, close without them, or
+   * stay. True when the window may close (no edits, saved, or let go).
+   */
+  SceneFiles.prototype.mayClose = async function () {
+    if (!this.cc.edit.dirty()) return true;
+    var scene = this.cc.director.getScene();
+    var answer = await this.dialog.decide({
+      title: 'Unsaved edits',
+      text: (scene ? scene.name : 'The scene') + ' has edits that are not saved. Save them before closing?',
+      answers: [
+        { label: 'Save…', value: 'save', primary: true },
+        { label: 'Close without saving', value: 'discard' },
+        { label: 'Cancel', value: null }
+      ]
+    });
+    if (answer === 'discard') return true;
+    if (answer === 'save') return (await this.save()) && !this.cc.edit.dirty();
+    return false;
+  };
+
   SceneFiles.prototype.open = async function () {
     var list = await store.listScenes();
     var choice = await this.dialog.choose({
