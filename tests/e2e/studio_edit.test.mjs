@@ -393,7 +393,7 @@ test('save under a name, reload the page, open it: the same document; a bad name
   }
 });
 
-test('leaving the scene over unsaved edits asks first: Stay keeps them, Leave goes', { timeout: 90000 }, async () => {
+test('leaving the scene over unsaved edits asks first, also with studio mode closed: Stay keeps them, Leave goes', { timeout: 90000 }, async () => {
   assert.ok(engine, noEngine);
   const { page, close } = await openStudio();
   try {
@@ -423,7 +423,11 @@ test('leaving the scene over unsaved edits asks first: Stay keeps them, Leave go
     await page.click('.studio-dialog button:has-text("Stay")');
     assert.equal(await sceneName(page), 'scene_BASE1');
 
+    // With studio mode closed the question opens it: the panels hold the question.
+    await page.keyboard.press('F2');
     await clickNode(page, BACK);
+    await frames(page, 5);
+    assert.ok(await page.locator('.studio-dialog').isVisible(), 'the question shows with studio mode closed');
     await page.click('.studio-dialog button:has-text("Leave")');
     await waitForScene(page, 'scene_START');
   } finally {
