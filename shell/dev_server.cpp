@@ -149,6 +149,13 @@ void DevServer::serve(ReadyConnection connection) {
     gate_.take(connection.socket, stream.take_unread(), connection.requests_served + 1);
     return;
   }
+  if (written && !read_whole && stream.healthy()) {
+    // The body of a request answered from its head (a refused write) may still be on its way:
+    // the gate drops it before closing, so that the client, still sending, gets the answer.
+    ::shutdown(connection.socket, SHUT_WR);
+    gate_.drain(connection.socket);
+    return;
+  }
   ::shutdown(connection.socket, SHUT_RDWR);
   ::close(connection.socket);
 }

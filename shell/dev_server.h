@@ -10,7 +10,9 @@
 //
 // Scenes (with SceneRoutes): /scenes/... is answered by the routes (scene_routes.h). A write is
 // checked (Host, Origin, token, declared size) before its body is read, so a refused one costs
-// nothing; its body is read only then, up to the store's size limit.
+// nothing; its body is read only then, up to the store's size limit. What a refused write's client
+// still sends is dropped by the gate before the connection closes (HeaderGate::drain), so that the
+// client reads the refusal instead of a reset.
 #pragma once
 
 #include <httplib.h>

@@ -32,9 +32,12 @@ constexpr std::string_view kTimedOut =
     "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr std::string_view kTooLarge =
     "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-// After a 431 the rest of what the client sends is read and dropped for this long, so that
-// closing with unread bytes (which resets the connection) does not destroy the answer.
+// After an answer to a request whose rest is not read (a 431, a refused write) what the client
+// still sends is read and dropped for this long, so that closing with unread bytes (which resets
+// the connection) does not destroy the answer.
 constexpr std::chrono::milliseconds kDrainTime{1000};
+// And at most this much of it: a client that sends faster than that is closed on.
+constexpr std::size_t kMaxDrainBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -42,7 +45,8 @@ struct HeaderGate::Held {
   std::string bytes;
   Clock::time_point deadline;
   std::size_t requests_served = 0;
-  bool draining = false;  ///< answered 431: what arrives is dropped until the client closes
+  bool draining = false;  ///< answered: what arrives is dropped until the client closes
+  std::size_t drained = 0;  ///< bytes dropped so far
 };
 
 HeaderGate::HeaderGate(HeaderGateLimits limits, Ready ready)
@@ -74,10 +78,17 @@ void HeaderGate::stop() {
 }
 
 void HeaderGate::take(int socket, std::string unread, std::size_t requests_served) {
+  hand_in({socket, std::move(unread), requests_served});
+}
+
+void HeaderGate::drain(int socket) { hand_in({socket, {}, 0, true}); }
+
+void HeaderGate::hand_in(Waiting waiting) {
+  const int socket = waiting.socket;
   {
     std::lock_guard lock(mutex_);
     if (!stopping_) {
-      incoming_.push_back({socket, std::move(unread), requests_served});
+      incoming_.push_back(std::move(waiting));
       const std::uint64_t one = 1;
       [[maybe_unused]] ssize_t written = ::write(wake_, &one, sizeof one);
       return;
@@ -107,7 +118,12 @@ void HeaderGate::run() {
   auto admit = [&](Waiting waiting) {
     ::fcntl(waiting.socket, F_SETFL, ::fcntl(waiting.socket, F_GETFL) | O_NONBLOCK);
     Held connection{std::move(waiting.bytes), Clock::now() + limits_.deadline, waiting.requests_served};
-    if (has_whole_head(connection.bytes)) return hand_on(waiting.socket, std::move(connection));
+    if (waiting.drain) {
+      connection.draining = true;
+      connection.deadline = Clock::now() + kDrainTime;
+    } else if (has_whole_head(connection.bytes)) {
+      return hand_on(waiting.socket, std::move(connection));
+    }
     if (!held.empty() && held.size() >= limits_.max_held) {
       auto oldest = std::min_element(held.begin(), held.end(), [](const auto& a, const auto& b) {
         return a.second.deadline < b.second.deadline;
@@ -137,7 +153,11 @@ void HeaderGate::run() {
         if (errno == EINTR) continue;
         break;
       }
-      if (connection.draining) continue;
+      if (connection.draining) {
+        connection.drained += static_cast<std::size_t>(n);
+        if (connection.drained > kMaxDrainBytes) return close_held(socket);
+        continue;
+      }
       connection.bytes.append(buffer.data(), static_cast<std::size_t>(n));
       if (connection.bytes.size() > limits_.max_head_bytes) break;
     }

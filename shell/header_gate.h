@@ -5,7 +5,8 @@
 // soon as the bytes hold a blank line (the end of a request's head) the connection goes to
 // `ready` with everything read so far; the gate forgets it. A connection whose head is not
 // complete `deadline` after the gate took it is closed (with 408 when it had sent something);
-// one whose head grows beyond `max_head_bytes` is answered 431 and closed. With `max_held`
+// one whose head grows beyond `max_head_bytes` is answered 431 and closed (after what the client
+// still sends has been read and dropped, as for drain()). With `max_held`
 // connections held, taking one more closes the one closest to its deadline.
 //
 // Linux only (epoll, eventfd): the dev server is the only user.
@@ -54,6 +55,13 @@ class HeaderGate {
   /// kept-alive connection may have arrived with the previous one). Thread-safe.
   void take(int socket, std::string unread = {}, std::size_t requests_served = 0);
 
+  /// Takes ownership of `socket`, whose answer has been sent in full and whose sending side is
+  /// shut: what the client still sends (the body of a request refused unread) is read and dropped
+  /// until it closes, for at most the drain time, and then the socket is closed. Closing at once
+  /// with bytes unread would reset the connection, and the client, still sending, would lose the
+  /// answer. Thread-safe.
+  void drain(int socket);
+
   /// Closes every socket still held and ends the thread; later take() calls close theirs.
   void stop();
 
@@ -65,9 +73,11 @@ class HeaderGate {
     int socket;
     std::string bytes;
     std::size_t requests_served;
+    bool drain = false;
   };
   struct Held;
 
+  void hand_in(Waiting waiting);
   void run();
 
   HeaderGateLimits limits_;

@@ -105,6 +105,24 @@ test('the routes: a round trip from the own page, and every write they refuse', 
   assert.equal((await send('GET', '/index.html')).status, 200);
 });
 
+test('a refused write whose body is still being sent: the client reads the refusal, not a reset', async () => {
+  const token = (await send('GET', '/scenes/token')).body;
+  const own = { Origin: server.origin, 'X-Vorlane-Token': token, 'Content-Type': 'application/json' };
+  const large = (bytes) => '{"nodes": []}' + ' '.repeat(bytes);
+  const cases = [
+    ['a wrong token', { ...own, 'X-Vorlane-Token': '0'.repeat(64) }, large(3 * 1024 * 1024), 403],
+    ['a foreign Origin', { ...own, Origin: 'http://evil.example' }, large(1024 * 1024), 403],
+    ['more than a scene may have', own, large(5 * 1024 * 1024), 413],
+  ];
+  for (const [what, headers, body, status] of cases) {
+    const answer = await send('PUT', '/scenes/big.json', { headers, body });
+    assert.equal(answer.status, status, `${what}: ${answer.body}`);
+    assert.equal(answer.headers.connection, 'close', `${what}: the connection ends after the refusal`);
+  }
+  assert.equal(existsSync(join(folder, 'scenes', 'big.json')), false);
+  assert.equal((await send('GET', '/index.html')).status, 200, 'the server goes on');
+});
+
 test('the page saves its scene, lists it and opens it; a broken document leaves the running scene', { timeout: 90000 }, async (t) => {
   if (!(await hasEngine(server))) return t.skip(noEngine);
   const browser = await launchBrowser();

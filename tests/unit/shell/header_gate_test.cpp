@@ -54,7 +54,8 @@ struct Pair {
   // What the gate wrote back before closing, or "" once closed without a word; "open" when
   // nothing arrives within `timeout`.
   std::string reply(std::chrono::milliseconds timeout) const {
-    timeval tv{0, static_cast<suseconds_t>(std::chrono::microseconds(timeout).count())};
+    const auto us = std::chrono::microseconds(timeout).count();
+    timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     char buffer[512];
     const ssize_t n = ::read(client, buffer, sizeof buffer);
@@ -106,6 +107,23 @@ TEST(HeaderGate, OverdueTrickledAndOversizedHeadsAreClosed) {
   ::shutdown(oversized.client, SHUT_WR);
   for (int i = 0; i < 20 && gate.held() > 0; ++i) std::this_thread::sleep_for(20ms);
   EXPECT_EQ(gate.held(), 0u);
+}
+
+TEST(HeaderGate, ADrainedConnectionDropsWhatArrivesUntilItsClientStopsOrTheDrainTimeIsUp) {
+  Handed handed;
+  HeaderGate gate({}, handed.sink());
+  Pair finishing, lingering;
+  gate.drain(finishing.server);
+  gate.drain(lingering.server);
+  // The rest of a refused body, with what looks like a request head in it: dropped, not served.
+  finishing.send(std::string(100000, 'x') + "\r\n\r\nGET / HTTP/1.1\r\n\r\n");
+  ::shutdown(finishing.client, SHUT_WR);
+  for (int i = 0; i < 50 && gate.held() > 1; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(gate.held(), 1u) << "closed once its client stopped sending";
+  EXPECT_EQ(lingering.reply(100ms), "open");
+  EXPECT_EQ(lingering.reply(2000ms), "") << "a client that neither sends nor closes is closed after the drain time";
+  EXPECT_EQ(gate.held(), 0u);
+  EXPECT_TRUE(handed.connections.empty());
 }
 
 TEST(HeaderGate, AtItsLimitTheConnectionClosestToItsDeadlineMakesRoom) {
