@@ -10,7 +10,8 @@
 // "terrain-test1" (its "1234" and "ABCD" show the strip's direction and which way its texture runs).
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { root, startServer, launchBrowser, waitFor, sleep } from '../tests/e2e/lib.mjs';
+import { root, sleep } from '../tests/e2e/lib.mjs';
+import { withDemoPage } from './demo_page.mjs';
 
 const STRIP = 'Canvas/横向地表-1-平滑';
 // The strip's curve on the canvas, with a margin (canvas pixels, y down).
@@ -92,22 +93,11 @@ const names = wanted.length ? wanted : Object.keys(PICTURES);
 const outDir = process.env.VORLANE_GUIDE_PICTURES_DIR ?? join(root, 'docs/guide');
 mkdirSync(outDir, { recursive: true });
 
-const server = await startServer();
-const browser = await launchBrowser();
-try {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
-  const page = await context.newPage();
+await withDemoPage(async ({ context, page }) => {
   const scaler = await context.newPage();
-  page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') console.error(`[page ${m.type()}] ${m.text()}`);
-  });
-  page.on('pageerror', (e) => console.error(`[page uncaught] ${e.message}`));
-  await page.goto(server.url, { waitUntil: 'load', timeout: 20000 });
   const overlayButtons = (shown) => page.evaluate((on) => {
     for (const name of ['onoffDebug', 'backStart']) cc.find('persistCanvas/' + name).active = on;
   }, shown);
-  const sceneName = () => page.evaluate(() => window.cc?.director.getScene()?.name ?? null);
-  await waitFor('the start scene', async () => (await sceneName()) === 'scene_START', { timeoutMs: 30000 });
   for (const name of names) {
     const picture = PICTURES[name];
     if (!picture) throw new Error(`unknown picture ${name} (one of ${Object.keys(PICTURES).join(', ')})`);
@@ -162,7 +152,4 @@ try {
     if (picture.physicsDebug) await page.mouse.click(DEBUG_BUTTON.x, DEBUG_BUTTON.y);
     console.log(path);
   }
-} finally {
-  await browser.close();
-  await server.stop();
-}
+});

@@ -10,7 +10,8 @@
 // has loaded: long enough for the balls to bounce, the ropes to hang and the car to drive.
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { root, startServer, launchBrowser, waitFor, sleep } from '../tests/e2e/lib.mjs';
+import { root, waitFor, sleep } from '../tests/e2e/lib.mjs';
+import { withDemoPage } from './demo_page.mjs';
 
 const SCENES = {
   scene_START: 0.5,
@@ -45,18 +46,7 @@ const names = wanted.length ? wanted : [...Object.keys(SCENES), ...Object.keys(E
 const outDir = process.env.VORLANE_SHOTS_DIR ?? join(root, 'docs');
 mkdirSync(outDir, { recursive: true });
 
-const server = await startServer();
-const browser = await launchBrowser();
-try {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
-  const page = await context.newPage();
-  page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') console.error(`[page ${m.type()}] ${m.text()}`);
-  });
-  page.on('pageerror', (e) => console.error(`[page uncaught] ${e.message}`));
-  await page.goto(server.url, { waitUntil: 'load', timeout: 20000 });
-  const sceneName = () => page.evaluate(() => window.cc?.director.getScene()?.name ?? null);
-  await waitFor('the start scene', async () => (await sceneName()) === 'scene_START', { timeoutMs: 30000 });
+await withDemoPage(async ({ page, sceneName }) => {
   await waitFor('the studio', () => page.evaluate(() => typeof window.cc?.studio?.open === 'function'));
   for (const name of names) {
     const staged = STUDIO[name];
@@ -73,7 +63,4 @@ try {
     await page.screenshot({ path });
     console.log(path);
   }
-} finally {
-  await browser.close();
-  await server.stop();
-}
+});
