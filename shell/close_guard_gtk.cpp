@@ -114,7 +114,8 @@ void show_not_answering(CloseGuard& guard) {
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Wait", GTK_RESPONSE_CANCEL, "_Close anyway", GTK_RESPONSE_ACCEPT,
                          nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-  const std::string title = std::string(gtk_window_get_title(guard.window)) + ": not answering";
+  const char* window_title = gtk_window_get_title(guard.window);
+  const std::string title = std::string(window_title != nullptr ? window_title : "vorlane") + ": not answering";
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
     auto& guard = *static_cast<CloseGuard*>(data);

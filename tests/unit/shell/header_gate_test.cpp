@@ -116,12 +116,14 @@ TEST(HeaderGate, ADrainedConnectionDropsWhatArrivesUntilItsClientStopsOrTheDrain
   gate.drain(finishing.server);
   gate.drain(lingering.server);
   // The rest of a refused body, with what looks like a request head in it: dropped, not served.
+  const auto started = std::chrono::steady_clock::now();
   finishing.send(std::string(100000, 'x') + "\r\n\r\nGET / HTTP/1.1\r\n\r\n");
   ::shutdown(finishing.client, SHUT_WR);
-  for (int i = 0; i < 50 && gate.held() > 1; ++i) std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(gate.held(), 1u) << "closed once its client stopped sending";
+  EXPECT_EQ(finishing.reply(900ms), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms) << "closed once its client stopped sending";
   EXPECT_EQ(lingering.reply(100ms), "open");
   EXPECT_EQ(lingering.reply(2000ms), "") << "a client that neither sends nor closes is closed after the drain time";
+  for (int i = 0; i < 50 && gate.held() > 0; ++i) std::this_thread::sleep_for(20ms);
   EXPECT_EQ(gate.held(), 0u);
   EXPECT_TRUE(handed.connections.empty());
 }
