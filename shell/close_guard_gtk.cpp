@@ -40,9 +40,13 @@ void drop_not_answering(CloseGuard& guard) {
   guard.not_answering = nullptr;
 }
 
-void close_now(CloseGuard& guard) {
+/// `end_page`: the web process is ended first, as a hung one would run on for a while after the
+/// window has gone.
+void close_now(CloseGuard& guard, bool end_page = false) {
   guard.closing = true;
+  g_cancellable_cancel(guard.cancellable);  // answers under way, which ending the page delivers, are dropped
   drop_not_answering(guard);
+  if (end_page) webkit_web_view_terminate_web_process(guard.view);
   gtk_widget_destroy(GTK_WIDGET(guard.window));  // frees the guard
 }
 
@@ -120,7 +124,7 @@ void show_not_answering(CloseGuard& guard) {
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
     auto& guard = *static_cast<CloseGuard*>(data);
     if (response == GTK_RESPONSE_ACCEPT) {
-      close_now(guard);
+      close_now(guard, true);
     } else {
       drop_not_answering(guard);  // the question stays out; a late answer still counts
     }

@@ -280,6 +280,7 @@ const char* termination_reason(WebKitWebProcessTerminationReason reason) {
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // the window is closing (close_guard.h)
   auto* host = static_cast<Host*>(data);
   const char* why = termination_reason(reason);
   GtkWindow* window = GTK_WINDOW(host->window);
