@@ -386,7 +386,7 @@ class Vorlane : public Component {
     std::vector<Vec3> repairedFrom;  ///< of stripRepairedRibs_ (StripOutline::repairedFrom)
     LengthRun lengthRun;             ///< UV_REPEAT_LENGTH
     RepairIndex repairIndex;         ///< TANGENT_MODE
-    int parallelJoints = 0;
+    std::vector<uint32_t> parallelPoints;  ///< StripOutline::parallelPoints
     const Mesh* mesh = nullptr;      ///< identity only
     uint32_t revision = 0;
   };

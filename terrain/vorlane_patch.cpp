@@ -46,7 +46,7 @@ void Vorlane::rememberStripBuild(StripMesh& mesh) {
   const Mesh* made = renderer ? renderer->mesh().get() : nullptr;
   if (!made) return;
   stripBuild_ = StripBuild{currentStripSettings(), std::move(mesh.repairedFrom), std::move(mesh.lengthRun), {},
-                           mesh.parallelJoints, made, made->revision()};
+                           std::move(mesh.parallelPoints), made, made->revision()};
 }
 
 bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
@@ -165,8 +165,13 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePa
     return false;
   const StripSettings& settings = build.settings;
 
-  StripOutline outline{OutlineStatus::Ok, std::move(_vertexes), build.parallelJoints, std::move(stripRepairedRibs_),
-                       std::move(build.repairedFrom), {}};
+  StripOutline outline{OutlineStatus::Ok,
+                       std::move(_vertexes),
+                       static_cast<int>(build.parallelPoints.size()),
+                       std::move(stripRepairedRibs_),
+                       std::move(build.repairedFrom),
+                       {},
+                       std::move(build.parallelPoints)};
   const StripOutlineInput input{_vertexesSegment, _offset, settings.mode, settings.thickness,
                                 {settings.smoothness, settings.closed}};
   const std::size_t before = outline.vertexes.size();
@@ -174,6 +179,7 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePa
   _vertexes = std::move(outline.vertexes);
   stripRepairedRibs_ = std::move(outline.repairedRibs);
   build.repairedFrom = std::move(outline.repairedFrom);
+  build.parallelPoints = std::move(outline.parallelPoints);
   if (!patch) return false;
   const std::size_t after = _vertexes.size();
 

@@ -373,58 +373,178 @@ Vec3 tangentPos(Vec3 p, Vec3 q, float angleRadians, float distance) {
 
 namespace {
 
-TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
-  TangentOutline out;
-  if (p.size() < 2) return out;
-  const double t = usableThickness(thickness);
-  const bool ring = p.extendRing(options.closed);
-  const double limit = kMitreLimit * t;
-  const bool clamp = options.smoothness > kMitreLimitMinSmoothness;
+/// How the loops extrude: the offset distance (the thickness, or half of it centred), its mitre
+/// limit, whether that limit applies, and the width scales.
+struct Extrusion {
+  double reach;
+  double limit;
+  bool clamp;
+  std::span<const float> widths;
+};
 
+/// The lower offset edge leaving point i in TANGENT_MODE: from i's offset point to i + 1's along
+/// i's direction of travel (the last point: its offset point alone).
+struct LowerEdge {
+  D2 start, end;
+};
+
+[[gnu::always_inline]] inline LowerEdge lowerEdgeAt(const Path& p, std::size_t i, D2 here, D2 next,
+                                                    const Extrusion& x) {
+  const D2 n = rotateCw(directionTo(p, i, here, next)) * x.reach;
+  // Without width scales the factors are 1 and the products the same numbers.
+  const D2 bottom = here + n * p.widthAt(i, x.widths);
+  if (i + 1 == p.size()) return {bottom, bottom};
+  return {bottom, next + n * p.widthAt(i + 1, x.widths)};
+}
+
+/// The pairs of TANGENT_MODE points [from, to) of `p` (before a ring's wrap, the kinks' unfold
+/// and the bend repair), appended to `out`: the one loop of the whole build and of a patch.
+/// Kinks found go to `kinks` with pair indices counted from `firstPair`.
+void tangentRange(const Path& p, std::size_t from, std::size_t to, const Extrusion& x, KinkCursor& kink,
+                  std::size_t firstPair, TangentOutline& out, std::vector<KinkPairs>& kinks) {
   PointList& v = out.vertexes;
-  v.reserve(p.size() * 2 + options.kinks.size() * 2);
   const std::size_t last = p.size() - 1;
-  KinkCursor kink(options.kinks, ring, last - 1);
-  std::vector<KinkPairs> kinks;
-  D2 prevStart, prevEnd;
-  D2 next = p[0];
-  for (std::size_t i = 0; i <= last; ++i) {
+  LowerEdge before{};
+  if (from > 0) before = lowerEdgeAt(p, from - 1, p[from - 1], p[from], x);
+  D2 next = p[from];
+  for (std::size_t i = from; i < to; ++i) {
     const D2 here = next;
     if (i != last) next = p[i + 1];
     v.push_back(toVec(here));
-    const D2 n = rotateCw(directionTo(p, i, here, next)) * t;
-    // Without width scales the factors are 1 and the products the same numbers.
-    const double width = p.widthAt(i, options.widthScales);
-    const D2 bottom = here + n * width;
+    const LowerEdge leaving = lowerEdgeAt(p, i, here, next, x);
+    const D2 bottom = leaving.start;
     if (i != last) {
-      const D2 nextBottom = next + n * p.widthAt(i + 1, options.widthScales);
+      const D2 nextBottom = leaving.end;
+      const double width = p.widthAt(i, x.widths);
       if (i > 0 && kink.any() && kink.at(i)) {
         // The lower side lies outside a left turn: mitred, or bevelled by a second pair.
-        const std::size_t pair = v.size() / 2;
-        const bool lowerOutside = cross(prevEnd - prevStart, nextBottom - bottom) > 0;
+        const std::size_t pair = firstPair + v.size() / 2;
+        const bool lowerOutside = cross(before.end - before.start, nextBottom - bottom) > 0;
         const std::optional<D2> m =
-            lowerOutside ? kinkMitre(prevStart, prevEnd, bottom, nextBottom, here, t * width) : std::nullopt;
+            lowerOutside ? kinkMitre(before.start, before.end, bottom, nextBottom, here, x.reach * width)
+                         : std::nullopt;
         if (!lowerOutside) {
-          v.push_back(toVec(kinkInner(prevStart, prevEnd, bottom, nextBottom)));
-          kinks.push_back({pair, pair, 1, unitOr(prevEnd - prevStart), unitOr(nextBottom - bottom), here});
+          v.push_back(toVec(kinkInner(before.start, before.end, bottom, nextBottom)));
+          kinks.push_back({pair, pair, 1, unitOr(before.end - before.start), unitOr(nextBottom - bottom), here});
         } else if (m) {
           v.push_back(toVec(*m));
         } else {
-          v.push_back(toVec(prevEnd));
+          v.push_back(toVec(before.end));
           v.push_back(toVec(here));
           v.push_back(toVec(bottom));
           out.bevelledKinks.push_back(static_cast<uint32_t>(i));
         }
       } else if (i > 0) {
-        const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit * width, clamp);
+        const Joint j = mitre(before.start, before.end, bottom, nextBottom, here, x.limit * width, x.clamp);
         v.push_back(j.vertex);
-        out.parallelJoints += j.parallel && !kink.any();
+        if (j.parallel && !kink.any()) {
+          ++out.parallelJoints;
+          out.parallelPoints.push_back(static_cast<uint32_t>(i));
+        }
       }
-      prevEnd = nextBottom;
     }
     if (i == 0 || i == last) v.push_back(toVec(bottom));
-    prevStart = bottom;
+    before = leaving;
   }
+}
+
+/// The offset edges leaving point i in TANGENT_MODE_CENTER, above and below the curve.
+struct CenterEdges {
+  D2 upperStart, upperEnd, lowerStart, lowerEnd;
+};
+
+[[gnu::always_inline]] inline CenterEdges centerEdgesAt(const Path& p, std::size_t i, D2 here, D2 next,
+                                                        const Extrusion& x) {
+  const D2 d = directionTo(p, i, here, next);
+  const D2 up = rotateCcw(d) * x.reach, down = rotateCw(d) * x.reach;
+  const double width = p.widthAt(i, x.widths);
+  const D2 upper = here + up * width, lower = here + down * width;
+  if (i + 1 == p.size()) return {upper, upper, lower, lower};
+  const double nextWidth = p.widthAt(i + 1, x.widths);
+  return {upper, next + up * nextWidth, lower, next + down * nextWidth};
+}
+
+/// tangentRange's TANGENT_MODE_CENTER twin: the pairs of points [from, to).
+void centerRange(const Path& p, std::size_t from, std::size_t to, const Extrusion& x, KinkCursor& kink,
+                 std::size_t firstPair, TangentOutline& out, std::vector<KinkPairs>& kinks) {
+  PointList& v = out.vertexes;
+  const std::size_t last = p.size() - 1;
+  CenterEdges before{};
+  if (from > 0) before = centerEdgesAt(p, from - 1, p[from - 1], p[from], x);
+  D2 next = p[from];
+  for (std::size_t i = from; i < to; ++i) {
+    const D2 here = next;
+    if (i != last) next = p[i + 1];
+    const CenterEdges leaving = centerEdgesAt(p, i, here, next, x);
+    const D2 upper = leaving.upperStart, lower = leaving.lowerStart;
+    if (i != last) {
+      const double width = p.widthAt(i, x.widths);
+      const D2 upperEnd = leaving.upperEnd, lowerEnd = leaving.lowerEnd;
+      if (i > 0 && kink.any() && kink.at(i)) {
+        // A left turn has the lower side outside, a right turn the upper one: that side is
+        // mitred or bevelled (a second pair), the other meets at one inner vertex.
+        const std::size_t pair = firstPair + v.size() / 2;
+        const bool lowerOutside = cross(before.lowerEnd - before.lowerStart, lowerEnd - lower) > 0;
+        const D2 dIn = unitOr(before.lowerEnd - before.lowerStart), dOut = unitOr(lowerEnd - lower);
+        if (lowerOutside) {
+          const D2 in = kinkInner(before.upperStart, before.upperEnd, upper, upperEnd);
+          if (const auto m = kinkMitre(before.lowerStart, before.lowerEnd, lower, lowerEnd, here, x.reach * width)) {
+            v.insert(v.end(), {toVec(in), toVec(*m)});
+            kinks.push_back({pair, pair, 0, dIn, dOut, here});
+          } else {
+            v.insert(v.end(), {toVec(in), toVec(before.lowerEnd), toVec(in), toVec(lower)});
+            kinks.push_back({pair, pair + 1, 0, dIn, dOut, here});
+            out.bevelledKinks.push_back(static_cast<uint32_t>(i));
+          }
+        } else {
+          const D2 in = kinkInner(before.lowerStart, before.lowerEnd, lower, lowerEnd);
+          if (const auto m = kinkMitre(before.upperStart, before.upperEnd, upper, upperEnd, here, x.reach * width)) {
+            v.insert(v.end(), {toVec(*m), toVec(in)});
+            kinks.push_back({pair, pair, 1, dIn, dOut, here});
+          } else {
+            v.insert(v.end(), {toVec(before.upperEnd), toVec(in), toVec(upper), toVec(in)});
+            kinks.push_back({pair, pair + 1, 1, dIn, dOut, here});
+            out.bevelledKinks.push_back(static_cast<uint32_t>(i));
+          }
+        }
+      } else if (i > 0) {
+        const Joint ju =
+            mitre(before.upperStart, before.upperEnd, upper, upperEnd, here, x.limit * width, x.clamp);
+        const Joint jl =
+            mitre(before.lowerStart, before.lowerEnd, lower, lowerEnd, here, x.limit * width, x.clamp);
+        v.push_back(ju.vertex);
+        v.push_back(jl.vertex);
+        if (!kink.any())
+          for (const bool parallel : {ju.parallel, jl.parallel})
+            if (parallel) {
+              ++out.parallelJoints;
+              out.parallelPoints.push_back(static_cast<uint32_t>(i));
+            }
+      }
+    }
+    if (i == 0 || i == last) {
+      v.push_back(toVec(upper));
+      v.push_back(toVec(lower));
+    }
+    before = leaving;
+  }
+}
+
+/// How the two tangent modes extrude `thickness`.
+Extrusion extrusionOf(bool centred, float thickness, const OutlineOptions& options) {
+  const double reach = centred ? usableThickness(thickness) / 2 : usableThickness(thickness);
+  return {reach, kMitreLimit * reach, options.smoothness > kMitreLimitMinSmoothness, options.widthScales};
+}
+
+TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
+  TangentOutline out;
+  if (p.size() < 2) return out;
+  const bool ring = p.extendRing(options.closed);
+  PointList& v = out.vertexes;
+  v.reserve(p.size() * 2 + options.kinks.size() * 2);
+  KinkCursor kink(options.kinks, ring, p.size() - 2);
+  std::vector<KinkPairs> kinks;
+  tangentRange(p, 0, p.size(), extrusionOf(false, thickness, options), kink, 0, out, kinks);
   if (ring) wrapRing(v);
   unfoldKinks(v, kinks, ring);
   repairBends(v, out.repairedRibs, out.repairedFrom);
@@ -439,72 +559,12 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
 TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions options) {
   TangentOutline out;
   if (p.size() < 2) return out;
-  const double half = usableThickness(thickness) / 2;
   const bool ring = p.extendRing(options.closed);
-  const double limit = kMitreLimit * half;
-  const bool clamp = options.smoothness > kMitreLimitMinSmoothness;
-
   PointList& v = out.vertexes;
   v.reserve(p.size() * 2 + options.kinks.size() * 2);
-  const std::size_t last = p.size() - 1;
-  KinkCursor kink(options.kinks, ring, last - 1);
+  KinkCursor kink(options.kinks, ring, p.size() - 2);
   std::vector<KinkPairs> kinks;
-  D2 prevUpperStart, prevLowerStart, prevUpperEnd, prevLowerEnd;
-  D2 next = p[0];
-  for (std::size_t i = 0; i <= last; ++i) {
-    const D2 here = next;
-    if (i != last) next = p[i + 1];
-    const D2 d = directionTo(p, i, here, next);
-    const D2 up = rotateCcw(d) * half, down = rotateCw(d) * half;
-    const double width = p.widthAt(i, options.widthScales);
-    const D2 upper = here + up * width, lower = here + down * width;
-    if (i != last) {
-      const double nextWidth = p.widthAt(i + 1, options.widthScales);
-      const D2 upperEnd = next + up * nextWidth, lowerEnd = next + down * nextWidth;
-      if (i > 0 && kink.any() && kink.at(i)) {
-        // A left turn has the lower side outside, a right turn the upper one: that side is
-        // mitred or bevelled (a second pair), the other meets at one inner vertex.
-        const std::size_t pair = v.size() / 2;
-        const bool lowerOutside = cross(prevLowerEnd - prevLowerStart, lowerEnd - lower) > 0;
-        const D2 dIn = unitOr(prevLowerEnd - prevLowerStart), dOut = unitOr(lowerEnd - lower);
-        if (lowerOutside) {
-          const D2 in = kinkInner(prevUpperStart, prevUpperEnd, upper, upperEnd);
-          if (const auto m = kinkMitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, half * width)) {
-            v.insert(v.end(), {toVec(in), toVec(*m)});
-            kinks.push_back({pair, pair, 0, dIn, dOut, here});
-          } else {
-            v.insert(v.end(), {toVec(in), toVec(prevLowerEnd), toVec(in), toVec(lower)});
-            kinks.push_back({pair, pair + 1, 0, dIn, dOut, here});
-            out.bevelledKinks.push_back(static_cast<uint32_t>(i));
-          }
-        } else {
-          const D2 in = kinkInner(prevLowerStart, prevLowerEnd, lower, lowerEnd);
-          if (const auto m = kinkMitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, half * width)) {
-            v.insert(v.end(), {toVec(*m), toVec(in)});
-            kinks.push_back({pair, pair, 1, dIn, dOut, here});
-          } else {
-            v.insert(v.end(), {toVec(prevUpperEnd), toVec(in), toVec(upper), toVec(in)});
-            kinks.push_back({pair, pair + 1, 1, dIn, dOut, here});
-            out.bevelledKinks.push_back(static_cast<uint32_t>(i));
-          }
-        }
-      } else if (i > 0) {
-        const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, limit * width, clamp);
-        const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, limit * width, clamp);
-        v.push_back(ju.vertex);
-        v.push_back(jl.vertex);
-        if (!kink.any()) out.parallelJoints += ju.parallel + jl.parallel;
-      }
-      prevUpperEnd = upperEnd;
-      prevLowerEnd = lowerEnd;
-    }
-    if (i == 0 || i == last) {
-      v.push_back(toVec(upper));
-      v.push_back(toVec(lower));
-    }
-    prevUpperStart = upper;
-    prevLowerStart = lower;
-  }
+  centerRange(p, 0, p.size(), extrusionOf(true, thickness, options), kink, 0, out, kinks);
   if (ring) wrapRing(v);
   unfoldKinks(v, kinks, ring);
   if (!allFinite(v)) v.clear();
@@ -563,6 +623,7 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
       out.repairedRibs = std::move(t.repairedRibs);
       out.repairedFrom = std::move(t.repairedFrom);
       out.bevelledKinks = std::move(t.bevelledKinks);
+      out.parallelPoints = std::move(t.parallelPoints);
       break;
     }
     case TerrainRenderMode::VERTICAL_MODE:
@@ -596,42 +657,6 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
 }
 
 namespace {
-
-/// Pair i of an outline along `p` (before a ring's wrap and the bend repair), as the loops of
-/// tangentAlong and tangentCenterAlong make it: the same operations on the same values.
-struct PairAt {
-  Vec3 upper, lower;
-  bool parallel = false;
-};
-
-PairAt tangentPairAt(const Path& p, std::size_t i, double t, double limit, bool clamp) {
-  const std::size_t last = p.size() - 1;
-  const D2 here = p[i];
-  const D2 next = i != last ? p[i + 1] : here;
-  const D2 n = rotateCw(directionTo(p, i, here, next)) * t;
-  const D2 bottom = here + n;
-  if (i == 0 || i == last) return {toVec(here), toVec(bottom)};
-  const D2 before = p[i - 1];
-  const D2 nBefore = rotateCw(directionTo(p, i - 1, before, here)) * t;
-  const Joint j = mitre(before + nBefore, here + nBefore, bottom, next + n, here, limit, clamp);
-  return {toVec(here), j.vertex, j.parallel};
-}
-
-PairAt centerPairAt(const Path& p, std::size_t i, double half, double limit, bool clamp) {
-  const std::size_t last = p.size() - 1;
-  const D2 here = p[i];
-  const D2 next = i != last ? p[i + 1] : here;
-  const D2 d = directionTo(p, i, here, next);
-  const D2 up = rotateCcw(d) * half, down = rotateCw(d) * half;
-  const D2 upper = here + up, lower = here + down;
-  if (i == 0 || i == last) return {toVec(upper), toVec(lower)};
-  const D2 before = p[i - 1];
-  const D2 dBefore = directionTo(p, i - 1, before, here);
-  const D2 upBefore = rotateCcw(dBefore) * half, downBefore = rotateCw(dBefore) * half;
-  const Joint ju = mitre(before + upBefore, here + upBefore, upper, next + up, here, limit, clamp);
-  const Joint jl = mitre(before + downBefore, here + downBefore, lower, next + down, here, limit, clamp);
-  return {ju.vertex, jl.vertex, ju.parallel || jl.parallel};
-}
 
 bool sameBits(const Vec3& a, const Vec3& b) {
   return std::memcmp(&a.x, &b.x, sizeof(float)) == 0 && std::memcmp(&a.y, &b.y, sizeof(float)) == 0 &&
@@ -764,7 +789,7 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
                                          StripOutline& outline, RepairIndex* index) {
   const std::span<const Vec3> pts = input.segmentPoints;
   const std::size_t m = pts.size(), end = sp.first + sp.added;
-  if (outline.vertexes.size() != 2 * mOld || outline.parallelJoints != 0) return std::nullopt;
+  if (outline.vertexes.size() != 2 * mOld) return std::nullopt;
   if (outline.repairedFrom.size() != outline.repairedRibs.size()) return std::nullopt;
   const bool repair = input.mode == TerrainRenderMode::TANGENT_MODE;
   const Vec3 offset = planarOffset(input.offset);
@@ -794,29 +819,20 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
     hiOld = std::min(hiOld, mOld);
     if (hiNew < lo || hiOld < lo) return std::nullopt;
   }
-  const double t = usableThickness(input.thickness);
-  const double reachOut = repair ? t : t / 2;
-  const double limit = kMitreLimit * reachOut;
-  const bool clamp = input.options.smoothness > kMitreLimitMinSmoothness;
-  const auto pairAt = [&](std::size_t i) {
-    return repair ? tangentPairAt(path, i, t, limit, clamp) : centerPairAt(path, i, reachOut, limit, clamp);
-  };
-  PointList rebuilt;
-  rebuilt.reserve(2 * (hiNew - lo));
-  for (std::size_t i = lo; i < hiNew; ++i) {
-    const PairAt pair = pairAt(i);
-    if (pair.parallel) return std::nullopt;
-    rebuilt.push_back(pair.upper);
-    rebuilt.push_back(pair.lower);
-  }
-  PairAt seamPair;
-  if (seam) {
-    seamPair = pairAt(m - 1);
-    if (seamPair.parallel) return std::nullopt;
-    rebuilt.push_back(seamPair.upper);  // checked with the rest, taken off below
-    rebuilt.push_back(seamPair.lower);
-  }
+  // The pairs of the stretch by the whole build's own loop; a parallel joint among them is
+  // counted (and logged) by a whole build.
+  const Extrusion x = extrusionOf(!repair, input.thickness, input.options);
+  const auto range = repair ? tangentRange : centerRange;
+  KinkCursor noKinks({}, ring, count - 2);
+  std::vector<KinkPairs> kinks;
+  TangentOutline made;
+  made.vertexes.reserve(2 * (hiNew - lo + 1));
+  range(path, lo, hiNew, x, noKinks, lo, made, kinks);
+  if (seam) range(path, m - 1, m, x, noKinks, m - 1, made, kinks);  // checked with the rest, taken off below
+  if (!made.parallelPoints.empty()) return std::nullopt;
+  PointList& rebuilt = made.vertexes;
   if (!allFinite(rebuilt)) return std::nullopt;
+  const Vec3 seamUpper = seam ? rebuilt[rebuilt.size() - 2] : Vec3{}, seamLower = seam ? rebuilt.back() : Vec3{};
   if (seam) rebuilt.resize(rebuilt.size() - 2);
 
   PointList& v = outline.vertexes;
@@ -848,8 +864,8 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
   OutlineChange dirty{static_cast<uint32_t>(pairs), {}};
   dirty.add(static_cast<uint32_t>(lo), static_cast<uint32_t>(hiNew));
   if (seam) {
-    v[2 * (pairs - 1)] = seamPair.upper;
-    v[2 * (pairs - 1) + 1] = seamPair.lower;
+    v[2 * (pairs - 1)] = seamUpper;
+    v[2 * (pairs - 1) + 1] = seamLower;
     v[0] = v[2 * (pairs - 1)];
     v[1] = v[2 * (pairs - 1) + 1];
     patch.changed.add(0, 2);
@@ -871,6 +887,12 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
   }
   ribs.resize(kept);
   from.resize(kept);
+  // So did the parallel joints (none is in the stretch).
+  auto& parallel = outline.parallelPoints;
+  std::erase_if(parallel, [&](uint32_t i) { return (i >= lo && i < hiOld) || (seam && i + 1 == mOld); });
+  for (uint32_t& i : parallel)
+    if (i >= hiOld) i = static_cast<uint32_t>(static_cast<long>(i) + shift);
+  outline.parallelJoints = static_cast<int>(parallel.size());
 
   if (repair || index) {
     collect = true;

@@ -88,6 +88,9 @@ struct TangentOutline {
   /// The points (ascending) whose kink is bevelled, so that they have two pairs; a ring's seam
   /// corner counts as its closing copy, the last point.
   std::vector<uint32_t> bevelledKinks;
+  /// The points (ascending) of those parallel joints, one entry per joint (TANGENT_MODE_CENTER
+  /// may have two at a point): a patch that rebuilds none of them keeps the others.
+  std::vector<uint32_t> parallelPoints;
 };
 
 /// TANGENT_MODE pairs, bend repair included. Thickness below 0 (or not finite) counts as 1.
@@ -116,6 +119,7 @@ struct StripOutline {
   std::vector<uint32_t> repairedRibs;  ///< as TangentOutline's (tangent modes)
   std::vector<Vec3> repairedFrom;      ///< as TangentOutline's
   std::vector<uint32_t> bevelledKinks;  ///< as TangentOutline's
+  std::vector<uint32_t> parallelPoints;  ///< as TangentOutline's
 };
 
 struct StripOutlineInput {
@@ -164,7 +168,8 @@ struct RepairIndex {
 /// group (VERTICAL_MODE) or a pair (the joint of the steps around its point); in TANGENT_MODE
 /// also every rib whose cut the changed upper edges may change, wherever it lies. Nullopt, with
 /// `outline` untouched, where that cannot be told from the stretch: a zero-length step whose
-/// direction would be searched across the stretch's ends, parallel joints, vertices that would
+/// direction would be searched across the stretch's ends, a parallel joint in the stretch (kept in
+/// StripOutline::parallelPoints elsewhere), vertices that would
 /// not be finite, fewer than 8 samples before or after.
 std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, const SampleSplice& splice,
                                               StripOutline& outline, RepairIndex* index = nullptr);

@@ -158,6 +158,7 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
   }
   StripOutline outline = buildStripOutline(input.outline);
   out.parallelJoints = outline.parallelJoints;
+  out.parallelPoints = outline.parallelPoints;
   if (outline.status != OutlineStatus::Ok) {
     out.status = outline.status == OutlineStatus::TooFewSegmentPoints ? StripMeshStatus::TooFewSegmentPoints
                                                                       : StripMeshStatus::NonFinite;

@@ -91,6 +91,7 @@ struct StripMesh {
   std::vector<Vec3> repairedFrom;      ///< as StripOutline's
   LengthRun lengthRun;                 ///< UV_REPEAT_LENGTH: the sums of its texture coordinates
   std::vector<uint32_t> bevelledKinks;  ///< as StripOutline's
+  std::vector<uint32_t> parallelPoints;  ///< as StripOutline's
 };
 
 /// Everything `_updateMesh` needs; on any status but Ok the arrays are empty and the component
