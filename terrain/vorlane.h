@@ -387,6 +387,7 @@ class Vorlane : public Component {
     LengthRun lengthRun;             ///< UV_REPEAT_LENGTH
     RepairIndex repairIndex;         ///< TANGENT_MODE
     std::vector<uint32_t> parallelPoints;  ///< StripOutline::parallelPoints
+    PointStyles styles;                    ///< the point styles it was built with
     const Mesh* mesh = nullptr;      ///< identity only
     uint32_t revision = 0;
   };

@@ -46,11 +46,11 @@ void Vorlane::rememberStripBuild(StripMesh& mesh) {
   const Mesh* made = renderer ? renderer->mesh().get() : nullptr;
   if (!made) return;
   stripBuild_ = StripBuild{currentStripSettings(), std::move(mesh.repairedFrom), std::move(mesh.lengthRun), {},
-                           std::move(mesh.parallelPoints), made, made->revision()};
+                           std::move(mesh.parallelPoints), _pointStyles, made, made->revision()};
 }
 
 bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
-  if (!segmentSource_ || !stripBuild_ || !renderer || !_pointStyles.empty()) return false;
+  if (!segmentSource_ || !stripBuild_ || !renderer || stripBuild_->styles != _pointStyles) return false;
   SegmentSource& source = *segmentSource_;
   const std::size_t n = _controlPoints.size();
   if (source.controlPoints.size() != n || source.steps != _smoothness || source.closed != _headTailCloseOnoff ||
@@ -91,12 +91,15 @@ bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
   PointList previous(_vertexesSegment.begin() + static_cast<std::ptrdiff_t>(first),
                      _vertexesSegment.begin() + static_cast<std::ptrdiff_t>(first + removed));
   spliceRange<Vec3>(_vertexesSegment, first, removed, run->points);
+  // The run's step counts in place (the width scales are read along them), put back when refused.
+  const auto counts = source.stepCounts.begin() + static_cast<std::ptrdiff_t>(firstSegment);
+  const std::vector<uint32_t> previousCounts(counts, counts + static_cast<std::ptrdiff_t>(run->stepCounts.size()));
+  std::copy(run->stepCounts.begin(), run->stepCounts.end(), counts);
   if (!patchMeshAlong(splice, made)) {
     spliceRange<Vec3>(_vertexesSegment, first, run->points.size(), previous);
+    std::copy(previousCounts.begin(), previousCounts.end(), counts);
     return false;
   }
-  std::copy(run->stepCounts.begin(), run->stepCounts.end(),
-            source.stepCounts.begin() + static_cast<std::ptrdiff_t>(firstSegment));
   std::copy(_controlPoints.begin() + static_cast<std::ptrdiff_t>(firstMoved),
             _controlPoints.begin() + static_cast<std::ptrdiff_t>(lastMoved),
             source.controlPoints.begin() + static_cast<std::ptrdiff_t>(firstMoved));
@@ -156,8 +159,7 @@ bool Vorlane::patchFollowedStretch(std::optional<OutlinePatch>& made) {
 }
 
 bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePatch>& made) {
-  // Points styled otherwise than by default are built whole.
-  if (!stripBuild_ || !renderer || !_spFrame || !_pointStyles.empty()) return false;
+  if (!stripBuild_ || !renderer || !_spFrame || stripBuild_->styles != _pointStyles) return false;
   StripBuild& build = *stripBuild_;
   const Mesh* mesh = renderer->mesh().get();
   if (!mesh || mesh != build.mesh || mesh->revision() != build.revision || mesh->destroyed() ||
@@ -172,8 +174,10 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePa
                        std::move(build.repairedFrom),
                        {},
                        std::move(build.parallelPoints)};
+  // The width scales along the samples as they are now.
+  updateSegmentWidths();
   const StripOutlineInput input{_vertexesSegment, _offset, settings.mode, settings.thickness,
-                                {settings.smoothness, settings.closed}};
+                                {settings.smoothness, settings.closed, segmentKinks_, segmentWidths_}};
   const std::size_t before = outline.vertexes.size();
   std::optional<OutlinePatch> patch = patchStripOutline(input, splice, outline, &build.repairIndex);
   _vertexes = std::move(outline.vertexes);

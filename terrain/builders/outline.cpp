@@ -776,7 +776,11 @@ std::optional<OutlinePatch> patchVertical(const StripOutlineInput& input, const 
   const std::size_t g0 = sp.first > 0 ? sp.first - 1 : 0;
   const std::size_t newEnd = std::min(end, m - 1), oldEnd = std::min<std::size_t>(sp.first + sp.removed, mOld - 1);
   PointList groups(6 * (newEnd - g0));
-  for (std::size_t g = g0; g < newEnd; ++g) verticalGroup(pts[g], pts[g + 1], offset, down, down, &groups[6 * (g - g0)]);
+  // The whole build's depths: the width scales apply, the outline having every point.
+  const std::span<const float> widths = input.options.widthScales;
+  const auto below = [&](std::size_t i) { return widths.size() == m ? down * widths[i] : down; };
+  for (std::size_t g = g0; g < newEnd; ++g)
+    verticalGroup(pts[g], pts[g + 1], offset, below(g), below(g + 1), &groups[6 * (g - g0)]);
   if (!allFinite(groups)) return std::nullopt;
   spliceRange<Vec3>(outline.vertexes, 6 * g0, 6 * (oldEnd - g0), groups);
   OutlinePatch patch{static_cast<uint32_t>(6 * g0), static_cast<uint32_t>(6 * (oldEnd - g0)),

@@ -14,6 +14,8 @@
 namespace vl::testing {
 namespace {
 
+enum class Styles { None, Widths, WidthsAndSharp };
+
 struct Case {
   const char* name;
   TerrainRenderMode mode;
@@ -23,7 +25,17 @@ struct Case {
   /// Every field the patch reads set off its default: offsets, a collider thickness of its own,
   /// texture turned, a mirrored node, smoothness 8.
   bool otherFields = false;
+  Styles styles = Styles::None;
 };
+
+/// Widths from 0.5 to 1.5 along the strip; sharp: every seventh marker a corner too.
+PointStyles stylesFor(const Case& c) {
+  if (c.styles == Styles::None) return {};
+  PointStyles styles(static_cast<std::size_t>(c.markers));
+  for (std::size_t i = 0; i < styles.size(); ++i)
+    styles[i] = {1.0f + 0.5f * float(std::sin(0.3 * double(i))), c.styles == Styles::WidthsAndSharp && i % 7 == 3};
+  return styles;
+}
 
 /// A hill line (open) or a wobbly ring (closed), 50 px between markers.
 PointList longCurve(const Case& c, std::mt19937& random) {
@@ -85,6 +97,7 @@ class StretchRefresh : public TerrainScene {
     whole->_physicsThickness = made._physicsThickness;
     whole->_updownFix = made._updownFix;
     whole->_smoothness = made._smoothness;
+    whole->_pointStyles = made._pointStyles;
     whole->node()->setScale(made.node()->scale());
     whole->_controlPoints = made._controlPoints;
     whole->_refreshAll();
@@ -116,12 +129,21 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
        TerrainUVRenderMode::UV_REPEAT_LENGTH, 300, true},
       {"vertical, open, grid, other fields", TerrainRenderMode::VERTICAL_MODE, false, TerrainUVRenderMode::UV_REPEAT_GRID,
        300, true},
+      {"vertical, open, length, widths", TerrainRenderMode::VERTICAL_MODE, false, TerrainUVRenderMode::UV_REPEAT_LENGTH,
+       300, false, Styles::Widths},
+      {"tangent, closed, length, widths", TerrainRenderMode::TANGENT_MODE, true, TerrainUVRenderMode::UV_REPEAT_LENGTH,
+       300, false, Styles::Widths},
+      {"centred, open, grid, widths", TerrainRenderMode::TANGENT_MODE_CENTER, false,
+       TerrainUVRenderMode::UV_REPEAT_GRID, 300, false, Styles::Widths},
+      {"tangent, open, grid, widths, other fields", TerrainRenderMode::TANGENT_MODE, false,
+       TerrainUVRenderMode::UV_REPEAT_GRID, 300, true, Styles::Widths},
   };
   std::mt19937 random(20270103);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Vorlane* surface = strip("surface", c.mode, c.closed, c.uvMode, 0);
     surface->_controlPoints = longCurve(c, random);
+    surface->_pointStyles = stylesFor(c);
     // The follower takes another mode and UV mode, and a thick band whose bends need repair.
     const auto followerMode = static_cast<TerrainRenderMode>((static_cast<int>(c.mode) + 1) % 3);
     const auto followerUV = c.uvMode == TerrainUVRenderMode::UV_REPEAT_GRID ? TerrainUVRenderMode::UV_REPEAT_LENGTH
@@ -146,9 +168,18 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
     frame();
     frame();
     ASSERT_TRUE(equalsWholeRefresh(*surface, "as loaded"));
+    if (c.styles != Styles::None) {  // the styles are in force, on the followers too
+      const PointStyles styles = surface->_pointStyles;
+      surface->_pointStyles.clear();
+      EXPECT_FALSE(equalsWholeRefresh(*surface, "plain"));
+      surface->_pointStyles = styles;
+      EXPECT_EQ(chained->pointStyles(), styles);
+      EXPECT_EQ(surface->segmentKinks().empty(), c.styles == Styles::Widths);
+    }
 
     const int n = c.markers;
-    std::uniform_int_distribution<int> anyMarker(0, n - 1), kind(0, 9), few(1, 3);
+    const bool styled = c.styles != Styles::None;
+    std::uniform_int_distribution<int> anyMarker(0, n - 1), kind(0, styled ? 10 : 9), few(1, 3);
     std::uniform_real_distribution<float> small(-6, 6), large(-160, 160), bend(-600, 600);
     for (int edit = 0; edit < 24; ++edit) {
       PointList& points = surface->_controlPoints;
@@ -163,6 +194,11 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
       } else if (k < 9) {  // two markers far apart: one stretch reaching over most of the strip
         points[at] += Vec3{small(random), small(random), 0};
         points[(at + n / 2) % n] += Vec3{small(random), small(random), 0};
+      } else if (k == 10) {  // a marker moved and another one, beyond its stretch, restyled
+        points[at] += Vec3{small(random), small(random), 0};
+        PointStyle& other = surface->_pointStyles[static_cast<std::size_t>((at + 4) % n)];
+        other.widthScale = other.widthScale > 1 ? 0.7f : 1.3f;
+        other.sharp = c.styles == Styles::WidthsAndSharp && !other.sharp;
       } else {  // the same marker back and forth
         const Vec3 was = points[at];
         points[at] += Vec3{large(random), 0, 0};
