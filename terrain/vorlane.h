@@ -388,6 +388,7 @@ class Vorlane : public Component {
     RepairIndex repairIndex;         ///< TANGENT_MODE
     std::vector<uint32_t> parallelPoints;  ///< StripOutline::parallelPoints
     PointStyles styles;                    ///< the point styles it was built with
+    std::vector<PairRange> foldSearches;   ///< StripOutline::foldSearches
     const Mesh* mesh = nullptr;      ///< identity only
     uint32_t revision = 0;
   };

@@ -46,7 +46,8 @@ void Vorlane::rememberStripBuild(StripMesh& mesh) {
   const Mesh* made = renderer ? renderer->mesh().get() : nullptr;
   if (!made) return;
   stripBuild_ = StripBuild{currentStripSettings(), std::move(mesh.repairedFrom), std::move(mesh.lengthRun), {},
-                           std::move(mesh.parallelPoints), _pointStyles, made, made->revision()};
+                           std::move(mesh.parallelPoints), _pointStyles, std::move(mesh.foldSearches), made,
+                           made->revision()};
 }
 
 bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
@@ -75,7 +76,7 @@ bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
   if ((lastSegment - firstSegment) * kMostOfTheStrip > segments) return false;
 
   std::optional<SegmentRun> run =
-      sampleSegmentRun(_controlPoints, _smoothness, _headTailCloseOnoff, firstSegment, lastSegment);
+      sampleSegmentRun(_controlPoints, _smoothness, _headTailCloseOnoff, firstSegment, lastSegment, _pointStyles);
   if (!run) return false;
   // The samples segment i gives follow the one it starts on (segment 0 gives that one too).
   std::size_t startOfRun = 1;
@@ -95,9 +96,17 @@ bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
   const auto counts = source.stepCounts.begin() + static_cast<std::ptrdiff_t>(firstSegment);
   const std::vector<uint32_t> previousCounts(counts, counts + static_cast<std::ptrdiff_t>(run->stepCounts.size()));
   std::copy(run->stepCounts.begin(), run->stepCounts.end(), counts);
+  // The kinks stand where their segments start, which the run may have moved.
+  const bool sharp = !segmentKinks_.empty();
+  std::vector<uint32_t> previousKinks;
+  if (sharp) {
+    previousKinks = segmentKinks_;
+    segmentKinks_ = kinksAlong(_pointStyles, _headTailCloseOnoff, source.stepCounts);
+  }
   if (!patchMeshAlong(splice, made)) {
     spliceRange<Vec3>(_vertexesSegment, first, run->points.size(), previous);
     std::copy(previousCounts.begin(), previousCounts.end(), counts);
+    if (sharp) segmentKinks_ = std::move(previousKinks);
     return false;
   }
   std::copy(_controlPoints.begin() + static_cast<std::ptrdiff_t>(firstMoved),
@@ -172,8 +181,9 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePa
                        static_cast<int>(build.parallelPoints.size()),
                        std::move(stripRepairedRibs_),
                        std::move(build.repairedFrom),
-                       {},
-                       std::move(build.parallelPoints)};
+                       std::move(stripBevels_),
+                       std::move(build.parallelPoints),
+                       std::move(build.foldSearches)};
   // The width scales along the samples as they are now.
   updateSegmentWidths();
   const StripOutlineInput input{_vertexesSegment, _offset, settings.mode, settings.thickness,
@@ -184,6 +194,8 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePa
   stripRepairedRibs_ = std::move(outline.repairedRibs);
   build.repairedFrom = std::move(outline.repairedFrom);
   build.parallelPoints = std::move(outline.parallelPoints);
+  build.foldSearches = std::move(outline.foldSearches);
+  stripBevels_ = std::move(outline.bevelledKinks);
   if (!patch) return false;
   const std::size_t after = _vertexes.size();
 
@@ -195,7 +207,7 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePa
   std::vector<float> tail;
   if (byLength)
     tail = patchLengthUVs(_vertexes, *patch, settings.frameWidth, settings.frameHeight, settings.thickness,
-                          settings.updownFix, build.lengthRun, &uvFirst);
+                          settings.updownFix, build.lengthRun, &uvFirst, !segmentKinks_.empty());
   const auto positionsOf = [&](std::size_t first, std::size_t count) {
     std::vector<float> flat(3 * count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -199,9 +199,8 @@ void Vorlane::_updateMesh() {
     }
     strip = {std::move(mesh.positions), std::move(mesh.uvs), std::move(mesh.indices)};
   }
-  // A kinked outline has pairs of its own (a bevel's second one), and a strip that edge frames draw
-  // has more than one mesh: either is rebuilt whole, never patched.
-  if (renderer->setMeshData(std::move(strip)) && segmentKinks_.empty() && _edgeFrames.empty())
+  // A strip that edge frames draw has more than one mesh: it is rebuilt whole, never patched.
+  if (renderer->setMeshData(std::move(strip)) && _edgeFrames.empty())
     rememberStripBuild(mesh);
 }
 

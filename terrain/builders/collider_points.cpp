@@ -128,7 +128,8 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
     if (kinked) dropRepeats(out.points);
     if (!in.outline && out.retrySteps.empty() && !built.empty() && !kinked && in.widthScales.empty())
       out.ownOutline = {OutlineStatus::Ok, std::move(built), first.parallelJoints, std::move(first.repairedRibs),
-                        std::move(first.repairedFrom), std::move(first.bevelledKinks), std::move(first.parallelPoints)};
+                        std::move(first.repairedFrom), std::move(first.bevelledKinks), std::move(first.parallelPoints),
+                        std::move(first.foldSearches)};
   } else {
     const float t = std::isfinite(in.thickness) ? in.thickness : 0.0f;
     const bool widths = usable == in.segmentPoints.size() && in.widthScales.size() == in.segmentPoints.size();

@@ -281,11 +281,13 @@ D2 kinkInner(D2 prevStart, D2 prevEnd, D2 start, D2 end) {
 /// the pairs of the two stretches from the kink outward (each starting with a pair of the kink).
 /// The crossing farthest from the kink (along both) is found, and every inner vertex nearer to
 /// the kink than it is moved onto it, so that the inner side turns at that one point. False when
-/// the two do not cross.
-bool unfoldKinkInside(PointList& v, const std::vector<std::size_t>& in, const std::vector<std::size_t>& out,
-                      int innerSlot) {
+/// the two do not cross. `v` holds the outline's pairs from `base` on.
+bool unfoldKinkInside(PointList& v, std::size_t base, const std::vector<std::size_t>& in,
+                      const std::vector<std::size_t>& out, int innerSlot) {
   if (in.size() < 2 || out.size() < 2) return false;
-  const auto inner = [&](std::size_t pair) -> Vec3& { return v[2 * pair + static_cast<std::size_t>(innerSlot)]; };
+  const auto inner = [&](std::size_t pair) -> Vec3& {
+    return v[2 * (pair - base) + static_cast<std::size_t>(innerSlot)];
+  };
   std::optional<D2> best;
   std::size_t bestA = 0, bestB = 0;
   for (std::size_t a = 0; a + 1 < in.size(); ++a) {
@@ -310,12 +312,67 @@ bool unfoldKinkInside(PointList& v, const std::vector<std::size_t>& in, const st
   return true;
 }
 
-/// unfoldKinkInside for every kink, each stretch searched as far as the fold can reach (at most
-/// kKinkFoldWindow pairs): past the neighbouring kinks too, since beside short stretches (arms
-/// shorter than the band is thick) the inner side's two runs only cross beyond them. A ring's
-/// seam kink stands at its last pairs and, copied, at pair 0: its outgoing stretch starts there;
-/// a ring's search does not run over its seam.
-void unfoldKinks(PointList& v, const std::vector<KinkPairs>& kinks, bool ring) {
+/// Whether the inner side folds at kink `k`, whose stretches run back to pair `lo` and on from
+/// pair `start` to `hi`, in the outline's pairs from `base` on (`v` holds them): along a stretch
+/// the inner vertices advance with the travel, and a fold is the kink's inner vertex standing
+/// behind its neighbour's on either side. Most kinks have none.
+bool kinkFolds(const PointList& v, std::size_t base, const KinkPairs& k, std::size_t lo, std::size_t start,
+               std::size_t hi) {
+  const std::size_t slot = static_cast<std::size_t>(k.innerSlot);
+  const auto inner = [&](std::size_t pair) { return D2::of(v[2 * (pair - base) + slot]); };
+  const D2 corner = inner(k.first);
+  return (k.first > lo && dot(corner - inner(k.first - 1), k.in) <= 0) ||
+         (start < hi && dot(inner(start + 1) - corner, k.out) <= 0);
+}
+
+/// The kink's own pairs (a bevel's two) share the inner vertex of its first.
+void shareKinkInner(PointList& v, std::size_t base, const KinkPairs& k) {
+  const std::size_t slot = static_cast<std::size_t>(k.innerSlot);
+  for (std::size_t j = k.first + 1; j <= k.last; ++j) v[2 * (j - base) + slot] = v[2 * (k.first - base) + slot];
+}
+
+/// What a kink's fold search read: the pairs of its two stretches with the neighbours its test
+/// read, none where it does not fold.
+struct KinkSearch {
+  bool searched = false;
+  PairRange in, out;
+};
+
+/// unfoldKinkInside at kink `k` whose stretches run back to pair `lo` and on from pair `start` to
+/// `hi`, each searched as far as the fold can reach (at most kKinkFoldWindow pairs, and not past
+/// there), in the outline's pairs from `base` on (`v` holds them).
+KinkSearch unfoldKinkAt(PointList& v, std::size_t base, const KinkPairs& k, std::size_t lo, std::size_t start,
+                        std::size_t hi) {
+  if (!kinkFolds(v, base, k, lo, start, hi)) return {};
+  const std::size_t slot = static_cast<std::size_t>(k.innerSlot);
+  const auto inner = [&](std::size_t pair) { return D2::of(v[2 * (pair - base) + slot]); };
+  // The fold reaches back along each stretch about as far as the inner vertex stands from the
+  // curve's corner: the stretches are searched a little beyond that.
+  const double reach = 1.5 * (inner(k.first) - k.corner).length() + 1;
+  const auto near = [&](std::size_t pair, D2 along, double sign) {
+    return sign * dot(inner(pair) - k.corner, along) <= reach;
+  };
+  std::vector<std::size_t> in{k.first}, out{start};
+  for (std::size_t j = k.first; j > lo && in.size() <= kKinkFoldWindow && near(j, k.in, -1);) in.push_back(--j);
+  for (std::size_t j = start; j < hi && out.size() <= kKinkFoldWindow && near(j, k.out, 1);) out.push_back(++j);
+  // A turn so sharp that the inner offset lines meet beyond a stretch's end (the search ran out
+  // of pairs before out of reach): nothing to cut at; the inner side turns at the curve's own
+  // corner instead (the band pinched there, each stretch's inside already cut along the other's
+  // curve by the bend repair).
+  const bool ranOut = near(in.back(), k.in, -1) || near(out.back(), k.out, 1);
+  if (!unfoldKinkInside(v, base, in, out, k.innerSlot) && ranOut) v[2 * (k.first - base) + slot] = toVec(k.corner);
+  return {true,
+          {static_cast<uint32_t>(k.first > lo ? std::min(in.back(), k.first - 1) : in.back()),
+           static_cast<uint32_t>(k.last)},
+          {static_cast<uint32_t>(start), static_cast<uint32_t>(start < hi ? std::max(out.back(), start + 1) : out.back())}};
+}
+
+/// unfoldKinkAt for every kink, each stretch searched as far as the fold can reach: past the
+/// neighbouring kinks too, since beside short stretches (arms shorter than the band is thick) the
+/// inner side's two runs only cross beyond them. A ring's seam kink stands at its last pairs and,
+/// copied, at pair 0: its outgoing stretch starts there; a ring's search does not run over its
+/// seam. The pairs each search read go to `searched`.
+void unfoldKinks(PointList& v, const std::vector<KinkPairs>& kinks, bool ring, std::vector<PairRange>& searched) {
   if (v.size() < 4) return;
   const std::size_t last = v.size() / 2 - 1;
   for (std::size_t i = 0; i < kinks.size(); ++i) {
@@ -323,33 +380,10 @@ void unfoldKinks(PointList& v, const std::vector<KinkPairs>& kinks, bool ring) {
     const bool seam = ring && k.last == last;
     const std::size_t lo = ring ? 1 : 0;
     const std::size_t hi = seam ? last - 1 : last;
-    const std::size_t slot = static_cast<std::size_t>(k.innerSlot);
-    const std::size_t start = seam ? 0 : k.last;
-    // Along a stretch the inner vertices advance with the travel; the fold is the kink's inner
-    // vertex standing behind its neighbour's on either side. Most kinks have none.
-    const D2 corner = D2::of(v[2 * k.first + slot]);
-    const bool foldsIn = k.first > lo && dot(corner - D2::of(v[2 * (k.first - 1) + slot]), k.in) <= 0;
-    const bool foldsOut = start < hi && dot(D2::of(v[2 * (start + 1) + slot]) - corner, k.out) <= 0;
-    if (foldsIn || foldsOut) {
-      // The fold reaches back along each stretch about as far as the inner vertex stands from
-      // the curve's corner: the stretches are searched a little beyond that.
-      const double reach = 1.5 * (corner - k.corner).length() + 1;
-      const auto near = [&](std::size_t pair, D2 along, double sign) {
-        return sign * dot(D2::of(v[2 * pair + slot]) - k.corner, along) <= reach;
-      };
-      std::vector<std::size_t> in{k.first}, out{start};
-      for (std::size_t j = k.first; j > lo && in.size() <= kKinkFoldWindow && near(j, k.in, -1);) in.push_back(--j);
-      for (std::size_t j = start; j < hi && out.size() <= kKinkFoldWindow && near(j, k.out, 1);) out.push_back(++j);
-      // A turn so sharp that the inner offset lines meet beyond a stretch's end (the search ran
-      // out of pairs before out of reach): nothing to cut at; the inner side turns at the curve's
-      // own corner instead (the band pinched there, each stretch's inside already cut along the
-      // other's curve by the bend repair).
-      const bool ranOut = near(in.back(), k.in, -1) || near(out.back(), k.out, 1);
-      if (!unfoldKinkInside(v, in, out, k.innerSlot) && ranOut) v[2 * k.first + slot] = toVec(k.corner);
-    }
-    // The kink's own pairs share the inner vertex the search left at its first.
-    for (std::size_t j = k.first + 1; j <= k.last; ++j) v[2 * j + slot] = v[2 * k.first + slot];
-    if (seam) v[slot] = v[2 * last + slot];
+    const KinkSearch s = unfoldKinkAt(v, 0, k, lo, seam ? 0 : k.last, hi);
+    if (s.searched) searched.insert(searched.end(), {s.in, s.out});
+    shareKinkInner(v, 0, k);
+    if (seam) v[static_cast<std::size_t>(k.innerSlot)] = v[2 * last + static_cast<std::size_t>(k.innerSlot)];
   }
 }
 
@@ -546,7 +580,7 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
   std::vector<KinkPairs> kinks;
   tangentRange(p, 0, p.size(), extrusionOf(false, thickness, options), kink, 0, out, kinks);
   if (ring) wrapRing(v);
-  unfoldKinks(v, kinks, ring);
+  unfoldKinks(v, kinks, ring, out.foldSearches);
   repairBends(v, out.repairedRibs, out.repairedFrom);
   if (!allFinite(v)) {
     v.clear();
@@ -566,7 +600,7 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
   std::vector<KinkPairs> kinks;
   centerRange(p, 0, p.size(), extrusionOf(true, thickness, options), kink, 0, out, kinks);
   if (ring) wrapRing(v);
-  unfoldKinks(v, kinks, ring);
+  unfoldKinks(v, kinks, ring, out.foldSearches);
   if (!allFinite(v)) v.clear();
   return out;
 }
@@ -624,6 +658,7 @@ StripOutline buildStripOutline(const StripOutlineInput& input) {
       out.repairedFrom = std::move(t.repairedFrom);
       out.bevelledKinks = std::move(t.bevelledKinks);
       out.parallelPoints = std::move(t.parallelPoints);
+      out.foldSearches = std::move(t.foldSearches);
       break;
     }
     case TerrainRenderMode::VERTICAL_MODE:
@@ -793,7 +828,8 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
                                          StripOutline& outline, RepairIndex* index) {
   const std::span<const Vec3> pts = input.segmentPoints;
   const std::size_t m = pts.size(), end = sp.first + sp.added;
-  if (outline.vertexes.size() != 2 * mOld) return std::nullopt;
+  const std::vector<uint32_t>& bevels = outline.bevelledKinks;  // points with two pairs
+  if (outline.vertexes.size() != 2 * (mOld + bevels.size())) return std::nullopt;
   if (outline.repairedFrom.size() != outline.repairedRibs.size()) return std::nullopt;
   const bool repair = input.mode == TerrainRenderMode::TANGENT_MODE;
   const Vec3 offset = planarOffset(input.offset);
@@ -823,16 +859,95 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
     hiOld = std::min(hiOld, mOld);
     if (hiNew < lo || hiOld < lo) return std::nullopt;
   }
-  // The pairs of the stretch by the whole build's own loop; a parallel joint among them is
-  // counted (and logged) by a whole build.
+  // Points [lo, hiNew) are built again, [lo, hiOld) before. With kinks the stretch grows until
+  // every kink whose corner reads a rebuilt pair is rebuilt with it: none stands within
+  // kKinkMargin points of its ends (a fold test reads the neighbouring pairs), every pair a fold
+  // search read before lies in it, and every search made now stays inside it. Kinks near a
+  // ring's seam are left to a whole build.
+  const std::span<const uint32_t> kinkPoints = input.options.kinks;
+  const bool kinked = !kinkPoints.empty();
+  if (kinked && seam) return std::nullopt;
+  const std::size_t oldPairs = mOld + bevels.size();
+  const auto pairOf = [&](std::size_t point) {  // in the outline before
+    return point + static_cast<std::size_t>(std::lower_bound(bevels.begin(), bevels.end(), point) - bevels.begin());
+  };
+  const auto pointOf = [&](std::size_t pair) {  // the point whose pairs hold `pair`, before
+    std::size_t point = std::min(pair, mOld - 1);
+    while (point > 0 && pairOf(point) > pair) --point;
+    return point;
+  };
+  const auto growTo = [&](std::size_t newLo, std::size_t newHi) {  // new points; false: unchanged
+    newHi = std::min(newHi, count);
+    const bool grows = newLo < lo || newHi > hiNew;
+    if (newLo < lo) lo = newLo;
+    if (newHi > hiNew) {
+      hiOld += newHi - hiNew;
+      hiNew = newHi;
+    }
+    return grows;
+  };
+  constexpr std::size_t kKinkMargin = 2, kMostGrowths = 8;
   const Extrusion x = extrusionOf(!repair, input.thickness, input.options);
   const auto range = repair ? tangentRange : centerRange;
-  KinkCursor noKinks({}, ring, count - 2);
   std::vector<KinkPairs> kinks;
+  std::vector<PairRange> searches;
   TangentOutline made;
-  made.vertexes.reserve(2 * (hiNew - lo + 1));
-  range(path, lo, hiNew, x, noKinks, lo, made, kinks);
-  if (seam) range(path, m - 1, m, x, noKinks, m - 1, made, kinks);  // checked with the rest, taken off below
+  std::size_t pLo = lo, pHiOld = hiOld, pHiNew = hiNew;
+  for (std::size_t growths = 0;; ++growths) {
+    if (growths == kMostGrowths) return std::nullopt;
+    for (bool grown = kinked; grown;) {
+      grown = false;
+      auto q = std::lower_bound(kinkPoints.begin(), kinkPoints.end(), lo > kKinkMargin ? lo - kKinkMargin : 0);
+      if (q != kinkPoints.end() && *q < lo + kKinkMargin && lo > 0)
+        grown = growTo(*q > kKinkMargin ? *q - kKinkMargin : 0, hiNew) || grown;
+      q = std::lower_bound(kinkPoints.begin(), kinkPoints.end(), hiNew > kKinkMargin ? hiNew - kKinkMargin - 1 : 0);
+      if (q != kinkPoints.end() && *q < hiNew + kKinkMargin) grown = growTo(lo, *q + kKinkMargin + 1) || grown;
+      for (const PairRange& r : outline.foldSearches) {
+        const std::size_t first = pairOf(lo), last = pairOf(hiOld);
+        if (r.last >= first && r.first < last) {
+          const std::size_t a = pointOf(r.first), b = pointOf(r.last) + 1;
+          grown = growTo(std::min(a, lo), b > hiOld ? hiNew + (b - hiOld) : hiNew) || grown;
+        }
+      }
+    }
+    if (kinked && ring && (lo <= kKinkMargin + 1 || hiNew + kKinkMargin + 1 >= m)) return std::nullopt;
+    // The stretch in pairs (a bevelled kink has two).
+    pLo = pairOf(lo);
+    pHiOld = pairOf(hiOld);
+
+    // The pairs of the stretch by the whole build's own loop; a parallel joint among them is
+    // counted (and logged) by a whole build.
+    KinkCursor kinkCursor(kinkPoints, ring, count - 2);
+    kinks.clear();
+    made = {};
+    made.vertexes.reserve(2 * (hiNew - lo + 1));
+    range(path, lo, hiNew, x, kinkCursor, pLo, made, kinks);
+    if (seam) range(path, m - 1, m, x, kinkCursor, m - 1, made, kinks);  // checked with the rest, taken off below
+    pHiNew = pLo + made.vertexes.size() / 2 - (seam ? 1 : 0);
+    if (!kinked) break;
+    // The stretch's kinks as unfoldKinks takes them, each searched at most to the stretch's ends;
+    // a search that reaches an end the curve goes on past needs a longer stretch.
+    const std::size_t newLast = oldPairs - (pHiOld - pLo) + (pHiNew - pLo) - 1;
+    const std::size_t searchLo = lo > 0 ? pLo : (ring ? 1 : 0), searchHi = hiNew < count ? pHiNew - 1 : newLast;
+    searches.clear();
+    bool reachedLo = false, reachedHi = false;
+    for (std::size_t i = 0; i < kinks.size(); ++i) {
+      const KinkPairs& k = kinks[i];
+      const KinkSearch found = unfoldKinkAt(made.vertexes, pLo, k, searchLo, k.last, searchHi);
+      if (found.searched) {
+        searches.insert(searches.end(), {found.in, found.out});
+        reachedLo = reachedLo || (lo > 0 && found.in.first <= pLo);
+        reachedHi = reachedHi || (hiNew < count && found.out.last + 1 >= pHiNew);
+      }
+      shareKinkInner(made.vertexes, pLo, k);
+    }
+    if (!reachedLo && !reachedHi) break;
+    constexpr std::size_t kReach = kKinkFoldWindow + kKinkMargin + 1;
+    growTo(reachedLo ? (lo > kReach ? lo - kReach : 0) : lo, reachedHi ? hiNew + kReach : hiNew);
+  }
+  // A zero-length step takes its direction from further along (see above), from the stretch.
+  if (kinked && lo >= 1 && same(lo - 1, lo)) return std::nullopt;
+  if (kinked && tail < count - 1 && tail <= hiNew) return std::nullopt;
   if (!made.parallelPoints.empty()) return std::nullopt;
   PointList& rebuilt = made.vertexes;
   if (!allFinite(rebuilt)) return std::nullopt;
@@ -856,17 +971,17 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
     addEdge(pairs - 2);
   };
   if (repair) {
-    addEdges(lo, hiOld, mOld);
-    if (seam) addSeamEdges(mOld);
+    addEdges(pLo, pHiOld, oldPairs);
+    if (seam) addSeamEdges(oldPairs);
   }
 
-  spliceRange<Vec3>(v, 2 * lo, 2 * (hiOld - lo), rebuilt);
+  spliceRange<Vec3>(v, 2 * pLo, 2 * (pHiOld - pLo), rebuilt);
   const std::size_t pairs = v.size() / 2;
-  OutlinePatch patch{static_cast<uint32_t>(2 * lo), static_cast<uint32_t>(2 * (hiOld - lo)),
+  OutlinePatch patch{static_cast<uint32_t>(2 * pLo), static_cast<uint32_t>(2 * (pHiOld - pLo)),
                      static_cast<uint32_t>(rebuilt.size()), {static_cast<uint32_t>(v.size()), {}}};
   patch.changed.add(patch.firstVertex, patch.firstVertex + patch.addedVertices);
   OutlineChange dirty{static_cast<uint32_t>(pairs), {}};
-  dirty.add(static_cast<uint32_t>(lo), static_cast<uint32_t>(hiNew));
+  dirty.add(static_cast<uint32_t>(pLo), static_cast<uint32_t>(pHiNew));
   if (seam) {
     v[2 * (pairs - 1)] = seamUpper;
     v[2 * (pairs - 1) + 1] = seamLower;
@@ -881,34 +996,46 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
   // The repaired ribs of the stretch are gone; those after it moved along.
   auto& ribs = outline.repairedRibs;
   auto& from = outline.repairedFrom;
-  const long shift = static_cast<long>(hiNew) - static_cast<long>(hiOld);
+  const long shift = static_cast<long>(pHiNew) - static_cast<long>(pHiOld);  // in pairs
   std::size_t kept = 0;
   for (std::size_t k = 0; k < ribs.size(); ++k) {
-    if (ribs[k] >= lo && ribs[k] < hiOld) continue;
-    const uint32_t r = ribs[k] >= hiOld ? static_cast<uint32_t>(static_cast<long>(ribs[k]) + shift) : ribs[k];
+    if (ribs[k] >= pLo && ribs[k] < pHiOld) continue;
+    const uint32_t r = ribs[k] >= pHiOld ? static_cast<uint32_t>(static_cast<long>(ribs[k]) + shift) : ribs[k];
     ribs[kept] = r;
     from[kept++] = from[k];
   }
   ribs.resize(kept);
   from.resize(kept);
-  // So did the parallel joints (none is in the stretch).
+  // So did the parallel joints (none is in the stretch), the bevels and the fold searches.
+  const long pointShift = static_cast<long>(hiNew) - static_cast<long>(hiOld);
   auto& parallel = outline.parallelPoints;
   std::erase_if(parallel, [&](uint32_t i) { return (i >= lo && i < hiOld) || (seam && i + 1 == mOld); });
   for (uint32_t& i : parallel)
-    if (i >= hiOld) i = static_cast<uint32_t>(static_cast<long>(i) + shift);
+    if (i >= hiOld) i = static_cast<uint32_t>(static_cast<long>(i) + pointShift);
   outline.parallelJoints = static_cast<int>(parallel.size());
+  auto& bevelled = outline.bevelledKinks;
+  const auto bevelsFrom = std::lower_bound(bevelled.begin(), bevelled.end(), static_cast<uint32_t>(lo));
+  const auto bevelsTo = std::lower_bound(bevelsFrom, bevelled.end(), static_cast<uint32_t>(hiOld));
+  for (auto i = bevelsTo; i != bevelled.end(); ++i) *i = static_cast<uint32_t>(static_cast<long>(*i) + pointShift);
+  bevelled.insert(bevelled.erase(bevelsFrom, bevelsTo), made.bevelledKinks.begin(), made.bevelledKinks.end());
+  auto& folds = outline.foldSearches;
+  std::erase_if(folds, [&](const PairRange& r) { return r.last >= pLo && r.first < pHiOld; });  // all inside
+  for (PairRange& r : folds)
+    if (r.first >= pHiOld) r = {static_cast<uint32_t>(r.first + shift), static_cast<uint32_t>(r.last + shift)};
+  folds.insert(std::find_if(folds.begin(), folds.end(), [&](const PairRange& r) { return r.first >= pLo; }),
+               searches.begin(), searches.end());
 
   if (repair || index) {
     collect = true;
-    addEdges(lo, hiNew, pairs);
+    addEdges(pLo, pHiNew, pairs);
     if (seam) addSeamEdges(pairs);
   }
   if (repair) {
     RepairIndex scratch;
-    repairAgain(v, dirty, changedEdges, changedEdgeIndices, hiNew != hiOld, ribs, from, index ? *index : scratch,
+    repairAgain(v, dirty, changedEdges, changedEdgeIndices, pHiNew != pHiOld, ribs, from, index ? *index : scratch,
                 patch.changed);
   } else if (index) {
-    updateEdgeIndex(v, changedEdgeIndices, hiNew != hiOld, *index);
+    updateEdgeIndex(v, changedEdgeIndices, pHiNew != pHiOld, *index);
   }
   return patch;
 }
@@ -917,8 +1044,6 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
 
 std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, const SampleSplice& splice,
                                               StripOutline& outline, RepairIndex* index) {
-  // A kink's corner (a bevel's second pair, a cut inner side) is built with the whole outline.
-  if (!input.options.kinks.empty()) return std::nullopt;
   const std::span<const Vec3> pts = input.segmentPoints;
   const std::size_t m = pts.size();
   if (outline.status != OutlineStatus::Ok || splice.first + splice.added > m || m + splice.removed < splice.added)

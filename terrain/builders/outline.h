@@ -76,6 +76,12 @@ struct OutlineOptions {
   std::span<const float> widthScales = {};
 };
 
+/// Pairs first … last of an outline, both included.
+struct PairRange {
+  uint32_t first = 0, last = 0;
+  bool operator==(const PairRange&) const = default;
+};
+
 struct TangentOutline {
   PointList vertexes;       ///< 2 per point, (upper, lower)
   /// Joints whose edges were parallel; the component logs one line each. Not counted with
@@ -91,6 +97,9 @@ struct TangentOutline {
   /// The points (ascending) of those parallel joints, one entry per joint (TANGENT_MODE_CENTER
   /// may have two at a point): a patch that rebuilds none of them keeps the others.
   std::vector<uint32_t> parallelPoints;
+  /// The pairs whose inner side a kink's fold search read (two ranges a kink, in the kinks'
+  /// order): only where the inner side folds. A patch rebuilds none of them.
+  std::vector<PairRange> foldSearches;
 };
 
 /// TANGENT_MODE pairs, bend repair included. Thickness below 0 (or not finite) counts as 1.
@@ -120,6 +129,7 @@ struct StripOutline {
   std::vector<Vec3> repairedFrom;      ///< as TangentOutline's
   std::vector<uint32_t> bevelledKinks;  ///< as TangentOutline's
   std::vector<uint32_t> parallelPoints;  ///< as TangentOutline's
+  std::vector<PairRange> foldSearches;   ///< as TangentOutline's
 };
 
 struct StripOutlineInput {

@@ -173,11 +173,11 @@ SegmentSampling sampleSegmentPoints(std::span<const Vec3> controlPoints, int ste
 }
 
 std::optional<SegmentRun> sampleSegmentRun(std::span<const Vec3> controlPoints, int steps, bool closed,
-                                           std::size_t first, std::size_t last) {
+                                           std::size_t first, std::size_t last, std::span<const PointStyle> styles) {
   const std::size_t n = controlPoints.size();
   if (steps < 1 || n <= 2) return std::nullopt;
   const UsablePoints cps(controlPoints, UsablePoints::AllUsable{});
-  const ExtendedPoints extended(cps, closed);
+  const ExtendedPoints extended(cps, closed, styles);
   if (first > last || last > extended.segments()) return std::nullopt;
   // The run reads control points first − 1 … last + 1 (a ring's round its seam).
   for (std::size_t e = first; e < last + 3; ++e) {
@@ -193,6 +193,17 @@ std::optional<SegmentRun> sampleSegmentRun(std::span<const Vec3> controlPoints, 
   for (const Vec3& p : run.points)
     if (!withinWorldBound(Vec2{p.x, p.y})) return std::nullopt;
   return run;
+}
+
+std::vector<uint32_t> kinksAlong(std::span<const PointStyle> styles, bool closed, std::span<const uint32_t> stepCounts) {
+  // As sampleSegmentPoints tells them: control point i stands where segment i starts.
+  std::vector<uint32_t> kinks;
+  uint32_t start = 0;
+  for (std::size_t i = 0; i < stepCounts.size(); ++i) {
+    if (styleAt(styles, i).sharp && (closed || i > 0)) kinks.push_back(start);
+    start += stepCounts[i];
+  }
+  return kinks;
 }
 
 }  // namespace vl

@@ -86,6 +86,11 @@ struct SegmentRun {
 /// the samples out by segment: a control point it reads not usable, steps below 1, 2 points or fewer, a sample beyond the world bound (the whole
 /// curve would drop it), or segments outside the curve's.
 std::optional<SegmentRun> sampleSegmentRun(std::span<const Vec3> controlPoints, int steps, bool closed,
-                                           std::size_t first, std::size_t last);
+                                           std::size_t first, std::size_t last,
+                                           std::span<const PointStyle> styles = {});
+
+/// SegmentSampling::kinks of a curve whose control points are all usable, sampled by segments
+/// with `stepCounts` (none dropped beyond the bound): what a strip's kinks become after a run.
+std::vector<uint32_t> kinksAlong(std::span<const PointStyle> styles, bool closed, std::span<const uint32_t> stepCounts);
 
 }  // namespace vl

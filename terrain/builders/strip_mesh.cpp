@@ -43,6 +43,14 @@ double stepBetween(const Vec3& p, const Vec3& previous) {
   return std::hypot(double(p.x) - previous.x, double(p.y) - previous.y);
 }
 
+/// Step k of the length run: between the upper vertices of pairs k − 1 and k; with kinks, where
+/// those repeat (a bevel's, or an inner corner cut to one point), between the lower ones.
+double pairStep(const PointList& v, std::size_t k, bool kinked) {
+  double step = stepBetween(v[2 * k], v[2 * k - 2]);
+  if (kinked && step == 0 && 2 * k + 1 < v.size()) step = stepBetween(v[2 * k + 1], v[2 * k - 1]);
+  return step;
+}
+
 }  // namespace
 
 std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float frameHeight, float thickness,
@@ -61,8 +69,7 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
   for (std::size_t i = 0; i < vertexes.size(); ++i) {
     const Vec3& p = vertexes[i];
     if (i % 2 == 0) {
-      double step = prevUpper ? stepBetween(p, *prevUpper) : 0.0;
-      if (kinked && prevUpper && step == 0 && i + 1 < vertexes.size()) step = stepBetween(vertexes[i + 1], vertexes[i - 1]);
+      const double step = prevUpper ? pairStep(vertexes, i / 2, kinked) : 0.0;
       if (prevUpper) running += step;
       run.step.push_back(step);
       run.running.push_back(running);
@@ -86,7 +93,7 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
 
 std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch& patch, float frameWidth,
                                   float frameHeight, float thickness, bool updownFix, LengthRun& run,
-                                  uint32_t* uvFirst) {
+                                  uint32_t* uvFirst, bool kinked) {
   const std::size_t pairs = (vertexes.size() + 1) / 2;
   *uvFirst = static_cast<uint32_t>(vertexes.size());
   // The run's pairs of the stretch given again.
@@ -103,7 +110,7 @@ std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch&
   // Step k stands on the even vertices of pairs k − 1 and k.
   for (const IndexSpan& s : patch.changed.spans)
     for (std::size_t k = std::max<std::size_t>(s.first / 2, 1); k <= (s.last + 1) / 2 && k < pairs; ++k)
-      run.step[k] = stepBetween(vertexes[2 * k], vertexes[2 * k - 2]);
+      run.step[k] = pairStep(vertexes, k, kinked);
   const std::size_t first = patch.changed.spans.front().first / 2;
   const auto [vUpper, vLower] = lengthAcross(frameHeight, thickness, updownFix);
   // Every coordinate from the first change on moves: the sums are taken on in one pass.
@@ -159,6 +166,7 @@ StripMesh buildStripMesh(const StripMeshInput& input) {
   StripOutline outline = buildStripOutline(input.outline);
   out.parallelJoints = outline.parallelJoints;
   out.parallelPoints = outline.parallelPoints;
+  out.foldSearches = outline.foldSearches;
   if (outline.status != OutlineStatus::Ok) {
     out.status = outline.status == OutlineStatus::TooFewSegmentPoints ? StripMeshStatus::TooFewSegmentPoints
                                                                       : StripMeshStatus::NonFinite;

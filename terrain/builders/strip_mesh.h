@@ -52,10 +52,10 @@ void gridUVsInto(std::span<const Vec3> vertexes, float frameWidth, float frameHe
 /// After `patch` brought `vertexes` to a new outline: lengthUVs of the new outline from vertex
 /// `*uvFirst` on (set here: the first vertex whose coordinate can differ), bit for bit, with
 /// `run` (the previous outline's) brought along. Only the steps that stand on changed vertices
-/// are measured again; the sums after them are taken on.
+/// are measured again; the sums after them are taken on. `kinked` as lengthUVs takes it.
 std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch& patch, float frameWidth,
                                   float frameHeight, float thickness, bool updownFix, LengthRun& run,
-                                  uint32_t* uvFirst);
+                                  uint32_t* uvFirst, bool kinked = false);
 
 std::vector<uint32_t> stripIndices(std::size_t vertexCount, bool mirrored);
 /// The indices of stripIndices(vertexCount, mirrored) from triangle `firstTriangle` on.
@@ -92,6 +92,7 @@ struct StripMesh {
   LengthRun lengthRun;                 ///< UV_REPEAT_LENGTH: the sums of its texture coordinates
   std::vector<uint32_t> bevelledKinks;  ///< as StripOutline's
   std::vector<uint32_t> parallelPoints;  ///< as StripOutline's
+  std::vector<PairRange> foldSearches;   ///< as StripOutline's
 };
 
 /// Everything `_updateMesh` needs; on any status but Ok the arrays are empty and the component

@@ -137,6 +137,16 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
        TerrainUVRenderMode::UV_REPEAT_GRID, 300, false, Styles::Widths},
       {"tangent, open, grid, widths, other fields", TerrainRenderMode::TANGENT_MODE, false,
        TerrainUVRenderMode::UV_REPEAT_GRID, 300, true, Styles::Widths},
+      {"vertical, closed, grid, sharp", TerrainRenderMode::VERTICAL_MODE, true, TerrainUVRenderMode::UV_REPEAT_GRID,
+       300, false, Styles::WidthsAndSharp},
+      {"tangent, open, length, sharp", TerrainRenderMode::TANGENT_MODE, false, TerrainUVRenderMode::UV_REPEAT_LENGTH,
+       300, false, Styles::WidthsAndSharp},
+      {"tangent, closed, grid, sharp", TerrainRenderMode::TANGENT_MODE, true, TerrainUVRenderMode::UV_REPEAT_GRID, 300,
+       false, Styles::WidthsAndSharp},
+      {"centred, open, length, sharp", TerrainRenderMode::TANGENT_MODE_CENTER, false,
+       TerrainUVRenderMode::UV_REPEAT_LENGTH, 300, false, Styles::WidthsAndSharp},
+      {"centred, closed, length, sharp, other fields", TerrainRenderMode::TANGENT_MODE_CENTER, true,
+       TerrainUVRenderMode::UV_REPEAT_LENGTH, 300, true, Styles::WidthsAndSharp},
   };
   std::mt19937 random(20270103);
   for (const Case& c : cases) {
@@ -148,7 +158,10 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
     const auto followerMode = static_cast<TerrainRenderMode>((static_cast<int>(c.mode) + 1) % 3);
     const auto followerUV = c.uvMode == TerrainUVRenderMode::UV_REPEAT_GRID ? TerrainUVRenderMode::UV_REPEAT_LENGTH
                                                                             : TerrainUVRenderMode::UV_REPEAT_GRID;
-    Vorlane* follower = strip("follower", followerMode, c.closed, followerUV, 400);
+    // (With kinks every few markers, a band that thick folds inside every corner and the folds
+    // reach from kink to kink, round a ring to its seam: such a ring is rebuilt whole.)
+    const float followerThickness = c.styles == Styles::WidthsAndSharp && c.closed ? 150 : 400;
+    Vorlane* follower = strip("follower", followerMode, c.closed, followerUV, followerThickness);
     follower->_syncOnOff = true;
     follower->_syncTarget = surface->node()->self();
     // And a strip following the follower, in the third mode.
