@@ -237,5 +237,50 @@ TEST_F(StretchRefresh, RandomMarkerMovesOnLongStripsEqualAWholeRefresh) {
   }
 }
 
+// A straight run of markers gives joints whose edges are exactly parallel (the plain offset point
+// is used there, and a whole build logs each). Only a stretch that rebuilds one of them is left
+// to a whole build; a marker moved far from them is patched.
+TEST_F(StretchRefresh, AParallelJointFarFromTheMovedMarkerLeavesTheDragToThePatch) {
+  for (const TerrainRenderMode mode : {TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    for (const bool closed : {false, true}) {
+      SCOPED_TRACE(std::string(mode == TerrainRenderMode::TANGENT_MODE ? "tangent" : "centred") +
+                   (closed ? ", closed" : ", open"));
+      Case c{"hills", mode, closed, TerrainUVRenderMode::UV_REPEAT_GRID, 300};
+      std::mt19937 random(7);
+      Vorlane* v = strip("level", mode, closed, c.uvMode, 40);
+      v->_controlPoints = longCurve(c, random);
+      // Markers 200 … 206 on one level line: the samples between them lie exactly on it.
+      const Vec3 from = v->_controlPoints[200], to = v->_controlPoints[206];
+      for (int i = 201; i <= 206; ++i) v->_controlPoints[i] = {from.x + (to.x - from.x) * float(i - 200) / 6, from.y, 0};
+      frame();
+      messages.clear();
+      v->_refreshAll();
+      ASSERT_TRUE(logged(LogLevel::Log, "parallel edges at a joint")) << "the fixture has no parallel joint";
+
+      const uint64_t before = v->stretchRefreshCount();
+      v->_controlPoints[60] += Vec3{3, -4, 0};  // far from the straight run
+      messages.clear();
+      v->_refreshAll();
+      EXPECT_EQ(v->stretchRefreshCount(), before + 1);
+      EXPECT_TRUE(equalsWholeRefresh(*v, "moved far from the straight run"));
+
+      v->_controlPoints[203].x += 5;  // along the line: the stretch is straight again
+      v->_refreshAll();
+      EXPECT_EQ(v->stretchRefreshCount(), before + 1);
+      EXPECT_TRUE(equalsWholeRefresh(*v, "slid along the straight run"));
+      v->_controlPoints[204].y += 0.5f;  // bent: the joints it rebuilds are parallel no more
+      v->_refreshAll();
+      EXPECT_EQ(v->stretchRefreshCount(), before + 2);
+      EXPECT_TRUE(equalsWholeRefresh(*v, "bent the straight run"));
+      v->_controlPoints[199] += Vec3{1, 1, 0};  // next to what is left of it
+      v->_refreshAll();
+      EXPECT_EQ(v->stretchRefreshCount(), before + 2);
+      EXPECT_TRUE(equalsWholeRefresh(*v, "moved next to the straight run"));
+      v->node()->destroy();
+      frame();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vl::testing
