@@ -63,7 +63,7 @@ void BM_RefreshAll(benchmark::State& state) {
 BENCHMARK(BM_RefreshAll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 /// features 0: none; 1: widths, every fourth point sharp, corner frames, edge frames on floors and
-/// walls; 2: the same, every point sharp. moved 0: the same points each time; 1: point 50 moved before each refresh (as a drag).
+/// walls; 2: the same, every point sharp; 3: as 1 without edge frames; 4: widths alone. moved 0: the same points each time; 1: point 50 moved before each refresh (as a drag).
 void BM_RefreshHundredPoints(benchmark::State& state) {
   const int features = static_cast<int>(state.range(1));
   int frame = 0;
@@ -78,11 +78,12 @@ void BM_RefreshHundredPoints(benchmark::State& state) {
     if (features == 0) return;
     v._pointStyles.resize(v._controlPoints.size());
     for (std::size_t i = 0; i < v._pointStyles.size(); ++i)
-      v._pointStyles[i] = {1.0f + 0.5f * float(std::sin(double(i))), features == 2 || i % 4 == 0};
+      v._pointStyles[i] = {1.0f + 0.5f * float(std::sin(double(i))), features != 4 && (features == 2 || i % 4 == 0)};
+    if (features == 4) return;
     v._innerCornerFrame = frame512x32();
     v._outerCornerFrame = frame512x32();
     const auto floors = frame512x32(), walls = frame512x32();
-    v._edgeFrames = {{-40, 40, floors}, {40, 140, walls}, {220, 320, walls}};
+    if (features != 3) v._edgeFrames = {{-40, 40, floors}, {40, 140, walls}, {220, 320, walls}};
   };
   const auto mode = static_cast<vl::TerrainRenderMode>(state.range(0));
   if (state.range(2) != 0)
@@ -91,7 +92,7 @@ void BM_RefreshHundredPoints(benchmark::State& state) {
     timeRefresh(state, mode, setUp);
 }
 BENCHMARK(BM_RefreshHundredPoints)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1}})
     ->ArgNames({"mode", "features", "moved"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -15,7 +15,7 @@ bool sameSettings(const ColliderTrace& a, const ColliderTrace& b) {
          sameBits(a.offset, b.offset) && a.smoothness == b.smoothness && a.closed == b.closed && !a.retried &&
          !b.retried && a.controlPoints.size() == b.controlPoints.size() &&
          a.segmentPointCount == b.segmentPointCount && a.pointCount == b.pointCount &&
-         a.stepCounts.size() == b.stepCounts.size();
+         a.stepCounts.size() == b.stepCounts.size() && a.widthScales == b.widthScales;
 }
 
 /// Where sample i of segment-laid samples starts: 1 + Σ counts before it would follow it.

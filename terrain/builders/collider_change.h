@@ -46,6 +46,9 @@ struct ColliderTrace {
   bool retried = false;
   std::vector<uint32_t> repairedRibs;  ///< pairs the bend repair cut (TANGENT_MODE)
   uint32_t pointCount = 0;             ///< of the polygon
+  /// The band's width scale at each sample (empty: 1): they change with the point styles, which
+  /// no control point's motion tells of, so two builds line up only with the same ones.
+  std::vector<float> widthScales;
 };
 
 /// Where the polygon of `current` may differ from that of `previous`; `segmentPoints` are

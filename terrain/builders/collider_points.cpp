@@ -57,6 +57,7 @@ ColliderTrace traceOf(const ColliderInput& in, ColliderPoints& out, bool sampled
   t.sampledHere = sampledHere;
   t.controlPoints.assign(in.controlPoints.begin(), in.controlPoints.end());
   t.steps = in.smoothness;
+  t.widthScales.assign(in.widthScales.begin(), in.widthScales.end());
   if (sampledHere)
     t.stepCounts.assign(in.segmentStepCounts->begin(), in.segmentStepCounts->end());
   else
@@ -77,9 +78,9 @@ ColliderTrace traceOf(const ColliderInput& in, ColliderPoints& out, bool sampled
 
 ColliderPoints buildColliderPoints(const ColliderInput& in) {
   ColliderPoints out;
-  // Kinks give the outline pairs of its own, and width scales move points no control point's
-  // motion tells of: with either, no change is told.
-  bool sampledHere = in.segmentStepCounts != nullptr && in.kinks.empty() && in.widthScales.empty();
+  // Kinks give the outline pairs of its own: with them no change is told. (Width scales change
+  // only with the point styles, which the caller rebuilds whole.)
+  bool sampledHere = in.segmentStepCounts != nullptr && in.kinks.empty();
   const Vec2 offset = toVec2(planarOffset(in.offset));
   std::size_t usable = 0;
   for (const Vec3& p : in.segmentPoints) usable += p.isFinite();
@@ -126,7 +127,7 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
     }
     out.points = ringFromPairs(*v, offset);
     if (kinked) dropRepeats(out.points);
-    if (!in.outline && out.retrySteps.empty() && !built.empty() && !kinked && in.widthScales.empty())
+    if (!in.outline && out.retrySteps.empty() && !built.empty() && !kinked)
       out.ownOutline = {OutlineStatus::Ok, std::move(built), first.parallelJoints, std::move(first.repairedRibs),
                         std::move(first.repairedFrom), std::move(first.bevelledKinks), std::move(first.parallelPoints),
                         std::move(first.foldSearches)};
@@ -184,8 +185,9 @@ std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& in, const
     out.trace.repairedRibs = *in.outlineRepairedRibs;
   } else {
     if (!patch.ownOutline || !patch.ownIndex) return std::nullopt;
-    own = patchStripOutline({in.segmentPoints, in.offset, in.mode, in.thickness, {in.smoothness, in.closed}},
-                            patch.samples, *patch.ownOutline, patch.ownIndex);
+    own = patchStripOutline(
+        {in.segmentPoints, in.offset, in.mode, in.thickness, {in.smoothness, in.closed, {}, in.widthScales}},
+        patch.samples, *patch.ownOutline, patch.ownIndex);
     if (!own || !patch.ownIndex->edges) return std::nullopt;
     v = &patch.ownOutline->vertexes;
     changed = &own->changed;
