@@ -88,7 +88,7 @@ void Vorlane::_refreshAll() {
         segmentSource_.reset();
       }
     }
-    updateSegmentWidths();
+    if (!patched) updateSegmentWidths();  // a patch brought them along
     _updateHeadTail();
     if (_headTailCloseOnoff && _innerMeshSprite.lock()) fillRing();
   }
@@ -106,7 +106,7 @@ void Vorlane::_refreshAll() {
       else
         segmentSource_.reset();
     }
-    updateSegmentWidths();
+    if (!patched) updateSegmentWidths();
   }
 
   if (!_vertexesSegment.empty()) {
