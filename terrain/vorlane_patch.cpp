@@ -2,9 +2,10 @@
 // marker changes the two segments on each side of it and no other: those are sampled again, and
 // only their stretch of the outline (with the bend repair, which may also cut ribs far off),
 // texture coordinates and mesh is rebuilt, the mesh changed in place. A follower holding its
-// target's very points takes the same stretch. Everything else (another number of markers, a
-// field, a change that reaches over a third of the strip, or anything the stretch cannot tell)
-// is the whole refresh. Either way the strip ends up bit for bit as a whole refresh makes it.
+// target's very points takes the same stretch. Width scales and sharp points come along (the
+// styles must be those of the last build). Everything else (another number of markers, a field,
+// a point's style, edge frames, a change that reaches over a third of the strip, or anything the
+// stretch cannot tell) is the whole refresh. Either way the strip ends up bit for bit as a whole refresh makes it.
 #include <algorithm>
 #include <cstring>
 

@@ -173,14 +173,17 @@ struct RepairIndex {
 };
 
 /// Brings `outline`, what buildStripOutline gave for the previous segment points with the same
-/// mode, thickness, offset and options, to what buildStripOutline(input) gives now, bit for bit,
-/// rebuilding only the vertices that stand on the spliced samples and their neighbours: a step's
-/// group (VERTICAL_MODE) or a pair (the joint of the steps around its point); in TANGENT_MODE
-/// also every rib whose cut the changed upper edges may change, wherever it lies. Nullopt, with
-/// `outline` untouched, where that cannot be told from the stretch: a zero-length step whose
-/// direction would be searched across the stretch's ends, a parallel joint in the stretch (kept in
-/// StripOutline::parallelPoints elsewhere), vertices that would
-/// not be finite, fewer than 8 samples before or after.
+/// mode, thickness, offset and options (kinks and width scales: those of the new points, the
+/// styles unchanged), to what buildStripOutline(input) gives now, bit for bit, rebuilding only the
+/// vertices that stand on the spliced samples and their neighbours: a step's group
+/// (VERTICAL_MODE) or a pair (the joint of the steps around its point), by the whole build's own
+/// loop; with kinks the stretch grows over every kink whose corner reads a rebuilt pair (its
+/// fold test, its fold search); in TANGENT_MODE also every rib whose cut the changed upper edges
+/// may change, wherever it lies. Nullopt, with `outline` untouched, where that cannot be told
+/// from the stretch: a zero-length step whose direction would be searched across the stretch's
+/// ends, a parallel joint in the stretch (those elsewhere stay in StripOutline::parallelPoints),
+/// kinks near a ring's seam, folds reaching on from kink to kink over a long way, vertices that
+/// would not be finite, fewer than 8 samples before or after.
 std::optional<OutlinePatch> patchStripOutline(const StripOutlineInput& input, const SampleSplice& splice,
                                               StripOutline& outline, RepairIndex* index = nullptr);
 
