@@ -900,8 +900,10 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
       auto q = std::lower_bound(kinkPoints.begin(), kinkPoints.end(), lo > kKinkMargin ? lo - kKinkMargin : 0);
       if (q != kinkPoints.end() && *q < lo + kKinkMargin && lo > 0)
         grown = growTo(*q > kKinkMargin ? *q - kKinkMargin : 0, hiNew) || grown;
-      q = std::lower_bound(kinkPoints.begin(), kinkPoints.end(), hiNew > kKinkMargin ? hiNew - kKinkMargin - 1 : 0);
-      if (q != kinkPoints.end() && *q < hiNew + kKinkMargin) grown = growTo(lo, *q + kKinkMargin + 1) || grown;
+      // The last kink short of hiNew + kKinkMargin must stand kKinkMargin points inside.
+      q = std::lower_bound(kinkPoints.begin(), kinkPoints.end(), hiNew + kKinkMargin);
+      if (q != kinkPoints.begin() && *std::prev(q) + kKinkMargin + 1 > hiNew)
+        grown = growTo(lo, *std::prev(q) + kKinkMargin + 1) || grown;
       for (const PairRange& r : outline.foldSearches) {
         const std::size_t first = pairOf(lo), last = pairOf(hiOld);
         if (r.last >= first && r.first < last) {
