@@ -282,5 +282,34 @@ TEST_F(StretchRefresh, AParallelJointFarFromTheMovedMarkerLeavesTheDragToThePatc
   }
 }
 
+// A sharp corner at the very start of the rebuilt stretch: moving the marker two along changes
+// only the corner's outgoing side, yet whether the thick band's inner side folds there is told
+// from the pair before it too, and the fold's search reaches back over the unchanged side. Swept
+// through sharper and wider turns, with the fold coming and going, in both tangent modes.
+TEST_F(StretchRefresh, AFoldComingAndGoingAtASharpCornerOnTheStretchsEdgeEqualsAWholeRefresh) {
+  for (const TerrainRenderMode mode : {TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    SCOPED_TRACE(mode == TerrainRenderMode::TANGENT_MODE ? "tangent" : "centred");
+    Vorlane* v = strip("corner", mode, false, TerrainUVRenderMode::UV_REPEAT_LENGTH, 260);
+    for (int i = 0; i < 40; ++i) v->_controlPoints.push_back({120.0f * float(i), 30 * std::sin(0.5f * float(i)), 0});
+    v->_pointStyles.resize(40);
+    v->_pointStyles[20].sharp = true;
+    frame();
+    // A short arm on from the corner (marker 21), and marker 22 swung round it: the arm's bend,
+    // and with it the corner's outgoing side, turns from back over the band to straight on.
+    v->_controlPoints[21] = v->_controlPoints[20] + Vec3{50, 60, 0};
+    v->_refreshAll();
+    const uint64_t before = v->stretchRefreshCount();
+    for (int step = 0; step <= 36; ++step) {
+      const float angle = kPi * (-1 + float(step) / 18);
+      v->_controlPoints[22] = v->_controlPoints[21] + Vec3{150 * std::cos(angle), 150 * std::sin(angle), 0};
+      v->_refreshAll();
+      ASSERT_TRUE(equalsWholeRefresh(*v, "marker 22 at " + std::to_string(angle)));
+    }
+    EXPECT_GT(v->stretchRefreshCount(), before + 18);
+    v->node()->destroy();
+    frame();
+  }
+}
+
 }  // namespace
 }  // namespace vl::testing
