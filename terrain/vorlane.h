@@ -419,9 +419,11 @@ class Vorlane : public Component {
   /// A follower whose lists `pendingStretch_` brought along: its outline and mesh patched. False
   /// (nothing changed) when it must build everything.
   bool patchFollowedStretch(std::optional<OutlinePatch>& made);
-  /// The outline, texture coordinates and mesh of `_vertexesSegment` after `stretch`; false when
-  /// this must be built whole (the outline is then as before).
-  bool patchMeshAlong(const SampleSplice& stretch, std::optional<OutlinePatch>& made);
+  /// The outline, width scales, texture coordinates and mesh of `_vertexesSegment` after
+  /// `stretch`, the samples of control segments [firstSegment, lastSegment); false when this must
+  /// be built whole (the outline is then as before, the width scales to be made again).
+  bool patchMeshAlong(const SampleSplice& stretch, std::size_t firstSegment, std::size_t lastSegment,
+                      std::optional<OutlinePatch>& made);
   /// A follower: brings its lists along by the followed strip's last stretch when they are that
   /// strip's points before it.
   void followStretch(const Vorlane& target);

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/splice.h"
 #include "terrain/builders/outline.h"
+#include "terrain/builders/point_widths.h"
 #include "terrain/builders/sampling.h"
 #include "terrain/builders/strip_mesh.h"
 #include "terrain/vorlane.h"
@@ -104,7 +105,7 @@ bool Vorlane::patchWhatMoved(std::optional<OutlinePatch>& made) {
     previousKinks = segmentKinks_;
     segmentKinks_ = kinksAlong(_pointStyles, _headTailCloseOnoff, source.stepCounts);
   }
-  if (!patchMeshAlong(splice, made)) {
+  if (!patchMeshAlong(splice, firstSegment, lastSegment, made)) {
     spliceRange<Vec3>(_vertexesSegment, first, run->points.size(), previous);
     std::copy(previousCounts.begin(), previousCounts.end(), counts);
     if (sharp) segmentKinks_ = std::move(previousKinks);
@@ -161,14 +162,15 @@ bool Vorlane::patchFollowedStretch(std::optional<OutlinePatch>& made) {
   if (!stripBuild_) return false;
   // The step counts, when this strip still has them, were the followed strip's very sampling at
   // the last refresh, and the stretch brought them along with the points.
-  if (!patchMeshAlong(stretch.samples, made)) return false;
+  if (!patchMeshAlong(stretch.samples, stretch.firstSegment, stretch.lastSegment, made)) return false;
   ++sampleSerial_;
   ++stretchRefreshes_;
   lastStretch_ = stretch;
   return true;
 }
 
-bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePatch>& made) {
+bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::size_t firstSegment, std::size_t lastSegment,
+                             std::optional<OutlinePatch>& made) {
   if (!stripBuild_ || !renderer || !_spFrame || stripBuild_->styles != _pointStyles) return false;
   StripBuild& build = *stripBuild_;
   const Mesh* mesh = renderer->mesh().get();
@@ -185,8 +187,17 @@ bool Vorlane::patchMeshAlong(const SampleSplice& splice, std::optional<OutlinePa
                        std::move(stripBevels_),
                        std::move(build.parallelPoints),
                        std::move(build.foldSearches)};
-  // The width scales along the samples as they are now.
-  updateSegmentWidths();
+  // The width scales along the samples as they are now: the stretch's made again (none: the
+  // build had none either).
+  if (!segmentWidths_.empty()) {
+    const std::vector<float> run =
+        segmentSource_ ? segmentRunWidthScales(_pointStyles, segmentSource_->controlPoints.size(),
+                                               segmentSource_->stepCounts, firstSegment, lastSegment)
+                       : std::vector<float>{};
+    if (run.size() != splice.added || splice.first + splice.removed > segmentWidths_.size()) return false;
+    spliceRange<float>(segmentWidths_, splice.first, splice.removed, run);
+    if (segmentWidths_.size() != _vertexesSegment.size()) return false;
+  }
   const StripOutlineInput input{_vertexesSegment, _offset, settings.mode, settings.thickness,
                                 {settings.smoothness, settings.closed, segmentKinks_, segmentWidths_}};
   const std::size_t before = outline.vertexes.size();

@@ -1,12 +1,28 @@
 #include "terrain/builders/point_widths.h"
 
 namespace vl {
+namespace {
+
+bool anyWidthScale(std::span<const PointStyle> styles, std::size_t controlPointCount) {
+  for (std::size_t i = 0; i < styles.size() && i < controlPointCount; ++i)
+    if (styles[i].widthScale != 1) return true;
+  return false;
+}
+
+/// The samples of control segment i with k steps after its start point: from w(i) to w(i + 1),
+/// exactly w(i + 1) at the end.
+void appendSegmentWidths(double a, double b, uint32_t k, std::vector<float>& out) {
+  for (uint32_t j = 1; j <= k; ++j) {
+    const double t = double(j) / k;
+    out.push_back(static_cast<float>(j == k ? b : a + (b - a) * t));
+  }
+}
+
+}  // namespace
 
 std::vector<float> segmentWidthScales(std::span<const PointStyle> styles, std::size_t controlPointCount,
                                       std::span<const uint32_t> stepCounts, std::size_t segmentPointCount) {
-  bool scaled = false;
-  for (std::size_t i = 0; i < styles.size() && i < controlPointCount; ++i) scaled = scaled || styles[i].widthScale != 1;
-  if (!scaled || controlPointCount == 0) return {};
+  if (controlPointCount == 0 || !anyWidthScale(styles, controlPointCount)) return {};
   const auto w = [&](std::size_t i) { return styleAt(styles, i % controlPointCount).widthScale; };
 
   std::vector<float> out;
@@ -24,14 +40,21 @@ std::vector<float> segmentWidthScales(std::span<const PointStyle> styles, std::s
       stepCounts.size() > controlPointCount)
     return {};
   out.push_back(w(0));
-  for (std::size_t i = 0; i < stepCounts.size(); ++i) {
-    const double a = w(i), b = w(i + 1);
-    const uint32_t k = stepCounts[i];
-    for (uint32_t j = 1; j <= k; ++j) {
-      const double t = double(j) / k;
-      out.push_back(static_cast<float>(j == k ? b : a + (b - a) * t));
-    }
-  }
+  for (std::size_t i = 0; i < stepCounts.size(); ++i) appendSegmentWidths(w(i), w(i + 1), stepCounts[i], out);
+  return out;
+}
+
+std::vector<float> segmentRunWidthScales(std::span<const PointStyle> styles, std::size_t controlPointCount,
+                                         std::span<const uint32_t> stepCounts, std::size_t firstSegment,
+                                         std::size_t lastSegment) {
+  if (controlPointCount == 0 || !anyWidthScale(styles, controlPointCount)) return {};
+  if (firstSegment > lastSegment || lastSegment > stepCounts.size() || stepCounts.size() + 1 < controlPointCount ||
+      stepCounts.size() > controlPointCount)
+    return {};
+  const auto w = [&](std::size_t i) { return styleAt(styles, i % controlPointCount).widthScale; };
+  std::vector<float> out;
+  if (firstSegment == 0 && lastSegment > 0) out.push_back(w(0));
+  for (std::size_t i = firstSegment; i < lastSegment; ++i) appendSegmentWidths(w(i), w(i + 1), stepCounts[i], out);
   return out;
 }
 

@@ -22,4 +22,12 @@ namespace vl {
 std::vector<float> segmentWidthScales(std::span<const PointStyle> styles, std::size_t controlPointCount,
                                       std::span<const uint32_t> stepCounts, std::size_t segmentPointCount);
 
+/// What segmentWidthScales gives the samples of control segments [firstSegment, lastSegment)
+/// (segment 0 with its start point) of that sampling, without the rest: the widths of a stretch
+/// sampled again. Empty when no point has a width scale other than 1 or the segments are not
+/// the sampling's.
+std::vector<float> segmentRunWidthScales(std::span<const PointStyle> styles, std::size_t controlPointCount,
+                                         std::span<const uint32_t> stepCounts, std::size_t firstSegment,
+                                         std::size_t lastSegment);
+
 }  // namespace vl

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "terrain/builders/collider_points.h"
 #include "terrain/builders/outline.h"
@@ -40,6 +41,33 @@ TEST(PointWidths, InterpolatedAlongEachSegmentAndExactAtTheControlPoints) {
     const std::vector<float> got = segmentWidthScales(c.styles, c.controlPoints, c.stepCounts, c.samples);
     ASSERT_EQ(got.size(), c.expected.size()) << c.what;
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i], c.expected[i]) << c.what << " sample " << i;
+  }
+}
+
+// A stretch's widths are those of the whole list at its samples, bit for bit: segment 0 with its
+// start point, a ring's last segment back to the first, a stretch of no segments.
+TEST(PointWidths, AStretchOfSegmentsHasTheWholeListsWidthsAtItsSamples) {
+  const PointStyles styles = widths({1, 2.5f, 0.3f, 1.7f, 0.9f});
+  for (const bool ring : {false, true}) {
+    const std::vector<uint32_t> steps = ring ? std::vector<uint32_t>{3, 1, 4, 2, 5} : std::vector<uint32_t>{3, 1, 4, 2};
+    std::size_t samples = 1;
+    for (uint32_t k : steps) samples += k;
+    const std::vector<float> whole = segmentWidthScales(styles, 5, steps, samples);
+    ASSERT_EQ(whole.size(), samples);
+    for (std::size_t first = 0; first <= steps.size(); ++first)
+      for (std::size_t last = first; last <= steps.size(); ++last) {
+        std::size_t from = first == 0 ? 0 : 1;  // the samples segment `first` gives follow its start
+        for (std::size_t i = 0; i < first; ++i) from += steps[i];
+        std::size_t to = 1;
+        for (std::size_t i = 0; i < last; ++i) to += steps[i];
+        if (first == last) to = from;
+        const std::vector<float> run = segmentRunWidthScales(styles, 5, steps, first, last);
+        ASSERT_EQ(run.size(), to - from) << ring << " " << first << "…" << last;
+        for (std::size_t i = 0; i < run.size(); ++i)
+          EXPECT_EQ(std::memcmp(&run[i], &whole[from + i], sizeof(float)), 0) << ring << " " << first << "…" << last;
+      }
+    EXPECT_TRUE(segmentRunWidthScales(styles, 5, steps, 1, steps.size() + 1).empty()) << "beyond the sampling";
+    EXPECT_TRUE(segmentRunWidthScales(widths({1, 1, 1, 1, 1}), 5, steps, 0, 2).empty()) << "nothing to scale";
   }
 }
 
