@@ -86,12 +86,14 @@ System.register([], function (_export) {
         var firstFrame = null;  // resolves right after the engine's first frame (the splash)
 
         // Marks the engine's first frame: the engine's frame callback was queued first, so this
-        // one runs right after it.
+        // one runs right after it. Resolves in a task of its own, after the browser has taken the
+        // frame to the screen: work begun in the frame's own task (its callbacks' microtasks) would
+        // hold that up.
         function afterFirstFrame() {
           return new Promise(function (resolve) {
             requestAnimationFrame(function () {
               page.mark('first-frame');
-              resolve();
+              setTimeout(resolve, 0);
             });
           });
         }
