@@ -177,3 +177,36 @@ test('a scene whose files have not been fetched loads through cc.director.loadSc
     await close();
   }
 });
+
+// The page makes the canvas's WebGL 2 context before the engine starts (index.html), and the
+// engine takes that context as it is: one made with other attributes than the engine's is said.
+test('the engine takes the context index.html made, and says so when its attributes are not the engine\'s',
+  { timeout: 60000 }, async () => {
+    assert.ok(engine, noEngine);
+    for (const [what, edit, expectError] of [
+      ['as served', (html) => html, false],
+      ['with a depth buffer', (html) => html.replace('depth: false', 'depth: true'), true],
+    ]) {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+      try {
+        await context.route(server.url, async (route) => {
+          const response = await route.fetch();
+          await route.fulfill({ response, body: edit(await response.text()) });
+        });
+        const page = await context.newPage();
+        const errors = [];
+        page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+        await page.goto(server.url, { waitUntil: 'load' });
+        await waitFor('the first engine frame', () => markTime(page, 'first-frame'), { timeoutMs: 15000, intervalMs: 20 });
+        const attributes = await page.evaluate(() => {
+          const a = document.getElementById('GameCanvas').getContext('webgl2').getContextAttributes();
+          return { alpha: a.alpha, depth: a.depth, stencil: a.stencil };
+        });
+        assert.deepEqual(attributes, { alpha: false, depth: expectError, stencil: false }, what);
+        const said = errors.filter((e) => e.includes('was made with other attributes than the engine\'s'));
+        assert.equal(said.length, expectError ? 1 : 0, `${what}: ${errors.join('; ')}`);
+      } finally {
+        await context.close();
+      }
+    }
+  });
