@@ -24,11 +24,13 @@ Engine::Engine(const ComponentTable& programComponents) {
   // Broken outlines themselves are reported by the component that made them.
   physics_.setLogSink([this](std::string_view message) { context_.logger().engineWarn("physics: ", message); });
 
-  registerUiComponents(classes_);
-  registerPhysicsComponents(classes_);
-  registerAnimationComponents(classes_);
+  // The component classes are defined at the registry's first use (a scene, the inspector), not
+  // before the first frame.
+  classes_.defineOnFirstUse(registerUiComponents);
+  classes_.defineOnFirstUse(registerPhysicsComponents);
+  classes_.defineOnFirstUse(registerAnimationComponents);
+  for (auto registerPart : programComponents) classes_.defineOnFirstUse(registerPart);
   registerAnimationClipLoader(assets_);
-  for (auto registerPart : programComponents) registerPart(classes_);
 
   wireFrameSystems();
 }

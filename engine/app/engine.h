@@ -10,7 +10,8 @@
 //   // systems go in the reverse order of their making
 //
 // Start (the constructor): the systems are made; the engine's own component classes (UI, 2D
-// physics, animation) are registered, then the program's, from the table it hands over; and the
+// physics, animation), then the program's, from the table it hands over, are given to the class
+// registry, which defines them at its first use (so not before the page's first frame); and the
 // director's frame slots are wired: input, the 2D physics step with its debug shapes, rendering.
 // That wiring is the page's, so every program that makes an engine runs the frame the page runs.
 // A program without components of its own hands over an empty table (ComponentTable{}).

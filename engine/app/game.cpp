@@ -65,14 +65,23 @@ bool Game::initSubsystems() {
   return ok;
 }
 
+bool Game::showSplash(double nowMs) {
+  if (phase_ == GamePhase::Created || splashStartMs_ >= 0 || phase_ == GamePhase::Running) {
+    logger_.engineError("game: the splash is shown once, after the base start-up");
+    return false;
+  }
+  splashStartMs_ = nowMs;
+  lastFrameMs_ = nowMs;
+  return true;
+}
+
 void Game::run(double nowMs) {
   if (phase_ != GamePhase::Ready) {
     logger_.engineError("game.run: the game is not initialised");
     return;
   }
   phase_ = GamePhase::Splash;
-  splashStartMs_ = nowMs;
-  lastFrameMs_ = nowMs;
+  if (splashStartMs_ < 0) showSplash(nowMs);
 }
 
 void Game::enterLaunchScene() {
@@ -108,15 +117,17 @@ void Game::renderSplashFrame(double nowMs) {
 }
 
 void Game::frame(double nowMs) {
-  if (phase_ != GamePhase::Splash && phase_ != GamePhase::Running) return;
+  // Splash frames from showSplash on, whatever the phase; scenes once running.
+  if (phase_ != GamePhase::Running && splashStartMs_ < 0) return;
   double dt = lastFrameMs_ < 0 ? 0 : (nowMs - lastFrameMs_) / 1000.0;
   if (!(dt >= 0)) dt = 0;  // NaN, or a clock that went back (std::clamp would pass NaN through)
   dt = std::min(dt, kMaxFrameSeconds);
   lastFrameMs_ = nowMs;
 
   const double cpuStart = clockMs();
-  if (phase_ == GamePhase::Splash) {
-    if (nowMs - splashStartMs_ < settings_.splash.totalTimeMs) {
+  if (phase_ != GamePhase::Running) {
+    // The launch scene waits for run (the subsystems are up then) as well as for the splash's time.
+    if (phase_ != GamePhase::Splash || nowMs - splashStartMs_ < settings_.splash.totalTimeMs) {
       renderSplashFrame(nowMs);
     } else {
       enterLaunchScene();

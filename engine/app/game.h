@@ -13,6 +13,9 @@
 //   4. run(now)                     shows the splash for its configured time; the first frame after
 //                                   it loads the launch scene, and from then on every frame is a
 //                                   director tick.
+// The page shows the splash earlier, right after step 1 (showSplash(now)): its frames need only the
+// settings and the device, so the first frame does not wait for the bundles; run then takes the
+// splash as it is, and the launch scene comes once run has been called and the splash's time is up.
 // Natively the same calls run headless (recording device, a test clock), so start-up is testable.
 //
 // Times are milliseconds of the platform's monotonic clock (performance.now() on the page).
@@ -74,7 +77,10 @@ class Game {
   bool initBase(const GameOptions& options, GamePlatform platform = {});
   /// Step 3. False when a bundle could not be loaded (what loaded stays usable).
   bool initSubsystems();
-  /// Step 4: the splash starts now.
+  /// From step 1 on: the splash starts now, before the subsystems; frames draw it until run has
+  /// been called and its time is up. False (with an engine error) before step 1 or once started.
+  bool showSplash(double nowMs);
+  /// Step 4: the splash starts now, unless showSplash started it.
   void run(double nowMs);
   /// One frame of the browser's loop at time `nowMs`.
   void frame(double nowMs);

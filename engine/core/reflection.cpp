@@ -19,7 +19,19 @@ PropertyInfo* ClassInfo::find(std::string_view property) {
   return nullptr;
 }
 
+void ClassRegistry::defineWaiting() const {
+  if (waiting_.empty()) return;
+  // Taken out first: a definer defines classes through define(), which looks here again.
+  std::vector<void (*)(ClassRegistry&)> definers;
+  definers.swap(waiting_);
+  // Defining what was asked for earlier is no change a reader of the registry can see, so a const
+  // lookup may do it.
+  auto& self = const_cast<ClassRegistry&>(*this);
+  for (auto definer : definers) definer(self);
+}
+
 const ClassInfo* ClassRegistry::find(std::string_view name) const {
+  defineWaiting();
   auto it = classes_.find(name);
   return it == classes_.end() ? nullptr : &it->second;
 }

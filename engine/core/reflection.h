@@ -340,6 +340,7 @@ class ClassRegistry {
   ClassRegistry& operator=(const ClassRegistry&) = delete;
 
   template <class C> ClassBuilder<C> define() {
+    defineWaiting();  // a class defined now replaces the one a waiting definer gives, as in order
     ClassInfo& info = classes_[C::kClassName];
     info.name = C::kClassName;
     info.factory = [] { return std::static_pointer_cast<Component>(std::make_shared<C>()); };
@@ -350,9 +351,17 @@ class ClassRegistry {
     return ClassBuilder<C>(info);
   }
 
+  /// Defines classes when the registry is first used rather than now: `definer` runs once, in
+  /// the order given, before the first lookup or definition. An engine is made before the page's
+  /// first frame, which reads no class, so defining a few hundred fields waits until a scene loads.
+  void defineOnFirstUse(void (*definer)(ClassRegistry&)) { waiting_.push_back(definer); }
+
   const ClassInfo* find(std::string_view name) const;
   /// Every registered class, by name.
-  const std::map<std::string, ClassInfo, std::less<>>& all() const { return classes_; }
+  const std::map<std::string, ClassInfo, std::less<>>& all() const {
+    defineWaiting();
+    return classes_;
+  }
   std::shared_ptr<Component> create(std::string_view name) const;
   /// Adds the named class to `node`, after the classes it requires when the node lacks them;
   /// null when the class is not registered.
@@ -367,7 +376,12 @@ class ClassRegistry {
   static bool write(Component& c, const PropertyInfo& p, const Value& v, std::string_view source = {});
 
  private:
+  /// Runs the definers that wait (those they add wait for the next use).
+  void defineWaiting() const;
+
   std::map<std::string, ClassInfo, std::less<>> classes_;
+  /// Definers not run yet; a lookup runs them, so from outside the classes are always all there.
+  mutable std::vector<void (*)(ClassRegistry&)> waiting_;
 };
 
 }  // namespace vl

@@ -84,10 +84,10 @@ const PAGE_STEPS = [
   ['page, polyfills, module loader, start-up modules', 'navigation', 'cc-start'],
   ['engine glue, WebAssembly fetch, compile and instantiate', 'cc-start', 'engine-ready'],
   ['settings', 'engine-ready', 'settings'],
-  ['graphics set-up (WebGL context, splash)', 'settings', 'graphics'],
-  ['bundle configs and catalogue', 'graphics', 'configs'],
-  ['subsystems (components, bundles)', 'configs', 'subsystems'],
-  ['first frame (splash)', 'subsystems', 'first-frame'],
+  ['graphics set-up (WebGL context)', 'settings', 'graphics'],
+  ['first frame (splash)', 'graphics', 'first-frame'],
+  ['after it: bundle configs and catalogue', 'first-frame', 'configs'],
+  ['after it: subsystems (bundles, physics)', 'configs', 'subsystems'],
 ];
 
 const PAGE_RUNS = 5;
@@ -457,8 +457,7 @@ const DESKTOP_STEPS = [
   ['page, polyfills, module loader, start-up modules', 'page-request', 'cc-start'],
   ['engine glue, WebAssembly fetch, compile and instantiate', 'cc-start', 'engine-ready'],
   ['settings and graphics set-up', 'engine-ready', 'graphics'],
-  ['bundle configs and subsystems', 'graphics', 'subsystems'],
-  ['first frame (splash)', 'subsystems', 'first-frame'],
+  ['first frame (splash)', 'graphics', 'first-frame'],
   ['first frame to the screen (compositing, presenting)', 'first-frame', 'on-screen'],
 ];
 

@@ -118,19 +118,25 @@ test('the start fetches what the launch scene needs; the other scenes follow in 
     const scenes = config.files.filter((f) => f.kind === 'scene').map((f) => `/assets/main/${f.path}`);
     const { page, errors, close } = await openPage(browser, server);
     try {
-      await waitFor('the first engine frame', () => markTime(page, 'first-frame'), { timeoutMs: 15000, intervalMs: 20 });
+      // The first frame (the splash) waits for no bundle file; the engine reads the bundles right
+      // after it (mark "subsystems").
+      await waitFor('the bundles read', () => markTime(page, 'subsystems'), { timeoutMs: 15000, intervalMs: 20 });
       const firstFrame = await markTime(page, 'first-frame');
-      const early = (await fetchedFiles(page)).filter((f) => f.start < firstFrame).map((f) => f.path);
-      // Bundle files before the first frame: the configs and the catalogue, perhaps already the
+      const subsystems = await markTime(page, 'subsystems');
+      assert.ok(firstFrame < subsystems, 'the first frame waited for the bundles');
+      const fetched = await fetchedFiles(page);
+      assert.ok(fetched.some((f) => f.path === '/cocos-js/vorlane-engine.wasm' && f.start < firstFrame),
+        'the engine was fetched before the first frame');
+      const early = fetched.filter((f) => f.start < subsystems).map((f) => f.path);
+      // Bundle files until the bundles are read: the configs and the catalogue, perhaps already the
       // launch scene and the one image it draws (its buttons are labels on a 1 x 1 white frame).
       const bundleFiles = early.filter((p) => p.startsWith('/assets/'));
       const needed = ['/assets/internal/config.json', '/assets/main/config.json', '/assets/main/catalogue.json'];
-      for (const p of needed) assert.ok(bundleFiles.includes(p), `${p} was not fetched before the first frame`);
+      for (const p of needed) assert.ok(bundleFiles.includes(p), `${p} was not fetched before the bundles were read`);
       const images = bundleFiles.filter((p) => p.endsWith('.png'));
-      assert.ok(images.length <= 1, `images fetched before the first frame: ${images}`);
+      assert.ok(images.length <= 1, `images fetched before the bundles were read: ${images}`);
       assert.deepEqual(bundleFiles.filter((p) => !needed.includes(p) && !images.includes(p) &&
-        p !== '/assets/main/scenes/scene_START.json'), [], 'other bundle files fetched before the first frame');
-      assert.ok(early.includes('/cocos-js/vorlane-engine.wasm'), 'the engine was fetched');
+        p !== '/assets/main/scenes/scene_START.json'), [], 'other bundle files fetched before the bundles were read');
 
       // Once the menu is up, every scene of the main bundle has come in the background, and no file
       // was fetched twice; the tests' bundle was never asked for.
@@ -171,3 +177,36 @@ test('a scene whose files have not been fetched loads through cc.director.loadSc
     await close();
   }
 });
+
+// The page makes the canvas's WebGL 2 context before the engine starts (index.html), and the
+// engine takes that context as it is: one made with other attributes than the engine's is said.
+test('the engine takes the context index.html made, and says so when its attributes are not the engine\'s',
+  { timeout: 60000 }, async () => {
+    assert.ok(engine, noEngine);
+    for (const [what, edit, expectError] of [
+      ['as served', (html) => html, false],
+      ['with a depth buffer', (html) => html.replace('depth: false', 'depth: true'), true],
+    ]) {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+      try {
+        await context.route(server.url, async (route) => {
+          const response = await route.fetch();
+          await route.fulfill({ response, body: edit(await response.text()) });
+        });
+        const page = await context.newPage();
+        const errors = [];
+        page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+        await page.goto(server.url, { waitUntil: 'load' });
+        await waitFor('the first engine frame', () => markTime(page, 'first-frame'), { timeoutMs: 15000, intervalMs: 20 });
+        const attributes = await page.evaluate(() => {
+          const a = document.getElementById('GameCanvas').getContext('webgl2').getContextAttributes();
+          return { alpha: a.alpha, depth: a.depth, stencil: a.stencil };
+        });
+        assert.deepEqual(attributes, { alpha: false, depth: expectError, stencil: false }, what);
+        const said = errors.filter((e) => e.includes('was made with other attributes than the engine\'s'));
+        assert.equal(said.length, expectError ? 1 : 0, `${what}: ${errors.join('; ')}`);
+      } finally {
+        await context.close();
+      }
+    }
+  });

@@ -38,8 +38,9 @@
 // earlier still).
 //
 // Start-up is marked on the page's timeline (performance marks "vorlane:<step>"): cc-start,
-// glue-loaded, wasm-compiled, wasm-instantiated, engine-ready, init, settings, graphics, configs,
-// subsystems, first-frame (right after the engine's first frame, the splash), launch-files.
+// glue-loaded, wasm-compiled, wasm-instantiated, engine-ready, init, settings, graphics,
+// first-frame (right after the engine's first frame, the splash, which game.init starts once the
+// device is made), configs, subsystems, launch-files.
 System.register(['./cc/start_up.js', './cc/bundle_files.js', './cc/pointer_input.js', './cc/inspection.js', './cc/edit.js'],
   function (_export, _context) {
   "use strict";

@@ -3,8 +3,10 @@
 //   Module.addFile(path, bytes)                       a bundle file: configs and catalogues before
 //                                                     initSubsystems, other files whenever they come
 //   Module.gameInitBase(settings, override, debugMode) settings, debug mode, layers, WebGL 2 device
+//   Module.gameShowSplash()                           the splash's frames from now on (after
+//                                                     gameInitBase; the bundles may come later)
 //   Module.gameInitSubsystems()                       bundles, the physics world
-//   Module.gameRun()                                  splash, then the launch scene
+//   Module.gameRun()                                  splash (unless shown), then the launch scene
 //   Module.pointer(type, id, x, y)                    pointer events, canvas pixels (y down)
 //   Module.loadBundle(name)                           a bundle the settings do not name (its
 //                                                     config added first), e.g. the tests' scenes
@@ -95,9 +97,18 @@ val awaitedFilesOf(const std::string& documentText) {
   return paths;
 }
 
+bool gameShowSplash() {
+  vl::Game& game = pageEngine().game();
+  if (!game.showSplash(emscripten_get_now())) return false;
+  vl::web::startFrameLoop(game);
+  return true;
+}
+
 void gameRun() {
-  pageEngine().game().run(emscripten_get_now());
-  vl::web::startFrameLoop(pageEngine().game());
+  vl::Game& game = pageEngine().game();
+  const bool looping = game.splashStartMs() >= 0;  // the splash's frames run already
+  game.run(emscripten_get_now());
+  if (!looping) vl::web::startFrameLoop(game);
 }
 
 /// type: 0 down, 1 move, 2 up, 3 cancel.
@@ -111,6 +122,7 @@ void pointer(int type, int id, double x, double y) {
 EMSCRIPTEN_BINDINGS(vorlane_start) {
   emscripten::function("addFile", vl::web::guarded<&addFile>);
   emscripten::function("gameInitBase", vl::web::guarded<&gameInitBase>);
+  emscripten::function("gameShowSplash", vl::web::guarded<&gameShowSplash>);
   emscripten::function("gameInitSubsystems", vl::web::guarded<&gameInitSubsystems>);
   emscripten::function("gameRun", vl::web::guarded<&gameRun>);
   emscripten::function("pointer", vl::web::guarded<&pointer>);

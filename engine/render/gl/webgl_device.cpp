@@ -30,6 +30,17 @@ std::unique_ptr<RenderDevice> createWebGLDevice(const char* canvasSelector) {
     engineError("render: cannot make the WebGL 2 context on ", canvasSelector, " current");
     return nullptr;
   }
+  // The page may have made the canvas's context before the engine started (index.html does, to
+  // overlap its set-up with the start); the engine then gets that one, with the attributes the
+  // page asked for, which must be these.
+  EmscriptenWebGLContextAttributes got;
+  if (emscripten_webgl_get_context_attributes(context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+      (got.alpha != attrs.alpha || got.depth != attrs.depth || got.stencil != attrs.stencil ||
+       got.premultipliedAlpha != attrs.premultipliedAlpha || got.preserveDrawingBuffer != attrs.preserveDrawingBuffer)) {
+    engineError("render: the WebGL 2 context on ", canvasSelector, " was made with other attributes than the engine's"
+                " (alpha ", got.alpha, ", depth ", got.depth, ", stencil ", got.stencil, ", premultipliedAlpha ",
+                got.premultipliedAlpha, ", preserveDrawingBuffer ", got.preserveDrawingBuffer, ")");
+  }
   auto backend = std::make_unique<WebGLBackend>();
   if (!backend->ready()) return nullptr;
   return std::make_unique<RenderDevice>(std::move(backend));

@@ -103,6 +103,53 @@ TEST_F(GameStart, SplashShowsForItsTimeThenTheLaunchSceneRuns) {
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// The page shows the splash before the bundles load: its frames draw from showSplash on, the
+// launch scene waits both for run and for the splash's time, counted from showSplash.
+TEST_F(GameStart, ASplashShownBeforeTheSubsystemsLaunchesOnlyOnceRunAndItsTimeAreThere) {
+  Game& game = engine.game();
+  gfx::RecordingBackend& rec = start(kProjectSettings);
+  ASSERT_TRUE(game.showSplash(1000));
+  game.frame(1016);
+  ASSERT_GE(rec.commands().size(), 2u);
+  EXPECT_EQ(rec.commands()[1].clearColor, (Color{4, 9, 10, 255}));  // the first frame, before the bundles
+  ASSERT_TRUE(game.initSubsystems());
+  game.frame(3500);  // the splash's time is up, but run has not been called
+  EXPECT_EQ(engine.director().getScene(), nullptr);
+  EXPECT_EQ(rec.commands()[1].clearColor, (Color{4, 9, 10, 255}));
+  game.run(3600);
+  game.frame(3616);
+  EXPECT_EQ(game.phase(), GamePhase::Running);
+  ASSERT_NE(engine.director().getScene(), nullptr);
+  EXPECT_EQ(game.firstSceneFrameMs(), 3616);
+  EXPECT_EQ(game.splashStartMs(), 1000);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(GameStart, RunDuringAShownSplashKeepsItsStart) {
+  Game& game = engine.game();
+  start(kProjectSettings);
+  ASSERT_TRUE(game.showSplash(1000));
+  ASSERT_TRUE(game.initSubsystems());
+  game.run(1500);
+  game.frame(2999);
+  EXPECT_EQ(game.phase(), GamePhase::Splash);
+  game.frame(3000);  // the 2 s splash counted from showSplash, not from run
+  EXPECT_EQ(game.phase(), GamePhase::Running);
+  EXPECT_EQ(game.firstSceneFrameMs(), 3000);
+}
+
+TEST_F(GameStart, TheSplashIsShownOnceAndOnlyAfterTheBaseStart) {
+  Game& game = engine.game();
+  EXPECT_FALSE(game.showSplash(0));  // no settings and no device yet
+  game.frame(16);
+  EXPECT_EQ(game.frameStats().size(), 0u);  // and so no frame
+  start(kProjectSettings);
+  EXPECT_TRUE(game.showSplash(100));
+  EXPECT_FALSE(game.showSplash(200));
+  EXPECT_EQ(game.splashStartMs(), 100);
+  EXPECT_EQ(errors_.size(), 2u);
+}
+
 TEST_F(GameStart, FrameStepsFollowTheClockAndLongGapsAreClamped) {
   Game& game = engine.game();
   start(kProjectSettings);

@@ -83,6 +83,20 @@ System.register([], function (_export) {
         var defaultSettings = fetchSettings(DEFAULT_SETTINGS_PATH, page.earlySettings);
 
         var started = null;  // what fetchStartFiles returned for the final settings
+        var firstFrame = null;  // resolves right after the engine's first frame (the splash)
+
+        // Marks the engine's first frame: the engine's frame callback was queued first, so this
+        // one runs right after it. Resolves in a task of its own, after the browser has taken the
+        // frame to the screen: work begun in the frame's own task (its callbacks' microtasks) would
+        // hold that up.
+        function afterFirstFrame() {
+          return new Promise(function (resolve) {
+            requestAnimationFrame(function () {
+              page.mark('first-frame');
+              setTimeout(resolve, 0);
+            });
+          });
+        }
 
         var game = {
           onPostBaseInitDelegate: new Delegate(),
@@ -112,6 +126,13 @@ System.register([], function (_export) {
               throw new Error('cc: game.init failed');
             page.mark('graphics');
             game.onPostBaseInitDelegate.dispatch();
+            // The splash's frames begin now: they need the settings and the device only, so the
+            // first frame is not held up by the bundles and the physics world, which are set up
+            // right after it (the launch scene still waits for game.run).
+            if (Module.gameShowSplash()) {
+              firstFrame = afterFirstFrame();
+              await firstFrame;
+            }
 
             await started.configs;
             page.mark('configs');
@@ -128,9 +149,7 @@ System.register([], function (_export) {
           run: function () {
             if (!game._initialised) return Promise.reject(new Error('cc: game.run before game.init'));
             Module.gameRun();
-            // The engine's frame callback was queued first, so this one runs right after its first frame.
-            requestAnimationFrame(function () {
-              page.mark('first-frame');
+            (firstFrame || afterFirstFrame()).then(function () {
               // The other scenes of the settings' bundles come in the background once the launch
               // scene's files are in, so that switching to them does not wait for the network.
               started.launch.then(function () {
