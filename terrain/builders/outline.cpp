@@ -116,11 +116,22 @@ struct Joint {
   bool parallel;
 };
 
+/// Edges turning by less than this (the sine of the turn) count as parallel where `nearlyParallel`
+/// is asked for: their crossing, taken from coordinates rounded to float, is off along them by
+/// about 1e-4 px over the sine, while the plain offset point is off the exact mitre by less than
+/// 0.001 × the offset.
+constexpr double kNearlyParallel = 1e-3;
+
+/// `nearlyParallel`: a strip with sharp points, whose straight runs between them give edges on one
+/// line up to rounding (also where width scales grow along them), which would cross anywhere
+/// along it.
 Joint mitre(const D2& prevStart, const D2& prevEnd, const D2& start, const D2& end, const D2& corner, double limit,
-            bool clamp) {
+            bool clamp, bool nearlyParallel = false) {
   const D2 e1 = prevEnd - prevStart, e2 = end - start;
   const double d = e2.y * e1.x - e2.x * e1.y;
   if (d == 0) return {toVec(start), true};
+  if (nearlyParallel && std::abs(d) <= kNearlyParallel * e1.length() * e2.length() && e1.x * e2.x + e1.y * e2.y > 0)
+    return {toVec(start), true};
   const double ua = (e2.x * (prevStart.y - start.y) - e2.y * (prevStart.x - start.x)) / d;
   D2 m = prevStart + e1 * ua;
   const D2 v = m - corner;
@@ -385,6 +396,7 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
   v.reserve(p.size() * 2 + options.kinks.size() * 2);
   const std::size_t last = p.size() - 1;
   KinkCursor kink(options.kinks, ring, last - 1);
+  const bool straightRuns = kink.any();
   std::vector<KinkPairs> kinks;
   D2 prevStart, prevEnd;
   D2 next = p[0];
@@ -416,7 +428,7 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
           out.bevelledKinks.push_back(static_cast<uint32_t>(i));
         }
       } else if (i > 0) {
-        const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit * width, clamp);
+        const Joint j = mitre(prevStart, prevEnd, bottom, nextBottom, here, limit * width, clamp, straightRuns);
         v.push_back(j.vertex);
         out.parallelJoints += j.parallel && !kink.any();
       }
@@ -448,6 +460,7 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
   v.reserve(p.size() * 2 + options.kinks.size() * 2);
   const std::size_t last = p.size() - 1;
   KinkCursor kink(options.kinks, ring, last - 1);
+  const bool straightRuns = kink.any();
   std::vector<KinkPairs> kinks;
   D2 prevUpperStart, prevLowerStart, prevUpperEnd, prevLowerEnd;
   D2 next = p[0];
@@ -489,8 +502,8 @@ TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions option
           }
         }
       } else if (i > 0) {
-        const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, limit * width, clamp);
-        const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, limit * width, clamp);
+        const Joint ju = mitre(prevUpperStart, prevUpperEnd, upper, upperEnd, here, limit * width, clamp, straightRuns);
+        const Joint jl = mitre(prevLowerStart, prevLowerEnd, lower, lowerEnd, here, limit * width, clamp, straightRuns);
         v.push_back(ju.vertex);
         v.push_back(jl.vertex);
         if (!kink.any()) out.parallelJoints += ju.parallel + jl.parallel;
