@@ -130,7 +130,9 @@ Joint mitre(const D2& prevStart, const D2& prevEnd, const D2& start, const D2& e
   const D2 e1 = prevEnd - prevStart, e2 = end - start;
   const double d = e2.y * e1.x - e2.x * e1.y;
   if (d == 0) return {toVec(start), true};
-  if (nearlyParallel && std::abs(d) <= kNearlyParallel * e1.length() * e2.length() && e1.x * e2.x + e1.y * e2.y > 0)
+  // Squared, so that the usual joint pays no root: d² ≤ k²·|e1|²·|e2|².
+  if (nearlyParallel && e1.x * e2.x + e1.y * e2.y > 0 &&
+      d * d <= kNearlyParallel * kNearlyParallel * (e1.x * e1.x + e1.y * e1.y) * (e2.x * e2.x + e2.y * e2.y))
     return {toVec(start), true};
   const double ua = (e2.x * (prevStart.y - start.y) - e2.y * (prevStart.x - start.x)) / d;
   D2 m = prevStart + e1 * ua;
