@@ -152,9 +152,13 @@ class ArcTable {
     buckets_[kBuckets] = buckets_[0];
   }
 
+  /// The group of every direction whose square angle is `square`, or kMixed when its bucket lies
+  /// near an end.
+  uint32_t bucketGroup(double square) const { return buckets_[static_cast<std::size_t>(square * (kBuckets / 4))]; }
+
   /// The group of the direction (x, y) whose square angle is `square`.
   uint32_t groupOf(double square, double x, double y) const {
-    const uint32_t bucket = buckets_[static_cast<std::size_t>(square * (kBuckets / 4))];
+    const uint32_t bucket = bucketGroup(square);
     return bucket != kMixed ? bucket : nearAnEnd(square, x, y);
   }
 
@@ -201,8 +205,8 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
   const ArcTable arcs(table, rangeGroups.first(count));
   const auto stepOf = [&](std::size_t i) { return toVec2(points[i + 1] - points[i]); };
 
-  // Every step's square angle in a pass of its own, which the compiler runs two at a time; the
-  // look-ups follow in a second pass (together in one loop they take twice as long).
+  // Every step's square angle in a pass of its own; the look-ups follow in a second pass
+  // (together in one loop they take twice as long).
   std::vector<double> square(segments);
   bool unusable = false;
   for (std::size_t i = 0; i < segments; ++i) {
@@ -215,8 +219,13 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
   std::vector<uint32_t> groups(segments, 0);
   if (!unusable) {
     for (std::size_t i = 0; i < segments; ++i) {
-      const Vec2 s = stepOf(i);
-      groups[i] = arcs.groupOf(square[i], s.x, s.y);
+      const uint32_t bucket = arcs.bucketGroup(square[i]);
+      if (bucket != ArcTable::kMixed) {
+        groups[i] = bucket;
+      } else {
+        const Vec2 s = stepOf(i);
+        groups[i] = arcs.groupOf(square[i], s.x, s.y);
+      }
     }
     return groups;
   }
@@ -246,9 +255,12 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
 
 std::vector<FrameStretch> stretchesOf(std::span<const uint32_t> groups) {
   std::vector<FrameStretch> out;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (!out.empty() && out.back().group == groups[i]) ++out.back().count;
-    else out.push_back({static_cast<uint32_t>(i), 1, groups[i]});
+  // Each run measured in a loop of its own: no count kept in the list while it grows.
+  for (std::size_t first = 0; first < groups.size();) {
+    std::size_t end = first + 1;
+    while (end < groups.size() && groups[end] == groups[first]) ++end;
+    out.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(end - first), groups[first]});
+    first = end;
   }
   return out;
 }
