@@ -39,11 +39,12 @@ constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 double squareAngle(double x, double y) {
   // In the first quadrant |y| / (|x| + |y|); the other quadrants mirror it, summed without a
   // branch (the signs change from segment to segment along a hilly strip).
+  // The quadrant's flags as 0 or 1 in doubles, so that a pass over many steps runs two at a time.
   const double ax = std::abs(x), ay = std::abs(y);
   const double r = ay / (ax + ay);
-  const int left = x < 0, below = y < 0;
-  const double base = 2.0 * left + 4.0 * (below & (1 - left));  // 0, 2 (x < 0), 4 (below, x ≥ 0)
-  return base + r * (1 - 2 * (left ^ below));
+  const double left = x < 0 ? 1.0 : 0.0, below = y < 0 ? 1.0 : 0.0;
+  const double base = 2.0 * left + 4.0 * (below * (1 - left));  // 0, 2 (x < 0), 4 (below, x ≥ 0)
+  return base + r * (1 - 2 * (left + below - 2 * left * below));
 }
 
 double squareAngleOfDegrees(double degrees) {
@@ -208,16 +209,16 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
   // Every step's square angle in a pass of its own; the look-ups follow in a second pass
   // (together in one loop they take twice as long).
   std::vector<double> square(segments);
-  bool unusable = false;
+  std::size_t unusable = 0;
   for (std::size_t i = 0; i < segments; ++i) {
     const Vec2 s = stepOf(i);
     const double x = s.x, y = s.y;
     const double across = std::abs(x) + std::abs(y);
-    unusable = unusable || !(across > 0 && across <= std::numeric_limits<double>::max());
+    unusable += across > 0 && across <= std::numeric_limits<double>::max() ? 0 : 1;
     square[i] = squareAngle(x, y);
   }
   std::vector<uint32_t> groups(segments, 0);
-  if (!unusable) {
+  if (unusable == 0) {
     for (std::size_t i = 0; i < segments; ++i) {
       const uint32_t bucket = arcs.bucketGroup(square[i]);
       if (bucket != ArcTable::kMixed) {
