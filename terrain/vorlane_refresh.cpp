@@ -1,6 +1,9 @@
 // The full refresh of a Vorlane and the parts it runs: material, mesh, caps, ring fill and
 // collider. Every check that fails logs and stops; what was built before stays in place.
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <span>
 
 #include "engine/assets/mesh.h"
 #include "engine/core/log.h"
@@ -329,6 +332,24 @@ bool sameBits(float a, float b) { return a == b && std::signbit(a) == std::signb
 
 namespace {
 
+/// The spans where `now` differs from `before` down to the bits, as a change of the one to the
+/// other; none when their counts differ (or there are no points).
+std::optional<OutlineChange> differingPoints(std::span<const Vec2> before, std::span<const Vec2> now) {
+  if (before.size() != now.size() || now.empty()) return std::nullopt;
+  OutlineChange change{static_cast<uint32_t>(now.size()), {}};
+  const auto same = [&](std::size_t i) { return std::memcmp(&before[i], &now[i], sizeof(Vec2)) == 0; };
+  for (std::size_t i = 0; i < now.size();) {
+    if (same(i)) {
+      ++i;
+      continue;
+    }
+    const std::size_t first = i;
+    while (i < now.size() && !same(i)) ++i;
+    change.spans.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(i)});
+  }
+  return change;
+}
+
 bool sameCoordinates(const PointList& a, const PointList& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -436,7 +457,17 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
   // The change counts only against the build this very collider took last.
   const bool known = built.changed && colliderHistory_ && colliderHistory_->collider == _physicsCollider &&
                      !colliderHistory_->alive.expired();
-  if (!_physicsCollider->setPoints(points, known ? &*built.changed : nullptr, known ? colliderHistory_->version : 0)) {
+  const OutlineChange* told = known ? &*built.changed : nullptr;
+  uint64_t since = known ? colliderHistory_->version : 0;
+  // A change the control points cannot tell (sharp points, width scales, a followed strip's
+  // points) is found by comparing with the points the collider holds: far cheaper than the
+  // checks and the shape a change told as "anything" costs the collider.
+  std::optional<OutlineChange> compared;
+  if (!told && (compared = differingPoints(_physicsCollider->points(), points))) {
+    told = &*compared;
+    since = _physicsCollider->geometryVersion();
+  }
+  if (!_physicsCollider->setPoints(points, told, since)) {
     warn(nodeName(), " Vorlane: the collider refused the outline; the previous collider stays");
     colliderOutline_.reset();
     return;

@@ -1,6 +1,7 @@
 #include "terrain/builders/edge_frames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -38,11 +39,12 @@ constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 double squareAngle(double x, double y) {
   // In the first quadrant |y| / (|x| + |y|); the other quadrants mirror it, summed without a
   // branch (the signs change from segment to segment along a hilly strip).
+  // The quadrant's flags as 0 or 1 in doubles, so that a pass over many steps runs two at a time.
   const double ax = std::abs(x), ay = std::abs(y);
   const double r = ay / (ax + ay);
-  const int left = x < 0, below = y < 0;
-  const double base = 2.0 * left + 4.0 * (below & (1 - left));  // 0, 2 (x < 0), 4 (below, x ≥ 0)
-  return base + r * (1 - 2 * (left ^ below));
+  const double left = x < 0 ? 1.0 : 0.0, below = y < 0 ? 1.0 : 0.0;
+  const double base = 2.0 * left + 4.0 * (below * (1 - left));  // 0, 2 (x < 0), 4 (below, x ≥ 0)
+  return base + r * (1 - 2 * (left + below - 2 * left * below));
 }
 
 double squareAngleOfDegrees(double degrees) {
@@ -54,12 +56,6 @@ double squareAngleOfDegrees(double degrees) {
 double squareTurn(double a, double b) {
   const double d = a - b;
   return d + 4.0 * (d < 0);
-}
-
-/// How far apart two square angles are, the shorter way round.
-double squareGap(double a, double b) {
-  const double d = std::abs(a - b);
-  return std::min(d, 4 - d);
 }
 
 /// A square angle this close to a range's end might fall either side of it (or within the end's
@@ -98,14 +94,104 @@ bool holds(const PreparedRange& r, double degrees) {
   return along <= r.width + kEndSlack;
 }
 
-bool nearAnEnd(const PreparedRange& r, double square) {
-  return r.bounded && (squareGap(square, r.squareFrom) <= kNearEnd || squareGap(square, r.squareTo) <= kNearEnd);
-}
-
-/// holds, for a direction given as a square angle not nearAnEnd of the range.
+/// holds, for a direction given as a square angle not within kNearEnd of the range's ends.
 bool holdsSquare(const PreparedRange& r, double square) {
   return r.everything || (r.bounded && squareTurn(square, r.squareFrom) <= r.squareWidth);
 }
+
+/// The ranges' ends cut the square circle into arcs; away from the ends every direction on one
+/// arc is held by the same ranges, so each arc's group is found once, at its middle. The circle
+/// is also cut into kBuckets equal buckets: one with no end within kNearEnd of it lies on one arc
+/// and gives its group at one look-up; a direction in another is placed among the ends and, when
+/// within kNearEnd of one, measured with atan2.
+class ArcTable {
+ public:
+  static constexpr std::size_t kBuckets = 256;  ///< a power of two: square · kBuckets / 4 is exact
+  static constexpr uint32_t kMixed = UINT32_MAX;
+
+  ArcTable(std::span<const PreparedRange> table, std::span<const uint32_t> rangeGroups)
+      : table_(table), rangeGroups_(rangeGroups) {
+    std::vector<double> ends;
+    for (const PreparedRange& r : table)
+      if (r.bounded)
+        for (double end : {r.squareFrom, r.squareTo}) ends.push_back(end >= 4 ? end - 4 : end);
+    std::sort(ends.begin(), ends.end());
+    const std::size_t k = ends.size();
+    // The ends with the last one a turn before the first and the first a turn after the last, so
+    // that the arc across 4 ≡ 0 is bounded like the others: arc a (0 … k) runs from bounds_[a] to
+    // bounds_[a + 1]; arcs 0 and k are the two halves of that one. Without ends, one arc bounded
+    // by ends no direction comes near.
+    if (k == 0) {
+      bounds_ = {-8, 8};
+    } else {
+      bounds_.reserve(k + 2);
+      bounds_.push_back(ends.back() - 4);
+      bounds_.insert(bounds_.end(), ends.begin(), ends.end());
+      bounds_.push_back(ends.front() + 4);
+    }
+    arcGroups_.resize(k + 1);
+    for (std::size_t a = 0; a <= k; ++a) {
+      double middle = k == 0 ? 0 : (bounds_[a] + bounds_[a + 1]) / 2;
+      middle += 4.0 * (middle < 0) - 4.0 * (middle >= 4);
+      arcGroups_[a] = firstHolding(middle);
+    }
+    // Each bucket's arc, found at its middle, walking both in order; then the buckets near an end
+    // (twice kNearEnd, round the circle) marked as mixed. The last entry is for a square angle of
+    // exactly 4 (≡ 0, by rounding), which lies where bucket 0 does.
+    constexpr double kWidth = 4.0 / kBuckets;
+    std::size_t arc = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      const double middle = (double(b) + 0.5) * kWidth;
+      while (arc < k && bounds_[arc + 1] <= middle) ++arc;
+      buckets_[b] = arcGroups_[arc];
+    }
+    for (const double end : ends) {
+      const auto first = static_cast<long>(std::floor((end - 2 * kNearEnd) / kWidth));
+      const auto last = static_cast<long>(std::floor((end + 2 * kNearEnd) / kWidth));
+      for (long b = first; b <= last; ++b) buckets_[static_cast<std::size_t>(b) % kBuckets] = kMixed;
+    }
+    buckets_[kBuckets] = buckets_[0];
+  }
+
+  /// The group of every direction whose square angle is `square`, or kMixed when its bucket lies
+  /// near an end.
+  uint32_t bucketGroup(double square) const { return buckets_[static_cast<std::size_t>(square * (kBuckets / 4))]; }
+
+  /// The group of the direction (x, y) whose square angle is `square`.
+  uint32_t groupOf(double square, double x, double y) const {
+    const uint32_t bucket = bucketGroup(square);
+    return bucket != kMixed ? bucket : nearAnEnd(square, x, y);
+  }
+
+ private:
+  uint32_t firstHolding(double square) const {
+    for (std::size_t r = 0; r < table_.size(); ++r)
+      if (holdsSquare(table_[r], square)) return rangeGroups_[r];
+    return 0;
+  }
+
+  /// groupOf in a bucket near an end: the direction's arc, unless it is within kNearEnd of one of
+  /// the arc's ends.
+  uint32_t nearAnEnd(double square, double x, double y) const {
+    std::size_t arc = 0;  // the ends at or before the direction
+    for (std::size_t e = 1; e + 1 < bounds_.size(); ++e) arc += bounds_[e] <= square;
+    // The nearest ends are the two that bound its arc.
+    if (std::min(square - bounds_[arc], bounds_[arc + 1] - square) > kNearEnd) return arcGroups_[arc];
+    // vectorAngle's direction, [0, 360): atan2's (−180, 180] turned once where it is negative.
+    const double d = std::atan2(y, x) * kDegreesPerRadian;
+    const double degrees = d < 0 ? d + 360 : d;
+    uint32_t group = 0;
+    for (std::size_t r = table_.size(); r-- > 0;)  // from the last, so that the first holding range wins
+      if (holds(table_[r], degrees)) group = rangeGroups_[r];
+    return group;
+  }
+
+  std::span<const PreparedRange> table_;
+  std::span<const uint32_t> rangeGroups_;
+  std::vector<double> bounds_;       ///< the bounded ranges' ends (square angles, ascending), a turn either side
+  std::vector<uint32_t> arcGroups_;  ///< per arc between consecutive bounds
+  std::array<uint32_t, kBuckets + 1> buckets_{};  ///< each bucket's arc group, or kMixed
+};
 
 }  // namespace
 
@@ -113,12 +199,44 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
                                     std::span<const uint32_t> rangeGroups) {
   if (points.size() < 2) return {};
   const std::size_t segments = points.size() - 1;
-  // Each segment's step; a zero-length (or not finite) one takes the next usable step ahead,
-  // else the last one behind, else +x.
+  std::vector<PreparedRange> table;
+  const std::size_t count = std::min(ranges.size(), rangeGroups.size());
+  table.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) table.push_back(prepared(ranges[k]));
+  const ArcTable arcs(table, rangeGroups.first(count));
+  const auto stepOf = [&](std::size_t i) { return toVec2(points[i + 1] - points[i]); };
+
+  // Every step's square angle in a pass of its own; the look-ups follow in a second pass
+  // (together in one loop they take twice as long).
+  std::vector<double> square(segments);
+  std::size_t unusable = 0;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Vec2 s = stepOf(i);
+    const double x = s.x, y = s.y;
+    const double across = std::abs(x) + std::abs(y);
+    unusable += across > 0 && across <= std::numeric_limits<double>::max() ? 0 : 1;
+    square[i] = squareAngle(x, y);
+  }
+  std::vector<uint32_t> groups(segments, 0);
+  if (unusable == 0) {
+    for (std::size_t i = 0; i < segments; ++i) {
+      const uint32_t bucket = arcs.bucketGroup(square[i]);
+      if (bucket != ArcTable::kMixed) {
+        groups[i] = bucket;
+      } else {
+        const Vec2 s = stepOf(i);
+        groups[i] = arcs.groupOf(square[i], s.x, s.y);
+      }
+    }
+    return groups;
+  }
+
+  // A zero-length (or not finite) step takes the next usable step ahead, else the last one
+  // behind, else +x.
   constexpr Vec2 kNone{std::numeric_limits<float>::quiet_NaN(), 0};
   std::vector<Vec2> step(segments, kNone);
   for (std::size_t i = 0; i < segments; ++i) {
-    const Vec2 s = toVec2(points[i + 1] - points[i]);
+    const Vec2 s = stepOf(i);
     if (s.isFinite() && (s.x != 0 || s.y != 0)) step[i] = s;
   }
   Vec2 ahead = kNone;
@@ -131,37 +249,19 @@ std::vector<uint32_t> segmentGroups(std::span<const Vec3> points, std::span<cons
     if (std::isnan(s.x)) s = behind;
     else behind = s;
   }
-
-  std::vector<PreparedRange> table;
-  const std::size_t count = std::min(ranges.size(), rangeGroups.size());
-  table.reserve(count);
-  for (std::size_t k = 0; k < count; ++k) table.push_back(prepared(ranges[k]));
-  std::vector<uint32_t> groups(segments, 0);
-  for (std::size_t i = 0; i < segments; ++i) {
-    const double x = double(step[i].x), y = double(step[i].y);
-    const double square = squareAngle(x, y);
-    bool measure = false;
-    for (std::size_t k = 0; k < count; ++k) measure |= nearAnEnd(table[k], square);
-    uint32_t group = 0;
-    if (measure) {
-      // vectorAngle's direction, [0, 360): atan2's (−180, 180] turned once where it is negative.
-      const double d = std::atan2(y, x) * kDegreesPerRadian;
-      const double degrees = d < 0 ? d + 360 : d;
-      for (std::size_t k = count; k-- > 0;)  // from the last, so that the first holding range wins
-        if (holds(table[k], degrees)) group = rangeGroups[k];
-    } else {
-      for (std::size_t k = count; k-- > 0;) group = holdsSquare(table[k], square) ? rangeGroups[k] : group;
-    }
-    groups[i] = group;
-  }
+  for (std::size_t i = 0; i < segments; ++i)
+    groups[i] = arcs.groupOf(squareAngle(step[i].x, step[i].y), step[i].x, step[i].y);
   return groups;
 }
 
 std::vector<FrameStretch> stretchesOf(std::span<const uint32_t> groups) {
   std::vector<FrameStretch> out;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (!out.empty() && out.back().group == groups[i]) ++out.back().count;
-    else out.push_back({static_cast<uint32_t>(i), 1, groups[i]});
+  // Each run measured in a loop of its own: no count kept in the list while it grows.
+  for (std::size_t first = 0; first < groups.size();) {
+    std::size_t end = first + 1;
+    while (end < groups.size() && groups[end] == groups[first]) ++end;
+    out.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(end - first), groups[first]});
+    first = end;
   }
   return out;
 }

@@ -116,11 +116,24 @@ struct Joint {
   bool parallel;
 };
 
+/// Edges turning by less than this (the sine of the turn) count as parallel where `nearlyParallel`
+/// is asked for: their crossing, taken from coordinates rounded to float, is off along them by
+/// about 1e-4 px over the sine, while the plain offset point is off the exact mitre by less than
+/// 0.001 × the offset.
+constexpr double kNearlyParallel = 1e-3;
+
+/// `nearlyParallel`: a strip with sharp points, whose straight runs between them give edges on one
+/// line up to rounding (also where width scales grow along them), which would cross anywhere
+/// along it.
 Joint mitre(const D2& prevStart, const D2& prevEnd, const D2& start, const D2& end, const D2& corner, double limit,
-            bool clamp) {
+            bool clamp, bool nearlyParallel = false) {
   const D2 e1 = prevEnd - prevStart, e2 = end - start;
   const double d = e2.y * e1.x - e2.x * e1.y;
   if (d == 0) return {toVec(start), true};
+  // Squared, so that the usual joint pays no root: d² ≤ k²·|e1|²·|e2|².
+  if (nearlyParallel && e1.x * e2.x + e1.y * e2.y > 0 &&
+      d * d <= kNearlyParallel * kNearlyParallel * (e1.x * e1.x + e1.y * e1.y) * (e2.x * e2.x + e2.y * e2.y))
+    return {toVec(start), true};
   const double ua = (e2.x * (prevStart.y - start.y) - e2.y * (prevStart.x - start.x)) / d;
   D2 m = prevStart + e1 * ua;
   const D2 v = m - corner;
@@ -469,7 +482,7 @@ void tangentRange(const Path& p, std::size_t from, std::size_t to, const Extrusi
           out.bevelledKinks.push_back(static_cast<uint32_t>(i));
         }
       } else if (i > 0) {
-        const Joint j = mitre(before.start, before.end, bottom, nextBottom, here, x.limit * width, x.clamp);
+        const Joint j = mitre(before.start, before.end, bottom, nextBottom, here, x.limit * width, x.clamp, kink.any());
         v.push_back(j.vertex);
         if (j.parallel && !kink.any()) {
           ++out.parallelJoints;
@@ -543,9 +556,9 @@ void centerRange(const Path& p, std::size_t from, std::size_t to, const Extrusio
         }
       } else if (i > 0) {
         const Joint ju =
-            mitre(before.upperStart, before.upperEnd, upper, upperEnd, here, x.limit * width, x.clamp);
+            mitre(before.upperStart, before.upperEnd, upper, upperEnd, here, x.limit * width, x.clamp, kink.any());
         const Joint jl =
-            mitre(before.lowerStart, before.lowerEnd, lower, lowerEnd, here, x.limit * width, x.clamp);
+            mitre(before.lowerStart, before.lowerEnd, lower, lowerEnd, here, x.limit * width, x.clamp, kink.any());
         v.push_back(ju.vertex);
         v.push_back(jl.vertex);
         if (!kink.any())

@@ -92,38 +92,44 @@ TEST(EdgeFrameRanges, EachSegmentTakesTheFirstRangeThatHoldsItsDirection) {
 }
 
 // segmentGroups sorts most directions without measuring their angle; it must still put every
-// segment where directionInRange puts its angle, also a hair either side of a range's ends and
-// across the wrap at 0°/360°.
+// segment where directionInRange puts its angle, also a hair either side of a range's ends, across
+// the wrap at 0°/360° and a hair off each axis (where the sorting's own rounding lands on 0 or a
+// whole turn).
 TEST(EdgeFrameRanges, SegmentsAreGroupedAsTheirAnglesAreInEveryRange) {
-  const std::vector<AngleRange> ranges{{-40, 40}, {40, 140}, {220, 320}, {90, 90}, {179.5f, -179.5f}, {0, 360}};
-  const std::vector<uint32_t> rangeGroups{1, 2, 3, 4, 5, 6};
+  const std::vector<AngleRange> ranges{{-40, 40}, {40, 140}, {220, 320}, {90, 90},
+                                       {179.5f, -179.5f}, {300, 360}, {0, 360}};
+  const std::vector<uint32_t> rangeGroups{1, 2, 3, 4, 5, 6, 7};
   PointList points{{0, 0}};
-  std::vector<double> angles;
   const auto addStep = [&](double degrees) {
     const double r = degrees * 3.14159265358979323846 / 180;
     const Vec3 step{float(100 * std::cos(r)), float(100 * std::sin(r)), 0};
     points.push_back(points.back() + step);
-    const Vec3 got = points[points.size() - 1] - points[points.size() - 2];
-    angles.push_back(vectorAngle(toVec2(got)));
   };
   for (double d = -720; d <= 720; d += 0.37) addStep(d);
   for (const AngleRange& r : ranges)
     for (double end : {double(r.from), double(r.to)})
       for (double hair : {-1e-3, -1e-5, -1e-7, 0.0, 1e-7, 1e-5, 1e-3}) addStep(end + hair);
   for (double axis : {0.0, 90.0, 180.0, 270.0}) addStep(axis);
+  // Out from the origin and back, a hair off each axis.
+  PointList hairs{{0, 0}};
+  for (const Vec3 out : {Vec3{100, -1e-30f, 0}, Vec3{100, 1e-30f, 0}, Vec3{-100, 1e-30f, 0}, Vec3{-100, -1e-30f, 0},
+                         Vec3{1e-30f, 100, 0}, Vec3{-1e-30f, 100, 0}, Vec3{1e-30f, -100, 0}, Vec3{-1e-30f, -100, 0}})
+    hairs.insert(hairs.end(), {out, Vec3{0, 0, 0}});
 
   // Without the catch-all last range, and with it: the first holding range wins.
-  for (std::size_t used : {ranges.size() - 1, ranges.size()}) {
-    const std::span<const AngleRange> some(ranges.data(), used);
-    const auto groups = segmentGroups(points, some, std::span(rangeGroups.data(), used));
-    ASSERT_EQ(groups.size(), angles.size());
-    for (std::size_t i = 0; i < angles.size(); ++i) {
-      uint32_t expected = 0;
-      for (std::size_t k = 0; k < used && !expected; ++k)
-        if (directionInRange(angles[i], ranges[k])) expected = rangeGroups[k];
-      EXPECT_EQ(groups[i], expected) << "segment " << i << " at " << angles[i] << "°";
+  for (const PointList* path : {&points, &hairs})
+    for (std::size_t used : {ranges.size() - 1, ranges.size()}) {
+      const std::span<const AngleRange> some(ranges.data(), used);
+      const auto groups = segmentGroups(*path, some, std::span(rangeGroups.data(), used));
+      ASSERT_EQ(groups.size(), path->size() - 1);
+      for (std::size_t i = 0; i < groups.size(); ++i) {
+        const double angle = vectorAngle(toVec2((*path)[i + 1] - (*path)[i]));
+        uint32_t expected = 0;
+        for (std::size_t k = 0; k < used && !expected; ++k)
+          if (directionInRange(angle, ranges[k])) expected = rangeGroups[k];
+        EXPECT_EQ(groups[i], expected) << "segment " << i << " at " << angle << "°";
+      }
     }
-  }
 }
 
 TEST(EdgeFrameRanges, StretchesAreRunsOfOneGroup) {

@@ -10,6 +10,7 @@
 
 #include "terrain/builders/corner_pieces.h"
 #include "terrain/builders/outline.h"
+#include "terrain/builders/point_widths.h"
 #include "terrain/builders/sampling.h"
 #include "terrain/builders/strip_mesh.h"
 
@@ -293,6 +294,42 @@ TEST(SharpPoints, ThePlainStripIsBuiltAsWithoutStyles) {
     EXPECT_EQ(styled.sampling.points, plain.points);
     EXPECT_EQ(styled.outline.vertexes, buildStripOutline({plain.points, {}, mode, 64, {16, false}}).vertexes);
   }
+}
+
+// Between two sharp points the curve is straight, so the joints along it join edges that are
+// parallel up to rounding (with width scales growing along it, on one line). Where such edges met,
+// their crossing was taken as the mitre: anywhere along the line, pulled in to the limit, a spike
+// that turns the band's side back on itself. Along every straight run both sides go forward.
+TEST(SharpPoints, BothSidesOfAStraightRunBetweenSharpPointsGoForward) {
+  PointList controls;
+  for (int i = 0; i < 100; ++i)
+    controls.push_back({float(-5000 + 100 * i), float(150 * std::sin(i * 0.7) + 80 * std::sin(i * 1.9)), 0});
+  std::vector<PointStyle> sharpOnly(controls.size(), {1, true}), widened(controls.size());
+  for (std::size_t i = 0; i < widened.size(); ++i) widened[i] = {1.0f + 0.5f * float(std::sin(double(i))), true};
+  for (const auto& styles : {sharpOnly, widened})
+    for (const TerrainRenderMode mode : {TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER})
+      for (const float thickness : {32.0f, 48.0f}) {
+        const SegmentSampling s = sampleSegmentPoints(controls, 16, false, styles);
+        const std::vector<float> widths = segmentWidthScales(styles, controls.size(), s.stepCounts, s.points.size());
+        OutlineOptions options{16, false, s.kinks};
+        options.widthScales = widths;
+        const TangentOutline outline = mode == TerrainRenderMode::TANGENT_MODE
+                                           ? tangentOutline(s.points, thickness, options)
+                                           : tangentCenterOutline(s.points, thickness, options);
+        ASSERT_TRUE(outline.bevelledKinks.empty()) << "one pair per point in this fixture";
+        ASSERT_EQ(outline.vertexes.size(), 2 * s.points.size());
+        ASSERT_GT(s.kinks.size(), 90u);
+        for (std::size_t k = 0; k + 1 < s.kinks.size(); ++k) {
+          const Vec3 from = s.points[s.kinks[k]], to = s.points[s.kinks[k + 1]];
+          const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+          const auto along = [&](const Vec3& v) { return (double(v.x) - from.x) * dx + (double(v.y) - from.y) * dy; };
+          for (std::size_t slot = 0; slot < 2; ++slot)
+            for (std::size_t i = s.kinks[k] + 1; i + 1 < s.kinks[k + 1]; ++i)
+              EXPECT_GE(along(outline.vertexes[2 * (i + 1) + slot]), along(outline.vertexes[2 * i + slot]) - 1e-3)
+                  << (mode == TerrainRenderMode::TANGENT_MODE ? "tangent " : "centred ") << thickness
+                  << (widths.empty() ? "" : " with widths") << ", side " << slot << ", pair " << i;
+        }
+      }
 }
 
 TEST(CornerPieces, OnePerCornerOfAWantedKindAcrossTheBandAlongTheBisector) {

@@ -4,6 +4,7 @@
 #include "engine/physics2d/components/collider_2d.h"
 #include "engine/physics2d/components/rigid_body_2d.h"
 #include "terrain/builders/collider_points.h"
+#include "terrain/vorlane_collider_binding.h"
 #include "terrain/builders/sampling.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
@@ -204,6 +205,56 @@ TEST_F(Refresh, CapsArePlacedFirstAndRemovedWhenSwitchedOff) {
   v->setHeadTailFixedOnOff(false);
   EXPECT_TRUE(v->node()->children()[0]->pendingDestroy());
   EXPECT_TRUE(v->node()->children()[1]->pendingDestroy());
+}
+
+// A strip with width scales and sharp points cannot tell from its control points where its collider
+// changed; the collider is handed what differs from the points it holds. After a refresh with
+// nothing moved, after drags and after a drag back, it must hold what a strip built once from those
+// points holds, and the physics world the pieces of a collider given the same points untold (which
+// compares every point).
+TEST_F(Refresh, AStyledStripsColliderIsAFreshBuildsAfterEveryMoveWithTheSamePieces) {
+  const auto styled = [&](const std::string& name, TerrainRenderMode mode, const PointList& points) {
+    Vorlane* v = addTerrain(name);
+    v->_renderMode = mode;
+    v->_thickness = 48;
+    v->_physcisOnOff = true;
+    v->_controlPoints = points;
+    v->_pointStyles.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) v->_pointStyles[i] = {1.0f + 0.4f * float(i % 3), i % 4 == 2};
+    v->_refreshAll();
+    return v;
+  };
+  const auto& world = engine.physics().world();
+  const auto piecesOf = [&](const PolygonCollider2D& c) { return world.colliderPieces(c.colliderId()); };
+  PointList points;
+  for (int i = 0; i < 24; ++i) points.push_back({float(100 * i), float(120 * std::sin(i * 0.7)), 0});
+  for (const TerrainRenderMode mode :
+       {TerrainRenderMode::VERTICAL_MODE, TerrainRenderMode::TANGENT_MODE, TerrainRenderMode::TANGENT_MODE_CENTER}) {
+    Vorlane* v = styled("dragged", mode, points);
+    auto referenceNode = Node::create("reference");
+    scene->addChild(referenceNode);
+    PolygonCollider2D& reference = ensureStaticPolygonCollider(*referenceNode);
+    reference.setPoints(v->colliderPoints(), nullptr, 0);
+    frame();
+    const auto* collider = v->node()->getChildByName("physicContainerNode")->getComponent<PolygonCollider2D>();
+    ASSERT_TRUE(collider);
+    for (const auto& [marker, dy] : {std::pair{10, 0.0f}, {10, 35.0f}, {11, -50.0f}, {10, 0.0f}, {2, 20.0f}}) {
+      v->_controlPoints[marker].y = points[marker].y + dy;
+      v->_refreshAll();
+      reference.setPoints(v->colliderPoints(), nullptr, 0);
+      frame();
+      const auto where = ::testing::Message() << "mode " << int(mode) << ", point " << marker << " moved by " << dy;
+      ASSERT_FALSE(v->colliderPoints().empty()) << where;
+      Vorlane* fresh = styled("fresh", mode, v->_controlPoints);
+      EXPECT_EQ(v->colliderPoints(), fresh->colliderPoints()) << where;
+      fresh->node()->destroy();
+      EXPECT_EQ(piecesOf(*collider), piecesOf(reference)) << where;
+      frame();
+    }
+    v->node()->destroy();
+    referenceNode->destroy();
+    frame();
+  }
 }
 
 }  // namespace
