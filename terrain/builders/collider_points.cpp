@@ -1,5 +1,6 @@
 #include "terrain/builders/collider_points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,100 @@ bool allFinite(const std::vector<Vec2>& pts) {
   for (const Vec2& p : pts)
     if (!p.isFinite()) return false;
   return true;
+}
+
+/// Control segments [first, last).
+struct SegmentRange {
+  std::size_t first = 0, last = 0;
+};
+
+/// More crossings than this on one upper edge: the retry samples the whole curve again.
+constexpr std::size_t kMostLocalCrossings = 1024;
+
+/// Whether a retry may sample again only the segments its crossings stand on: an open curve,
+/// sampled here with nothing skipped, without kinks or width scales (whose outlines have pairs
+/// or widths of their own).
+bool retriesLocally(const ColliderInput& in) {
+  if (in.closed || !in.segmentStepCounts || !in.kinks.empty() || !in.widthScales.empty()) return false;
+  for (const PointStyle& style : in.styles)
+    if (style.sharp || style.widthScale != 1) return false;
+  const std::vector<uint32_t>& counts = *in.segmentStepCounts;
+  if (in.controlPoints.size() < 2 || counts.size() != in.controlPoints.size() - 1) return false;
+  std::size_t samples = 1;
+  for (uint32_t c : counts) samples += c;
+  return samples == in.segmentPoints.size();
+}
+
+/// starts[g]: the sample segment g starts on (its samples follow it); starts.back(): the last.
+std::vector<std::size_t> segmentStarts(const std::vector<uint32_t>& counts) {
+  std::vector<std::size_t> starts(counts.size() + 1, 0);
+  for (std::size_t g = 0; g < counts.size(); ++g) starts[g + 1] = starts[g] + counts[g];
+  return starts;
+}
+
+/// The segment whose samples hold sample `s` (sample 0, the curve's start, is segment 0's).
+std::size_t segmentOfSample(const std::vector<std::size_t>& starts, std::size_t s) {
+  if (s == 0) return 0;
+  const auto after = std::upper_bound(starts.begin(), starts.end(), s - 1);
+  return std::min(static_cast<std::size_t>(after - starts.begin()) - 1, starts.size() - 2);
+}
+
+/// Adds to `ranges` (ascending, apart) the segments that the upper edge's crossings in the
+/// tangent outline `v` stand on, one more on each side; `counts` lay out v's samples. False when
+/// the crossings are too many or the ranges come to cover half the curve: then the whole curve
+/// is sampled again, as a local retry would nearly do anyway.
+bool addCrossingSegments(const PointList& v, const std::vector<uint32_t>& counts, std::vector<SegmentRange>& ranges) {
+  const std::vector<UsefulTools::Crossing> crossings = UsefulTools::polylineCrossings(v, 2, kMostLocalCrossings + 1);
+  if (crossings.size() > kMostLocalCrossings) return false;
+  const std::vector<std::size_t> starts = segmentStarts(counts);
+  const std::size_t segments = counts.size();
+  // Upper edge e runs from pair (sample) e to e + 1.
+  for (const UsefulTools::Crossing& c : crossings) {
+    const std::size_t first = segmentOfSample(starts, c.lower), last = segmentOfSample(starts, c.upper + 1);
+    ranges.push_back({first > 0 ? first - 1 : 0, std::min(last + 2, segments)});
+  }
+  std::sort(ranges.begin(), ranges.end(), [](const SegmentRange& a, const SegmentRange& b) { return a.first < b.first; });
+  std::vector<SegmentRange> merged;
+  std::size_t covered = 0;
+  for (const SegmentRange& r : ranges) {
+    if (!merged.empty() && r.first <= merged.back().last)
+      merged.back().last = std::max(merged.back().last, r.last);
+    else
+      merged.push_back(r);
+  }
+  for (const SegmentRange& r : merged) covered += r.last - r.first;
+  ranges.swap(merged);
+  return 2 * covered <= segments;
+}
+
+/// The samples `fine` (laid out by `fineCounts`) with the segments of `ranges` sampled at
+/// `steps` instead, and their counts; nullopt where those segments cannot be sampled on their own.
+std::optional<SegmentRun> resampledIn(std::span<const Vec3> controlPoints, std::span<const Vec3> fine,
+                                      const std::vector<uint32_t>& fineCounts, const std::vector<SegmentRange>& ranges,
+                                      int steps) {
+  const std::vector<std::size_t> starts = segmentStarts(fineCounts);
+  SegmentRun out;
+  out.points.reserve(fine.size());
+  out.stepCounts.reserve(fineCounts.size());
+  std::size_t at = 0;  // the next fine segment to take
+  const auto takeFine = [&](std::size_t last) {
+    // Segment 0 brings the curve's start with it.
+    const std::size_t from = at == 0 ? 0 : starts[at] + 1;
+    out.points.insert(out.points.end(), fine.begin() + static_cast<std::ptrdiff_t>(from),
+                      fine.begin() + static_cast<std::ptrdiff_t>(starts[last] + 1));
+    out.stepCounts.insert(out.stepCounts.end(), fineCounts.begin() + static_cast<std::ptrdiff_t>(at),
+                          fineCounts.begin() + static_cast<std::ptrdiff_t>(last));
+  };
+  for (const SegmentRange& r : ranges) {
+    if (r.first > at) takeFine(r.first);
+    std::optional<SegmentRun> run = sampleSegmentRun(controlPoints, steps, false, r.first, r.last);
+    if (!run) return std::nullopt;
+    out.points.insert(out.points.end(), run->points.begin(), run->points.end());
+    out.stepCounts.insert(out.stepCounts.end(), run->stepCounts.begin(), run->stepCounts.end());
+    at = r.last;
+  }
+  if (at < fineCounts.size()) takeFine(fineCounts.size());
+  return out;
 }
 
 }  // namespace
@@ -111,10 +206,8 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
       return kinked ? UsefulTools::isPolylineSelfIntersect(upperEdgeOf(outline), 1).result
                     : UsefulTools::isPolylineSelfIntersect(outline, 2).result;
     };
-    while (k > 2 && upperCrosses(*v)) {  // the upper edge
-      k -= 2;
-      out.retrySteps.push_back(k);
-      const SegmentSampling coarse = sampleSegmentPoints(in.controlPoints, k, in.closed, in.styles);
+    const auto sampleWholeAt = [&](int steps) {
+      const SegmentSampling coarse = sampleSegmentPoints(in.controlPoints, steps, in.closed, in.styles);
       OutlineOptions coarseOptions{in.smoothness, in.closed, coarse.kinks};
       const std::vector<float> coarseWidths =
           in.widthScales.empty()
@@ -123,6 +216,43 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
       coarseOptions.widthScales = coarseWidths;
       built = tangentCenterOutline(coarse.points, in.thickness, coarseOptions).vertexes;
       v = &built;
+    };
+    // A retry on a long open curve samples again only the segments where the upper edge crosses
+    // (and those its later crossings stand on): the rest of the collider keeps the outline it had,
+    // so the physics world's pieces there stay, and a drag that folds the edge costs what it
+    // folded. Anything else, or crossings over half the curve, is sampled again whole, and so is
+    // a local retry that reaches 2 steps with the edge still crossing (the whole curve at fewer
+    // steps may come out clean where a part of it does not).
+    bool whole = !retriesLocally(in);
+    std::vector<SegmentRange> ranges;
+    std::vector<uint32_t> counts = whole ? std::vector<uint32_t>{} : *in.segmentStepCounts;  // of *v's samples
+    bool local = false;  // *v is a local retry's
+    while (k > 2 && upperCrosses(*v)) {  // the upper edge
+      if (!whole) whole = !addCrossingSegments(*v, counts, ranges);
+      k -= 2;
+      out.retrySteps.push_back(k);
+      local = false;
+      if (!whole) {
+        if (std::optional<SegmentRun> mixed =
+                resampledIn(in.controlPoints, in.segmentPoints, *in.segmentStepCounts, ranges, k)) {
+          built = tangentCenterOutline(mixed->points, in.thickness, {in.smoothness, false}).vertexes;
+          counts = std::move(mixed->stepCounts);
+          v = &built;
+          local = true;
+          continue;
+        }
+        whole = true;
+      }
+      sampleWholeAt(k);
+    }
+    if (local && k <= 2 && upperCrosses(*v)) {
+      out.retrySteps.clear();
+      k = in.smoothness;
+      do {
+        k -= 2;
+        out.retrySteps.push_back(k);
+        sampleWholeAt(k);
+      } while (k > 2 && upperCrosses(*v));
     }
     out.points = ringFromPairs(*v, offset);
     if (kinked) dropRepeats(out.points);

@@ -95,6 +95,26 @@ TEST(SegmentScan, SelfIntersectionMatchesThePlainScan) {
   EXPECT_GT(crossing, 20) << "the table should hold many crossing polylines, not only clean ones";
 }
 
+// Every crossing pair, in the plain scan's order, read from every other point as a terrain
+// outline's upper edge is; a limit keeps the first ones.
+TEST(SegmentScan, AllCrossingsMatchThePlainScan) {
+  for (const auto& [name, points] : polylines()) {
+    std::vector<UsefulTools::Crossing> expected;
+    const int n = static_cast<int>(points.size());
+    for (int i = 0; i <= n - 2; ++i)
+      for (int j = i + 2; j <= n - 2; ++j)
+        if (!(i == 0 && j == n - 2) && UsefulTools::isSegmentsIntersect(points[i], points[i + 1], points[j], points[j + 1]))
+          expected.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
+    std::vector<Vec3> pairs;  // each point as the upper vertex of a pair, a lower one between
+    for (Vec2 p : points) pairs.insert(pairs.end(), {Vec3{p.x, p.y, 0}, Vec3{-p.y, p.x, 0}});
+    EXPECT_EQ(UsefulTools::polylineCrossings(pairs, 2, SIZE_MAX), expected) << name;
+    if (expected.size() > 3) {
+      const std::vector<UsefulTools::Crossing> first = UsefulTools::polylineCrossings(pairs, 2, 3);
+      EXPECT_EQ(first, std::vector<UsefulTools::Crossing>(expected.begin(), expected.begin() + 3)) << name;
+    }
+  }
+}
+
 /// Random boxes, or boxes whose sides move one way along the index order as a polyline's do
 /// when it never turns back in x (the tree then searches them by index range).
 std::vector<SegmentBox> boxesFor(std::mt19937& rng, int n, int shape) {

@@ -80,6 +80,64 @@ TEST(ColliderPoints, RetriesWithFewerStepsWhileTheUpperEdgeCrossesItself) {
   EXPECT_TRUE(colliderFor(ring, TerrainRenderMode::TANGENT_MODE_CENTER, 0, 200, true).retrySteps.empty());
 }
 
+// A fold in one place of a long open curve is retried there: the collider's pairs away from it
+// are the first pass's as they were (the physics world keeps its pieces there), and its upper
+// edge comes out clean. Where a local retry cannot clear the fold, or the crossings reach over
+// much of the curve, or the curve is a ring, the whole curve is sampled again at fewer steps.
+TEST(ColliderPoints, AFoldInALongCurveIsRetriedOnlyWhereItFolds) {
+  const auto valley = [](float spacing, float depth) {
+    PointList cps;
+    for (int i = 0; i < 40; ++i) cps.push_back({spacing * float(i), i == 20 ? -depth : 0.0f, 0});
+    return cps;
+  };
+  const auto build = [](const PointList& cps, bool closed, bool withCounts, float thickness = 64) {
+    const SegmentSampling s = sampleSegmentPoints(cps, 16, closed);
+    ColliderInput in{cps, s.points, TerrainRenderMode::TANGENT_MODE_CENTER, thickness, {}, 16, closed};
+    if (withCounts) in.segmentStepCounts = &s.stepCounts;
+    return buildColliderPoints(in);
+  };
+  const auto upperEdge = [](const ColliderPoints& c) {
+    return std::vector<Vec2>(c.points.begin(), c.points.begin() + static_cast<std::ptrdiff_t>(c.points.size() / 2));
+  };
+
+  const PointList fold = valley(100, 120);
+  const ColliderPoints local = build(fold, false, true);
+  ASSERT_EQ(local.status, ColliderStatus::Ok);
+  ASSERT_FALSE(local.retrySteps.empty());
+  EXPECT_FALSE(UsefulTools::isPolygonSelfIntersect(upperEdge(local)).result);
+  const SegmentSampling fine = sampleSegmentPoints(fold, 16, false);
+  const PointList firstPass = tangentCenterOutline(fine.points, 64, {16, false}).vertexes;
+  const std::size_t pairs0 = firstPass.size() / 2, pairs = local.points.size() / 2;
+  ASSERT_GT(pairs, 200u);
+  // Pair p is polygon point p (upper) and 2·pairs − 1 − p (lower); the fold is at control point 20.
+  for (std::size_t t = 0; t < 100; ++t) {
+    EXPECT_EQ(local.points[t], toVec2(firstPass[2 * t])) << "pair " << t;
+    EXPECT_EQ(local.points[2 * pairs - 1 - t], toVec2(firstPass[2 * t + 1])) << "pair " << t;
+    const std::size_t fromEnd = pairs - 1 - t, fromEnd0 = pairs0 - 1 - t;
+    EXPECT_EQ(local.points[fromEnd], toVec2(firstPass[2 * fromEnd0])) << "pair " << t << " from the end";
+    EXPECT_EQ(local.points[2 * pairs - 1 - fromEnd], toVec2(firstPass[2 * fromEnd0 + 1])) << "pair " << t << " from the end";
+  }
+  EXPECT_NE(local.points.size(), build(fold, false, false).points.size()) << "the whole curve was sampled again";
+
+  struct Case {
+    const char* name;
+    PointList cps;
+    bool closed;
+    float thickness;
+  } wholeCases[] = {
+      {"a fold no local retry clears", valley(50, 120), false, 64},
+      {"a short curve crossing itself", {{0, 0}, {200, 0}, {100, -100}, {100, 100}}, false, 64},
+      {"a small ring", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true, 200},
+  };
+  for (const Case& c : wholeCases) {
+    SCOPED_TRACE(c.name);
+    const ColliderPoints told = build(c.cps, c.closed, true, c.thickness), whole = build(c.cps, c.closed, false, c.thickness);
+    ASSERT_FALSE(whole.retrySteps.empty());
+    EXPECT_EQ(told.retrySteps, whole.retrySteps);
+    EXPECT_EQ(told.points, whole.points);
+  }
+}
+
 TEST(ColliderPoints, SceneOutlinesHaveTheStoredPointCounts) {
   // Control points and settings of the shipped scenes; frame heights: ground 512, surfaces 32.
   const PointList a{{-280.425f, 6.675f}, {25.597f, -106.255f}, {337.985f, -122.262f}, {660.912f, -50.52f}, {882.909f, 15.244f}};
