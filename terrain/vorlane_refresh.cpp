@@ -387,6 +387,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
     if (holder) holder->destroy();
     _physicsCollider = nullptr;
     colliderOutline_.reset();
+    colliderRetry_.reset();
     return;
   }
   const ColliderTrace* previous = colliderHistory_ ? &colliderHistory_->trace : nullptr;
@@ -402,7 +403,8 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
                         colliderOutline_ ? &*colliderOutline_ : nullptr,
                         &colliderIndex_,
                         held->points(),
-                        &spareColliderPoints_};
+                        &spareColliderPoints_,
+                        colliderRetry_ ? &*colliderRetry_ : nullptr};
     ColliderInput input = colliderInput(previous, stepCounts);
     input.spare = &spareTrace_;
     patched = patchColliderPoints(input, patch);
@@ -415,16 +417,19 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
     colliderIndex_ = {};
     colliderOutline_.reset();
     if (!built.ownOutline.vertexes.empty()) colliderOutline_ = std::move(built.ownOutline);
+    colliderRetry_ = std::move(built.localRetry);
   }
   if (built.status != ColliderStatus::Ok) {
     built.points.clear();
     colliderOutline_.reset();
+    colliderRetry_.reset();
   }
   const std::vector<Vec2>& points = built.points;
   if (points.size() < 3) {
     // Fewer than two usable segment points give no polygon the physics world could take.
     warn(nodeName(), " Vorlane: the curve gives no collider polygon; the previous collider stays");
     colliderOutline_.reset();
+    colliderRetry_.reset();
     return;
   }
   if (!holder) {
@@ -440,6 +445,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
   if (!_physicsCollider->setPoints(points, known ? &*built.changed : nullptr, known ? colliderHistory_->version : 0)) {
     warn(nodeName(), " Vorlane: the collider refused the outline; the previous collider stays");
     colliderOutline_.reset();
+    colliderRetry_.reset();
     return;
   }
   if (!colliderHistory_ || colliderHistory_->collider != _physicsCollider || colliderHistory_->alive.expired())

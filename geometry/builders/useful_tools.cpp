@@ -179,6 +179,23 @@ bool UsefulTools::polylineSegmentMeetsAnother(std::span<const Vec3> points, std:
   });
 }
 
+std::vector<uint32_t> UsefulTools::polylineSegmentPartners(std::span<const Vec3> points, std::size_t stride,
+                                                           std::size_t segment, const BoxTree& boxes) {
+  const Polyline<Vec3> p(points, stride < 1 ? 1 : stride);
+  const int n = p.size(), i = static_cast<int>(segment);
+  std::vector<uint32_t> partners;
+  if (n < 4 || i > n - 2) return partners;
+  const P2 a = p[i], b = p[i + 1];
+  boxes.ascending(0, boxOf(a, b), [&](std::size_t found) {
+    const int j = static_cast<int>(found);
+    if (std::abs(j - i) >= 2 && !(std::min(i, j) == 0 && std::max(i, j) == n - 2) &&
+        segmentsIntersect(a, b, p[j], p[j + 1]))
+      partners.push_back(static_cast<uint32_t>(j));
+    return false;
+  });
+  return partners;
+}
+
 std::vector<UsefulTools::Crossing> UsefulTools::polylineCrossings(std::span<const Vec3> points, std::size_t stride,
                                                                   std::size_t limit) {
   const Polyline<Vec3> p(points, stride < 1 ? 1 : stride);

@@ -60,6 +60,10 @@ class UsefulTools {
   /// changed in a few segments asks of them, when it met itself nowhere before.
   static bool polylineSegmentMeetsAnother(std::span<const Vec3> points, std::size_t stride, std::size_t segment,
                                           const BoxTree& boxes);
+  /// The segments that segment `segment` of that polyline meets (as polylineSegmentMeetsAnother
+  /// counts them), ascending, searched through `boxes` as it searches them.
+  static std::vector<uint32_t> polylineSegmentPartners(std::span<const Vec3> points, std::size_t stride,
+                                                       std::size_t segment, const BoxTree& boxes);
   /// A pair of segments of a polyline that meet: `lower` < `upper`.
   struct Crossing {
     uint32_t lower = 0, upper = 0;
