@@ -46,9 +46,10 @@ int64_t stepBetween(const Vec3& p, const Vec3& previous) {
   return px < 1e9 ? static_cast<int64_t>(px * kLengthUnitsPerPx + 0.5) : 0;
 }
 
-/// u of a running length: the sum over a frame width, both in fixed-point units (a power of two
-/// apart from pixels, so the scaling itself rounds nothing).
-float lengthU(int64_t running, double widthUnits) { return static_cast<float>(static_cast<double>(running) / widthUnits); }
+/// u of a running length: the sum times `perWidth`, 1 / (frame width in fixed-point units). The
+/// units are a power of two apart from pixels, and the component takes only frames a power of two
+/// wide, so the product is the quotient exactly (and a multiply costs a fraction of a divide).
+float lengthU(int64_t running, double perWidth) { return static_cast<float>(static_cast<double>(running) * perWidth); }
 
 }  // namespace
 
@@ -62,7 +63,7 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
   uvs.reserve(vertexes.size() * 2);
   run.step.reserve((vertexes.size() + 1) / 2);
   run.running.reserve((vertexes.size() + 1) / 2);
-  const double widthUnits = double(frameWidth) * kLengthUnitsPerPx;
+  const double perWidth = 1 / (double(frameWidth) * kLengthUnitsPerPx);
   int64_t running = 0;
   float lastU = 0;
   const Vec3* prevUpper = nullptr;
@@ -74,7 +75,7 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
       if (prevUpper) running += step;
       run.step.push_back(step);
       run.running.push_back(running);
-      lastU = lengthU(running, widthUnits);
+      lastU = lengthU(running, perWidth);
       prevUpper = &p;
       uvs.push_back(lastU);
       uvs.push_back(vUpper);
@@ -122,10 +123,10 @@ std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch&
   // The first pair's sum is 0 (after a splice at the start its slot may hold a later pair's).
   if (first == 0) sums[0] = 0;
   int64_t running = sums[first];
-  const double widthUnits = double(frameWidth) * kLengthUnitsPerPx;
+  const double perWidth = 1 / (double(frameWidth) * kLengthUnitsPerPx);
   for (std::size_t k = first; k < pairs; ++k, out += 4) {
     if (k > 0) sums[k] = running = sums[k - 1] + step[k];
-    const float u = lengthU(running, widthUnits);
+    const float u = lengthU(running, perWidth);
     out[0] = u;
     out[1] = vUpper;
     if (2 * k + 1 < vertexes.size()) {
