@@ -413,8 +413,20 @@ std::optional<ColliderPoints> patchLocalRetry(const ColliderInput& in, const Col
     return a.lower != b.lower ? a.lower < b.lower : a.upper < b.upper;
   });
   crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
-  // No crossing: no retry now; other ranges: another retry. The whole build makes either.
-  if (crossings.empty()) return std::nullopt;
+  // No crossing: no retry now, the collider is the first pass as the whole build makes it (and
+  // tells no change against a retry); other ranges: another retry, which the whole build makes.
+  if (crossings.empty()) {
+    ColliderPoints out;
+    out.points = ringFromPairs(first, toVec2(planarOffset(in.offset)));
+    if (!allFinite(out.points)) return std::nullopt;
+    bool sampledHere = true;
+    if (in.outlineRepairedRibs)
+      out.trace.repairedRibs = *in.outlineRepairedRibs;
+    else if (in.mode == TerrainRenderMode::TANGENT_MODE)
+      sampledHere = false;  // where the bend repair cut is not known
+    out.trace = traceOf(in, out, sampledHere);
+    return out;
+  }
   std::vector<SegmentRange> ranges;
   if (!addCrossingSegments(crossings, *in.segmentStepCounts, ranges) || ranges != retry.ranges) return std::nullopt;
 

@@ -139,78 +139,80 @@ TEST(ColliderPoints, AFoldInALongCurveIsRetriedOnlyWhereItFolds) {
   }
 }
 
-// A local retry is patched from the one before while the folds stay in the same segments: a
-// fold far off that stays, and a drag that folds the edge in a run of frames. Frame after frame
-// the patch gives what a whole build gives, and it does give it (a patch that always refused
-// would pass the comparison too).
+// A local retry is patched from the one before while the folds stay in the same segments, and
+// so is its end when the last fold goes: a drag that folds the edge in a run of frames, with or
+// without a fold far off that stays. Frame after frame the patch gives what a whole build gives,
+// and it does give it (a patch that always refused would pass the comparison too).
 TEST(ColliderPoints, ALocalRetryPatchedFrameByFrameIsTheWholeBuild) {
-  PointList cps;
-  for (int i = 0; i < 300; ++i) {
-    const float x = -600 + 50.0f * float(i);
-    cps.push_back({x, -120 + 110 * std::sin(x / 900) + 45 * std::sin(x / 370 + 1) + 12 * std::sin(x / 97), 0});
-  }
-  cps[150].y -= 40;  // the fold that stays
-  const Vec3 start = cps[14];
-  const auto dragged = [&](int f) {
-    PointList moved = cps;
-    moved[14] = start + Vec3{0, 40 * std::sin(float(f) / 10), 0};
-    return moved;
-  };
-  const auto input = [](const PointList& points, const SegmentSampling& s, const PointList& outline) {
-    ColliderInput in{points, s.points, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {}, 16, false, &outline};
-    in.segmentStepCounts = &s.stepCounts;
-    return in;
-  };
-  const auto stripOf = [](const SegmentSampling& s) {
-    return buildStripOutline({s.points, {}, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {16, false}});
-  };
-  // The drag folds the edge from frame 44 to 50.
-  PointList points = dragged(40);
-  SegmentSampling sampling = sampleSegmentPoints(points, 16, false);
-  StripOutline strip = stripOf(sampling);
-  RepairIndex stripIndex;
-  ColliderPoints held = buildColliderPoints(input(points, sampling, strip.vertexes));
-  ASSERT_EQ(held.retrySteps, std::vector<int>{14});
-  ASSERT_TRUE(held.localRetry);
-  LocalRetry retry = std::move(*held.localRetry);
-  int patched = 0;
-  for (int f = 41; f <= 56; ++f) {
-    SCOPED_TRACE("frame " + std::to_string(f));
-    const PointList next = dragged(f);
-    const SegmentSampling nextSampling = sampleSegmentPoints(next, 16, false);
-    // The samples of segments 12 … 15 (those standing on marker 14) given again.
-    const auto startOf = [](const std::vector<uint32_t>& counts, std::size_t g) {
-      std::size_t at = 0;
-      for (std::size_t i = 0; i < g; ++i) at += counts[i];
-      return at;
-    };
-    const std::size_t first = startOf(sampling.stepCounts, 12) + 1;
-    const SampleSplice splice{static_cast<uint32_t>(first),
-                              static_cast<uint32_t>(startOf(sampling.stepCounts, 16) + 1 - first),
-                              static_cast<uint32_t>(startOf(nextSampling.stepCounts, 16) + 1 - first)};
-    const std::optional<OutlinePatch> stripPatch = patchStripOutline(
-        {nextSampling.points, {}, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {16, false}}, splice, strip, &stripIndex);
-    ASSERT_TRUE(stripPatch);
-    ColliderInput in = input(next, nextSampling, strip.vertexes);
-    in.previous = &held.trace;
-    ColliderPatch patch{splice, &*stripPatch, &*stripIndex.edges, nullptr, nullptr, held.points};
-    patch.localRetry = &retry;
-    std::optional<ColliderPoints> made = patchColliderPoints(in, patch);
-    ColliderInput wholeIn = input(next, nextSampling, strip.vertexes);
-    ColliderPoints whole = buildColliderPoints(wholeIn);
-    if (made) {
-      ++patched;
-      EXPECT_EQ(made->retrySteps, whole.retrySteps);
-      EXPECT_EQ(made->points, whole.points);
-      held = std::move(*made);
-    } else {
-      held = std::move(whole);
-      ASSERT_TRUE(held.localRetry);
-      retry = std::move(*held.localRetry);
+  for (const bool foldFarOff : {true, false}) {
+    SCOPED_TRACE(foldFarOff ? "with a fold far off" : "the drag's fold alone");
+    PointList cps;
+    for (int i = 0; i < 300; ++i) {
+      const float x = -600 + 50.0f * float(i);
+      cps.push_back({x, -120 + 110 * std::sin(x / 900) + 45 * std::sin(x / 370 + 1) + 12 * std::sin(x / 97), 0});
     }
-    sampling = nextSampling;
+    if (foldFarOff) cps[150].y -= 40;
+    const Vec3 start = cps[14];
+    const auto dragged = [&](int f) {
+      PointList moved = cps;
+      moved[14] = start + Vec3{0, 40 * std::sin(float(f) / 10), 0};
+      return moved;
+    };
+    const auto input = [](const PointList& points, const SegmentSampling& s, const PointList& outline) {
+      ColliderInput in{points, s.points, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {}, 16, false, &outline};
+      in.segmentStepCounts = &s.stepCounts;
+      return in;
+    };
+    // The drag folds the edge from frame 44 to 50.
+    PointList points = dragged(40);
+    SegmentSampling sampling = sampleSegmentPoints(points, 16, false);
+    StripOutline strip = buildStripOutline({sampling.points, {}, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {16, false}});
+    RepairIndex stripIndex;
+    ColliderPoints held = buildColliderPoints(input(points, sampling, strip.vertexes));
+    ASSERT_EQ(held.retrySteps.empty(), !foldFarOff);
+    std::optional<LocalRetry> retry = std::move(held.localRetry);
+    int patchedInRetry = 0, patchedEnds = 0;
+    for (int f = 41; f <= 56; ++f) {
+      SCOPED_TRACE("frame " + std::to_string(f));
+      const PointList next = dragged(f);
+      const SegmentSampling nextSampling = sampleSegmentPoints(next, 16, false);
+      // The samples of segments 12 … 15 (those standing on marker 14) given again.
+      const auto startOf = [](const std::vector<uint32_t>& counts, std::size_t g) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < g; ++i) at += counts[i];
+        return at;
+      };
+      const std::size_t first = startOf(sampling.stepCounts, 12) + 1;
+      const SampleSplice splice{static_cast<uint32_t>(first),
+                                static_cast<uint32_t>(startOf(sampling.stepCounts, 16) + 1 - first),
+                                static_cast<uint32_t>(startOf(nextSampling.stepCounts, 16) + 1 - first)};
+      const std::optional<OutlinePatch> stripPatch = patchStripOutline(
+          {nextSampling.points, {}, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {16, false}}, splice, strip,
+          &stripIndex);
+      ASSERT_TRUE(stripPatch);
+      ColliderInput in = input(next, nextSampling, strip.vertexes);
+      in.previous = &held.trace;
+      ColliderPatch patch{splice, &*stripPatch, &*stripIndex.edges, nullptr, nullptr, held.points};
+      patch.localRetry = retry ? &*retry : nullptr;
+      const bool wasRetried = held.trace.retried;
+      std::optional<ColliderPoints> made = patchColliderPoints(in, patch);
+      ColliderPoints whole = buildColliderPoints(input(next, nextSampling, strip.vertexes));
+      if (made) {
+        EXPECT_EQ(made->retrySteps, whole.retrySteps);
+        EXPECT_EQ(made->points, whole.points);
+        if (wasRetried) (made->retrySteps.empty() ? patchedEnds : patchedInRetry) += 1;
+        held = std::move(*made);
+        if (held.retrySteps.empty()) retry.reset();
+      } else {
+        held = std::move(whole);
+        retry = std::move(held.localRetry);
+      }
+      sampling = nextSampling;
+    }
+    // Only the frames a retry starts in, or its ranges change in, are built whole.
+    EXPECT_GE(patchedInRetry, foldFarOff ? 12 : 5);
+    EXPECT_EQ(patchedEnds, foldFarOff ? 0 : 1);
   }
-  EXPECT_GE(patched, 12) << "only the frames the drag's fold comes and goes in are built whole";
 }
 
 TEST(ColliderPoints, SceneOutlinesHaveTheStoredPointCounts) {
