@@ -397,6 +397,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
   if (samples && previous && held && held == colliderHistory_->collider && !colliderHistory_->alive.expired() &&
       held->geometryVersion() == colliderHistory_->version) {
     const RepairIndex* stripIndex = stripBuild_ ? &stripBuild_->repairIndex : nullptr;
+    if (!colliderRetry_) colliderRetry_.emplace();  // room for a retry the patch may start
     ColliderPatch patch{*samples,
                         stripPatch,
                         stripIndex && stripIndex->edges ? &*stripIndex->edges : nullptr,
@@ -404,7 +405,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
                         &colliderIndex_,
                         held->points(),
                         &spareColliderPoints_,
-                        colliderRetry_ ? &*colliderRetry_ : nullptr};
+                        &*colliderRetry_};
     ColliderInput input = colliderInput(previous, stepCounts);
     input.spare = &spareTrace_;
     patched = patchColliderPoints(input, patch);
@@ -412,6 +413,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
   ColliderPoints built;
   if (patched) {
     built = std::move(*patched);
+    if (built.localRetry) colliderRetry_ = std::move(built.localRetry);
   } else {
     built = buildCollider(previous, stepCounts);
     colliderIndex_ = {};

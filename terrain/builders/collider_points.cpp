@@ -491,6 +491,70 @@ std::optional<ColliderPoints> patchLocalRetry(const ColliderInput& in, const Col
   return out;
 }
 
+/// The previous build was clean and this first pass (the strip's outline) crosses where it
+/// changed: a local retry of one level made from the first pass itself, when it is what the
+/// retry outlines elsewhere (the centred outline of the strip's samples without an offset). Its
+/// crossings are those of its changed edges; the retry's samples are the strip's with the one
+/// range they ask for at fewer steps, its outline the first pass with that range's pairs made
+/// again, tested where they changed. Nullopt (the whole build) otherwise.
+std::optional<ColliderPoints> startLocalRetry(const ColliderInput& in, const ColliderPatch& patch,
+                                              const OutlineChange& changed) {
+  const Vec3 planar = planarOffset(in.offset);
+  const int steps = in.smoothness - 2;
+  if (!patch.localRetry || !in.outline || !patch.outlineEdges || in.mode != TerrainRenderMode::TANGENT_MODE_CENTER ||
+      planar.x != 0 || planar.y != 0 || steps <= 2 || !retriesLocally(in))
+    return std::nullopt;
+  const PointList& first = *in.outline;
+  const std::size_t pairs = first.size() / 2;
+  if (patch.outlineEdges->size() + 1 != pairs) return std::nullopt;
+  std::vector<UsefulTools::Crossing> crossings;
+  for (uint32_t e : touchedEdges(changed, pairs))
+    for (uint32_t j : UsefulTools::polylineSegmentPartners(first, 2, e, *patch.outlineEdges))
+      crossings.push_back({std::min(e, j), std::max(e, j)});
+  std::sort(crossings.begin(), crossings.end(), [](const UsefulTools::Crossing& a, const UsefulTools::Crossing& b) {
+    return a.lower != b.lower ? a.lower < b.lower : a.upper < b.upper;
+  });
+  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+  std::vector<SegmentRange> ranges;
+  if (crossings.empty() || !addCrossingSegments(crossings, *in.segmentStepCounts, ranges) || ranges.size() != 1)
+    return std::nullopt;
+  std::optional<SegmentRun> samples = resampledIn(in.controlPoints, in.segmentPoints, *in.segmentStepCounts, ranges, steps);
+  if (!samples) return std::nullopt;
+  const std::vector<std::size_t> fineStarts = segmentStarts(*in.segmentStepCounts);
+  const SegmentRange range = ranges.front();
+  const std::size_t spliceFirst = range.first == 0 ? 0 : fineStarts[range.first] + 1;
+  const std::size_t removed = fineStarts[range.last] + 1 - spliceFirst;
+  const std::size_t added = samples->points.size() + removed - in.segmentPoints.size();
+  if (samples->points.size() + removed < in.segmentPoints.size()) return std::nullopt;
+
+  LocalRetry& retry = *patch.localRetry;
+  retry.ranges = std::move(ranges);
+  retry.steps = steps;
+  retry.samples = std::move(samples->points);
+  retry.stepCounts = std::move(samples->stepCounts);
+  retry.outline = {OutlineStatus::Ok, first, 0, {}, {}, {}};
+  retry.index = {*patch.outlineEdges, std::nullopt};
+  const std::optional<OutlinePatch> outlinePatch = patchStripOutline(
+      {retry.samples, {}, TerrainRenderMode::TANGENT_MODE_CENTER, in.thickness, {in.smoothness, false}},
+      {static_cast<uint32_t>(spliceFirst), static_cast<uint32_t>(removed), static_cast<uint32_t>(added)}, retry.outline,
+      &retry.index);
+  if (!outlinePatch || !retry.index.edges || retry.index.edges->size() + 1 != retry.outline.vertexes.size() / 2)
+    return std::nullopt;
+  // Clean where it changed (elsewhere it is the first pass, which met itself nowhere but there):
+  // the loop stops at this level.
+  if (changedEdgesMeet(retry.outline.vertexes, outlinePatch->changed, *retry.index.edges)) return std::nullopt;
+
+  ColliderPoints out;
+  out.points = ringFromPairs(retry.outline.vertexes, toVec2(planar));
+  if (!allFinite(out.points)) return std::nullopt;
+  out.retrySteps = {steps};
+  if (in.outlineRepairedRibs) out.trace.repairedRibs = *in.outlineRepairedRibs;
+  out.trace = traceOf(in, out, true);
+  retry.firstPassCrossings = std::move(crossings);
+  out.localRetry = std::move(retry);
+  return out;
+}
+
 }  // namespace
 
 std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& in, const ColliderPatch& patch) {
@@ -527,7 +591,7 @@ std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& in, const
   if (pairs < 2 || edges->size() + 1 != pairs || changed->count != v->size()) return std::nullopt;
 
   // The previous upper edge met itself nowhere (no retry), so this one does only where it changed.
-  if (in.smoothness > 2 && changedEdgesMeet(*v, *changed, *edges)) return std::nullopt;
+  if (in.smoothness > 2 && changedEdgesMeet(*v, *changed, *edges)) return startLocalRetry(in, patch, *changed);
   if (!polygonFromPatchedPairs(*v, *changed, toVec2(planar), patch, out)) return std::nullopt;
   out.trace = traceOf(in, out, true);
   return out;

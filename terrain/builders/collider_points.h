@@ -130,8 +130,9 @@ struct ColliderPatch {
   std::span<const Vec2> previousPoints;
   /// Storage for the new polygon, taken when given (a long one is not allocated anew each time).
   std::vector<Vec2>* spare = nullptr;
-  /// When the previous build was a local retry: what it kept (ColliderPoints::localRetry),
-  /// patched here in place (unspecified after a nullopt answer; the whole build gives a new one).
+  /// What the previous build's local retry kept (ColliderPoints::localRetry), patched here in
+  /// place; after a clean build, room for a retry this patch starts (moved to the answer's
+  /// localRetry). Unspecified after a nullopt answer: the whole build gives a new one.
   LocalRetry* localRetry = nullptr;
 };
 
@@ -139,7 +140,8 @@ struct ColliderPatch {
 /// be given) and `patch`: only the changed pairs' polygon points are made again, and the upper
 /// edge is tested for a crossing only where it changed. After a local retry of one level the
 /// first pass's crossings are followed where it changed, and while they ask for the same ranges
-/// the retry's samples and outline are patched alike. Nullopt where the whole build must run:
+/// the retry's samples and outline are patched alike; a centred first pass without an offset
+/// that starts to cross in one place starts such a retry from itself. Nullopt where the whole build must run:
 /// a retry in the previous build other than that, one this build would make otherwise (or one it
 /// no longer makes), other settings, a patch that does not fit (the own outline is then
 /// unspecified; the whole build gives a new one). The change it tells is the changed pairs'

@@ -140,7 +140,8 @@ TEST(ColliderPoints, AFoldInALongCurveIsRetriedOnlyWhereItFolds) {
 }
 
 // A local retry is patched from the one before while the folds stay in the same segments, and
-// so is its end when the last fold goes: a drag that folds the edge in a run of frames, with or
+// so are its start when a centred strip's first pass folds in one place and its end when the
+// last fold goes: a drag that folds the edge in a run of frames, with or
 // without a fold far off that stays. Frame after frame the patch gives what a whole build gives,
 // and it does give it (a patch that always refused would pass the comparison too).
 TEST(ColliderPoints, ALocalRetryPatchedFrameByFrameIsTheWholeBuild) {
@@ -158,8 +159,9 @@ TEST(ColliderPoints, ALocalRetryPatchedFrameByFrameIsTheWholeBuild) {
       moved[14] = start + Vec3{0, 40 * std::sin(float(f) / 10), 0};
       return moved;
     };
-    const auto input = [](const PointList& points, const SegmentSampling& s, const PointList& outline) {
-      ColliderInput in{points, s.points, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {}, 16, false, &outline};
+    const auto input = [](const PointList& points, const SegmentSampling& s, const StripOutline& outline) {
+      ColliderInput in{points, s.points, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {}, 16, false, &outline.vertexes};
+      in.outlineRepairedRibs = &outline.repairedRibs;
       in.segmentStepCounts = &s.stepCounts;
       return in;
     };
@@ -168,10 +170,10 @@ TEST(ColliderPoints, ALocalRetryPatchedFrameByFrameIsTheWholeBuild) {
     SegmentSampling sampling = sampleSegmentPoints(points, 16, false);
     StripOutline strip = buildStripOutline({sampling.points, {}, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {16, false}});
     RepairIndex stripIndex;
-    ColliderPoints held = buildColliderPoints(input(points, sampling, strip.vertexes));
+    ColliderPoints held = buildColliderPoints(input(points, sampling, strip));
     ASSERT_EQ(held.retrySteps.empty(), !foldFarOff);
     std::optional<LocalRetry> retry = std::move(held.localRetry);
-    int patchedInRetry = 0, patchedEnds = 0;
+    int patchedInRetry = 0, patchedEnds = 0, patchedStarts = 0;
     for (int f = 41; f <= 56; ++f) {
       SCOPED_TRACE("frame " + std::to_string(f));
       const PointList next = dragged(f);
@@ -190,28 +192,31 @@ TEST(ColliderPoints, ALocalRetryPatchedFrameByFrameIsTheWholeBuild) {
           {nextSampling.points, {}, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {16, false}}, splice, strip,
           &stripIndex);
       ASSERT_TRUE(stripPatch);
-      ColliderInput in = input(next, nextSampling, strip.vertexes);
+      ColliderInput in = input(next, nextSampling, strip);
       in.previous = &held.trace;
       ColliderPatch patch{splice, &*stripPatch, &*stripIndex.edges, nullptr, nullptr, held.points};
-      patch.localRetry = retry ? &*retry : nullptr;
+      if (!retry) retry.emplace();  // room for a retry the patch may start
+      patch.localRetry = &*retry;
       const bool wasRetried = held.trace.retried;
       std::optional<ColliderPoints> made = patchColliderPoints(in, patch);
-      ColliderPoints whole = buildColliderPoints(input(next, nextSampling, strip.vertexes));
+      ColliderPoints whole = buildColliderPoints(input(next, nextSampling, strip));
       if (made) {
         EXPECT_EQ(made->retrySteps, whole.retrySteps);
         EXPECT_EQ(made->points, whole.points);
         if (wasRetried) (made->retrySteps.empty() ? patchedEnds : patchedInRetry) += 1;
+        patchedStarts += !wasRetried && !made->retrySteps.empty();
         held = std::move(*made);
-        if (held.retrySteps.empty()) retry.reset();
+        if (held.localRetry) retry = std::move(held.localRetry);
       } else {
         held = std::move(whole);
         retry = std::move(held.localRetry);
       }
       sampling = nextSampling;
     }
-    // Only the frames a retry starts in, or its ranges change in, are built whole.
+    // Only the frames the retry's ranges change in are built whole.
     EXPECT_GE(patchedInRetry, foldFarOff ? 12 : 5);
     EXPECT_EQ(patchedEnds, foldFarOff ? 0 : 1);
+    EXPECT_EQ(patchedStarts, foldFarOff ? 0 : 1);
   }
 }
 
