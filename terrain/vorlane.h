@@ -369,6 +369,8 @@ class Vorlane : public Component {
   /// searches, for the next build to patch.
   std::optional<StripOutline> colliderOutline_;
   RepairIndex colliderIndex_;
+  /// What the local retry of the build it holds made (ColliderPoints::localRetry), to patch.
+  std::optional<LocalRetry> colliderRetry_;
 
   // --- the refresh of what moved (vorlane_patch.cpp) ------------------------------------------
   /// What the refresh built beyond the lists above, for the next refresh after markers moved to

@@ -407,6 +407,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
     if (holder) holder->destroy();
     _physicsCollider = nullptr;
     colliderOutline_.reset();
+    colliderRetry_.reset();
     return;
   }
   const ColliderTrace* previous = colliderHistory_ ? &colliderHistory_->trace : nullptr;
@@ -416,13 +417,15 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
   if (samples && previous && held && held == colliderHistory_->collider && !colliderHistory_->alive.expired() &&
       held->geometryVersion() == colliderHistory_->version) {
     const RepairIndex* stripIndex = stripBuild_ ? &stripBuild_->repairIndex : nullptr;
+    if (!colliderRetry_) colliderRetry_.emplace();  // room for a retry the patch may start
     ColliderPatch patch{*samples,
                         stripPatch,
                         stripIndex && stripIndex->edges ? &*stripIndex->edges : nullptr,
                         colliderOutline_ ? &*colliderOutline_ : nullptr,
                         &colliderIndex_,
                         held->points(),
-                        &spareColliderPoints_};
+                        &spareColliderPoints_,
+                        &*colliderRetry_};
     ColliderInput input = colliderInput(previous, stepCounts);
     input.spare = &spareTrace_;
     patched = patchColliderPoints(input, patch);
@@ -430,21 +433,25 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
   ColliderPoints built;
   if (patched) {
     built = std::move(*patched);
+    if (built.localRetry) colliderRetry_ = std::move(built.localRetry);
   } else {
     built = buildCollider(previous, stepCounts);
     colliderIndex_ = {};
     colliderOutline_.reset();
     if (!built.ownOutline.vertexes.empty()) colliderOutline_ = std::move(built.ownOutline);
+    colliderRetry_ = std::move(built.localRetry);
   }
   if (built.status != ColliderStatus::Ok) {
     built.points.clear();
     colliderOutline_.reset();
+    colliderRetry_.reset();
   }
   const std::vector<Vec2>& points = built.points;
   if (points.size() < 3) {
     // Fewer than two usable segment points give no polygon the physics world could take.
     warn(nodeName(), " Vorlane: the curve gives no collider polygon; the previous collider stays");
     colliderOutline_.reset();
+    colliderRetry_.reset();
     return;
   }
   if (!holder) {
@@ -470,6 +477,7 @@ void Vorlane::generatePhysicData(const std::vector<uint32_t>* stepCounts, const 
   if (!_physicsCollider->setPoints(points, told, since)) {
     warn(nodeName(), " Vorlane: the collider refused the outline; the previous collider stays");
     colliderOutline_.reset();
+    colliderRetry_.reset();
     return;
   }
   if (!colliderHistory_ || colliderHistory_->collider != _physicsCollider || colliderHistory_->alive.expired())

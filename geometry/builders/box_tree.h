@@ -57,10 +57,6 @@ class BoxTree {
   /// boxes would no longer keep the x order this tree searches them by: then make a new tree.
   bool update(std::size_t i, const SegmentBox& box) {
     if (order_ != XOrder::None) {
-      const bool rising = order_ == XOrder::Rising;
-      const auto inOrder = [rising](const SegmentBox& a, const SegmentBox& b) {
-        return rising ? a.minX <= b.minX && a.maxX <= b.maxX : a.minX >= b.minX && a.maxX >= b.maxX;
-      };
       if ((i > 0 && !inOrder(boxes_[i - 1], box)) || (i + 1 < boxes_.size() && !inOrder(box, boxes_[i + 1])))
         return false;
     }
@@ -72,6 +68,48 @@ class BoxTree {
     if (order_ == XOrder::None)
       for (std::size_t k = leaves_ + block; k >= 1; k /= 2)
         nodes_[k] = k >= leaves_ ? joined : join(nodes_[2 * k], nodes_[2 * k + 1]);
+    return true;
+  }
+
+  /// Boxes [first, first + removed) become `added` (those after them move along), and the common
+  /// boxes from there on are joined again: what a polyline whose points were spliced costs is the
+  /// boxes after the splice moved and joined, not all of them made anew. False (and the tree
+  /// unchanged) when the range does not fit, or the boxes would no longer keep the x order this
+  /// tree searches them by: then make a new tree.
+  bool splice(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
+    if (first > boxes_.size() || removed > boxes_.size() - first) return false;
+    const std::size_t end = first + removed;
+    if (order_ != XOrder::None) {
+      const SegmentBox* before = first > 0 ? &boxes_[first - 1] : nullptr;
+      for (const SegmentBox& b : added) {
+        if (before && !inOrder(*before, b)) return false;
+        before = &b;
+      }
+      if (before && end < boxes_.size() && !inOrder(*before, boxes_[end])) return false;
+    }
+    const auto at = boxes_.begin() + static_cast<std::ptrdiff_t>(first);
+    if (added.size() > removed)
+      boxes_.insert(at + static_cast<std::ptrdiff_t>(removed), added.size() - removed, kEmpty);
+    else
+      boxes_.erase(at + static_cast<std::ptrdiff_t>(added.size()), at + static_cast<std::ptrdiff_t>(removed));
+    std::copy(added.begin(), added.end(), boxes_.begin() + static_cast<std::ptrdiff_t>(first));
+    const std::size_t from = first / kRun;
+    blocks_.resize((boxes_.size() + kRun - 1) / kRun);
+    for (std::size_t b = from; b < blocks_.size(); ++b) {
+      SegmentBox joined = kEmpty;
+      for (std::size_t k = b * kRun; k < std::min(boxes_.size(), b * kRun + kRun); ++k) joined = join(joined, boxes_[k]);
+      blocks_[b] = joined;
+    }
+    if (order_ == XOrder::None) {
+      if (blocks_.size() > leaves_) {
+        while (leaves_ < blocks_.size()) leaves_ *= 2;
+        nodes_.assign(2 * leaves_, kEmpty);
+        std::copy(blocks_.begin(), blocks_.end(), nodes_.begin() + static_cast<std::ptrdiff_t>(leaves_));
+      } else {
+        for (std::size_t b = from; b < leaves_; ++b) nodes_[leaves_ + b] = b < blocks_.size() ? blocks_[b] : kEmpty;
+      }
+      for (std::size_t k = leaves_; k-- > 1;) nodes_[k] = join(nodes_[2 * k], nodes_[2 * k + 1]);
+    }
     return true;
   }
 
@@ -124,6 +162,11 @@ class BoxTree {
   static constexpr std::size_t kRun = 8;
   // The common box of no boxes, inverted so that every overlap test rejects it.
   static constexpr SegmentBox kEmpty{INFINITY, -INFINITY, INFINITY, -INFINITY};
+
+  /// Box b may follow box a in this tree's x order.
+  bool inOrder(const SegmentBox& a, const SegmentBox& b) const {
+    return order_ == XOrder::Rising ? a.minX <= b.minX && a.maxX <= b.maxX : a.minX >= b.minX && a.maxX >= b.maxX;
+  }
 
   static SegmentBox join(const SegmentBox& a, const SegmentBox& b) {
     return {std::min(a.minX, b.minX), std::max(a.maxX, b.maxX), std::min(a.minY, b.minY), std::max(a.maxY, b.maxY)};

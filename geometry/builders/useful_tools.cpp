@@ -179,6 +179,54 @@ bool UsefulTools::polylineSegmentMeetsAnother(std::span<const Vec3> points, std:
   });
 }
 
+std::vector<uint32_t> UsefulTools::polylineSegmentPartners(std::span<const Vec3> points, std::size_t stride,
+                                                           std::size_t segment, const BoxTree& boxes) {
+  const Polyline<Vec3> p(points, stride < 1 ? 1 : stride);
+  const int n = p.size(), i = static_cast<int>(segment);
+  std::vector<uint32_t> partners;
+  if (n < 4 || i > n - 2) return partners;
+  const P2 a = p[i], b = p[i + 1];
+  boxes.ascending(0, boxOf(a, b), [&](std::size_t found) {
+    const int j = static_cast<int>(found);
+    if (std::abs(j - i) >= 2 && !(std::min(i, j) == 0 && std::max(i, j) == n - 2) &&
+        segmentsIntersect(a, b, p[j], p[j + 1]))
+      partners.push_back(static_cast<uint32_t>(j));
+    return false;
+  });
+  return partners;
+}
+
+std::vector<UsefulTools::Crossing> UsefulTools::polylineCrossings(std::span<const Vec3> points, std::size_t stride,
+                                                                  std::size_t limit) {
+  const Polyline<Vec3> p(points, stride < 1 ? 1 : stride);
+  const int n = p.size();
+  std::vector<Crossing> found;
+  if (n < 4 || limit == 0) return found;
+  const auto meet = [&](int i, int j) {
+    return !(i == 0 && j == n - 2) && segmentsIntersect(p[i], p[i + 1], p[j], p[j + 1]);
+  };
+  const auto add = [&](int i, int j) {
+    found.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
+    return found.size() >= limit;
+  };
+  if (anyNaN(p)) {  // lost in the tree's common boxes, as in selfIntersect
+    for (int i = 0; i <= n - 2; ++i)
+      for (int j = i + 2; j <= n - 2; ++j)
+        if (meet(i, j) && add(i, j)) return found;
+    return found;
+  }
+  const int segments = n - 1;
+  std::vector<SegmentBox> box(segments);
+  for (int s = 0; s < segments; ++s) box[s] = boxOf(p[s], p[s + 1]);
+  const BoxTree tree(box);
+  for (int i = 0; i <= n - 2; ++i)
+    if (tree.ascending(static_cast<std::size_t>(i) + 2, box[i], [&](std::size_t j) {
+          return meet(i, static_cast<int>(j)) && add(i, static_cast<int>(j));
+        }))
+      return found;
+  return found;
+}
+
 bool UsefulTools::isCollinearThreePoints(Vec2 a, Vec2 b, Vec2 c) { return collinear(toP2(a), toP2(b), toP2(c)); }
 
 TestRecord UsefulTools::hasCollinearPoints(const std::vector<Vec2>& points) { return collinearRun(points); }

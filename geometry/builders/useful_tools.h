@@ -60,6 +60,19 @@ class UsefulTools {
   /// changed in a few segments asks of them, when it met itself nowhere before.
   static bool polylineSegmentMeetsAnother(std::span<const Vec3> points, std::size_t stride, std::size_t segment,
                                           const BoxTree& boxes);
+  /// The segments that segment `segment` of that polyline meets (as polylineSegmentMeetsAnother
+  /// counts them), ascending, searched through `boxes` as it searches them.
+  static std::vector<uint32_t> polylineSegmentPartners(std::span<const Vec3> points, std::size_t stride,
+                                                       std::size_t segment, const BoxTree& boxes);
+  /// A pair of segments of a polyline that meet: `lower` < `upper`.
+  struct Crossing {
+    uint32_t lower = 0, upper = 0;
+    constexpr bool operator==(const Crossing&) const = default;
+  };
+  /// Every pair of segments of that polyline that meet, as isPolylineSelfIntersect counts them
+  /// (neither neighbours nor the first with the last), ordered by lower then upper segment; at
+  /// most `limit` of them (the first ones in that order).
+  static std::vector<Crossing> polylineCrossings(std::span<const Vec3> points, std::size_t stride, std::size_t limit);
 
   /// |cross| < 0.1 — a tolerance on twice the triangle's area, not on an angle.
   static bool isCollinearThreePoints(Vec2 a, Vec2 b, Vec2 c);

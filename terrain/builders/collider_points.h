@@ -12,6 +12,15 @@
 //     k > 2, k drops by 2 and the control points are sampled again with k steps and outlined
 //     centred (also for TANGENT_MODE), without the offset; the offset is then added once. The
 //     loop stops at k = 2 whether or not the outline is clean.
+//   On a long open curve sampled here (segmentStepCounts) the retry is local: only the control
+//     segments the crossings stand on (one more each side, gathered over the loop) are sampled
+//     again with k steps, the rest keeps the strip's samples:
+//
+//       samples   · · · · · · · ·|·   ·   ·   ·|· · · · · · ·     k steps only in the crossing's
+//       segments  ───────────────[   range    )──────────────     segments; outlined centred whole
+//
+//     Crossings over half the curve, a ring, kinks, widths, or a local retry still crossing at
+//     k = 2 sample the whole curve again as above.
 //
 // With the previous build's trace, the result also says which of its points may differ from
 // that build's (collider_change.h), so the physics world compares only those.
@@ -21,6 +30,7 @@
 #include <span>
 #include <vector>
 
+#include "geometry/builders/useful_tools.h"
 #include "terrain/builders/collider_change.h"
 #include "terrain/builders/outline.h"
 #include "terrain/builders/point_style.h"
@@ -67,6 +77,27 @@ struct ColliderInput {
   ColliderTrace* spare = nullptr;
 };
 
+/// Control segments [first, last) (segment i runs from control point i to i + 1).
+struct SegmentRange {
+  std::size_t first = 0, last = 0;
+  bool operator==(const SegmentRange&) const = default;
+};
+
+/// What a local retry of one level made (the first pass crossed, the curve sampled at
+/// smoothness − 2 in the crossings' segments came out clean), kept so that the next build of the
+/// curve with a few control points moved is patched from it (patchColliderPoints) instead of
+/// retried again whole.
+struct LocalRetry {
+  std::vector<SegmentRange> ranges;  ///< ascending, apart: the segments sampled at `steps`
+  int steps = 0;
+  PointList samples;                 ///< the curve so sampled: `steps` in the ranges, the strip's elsewhere
+  std::vector<uint32_t> stepCounts;  ///< of `samples`, per segment
+  StripOutline outline;              ///< their centred outline without the offset (buildStripOutline)
+  RepairIndex index;                 ///< its upper edges' search (made by the first patch)
+  /// Every crossing of the first pass's upper edge (the strip's outline given as `outline`).
+  std::vector<UsefulTools::Crossing> firstPassCrossings;
+};
+
 struct ColliderPoints {
   ColliderStatus status = ColliderStatus::Ok;
   std::vector<Vec2> points;
@@ -77,6 +108,8 @@ struct ColliderPoints {
   ColliderTrace trace;          ///< what this build was made from
   /// Where `points` may differ from the previous build's; nullopt: anywhere (or none given).
   std::optional<OutlineChange> changed;
+  /// A local retry of one level from the strip's outline: what patching it needs.
+  std::optional<LocalRetry> localRetry;
 };
 
 ColliderPoints buildColliderPoints(const ColliderInput& input);
@@ -97,14 +130,22 @@ struct ColliderPatch {
   std::span<const Vec2> previousPoints;
   /// Storage for the new polygon, taken when given (a long one is not allocated anew each time).
   std::vector<Vec2>* spare = nullptr;
+  /// What the previous build's local retry kept (ColliderPoints::localRetry), patched here in
+  /// place; after a clean build, room for a retry this patch starts (moved to the answer's
+  /// localRetry). Unspecified after a nullopt answer: the whole build gives a new one.
+  LocalRetry* localRetry = nullptr;
 };
 
 /// buildColliderPoints(input), bit for bit, from the previous build (input.previous, which must
 /// be given) and `patch`: only the changed pairs' polygon points are made again, and the upper
-/// edge is tested for a crossing only where it changed. Nullopt where the whole build must run:
-/// a retry in the previous build or one this build would make, other settings, a patch that does
-/// not fit (the own outline is then unspecified; the whole build gives a new one). The change it
-/// tells is the changed pairs' points themselves (none when the number of points changed).
+/// edge is tested for a crossing only where it changed. After a local retry of one level the
+/// first pass's crossings are followed where it changed, and while they ask for the same ranges
+/// the retry's samples and outline are patched alike; a centred first pass without an offset
+/// that starts to cross in one place starts such a retry from itself. Nullopt where the whole build must run:
+/// a retry in the previous build other than that, one this build would make otherwise (or one it
+/// no longer makes), other settings, a patch that does not fit (the own outline is then
+/// unspecified; the whole build gives a new one). The change it tells is the changed pairs'
+/// points themselves (none when the number of points changed).
 std::optional<ColliderPoints> patchColliderPoints(const ColliderInput& input, const ColliderPatch& patch);
 
 }  // namespace vl

@@ -716,11 +716,42 @@ SegmentBox ribBox(const PointList& v, std::size_t r, const Vec3& uncutLower) {
   return widened(boxOf(D2::of(v[2 * r]), D2::of(uncutLower)));
 }
 
-/// The upper edges' search brought to `v`: the changed edges moved, or all made anew.
-void updateEdgeIndex(const PointList& v, const std::vector<uint32_t>& changedEdgeIndices, bool resized,
+/// Pairs [first, first + removed) of the previous outline are [first, first + added) of `v`.
+struct PairSplice {
+  std::size_t first = 0, removed = 0, added = 0;
+  bool resized() const { return removed != added; }
+};
+
+/// A search over one box per pair from pair `lowest` to the last but one (box p − lowest), each
+/// standing on its pair and the `reach` pairs after it, brought over `s`: the boxes standing on
+/// spliced pairs made with `boxAt` (by pair) in place of the old ones, the others moved along.
+/// False when the tree does not fit, refuses, or the splice moves the first box's pair (then it
+/// is made anew).
+template <class BoxAt>
+bool spliceBoxes(BoxTree& tree, const PairSplice& s, std::size_t pairs, std::size_t lowest, std::size_t reach,
+                 BoxAt boxAt) {
+  const std::size_t oldPairs = pairs + s.removed - s.added;
+  if (oldPairs < lowest + 2 || pairs < lowest + 2 || tree.size() != oldPairs - lowest - 1) return false;
+  if (s.first < lowest && std::min(s.removed, s.added) < lowest - s.first) return false;
+  const std::size_t from = std::max(s.first, lowest + reach) - reach;
+  const std::size_t oldEnd = std::min(s.first + s.removed, oldPairs - 1);
+  const std::size_t newEnd = std::min(s.first + s.added, pairs - 1);
+  if (oldEnd < from || newEnd < from) return false;
+  std::vector<SegmentBox> boxes(newEnd - from);
+  for (std::size_t p = from; p < newEnd; ++p) boxes[p - from] = boxAt(p);
+  return tree.splice(from - lowest, oldEnd - from, boxes) && tree.size() == pairs - lowest - 1;
+}
+
+/// The upper edges' search brought to `v`: the changed edges moved, the spliced ones put in
+/// place, or all made anew.
+void updateEdgeIndex(const PointList& v, const std::vector<uint32_t>& changedEdgeIndices, const PairSplice& spliced,
                      RepairIndex& index) {
   const std::size_t pairs = v.size() / 2;
-  bool fresh = resized || !index.edges || index.edges->size() != pairs - 1;
+  // Edge e runs from pair e to e + 1: one per pair but the last.
+  bool fresh = !index.edges || (spliced.resized() && !spliceBoxes(*index.edges, spliced, pairs, 0, 1, [&](std::size_t e) {
+                 return boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2]));
+               }));
+  fresh = fresh || index.edges->size() != pairs - 1;
   if (!fresh)
     for (uint32_t e : changedEdgeIndices)
       if (!index.edges->update(e, boxOf(D2::of(v[2 * e]), D2::of(v[2 * e + 2])))) {
@@ -753,13 +784,17 @@ void makeRibIndex(const PointList& v, const std::vector<uint32_t>& repaired, con
 /// the same vertices, so each rib gets the cut it would get in a whole build. Ribs whose lower
 /// vertex moved go into `changed`. `index` is brought along (made anew when it does not fit).
 void repairAgain(PointList& v, const OutlineChange& dirty, std::span<const SegmentBox> changedEdges,
-                 const std::vector<uint32_t>& changedEdgeIndices, bool resized, std::vector<uint32_t>& repaired,
+                 const std::vector<uint32_t>& changedEdgeIndices, const PairSplice& spliced, std::vector<uint32_t>& repaired,
                  std::vector<Vec3>& repairedFrom, RepairIndex& index, OutlineChange& changed) {
   const std::size_t m = v.size();
   if (m < 6) return;
   const std::size_t pairs = m / 2;
-  updateEdgeIndex(v, changedEdgeIndices, resized, index);
-  bool fresh = resized || !index.ribs || index.ribs->size() != pairs - 2;
+  updateEdgeIndex(v, changedEdgeIndices, spliced, index);
+  // Rib r (1 … pairs − 2) is box r − 1; the spliced ones as built now (uncut).
+  bool fresh = !index.ribs || (spliced.resized() && !spliceBoxes(*index.ribs, spliced, pairs, 1, 0, [&](std::size_t r) {
+                 return ribBox(v, r, v[2 * r + 1]);
+               }));
+  fresh = fresh || index.ribs->size() != pairs - 2;
   // The dirty ribs' boxes as built now (uncut).
   if (!fresh)
     for (const IndexSpan& s : dirty.spans)
@@ -991,6 +1026,7 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
   }
 
   spliceRange<Vec3>(v, 2 * pLo, 2 * (pHiOld - pLo), rebuilt);
+  const PairSplice spliced{pLo, pHiOld - pLo, pHiNew - pLo};
   const std::size_t pairs = v.size() / 2;
   OutlinePatch patch{static_cast<uint32_t>(2 * pLo), static_cast<uint32_t>(2 * (pHiOld - pLo)),
                      static_cast<uint32_t>(rebuilt.size()), {static_cast<uint32_t>(v.size()), {}}};
@@ -1047,10 +1083,10 @@ std::optional<OutlinePatch> patchTangent(const StripOutlineInput& input, const S
   }
   if (repair) {
     RepairIndex scratch;
-    repairAgain(v, dirty, changedEdges, changedEdgeIndices, pHiNew != pHiOld, ribs, from, index ? *index : scratch,
+    repairAgain(v, dirty, changedEdges, changedEdgeIndices, spliced, ribs, from, index ? *index : scratch,
                 patch.changed);
   } else if (index) {
-    updateEdgeIndex(v, changedEdgeIndices, pHiNew != pHiOld, *index);
+    updateEdgeIndex(v, changedEdgeIndices, spliced, *index);
   }
   return patch;
 }

@@ -39,17 +39,25 @@ std::pair<float, float> lengthAcross(float frameHeight, float thickness, bool up
   return {static_cast<float>(updownFix ? across : 0.0), static_cast<float>(updownFix ? 0.0 : across)};
 }
 
-double stepBetween(const Vec3& p, const Vec3& previous) {
-  return std::hypot(double(p.x) - previous.x, double(p.y) - previous.y);
+/// The length from `previous` to `p` in fixed-point units (LengthRun).
+int64_t stepBetween(const Vec3& p, const Vec3& previous) {
+  const double px = std::hypot(double(p.x) - previous.x, double(p.y) - previous.y);
+  // Non-negative; a length beyond any strip's (not finite included) counts as none.
+  return px < 1e9 ? static_cast<int64_t>(px * kLengthUnitsPerPx + 0.5) : 0;
 }
 
 /// Step k of the length run: between the upper vertices of pairs k − 1 and k; with kinks, where
 /// those repeat (a bevel's, or an inner corner cut to one point), between the lower ones.
-double pairStep(const PointList& v, std::size_t k, bool kinked) {
-  double step = stepBetween(v[2 * k], v[2 * k - 2]);
+int64_t pairStep(const PointList& v, std::size_t k, bool kinked) {
+  int64_t step = stepBetween(v[2 * k], v[2 * k - 2]);
   if (kinked && step == 0 && 2 * k + 1 < v.size()) step = stepBetween(v[2 * k + 1], v[2 * k - 1]);
   return step;
 }
+
+/// u of a running length: the sum times `perWidth`, 1 / (frame width in fixed-point units). The
+/// units are a power of two apart from pixels, and the component takes only frames a power of two
+/// wide, so the product is the quotient exactly (and a multiply costs a fraction of a divide).
+float lengthU(int64_t running, double perWidth) { return static_cast<float>(static_cast<double>(running) * perWidth); }
 
 }  // namespace
 
@@ -63,17 +71,18 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
   uvs.reserve(vertexes.size() * 2);
   run.step.reserve((vertexes.size() + 1) / 2);
   run.running.reserve((vertexes.size() + 1) / 2);
-  double running = 0;
+  const double perWidth = 1 / (double(frameWidth) * kLengthUnitsPerPx);
+  int64_t running = 0;
   float lastU = 0;
   const Vec3* prevUpper = nullptr;
   for (std::size_t i = 0; i < vertexes.size(); ++i) {
     const Vec3& p = vertexes[i];
     if (i % 2 == 0) {
-      const double step = prevUpper ? pairStep(vertexes, i / 2, kinked) : 0.0;
+      const int64_t step = prevUpper ? pairStep(vertexes, i / 2, kinked) : 0;
       if (prevUpper) running += step;
       run.step.push_back(step);
       run.running.push_back(running);
-      lastU = static_cast<float>(running / frameWidth);
+      lastU = lengthU(running, perWidth);
       prevUpper = &p;
       uvs.push_back(lastU);
       uvs.push_back(vUpper);
@@ -98,12 +107,12 @@ std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch&
   *uvFirst = static_cast<uint32_t>(vertexes.size());
   // The run's pairs of the stretch given again.
   const std::size_t p0 = patch.firstVertex / 2, removed = patch.removedVertices / 2, added = patch.addedVertices / 2;
-  for (std::vector<double>* list : {&run.step, &run.running}) {
+  for (std::vector<int64_t>* list : {&run.step, &run.running}) {
     const auto at = list->begin() + static_cast<std::ptrdiff_t>(p0);
     if (removed > added)
       list->erase(at, at + static_cast<std::ptrdiff_t>(removed - added));
     else
-      list->insert(at, added - removed, 0.0);
+      list->insert(at, added - removed, 0);
   }
   VL_ASSERT(run.step.size() == pairs && run.running.size() == pairs, "the run has one sum per pair of the outline");
   if (patch.changed.spans.empty() || pairs == 0) return {};
@@ -116,15 +125,15 @@ std::vector<float> patchLengthUVs(const PointList& vertexes, const OutlinePatch&
   // Every coordinate from the first change on moves: the sums are taken on in one pass.
   std::vector<float> uvs((vertexes.size() - 2 * first) * 2);
   float* out = uvs.data();
-  const double* step = run.step.data();
-  double* sums = run.running.data();
+  const int64_t* step = run.step.data();
+  int64_t* sums = run.running.data();
   // The first pair's sum is 0 (after a splice at the start its slot may hold a later pair's).
   if (first == 0) sums[0] = 0;
-  double running = sums[first];
-  const double width = frameWidth;
+  int64_t running = sums[first];
+  const double perWidth = 1 / (double(frameWidth) * kLengthUnitsPerPx);
   for (std::size_t k = first; k < pairs; ++k, out += 4) {
     if (k > 0) sums[k] = running = sums[k - 1] + step[k];
-    const float u = static_cast<float>(running / width);
+    const float u = lengthU(running, perWidth);
     out[0] = u;
     out[1] = vUpper;
     if (2 * k + 1 < vertexes.size()) {

@@ -34,10 +34,17 @@ std::vector<float> lengthUVs(const PointList& vertexes, float frameWidth, float 
 /// The lengths lengthUVs sums, kept beside a mesh so that a patched outline's texture coordinates
 /// are summed on from its first change instead of from the start: per pair of vertices (2k,
 /// 2k + 1), the step from the previous even vertex and the running length (0 for the first).
+/// Lengths are fixed point, kLengthUnitsPerPx units to the pixel: integer sums come out the same
+/// whatever stretch they are summed on from, and cost one integer add a pair (a float sum's order
+/// would have to be kept, and its adds wait on each other four times as long).
 struct LengthRun {
-  std::vector<double> step;
-  std::vector<double> running;
+  std::vector<int64_t> step;
+  std::vector<int64_t> running;
 };
+
+/// 2^24 units to the pixel: a step is rounded by at most 3e-8 px, a strip of a million steps
+/// drifts by at most 0.03 px, and sums stay exact up to 2^39 px.
+inline constexpr double kLengthUnitsPerPx = 16777216.0;
 
 /// lengthUVs, keeping its sums in `run`. With `kinked` (an outline with kinks), a pair whose
 /// upper vertex repeats the one before (a bevel's, or an inner corner cut to one point, on the

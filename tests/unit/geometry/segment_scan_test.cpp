@@ -95,6 +95,26 @@ TEST(SegmentScan, SelfIntersectionMatchesThePlainScan) {
   EXPECT_GT(crossing, 20) << "the table should hold many crossing polylines, not only clean ones";
 }
 
+// Every crossing pair, in the plain scan's order, read from every other point as a terrain
+// outline's upper edge is; a limit keeps the first ones.
+TEST(SegmentScan, AllCrossingsMatchThePlainScan) {
+  for (const auto& [name, points] : polylines()) {
+    std::vector<UsefulTools::Crossing> expected;
+    const int n = static_cast<int>(points.size());
+    for (int i = 0; i <= n - 2; ++i)
+      for (int j = i + 2; j <= n - 2; ++j)
+        if (!(i == 0 && j == n - 2) && UsefulTools::isSegmentsIntersect(points[i], points[i + 1], points[j], points[j + 1]))
+          expected.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
+    std::vector<Vec3> pairs;  // each point as the upper vertex of a pair, a lower one between
+    for (Vec2 p : points) pairs.insert(pairs.end(), {Vec3{p.x, p.y, 0}, Vec3{-p.y, p.x, 0}});
+    EXPECT_EQ(UsefulTools::polylineCrossings(pairs, 2, SIZE_MAX), expected) << name;
+    if (expected.size() > 3) {
+      const std::vector<UsefulTools::Crossing> first = UsefulTools::polylineCrossings(pairs, 2, 3);
+      EXPECT_EQ(first, std::vector<UsefulTools::Crossing>(expected.begin(), expected.begin() + 3)) << name;
+    }
+  }
+}
+
 /// Random boxes, or boxes whose sides move one way along the index order as a polyline's do
 /// when it never turns back in x (the tree then searches them by index range).
 std::vector<SegmentBox> boxesFor(std::mt19937& rng, int n, int shape) {
@@ -150,6 +170,72 @@ TEST(SegmentScan, BoxTreeVisitsWhatAPlainLoopAcceptsInOrder) {
         }
       }
     }
+}
+
+// A tree spliced in place searches as a tree made anew from the spliced boxes: boxes added and
+// removed at the start, the middle and the end, growing past the tree's leaves and shrinking;
+// a splice that would break the x order the tree searches by is refused and leaves it as it was.
+TEST(SegmentScan, ASplicedBoxTreeSearchesAsANewOne) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> at(-120, 120), size(0, 30);
+  const auto visits = [](const BoxTree& tree, std::size_t first, const SegmentBox& query) {
+    std::vector<std::size_t> up, down;
+    tree.ascending(first, query, [&](std::size_t i) { return up.push_back(i), false; });
+    tree.descending(query, [&](std::size_t i) { return down.push_back(i), false; }, first);
+    return std::pair{up, down};
+  };
+  int refused = 0, taken = 0;
+  for (int shape : {0, 1, 2, 3})
+    for (int n : {0, 9, 64, 257}) {
+      std::vector<SegmentBox> boxes = boxesFor(rng, n, shape);
+      BoxTree tree(boxes);
+      for (int round = 0; round < 30; ++round) {
+        std::uniform_int_distribution<std::size_t> pick(0, boxes.size());
+        const std::size_t first = pick(rng);
+        const std::size_t removed = std::min<std::size_t>(boxes.size() - first, pick(rng) % 12);
+        // Mostly the removed boxes again, a few of them moved, some more or fewer: the same order
+        // where the neighbours allow; otherwise random boxes.
+        std::vector<SegmentBox> added(boxes.begin() + static_cast<std::ptrdiff_t>(first),
+                                      boxes.begin() + static_cast<std::ptrdiff_t>(first + removed));
+        if (round % 3 == 0 && !added.empty()) added.pop_back();
+        if (round % 3 == 1 && !added.empty()) added.insert(added.begin() + 1, added.front());
+        if (round % 5 == 4 || added.size() > 100)
+          for (int k = 0; k < 40; ++k) {  // growing past the leaves
+            const double x = at(rng), y = at(rng);
+            added.push_back({x, x + size(rng), y, y + size(rng)});
+          }
+        std::vector<SegmentBox> spliced = boxes;
+        spliced.erase(spliced.begin() + static_cast<std::ptrdiff_t>(first),
+                      spliced.begin() + static_cast<std::ptrdiff_t>(first + removed));
+        spliced.insert(spliced.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
+        const std::string what = "shape " + std::to_string(shape) + ", " + std::to_string(n) + " boxes, round " +
+                                 std::to_string(round);
+        const BoxTree fresh(spliced);
+        const BoxTree before = tree;
+        if (!tree.splice(first, removed, added)) {
+          ++refused;
+          ASSERT_EQ(tree.size(), boxes.size()) << what;
+          for (int q = 0; q < 10; ++q) {
+            const double x = at(rng), y = at(rng);
+            const SegmentBox query{x, x + size(rng), y, y + size(rng)};
+            EXPECT_EQ(visits(tree, q, query), visits(before, q, query)) << what << ": refused, unchanged";
+          }
+          tree = fresh;
+        } else {
+          ++taken;
+          ASSERT_EQ(tree.size(), spliced.size()) << what;
+          for (int q = 0; q < 20; ++q) {
+            const double x = at(rng), y = at(rng);
+            const SegmentBox query{x, x + size(rng) * (q % 4 == 0 ? 20 : 1), y, y + size(rng)};
+            const std::size_t from = spliced.empty() ? 0 : static_cast<std::size_t>(q * 13) % spliced.size();
+            EXPECT_EQ(visits(tree, from, query), visits(fresh, from, query)) << what << ", query " << q;
+          }
+        }
+        boxes = spliced;
+      }
+    }
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(taken, 100);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "geometry/builders/useful_tools.h"
@@ -78,6 +79,145 @@ TEST(ColliderPoints, RetriesWithFewerStepsWhileTheUpperEdgeCrossesItself) {
   // Smoothness 2 or 0: no retry.
   EXPECT_TRUE(colliderFor(ring, TerrainRenderMode::TANGENT_MODE_CENTER, 2, 200, true).retrySteps.empty());
   EXPECT_TRUE(colliderFor(ring, TerrainRenderMode::TANGENT_MODE_CENTER, 0, 200, true).retrySteps.empty());
+}
+
+// A fold in one place of a long open curve is retried there: the collider's pairs away from it
+// are the first pass's as they were (the physics world keeps its pieces there), and its upper
+// edge comes out clean. Where a local retry cannot clear the fold, or the crossings reach over
+// much of the curve, or the curve is a ring, the whole curve is sampled again at fewer steps.
+TEST(ColliderPoints, AFoldInALongCurveIsRetriedOnlyWhereItFolds) {
+  const auto valley = [](float spacing, float depth) {
+    PointList cps;
+    for (int i = 0; i < 40; ++i) cps.push_back({spacing * float(i), i == 20 ? -depth : 0.0f, 0});
+    return cps;
+  };
+  const auto build = [](const PointList& cps, bool closed, bool withCounts, float thickness = 64) {
+    const SegmentSampling s = sampleSegmentPoints(cps, 16, closed);
+    ColliderInput in{cps, s.points, TerrainRenderMode::TANGENT_MODE_CENTER, thickness, {}, 16, closed};
+    if (withCounts) in.segmentStepCounts = &s.stepCounts;
+    return buildColliderPoints(in);
+  };
+  const auto upperEdge = [](const ColliderPoints& c) {
+    return std::vector<Vec2>(c.points.begin(), c.points.begin() + static_cast<std::ptrdiff_t>(c.points.size() / 2));
+  };
+
+  const PointList fold = valley(100, 120);
+  const ColliderPoints local = build(fold, false, true);
+  ASSERT_EQ(local.status, ColliderStatus::Ok);
+  ASSERT_FALSE(local.retrySteps.empty());
+  EXPECT_FALSE(UsefulTools::isPolygonSelfIntersect(upperEdge(local)).result);
+  const SegmentSampling fine = sampleSegmentPoints(fold, 16, false);
+  const PointList firstPass = tangentCenterOutline(fine.points, 64, {16, false}).vertexes;
+  const std::size_t pairs0 = firstPass.size() / 2, pairs = local.points.size() / 2;
+  ASSERT_GT(pairs, 200u);
+  // Pair p is polygon point p (upper) and 2·pairs − 1 − p (lower); the fold is at control point 20.
+  for (std::size_t t = 0; t < 100; ++t) {
+    EXPECT_EQ(local.points[t], toVec2(firstPass[2 * t])) << "pair " << t;
+    EXPECT_EQ(local.points[2 * pairs - 1 - t], toVec2(firstPass[2 * t + 1])) << "pair " << t;
+    const std::size_t fromEnd = pairs - 1 - t, fromEnd0 = pairs0 - 1 - t;
+    EXPECT_EQ(local.points[fromEnd], toVec2(firstPass[2 * fromEnd0])) << "pair " << t << " from the end";
+    EXPECT_EQ(local.points[2 * pairs - 1 - fromEnd], toVec2(firstPass[2 * fromEnd0 + 1])) << "pair " << t << " from the end";
+  }
+  EXPECT_NE(local.points.size(), build(fold, false, false).points.size()) << "the whole curve was sampled again";
+
+  struct Case {
+    const char* name;
+    PointList cps;
+    bool closed;
+    float thickness;
+  } wholeCases[] = {
+      {"a fold no local retry clears", valley(50, 120), false, 64},
+      {"a short curve crossing itself", {{0, 0}, {200, 0}, {100, -100}, {100, 100}}, false, 64},
+      {"a small ring", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true, 200},
+  };
+  for (const Case& c : wholeCases) {
+    SCOPED_TRACE(c.name);
+    const ColliderPoints told = build(c.cps, c.closed, true, c.thickness), whole = build(c.cps, c.closed, false, c.thickness);
+    ASSERT_FALSE(whole.retrySteps.empty());
+    EXPECT_EQ(told.retrySteps, whole.retrySteps);
+    EXPECT_EQ(told.points, whole.points);
+  }
+}
+
+// A local retry is patched from the one before while the folds stay in the same segments, and
+// so are its start when a centred strip's first pass folds in one place and its end when the
+// last fold goes: a drag that folds the edge in a run of frames, with or
+// without a fold far off that stays. Frame after frame the patch gives what a whole build gives,
+// and it does give it (a patch that always refused would pass the comparison too).
+TEST(ColliderPoints, ALocalRetryPatchedFrameByFrameIsTheWholeBuild) {
+  for (const bool foldFarOff : {true, false}) {
+    SCOPED_TRACE(foldFarOff ? "with a fold far off" : "the drag's fold alone");
+    PointList cps;
+    for (int i = 0; i < 300; ++i) {
+      const float x = -600 + 50.0f * float(i);
+      cps.push_back({x, -120 + 110 * std::sin(x / 900) + 45 * std::sin(x / 370 + 1) + 12 * std::sin(x / 97), 0});
+    }
+    if (foldFarOff) cps[150].y -= 40;
+    const Vec3 start = cps[14];
+    const auto dragged = [&](int f) {
+      PointList moved = cps;
+      moved[14] = start + Vec3{0, 40 * std::sin(float(f) / 10), 0};
+      return moved;
+    };
+    const auto input = [](const PointList& points, const SegmentSampling& s, const StripOutline& outline) {
+      ColliderInput in{points, s.points, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {}, 16, false, &outline.vertexes};
+      in.outlineRepairedRibs = &outline.repairedRibs;
+      in.segmentStepCounts = &s.stepCounts;
+      return in;
+    };
+    // The drag folds the edge from frame 44 to 50.
+    PointList points = dragged(40);
+    SegmentSampling sampling = sampleSegmentPoints(points, 16, false);
+    StripOutline strip = buildStripOutline({sampling.points, {}, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {16, false}});
+    RepairIndex stripIndex;
+    ColliderPoints held = buildColliderPoints(input(points, sampling, strip));
+    ASSERT_EQ(held.retrySteps.empty(), !foldFarOff);
+    std::optional<LocalRetry> retry = std::move(held.localRetry);
+    int patchedInRetry = 0, patchedEnds = 0, patchedStarts = 0;
+    for (int f = 41; f <= 56; ++f) {
+      SCOPED_TRACE("frame " + std::to_string(f));
+      const PointList next = dragged(f);
+      const SegmentSampling nextSampling = sampleSegmentPoints(next, 16, false);
+      // The samples of segments 12 … 15 (those standing on marker 14) given again.
+      const auto startOf = [](const std::vector<uint32_t>& counts, std::size_t g) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < g; ++i) at += counts[i];
+        return at;
+      };
+      const std::size_t first = startOf(sampling.stepCounts, 12) + 1;
+      const SampleSplice splice{static_cast<uint32_t>(first),
+                                static_cast<uint32_t>(startOf(sampling.stepCounts, 16) + 1 - first),
+                                static_cast<uint32_t>(startOf(nextSampling.stepCounts, 16) + 1 - first)};
+      const std::optional<OutlinePatch> stripPatch = patchStripOutline(
+          {nextSampling.points, {}, TerrainRenderMode::TANGENT_MODE_CENTER, 32, {16, false}}, splice, strip,
+          &stripIndex);
+      ASSERT_TRUE(stripPatch);
+      ColliderInput in = input(next, nextSampling, strip);
+      in.previous = &held.trace;
+      ColliderPatch patch{splice, &*stripPatch, &*stripIndex.edges, nullptr, nullptr, held.points};
+      if (!retry) retry.emplace();  // room for a retry the patch may start
+      patch.localRetry = &*retry;
+      const bool wasRetried = held.trace.retried;
+      std::optional<ColliderPoints> made = patchColliderPoints(in, patch);
+      ColliderPoints whole = buildColliderPoints(input(next, nextSampling, strip));
+      if (made) {
+        EXPECT_EQ(made->retrySteps, whole.retrySteps);
+        EXPECT_EQ(made->points, whole.points);
+        if (wasRetried) (made->retrySteps.empty() ? patchedEnds : patchedInRetry) += 1;
+        patchedStarts += !wasRetried && !made->retrySteps.empty();
+        held = std::move(*made);
+        if (held.localRetry) retry = std::move(held.localRetry);
+      } else {
+        held = std::move(whole);
+        retry = std::move(held.localRetry);
+      }
+      sampling = nextSampling;
+    }
+    // Only the frames the retry's ranges change in are built whole.
+    EXPECT_GE(patchedInRetry, foldFarOff ? 12 : 5);
+    EXPECT_EQ(patchedEnds, foldFarOff ? 0 : 1);
+    EXPECT_EQ(patchedStarts, foldFarOff ? 0 : 1);
+  }
 }
 
 TEST(ColliderPoints, SceneOutlinesHaveTheStoredPointCounts) {

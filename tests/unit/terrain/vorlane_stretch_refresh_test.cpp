@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/physics2d/components/collider_2d.h"
+#include "geometry/builders/useful_tools.h"
 #include "tests/unit/terrain/vorlane_fixture.h"
 
 namespace vl::testing {
@@ -309,6 +310,35 @@ TEST_F(StretchRefresh, AFoldComingAndGoingAtASharpCornerOnTheStretchsEdgeEqualsA
     v->node()->destroy();
     frame();
   }
+}
+
+// A marker dragged up and down in the hills of a long centred strip folds its collider's upper
+// edge in runs of frames: the collider is then retried where it folds, and patched from that
+// retry while the fold stays in the same segments. Every frame's strip and collider are a whole
+// refresh's.
+TEST_F(StretchRefresh, AColliderRetriedWhereItFoldsFollowsTheDragAsAWholeRefresh) {
+  Vorlane* surface = strip("surface", TerrainRenderMode::TANGENT_MODE_CENTER, false,
+                           TerrainUVRenderMode::UV_REPEAT_LENGTH, 0);
+  PointList hills;
+  for (int i = 0; i < 300; ++i) {
+    const float x = -600 + 50.0f * float(i);
+    hills.push_back({x, -120 + 110 * std::sin(x / 900) + 45 * std::sin(x / 370 + 1) + 12 * std::sin(x / 97), 0});
+  }
+  surface->_controlPoints = hills;
+  frame();
+  frame();
+  int retried = 0;
+  for (int f = 1; f < 130; ++f) {
+    surface->_controlPoints[14] = hills[14] + Vec3{0, 40 * std::sin(float(f) / 10), 0};
+    if (f % 9 == 8) surface->_controlPoints[200].y += 3;  // now and then a marker far off
+    surface->_refreshAll();
+    frame();
+    // The collider retries whenever the strip's upper edge (its first pass) crosses itself.
+    retried += UsefulTools::isPolylineSelfIntersect(surface->_vertexes, 2).result;
+    ASSERT_TRUE(equalsWholeRefresh(*surface, "frame " + std::to_string(f)));
+  }
+  EXPECT_GE(retried, 10) << "the drag should fold the collider's upper edge in runs of frames";
+  EXPECT_GT(surface->stretchRefreshCount(), 100u);
 }
 
 }  // namespace
