@@ -108,6 +108,21 @@ const Node* Node::root() const {
 
 EngineContext* Node::engine() const { return root()->engine_; }
 
+bool precedesInTree(const Node& a, const Node& b) {
+  const auto chain = [](const Node& n) {  // root first
+    std::vector<const Node*> out;
+    for (const Node* p = &n; p; p = p->parent()) out.push_back(p);
+    std::reverse(out.begin(), out.end());
+    return out;
+  };
+  const auto ca = chain(a), cb = chain(b);
+  if (ca.front() != cb.front()) return false;
+  size_t i = 0;
+  while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+  if (i == ca.size() || i == cb.size()) return ca.size() < cb.size();  // an ancestor comes first
+  return ca[i]->siblingIndex() < cb[i]->siblingIndex();
+}
+
 // --- state ----------------------------------------------------------------------------------
 
 void Node::setActive(bool active) {

@@ -216,6 +216,10 @@ class Node : public std::enable_shared_from_this<Node> {
   std::array<uint32_t, kFramePasses> workBelow_{};  // the same, summed over the children's subtrees
 };
 
+/// True when `a` comes before `b` in a depth-first walk of their tree (a node before its children,
+/// children in child order); false for the same node and for nodes of different trees.
+bool precedesInTree(const Node& a, const Node& b);
+
 }  // namespace vl
 
 namespace vl {

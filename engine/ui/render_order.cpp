@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/component_cast.h"
+#include "engine/core/engine_context.h"
+#include "engine/ui/camera_list.h"
 #include "engine/ui/ui_opacity.h"
 
 namespace vl {
@@ -34,6 +36,8 @@ struct DrawnNodeVisit {
 }  // namespace
 
 std::vector<Camera*> camerasByPriority(Node& scene) {
+  if (const EngineContext* engine = scene.engine(); engine && engine->runningScene() == &scene)
+    if (const CameraList* listed = engine->find<CameraList>()) return listed->byPriority(scene);
   std::vector<Camera*> cams;
   ComponentCast<Camera> asCamera;
   // Depth-first, node before children; an inactive node's subtree is inactive too.

@@ -16,7 +16,8 @@
 
 namespace vl {
 
-/// Enabled cameras of `scene` (active nodes only), by ascending priority.
+/// Enabled cameras of `scene` (active nodes only), by ascending priority. For the running scene
+/// they come from its engine's CameraList, without a search of the tree.
 std::vector<Camera*> camerasByPriority(Node& scene);
 
 /// Visits the nodes `visibility` draws, in draw order, with the opacity factor (0…1) that the
