@@ -84,6 +84,7 @@ void ComponentLifecycle::destroy(Component& c) {
   if (Node* n = c.node_; n && n->isValid()) {
     auto& list = const_cast<std::vector<std::shared_ptr<Component>>&>(n->components());
     std::erase_if(list, [&](const std::shared_ptr<Component>& p) { return p.get() == &c; });
+    n->noteChanged();
   }
 }
 

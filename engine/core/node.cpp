@@ -34,6 +34,7 @@ void Node::insertChild(std::shared_ptr<Node> child, size_t index) {
   child->parent_ = this;
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
   child->countSubtreeInAncestors(1);
+  noteChanged();
   child->invalidateWorld();
   const bool nowActive = child->activeInHierarchy() && child->attachedToRunningScene();
   if (nowActive != wasActive) child->onHierarchyActiveChanged(nowActive);
@@ -54,6 +55,7 @@ void Node::unlinkChild(Node* child) {
   child->countSubtreeInAncestors(-1);
   child->parent_ = nullptr;
   children_.erase(it);
+  noteChanged();
 }
 
 std::shared_ptr<Node> Node::removeFromParent() {
@@ -79,6 +81,7 @@ void Node::setSiblingIndex(int index) {
   sib.erase(it);
   size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), sib.size());
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), keep);
+  parent_->noteChanged();
 }
 
 Node* Node::getChildByName(std::string_view name) const {
@@ -185,18 +188,21 @@ void Node::invalidateWorld() const {
 
 void Node::setPosition(Vec3 p) {
   position_ = p;
+  noteChanged();
   invalidateWorld();
   if (hasListeners(NodeEvent::TransformChanged)) emit(NodeEvent::TransformChanged, {TransformBit::POSITION, nullptr});
 }
 
 void Node::setAngle(float degrees) {
   angle_ = degrees;
+  noteChanged();
   invalidateWorld();
   if (hasListeners(NodeEvent::TransformChanged)) emit(NodeEvent::TransformChanged, {TransformBit::ROTATION, nullptr});
 }
 
 void Node::setScale(Vec3 s) {
   scale_ = s;
+  noteChanged();
   invalidateWorld();
   if (hasListeners(NodeEvent::TransformChanged)) emit(NodeEvent::TransformChanged, {TransformBit::SCALE, nullptr});
 }
@@ -244,6 +250,7 @@ Component* Node::attachComponent(std::shared_ptr<Component> c) {
   c->node_ = this;
   c->work_ = c->frameWork();
   components_.push_back(c);
+  noteChanged();
   if (activeInHierarchy() && attachedToRunningScene()) {
     ComponentLifecycle::load(*c);
     if (c->enabled_) ComponentLifecycle::enable(*c);
@@ -254,6 +261,7 @@ Component* Node::attachComponent(std::shared_ptr<Component> c) {
 void Node::destroyComponent(Component* c) {
   if (!c || c->destroyRequested_) return;
   c->destroyRequested_ = true;
+  noteChanged();
   for (auto& owned : components_)
     if (owned.get() == c) {
       if (EngineContext* running = engine()) {

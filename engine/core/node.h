@@ -162,6 +162,11 @@ class Node : public std::enable_shared_from_this<Node> {
   /// all of them, or only those below this node; kept up to date as components are enabled,
   /// disabled and started and as nodes are linked and unlinked, so the director's passes leave out
   /// what has nothing to call (a long level's thousands of markers) without looking at it.
+  /// Grows whenever something that decides where this node draws may have changed: its local
+  /// transform, its components or their reflected fields, its child list. The scene renderer
+  /// keeps bounds of runs of leaf children and checks them against it.
+  uint32_t revision() const { return revision_; }
+  void noteChanged() { ++revision_; }
   uint32_t passWork(FramePass p) const { return ownWork_[index(p)] + workBelow_[index(p)]; }
   uint32_t passWorkBelow(FramePass p) const { return workBelow_[index(p)]; }
 
@@ -212,6 +217,7 @@ class Node : public std::enable_shared_from_this<Node> {
   std::vector<Listener> listeners_;
   ListenerId nextListener_ = 1;
 
+  uint32_t revision_ = 0;
   std::array<uint32_t, kFramePasses> ownWork_{};    // this node's components waiting for each pass
   std::array<uint32_t, kFramePasses> workBelow_{};  // the same, summed over the children's subtrees
 };

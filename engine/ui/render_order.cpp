@@ -13,7 +13,25 @@ namespace {
 struct DrawnNodeVisit {
   uint32_t visibility;
   const std::function<void(Node&, float)>& visit;
+  const ChildrenLeftOut& leftOut;
   ComponentCast<UIOpacity> asOpacity;
+
+  void children(Node& parent, float opacity) {
+    // By index, each child held while it is visited: a visitor may not change the tree, and an
+    // iteration kept safe against it costs no copy of every child list.
+    const auto& children = parent.children();
+    if (children.empty()) return;
+    const std::span<const ChildRange> out = leftOut ? leftOut(parent) : std::span<const ChildRange>{};
+    size_t next = 0;  // the first range not yet passed
+    for (size_t i = 0; i < children.size(); ++i) {
+      if (next < out.size() && i == out[next].first) {
+        i = out[next++].last - 1;
+        continue;
+      }
+      const std::shared_ptr<Node> child = children[i];
+      node(*child, opacity);
+    }
+  }
 
   void node(Node& n, float opacity) {
     if (!n.active() || n.pendingDestroy() || !n.isValid()) return;
@@ -23,13 +41,7 @@ struct DrawnNodeVisit {
         break;
       }
     if (n.layer() & visibility) visit(n, opacity);
-    // By index, each child held while it is visited: a visitor may not change the tree, and an
-    // iteration kept safe against it costs no copy of every child list.
-    const auto& children = n.children();
-    for (size_t i = 0; i < children.size(); ++i) {
-      const std::shared_ptr<Node> child = children[i];
-      node(*child, opacity);
-    }
+    children(n, opacity);
   }
 };
 
@@ -53,14 +65,11 @@ std::vector<Camera*> camerasByPriority(Node& scene) {
   return cams;
 }
 
-void forEachDrawnNode(Node& scene, uint32_t visibility, const std::function<void(Node&, float)>& visit) {
+void forEachDrawnNode(Node& scene, uint32_t visibility, const std::function<void(Node&, float)>& visit,
+                      const ChildrenLeftOut& leftOut) {
   if (!scene.active()) return;
-  DrawnNodeVisit walk{visibility, visit, {}};
-  const auto& children = scene.children();
-  for (size_t i = 0; i < children.size(); ++i) {
-    const std::shared_ptr<Node> child = children[i];
-    walk.node(*child, 1.0f);
-  }
+  DrawnNodeVisit walk{visibility, visit, leftOut, {}};
+  walk.children(scene, 1.0f);
 }
 
 }  // namespace vl
