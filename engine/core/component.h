@@ -97,8 +97,8 @@ class Component : public std::enable_shared_from_this<Component> {
 
   /// VL_COMPONENT's answer to frameWork() for class Self, given Self's start, update and
   /// lateUpdate as member pointers: a pass is skipped when the class inherits Component's own
-  /// (empty) version (the start pass only when all three are inherited). Asked of an object of a subclass that did not answer for itself, it says
-  /// every pass, since the subclass may override any of them.
+  /// (empty) version (the start pass only when all three are inherited). Asked of an object of a
+  /// subclass that did not answer for itself, it says every pass: the subclass may override any.
   template <class Self, class Start, class Update, class Late>
   static FrameWork frameWorkOf(const Self& self, Start, Update, Late) {
     if (typeid(self) != typeid(Self)) return {};
