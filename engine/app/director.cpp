@@ -120,23 +120,27 @@ void Director::removePersistRootNode(Node* node) {
 
 namespace {
 
-// Calls fn for each component `wants` that is enabled in the hierarchy: the node first, then its
-// children, as Node::walk visits them. A component's call may change the tree: the child list is
-// copied before it is visited (as walk does) and each component is held while it runs;
-// components added to a node during its pass wait for the next one. Leaves (most nodes of a
-// long level) copy nothing, and components `wants` passes over cost a flag test.
-template <class Wants, class Fn> void forEachLiveComponent(Node& n, const Wants& wants, const Fn& fn) {
-  if (n.activeInHierarchy() && !n.pendingDestroy()) {
+// Calls fn for each component that pass `pass` has to call and `wants` takes, if it is enabled in
+// the hierarchy: the node first, then its children, as Node::walk visits them. Subtrees whose
+// count for the pass is zero are left at once (Node::passWork), so the pass costs what it calls
+// and the nodes above it, not the scene's size. A component's call may change the tree: the
+// counts are read as each node is reached, the child list is copied before it is visited (as
+// walk does) and each component is held while it runs; components added to a node during its
+// pass wait for the next one, nodes added further on are visited, nodes taken out of the scene
+// are not.
+template <class Wants, class Fn> void forEachLiveComponent(Node& n, FramePass pass, const Wants& wants, const Fn& fn) {
+  if (n.passWork(pass) == 0) return;
+  if (n.passWork(pass) != n.passWorkBelow(pass) && n.activeInHierarchy() && !n.pendingDestroy()) {
     const auto& components = n.components();
     for (size_t i = 0, count = components.size(); i < count && i < components.size(); ++i) {
-      if (!wants(*components[i])) continue;
+      if (!ComponentLifecycle::waitsFor(*components[i], pass) || !wants(*components[i])) continue;
       const std::shared_ptr<Component> c = components[i];
       if (c->enabledInHierarchy()) fn(*c);
     }
   }
-  if (n.children().empty()) return;
+  if (n.passWorkBelow(pass) == 0) return;
   const auto children = n.children();
-  for (const auto& child : children) forEachLiveComponent(*child, wants, fn);
+  for (const auto& child : children) forEachLiveComponent(*child, pass, wants, fn);
 }
 
 }  // namespace
@@ -160,11 +164,11 @@ void Director::stepFrame(float dt) {
   if (scene_) {
     auto scene = scene_;
     using L = ComponentLifecycle;
-    forEachLiveComponent(*scene, [](const Component& c) { return !L::started(c); },
+    forEachLiveComponent(*scene, FramePass::Start, [](const Component&) { return true; },
                          [](Component& c) { L::startIfNeeded(c); });
-    forEachLiveComponent(*scene, [](const Component& c) { return L::started(c) && L::mayUpdate(c); },
+    forEachLiveComponent(*scene, FramePass::Update, [](const Component& c) { return L::started(c); },
                          [dt](Component& c) { L::update(c, dt); });
-    forEachLiveComponent(*scene, [](const Component& c) { return L::started(c) && L::mayLateUpdate(c); },
+    forEachLiveComponent(*scene, FramePass::LateUpdate, [](const Component& c) { return L::started(c); },
                          [dt](Component& c) { L::lateUpdate(c, dt); });
   }
   if (systems_.stepPhysics) systems_.stepPhysics(dt);

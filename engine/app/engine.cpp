@@ -11,6 +11,7 @@ Engine::Engine(const ComponentTable& programComponents) {
   // What the running scene's nodes may ask for by type (EngineContext::find).
   context_.lend(assets_);
   context_.lend(view_);
+  context_.lend(cameras_);
   context_.lend(input_);
   context_.lend(renderer_);
   context_.lend(renderer_.labelRasterizer());

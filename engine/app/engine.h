@@ -34,6 +34,7 @@
 #include "engine/physics2d/components/physics_system_2d.h"
 #include "engine/physics2d/physics_log.h"
 #include "engine/scene_render/scene_renderer.h"
+#include "engine/ui/camera_list.h"
 #include "engine/ui/view.h"
 
 namespace vl {
@@ -73,6 +74,7 @@ class Engine {
   EngineContext context_{classes_, scheduler_};
   AssetDatabase assets_{context_.logger()};
   View view_{context_};
+  CameraList cameras_;  // the running scene's enabled cameras, listed by themselves
   InputSystem input_{view_};
   SceneRenderer renderer_{view_};
   PhysicsSystem2D physics_;

@@ -35,6 +35,19 @@ void Component::destroy() {
   if (node_) node_->destroyComponent(this);
 }
 
+template <class Change> void ComponentLifecycle::recounted(Component& c, const Change& change) {
+  std::array<int, kFramePasses> before{};
+  for (size_t p = 0; p < kFramePasses; ++p) before[p] = waitsFor(c, static_cast<FramePass>(p)) ? 1 : 0;
+  change();
+  std::array<int, kFramePasses> delta{};
+  bool changed = false;
+  for (size_t p = 0; p < kFramePasses; ++p) {
+    delta[p] = (waitsFor(c, static_cast<FramePass>(p)) ? 1 : 0) - before[p];
+    changed = changed || delta[p] != 0;
+  }
+  if (changed && c.node_) c.node_->countPassWork(delta);
+}
+
 void ComponentLifecycle::load(Component& c) {
   if (c.loaded_ || c.destroyed_) return;
   VL_ASSERT(c.engine(), "a component is loaded only inside a running scene, so it can reach its engine");
@@ -45,23 +58,19 @@ void ComponentLifecycle::load(Component& c) {
 void ComponentLifecycle::enable(Component& c) {
   if (c.enabledCalled_ || c.destroyed_ || !c.enabled_) return;
   VL_ASSERT(c.engine(), "a component is enabled only inside a running scene, so it can reach its engine");
-  c.enabledCalled_ = true;
+  recounted(c, [&] { c.enabledCalled_ = true; });
   c.onEnable();
 }
 
 void ComponentLifecycle::disable(Component& c) {
   if (!c.enabledCalled_) return;
-  c.enabledCalled_ = false;
+  recounted(c, [&] { c.enabledCalled_ = false; });
   c.onDisable();
 }
 
-void Component::update(float) { noUpdate_ = true; }
-
-void Component::lateUpdate(float) { noLateUpdate_ = true; }
-
 void ComponentLifecycle::startIfNeeded(Component& c) {
   if (c.started_ || c.destroyed_) return;
-  c.started_ = true;
+  recounted(c, [&] { c.started_ = true; });
   c.start();
 }
 
@@ -75,6 +84,7 @@ void ComponentLifecycle::destroy(Component& c) {
   if (Node* n = c.node_; n && n->isValid()) {
     auto& list = const_cast<std::vector<std::shared_ptr<Component>>&>(n->components());
     std::erase_if(list, [&](const std::shared_ptr<Component>& p) { return p.get() == &c; });
+    n->noteChanged();
   }
 }
 

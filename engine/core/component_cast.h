@@ -10,29 +10,45 @@
 //   if (UIOpacity* o = asOpacity(*component)) ...
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
 #include "engine/core/component.h"
 
 namespace vl {
 
-/// Remembers one answer per concrete class, as a short list: a scene has a few dozen classes at
-/// most, and comparing type_info addresses is cheaper than hashing their names.
+/// Remembers one answer per concrete class in a small table keyed by the class's type_info
+/// address: a scene has a few dozen classes at most, and a frame asks about every component of
+/// thousands of nodes, so the look-up is one or two probes rather than a search of every class met.
 template <class Answer> class ClassAnswers {
  public:
   /// The answer for `c`'s class, from `find(c)` the first time the class is met.
   template <class Find> Answer get(const Component& c, const Find& find) {
     const std::type_info* type = &typeid(c);
-    for (const auto& [known, answer] : answers_)
-      if (known == type) return answer;
-    answers_.emplace_back(type, find(c));
-    return answers_.back().second;
+    size_t i = slotOf(type);
+    for (size_t probe = 0; probe < kSlots; ++probe, i = (i + 1) % kSlots) {
+      Slot& s = slots_[i];
+      if (s.type == type) return s.answer;
+      if (!s.type) {
+        s = {type, find(c)};
+        return s.answer;
+      }
+    }
+    return find(c);  // more classes than slots: asked every time
   }
 
  private:
-  std::vector<std::pair<const std::type_info*, Answer>> answers_;
+  static constexpr size_t kSlots = 64;
+  static size_t slotOf(const std::type_info* type) {
+    const auto bits = reinterpret_cast<uintptr_t>(type);
+    return ((bits >> 3) ^ (bits >> 9)) % kSlots;
+  }
+  struct Slot {
+    const std::type_info* type = nullptr;
+    Answer answer{};
+  };
+  std::array<Slot, kSlots> slots_{};
 };
 
 template <class T> class ComponentCast {

@@ -28,23 +28,34 @@ void Node::insertChild(std::shared_ptr<Node> child, size_t index) {
       return;
     }
   const bool wasActive = child->parent_ && child->activeInHierarchy() && child->attachedToRunningScene();
-  if (child->parent_) child->parent_->removeChild(child.get());
+  // Unlinked without lifecycle calls: a node that stays active in the running scene keeps its
+  // components enabled; onHierarchyActiveChanged below covers a change either way.
+  if (child->parent_) child->parent_->unlinkChild(child.get());
   child->parent_ = this;
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
+  child->countSubtreeInAncestors(1);
+  noteChanged();
   child->invalidateWorld();
   const bool nowActive = child->activeInHierarchy() && child->attachedToRunningScene();
   if (nowActive != wasActive) child->onHierarchyActiveChanged(nowActive);
 }
 
 void Node::removeChild(Node* child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
-  if (it == children_.end()) return;
-  auto keep = *it;  // alive until the end of this call
+  if (!child || child->parent_ != this) return;
+  auto keep = child->self();  // alive until the end of this call
   const bool wasActive = child->activeInHierarchy() && child->attachedToRunningScene();
-  children_.erase(it);
-  child->parent_ = nullptr;
+  unlinkChild(child);
   child->invalidateWorld();
   if (wasActive) child->onHierarchyActiveChanged(false);
+}
+
+void Node::unlinkChild(Node* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  child->countSubtreeInAncestors(-1);
+  child->parent_ = nullptr;
+  children_.erase(it);
+  noteChanged();
 }
 
 std::shared_ptr<Node> Node::removeFromParent() {
@@ -70,6 +81,7 @@ void Node::setSiblingIndex(int index) {
   sib.erase(it);
   size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), sib.size());
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), keep);
+  parent_->noteChanged();
 }
 
 Node* Node::getChildByName(std::string_view name) const {
@@ -98,6 +110,21 @@ const Node* Node::root() const {
 }
 
 EngineContext* Node::engine() const { return root()->engine_; }
+
+bool precedesInTree(const Node& a, const Node& b) {
+  const auto chain = [](const Node& n) {  // root first
+    std::vector<const Node*> out;
+    for (const Node* p = &n; p; p = p->parent()) out.push_back(p);
+    std::reverse(out.begin(), out.end());
+    return out;
+  };
+  const auto ca = chain(a), cb = chain(b);
+  if (ca.front() != cb.front()) return false;
+  size_t i = 0;
+  while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+  if (i == ca.size() || i == cb.size()) return ca.size() < cb.size();  // an ancestor comes first
+  return ca[i]->siblingIndex() < cb[i]->siblingIndex();
+}
 
 // --- state ----------------------------------------------------------------------------------
 
@@ -130,6 +157,27 @@ void Node::onHierarchyActiveChanged(bool nowActive) {
     if (k->active_) k->onHierarchyActiveChanged(nowActive);
 }
 
+// --- frame pass counts ------------------------------------------------------------------------
+
+void Node::countPassWork(const std::array<int, kFramePasses>& delta) {
+  for (size_t p = 0; p < kFramePasses; ++p) ownWork_[p] = static_cast<uint32_t>(static_cast<int>(ownWork_[p]) + delta[p]);
+  for (Node* a = parent_; a; a = a->parent_)
+    for (size_t p = 0; p < kFramePasses; ++p)
+      a->workBelow_[p] = static_cast<uint32_t>(static_cast<int>(a->workBelow_[p]) + delta[p]);
+}
+
+void Node::countSubtreeInAncestors(int delta) {
+  std::array<int, kFramePasses> d{};
+  bool any = false;
+  for (size_t p = 0; p < kFramePasses; ++p) {
+    d[p] = delta * static_cast<int>(ownWork_[p] + workBelow_[p]);
+    any = any || d[p] != 0;
+  }
+  if (!any) return;
+  for (Node* a = parent_; a; a = a->parent_)
+    for (size_t p = 0; p < kFramePasses; ++p) a->workBelow_[p] = static_cast<uint32_t>(static_cast<int>(a->workBelow_[p]) + d[p]);
+}
+
 // --- transform ------------------------------------------------------------------------------
 
 void Node::invalidateWorld() const {
@@ -140,18 +188,21 @@ void Node::invalidateWorld() const {
 
 void Node::setPosition(Vec3 p) {
   position_ = p;
+  noteChanged();
   invalidateWorld();
   if (hasListeners(NodeEvent::TransformChanged)) emit(NodeEvent::TransformChanged, {TransformBit::POSITION, nullptr});
 }
 
 void Node::setAngle(float degrees) {
   angle_ = degrees;
+  noteChanged();
   invalidateWorld();
   if (hasListeners(NodeEvent::TransformChanged)) emit(NodeEvent::TransformChanged, {TransformBit::ROTATION, nullptr});
 }
 
 void Node::setScale(Vec3 s) {
   scale_ = s;
+  noteChanged();
   invalidateWorld();
   if (hasListeners(NodeEvent::TransformChanged)) emit(NodeEvent::TransformChanged, {TransformBit::SCALE, nullptr});
 }
@@ -197,7 +248,9 @@ Component* Node::getComponentByName(std::string_view className) const {
 Component* Node::attachComponent(std::shared_ptr<Component> c) {
   if (!c) return nullptr;
   c->node_ = this;
+  c->work_ = c->frameWork();
   components_.push_back(c);
+  noteChanged();
   if (activeInHierarchy() && attachedToRunningScene()) {
     ComponentLifecycle::load(*c);
     if (c->enabled_) ComponentLifecycle::enable(*c);
@@ -208,6 +261,7 @@ Component* Node::attachComponent(std::shared_ptr<Component> c) {
 void Node::destroyComponent(Component* c) {
   if (!c || c->destroyRequested_) return;
   c->destroyRequested_ = true;
+  noteChanged();
   for (auto& owned : components_)
     if (owned.get() == c) {
       if (EngineContext* running = engine()) {

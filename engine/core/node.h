@@ -18,6 +18,7 @@
 //   n->on(NodeEvent::TransformChanged, [](const NodeEventArgs& e) { ... }, this);
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/math.h"
 
 namespace vl {
@@ -156,6 +158,17 @@ class Node : public std::enable_shared_from_this<Node> {
   /// The engine whose running scene this node is in; null outside it.
   EngineContext* engine() const;
   void destroyImmediate();
+  /// Components in this subtree that the frame pass `p` has to call (ComponentLifecycle::waitsFor),
+  /// all of them, or only those below this node; kept up to date as components are enabled,
+  /// disabled and started and as nodes are linked and unlinked, so the director's passes leave out
+  /// what has nothing to call (a long level's thousands of markers) without looking at it.
+  /// Grows whenever something that decides where this node draws may have changed: its local
+  /// transform, its components or their reflected fields, its child list. The scene renderer
+  /// keeps bounds of runs of leaf children and checks them against it.
+  uint32_t revision() const { return revision_; }
+  void noteChanged() { ++revision_; }
+  uint32_t passWork(FramePass p) const { return ownWork_[index(p)] + workBelow_[index(p)]; }
+  uint32_t passWorkBelow(FramePass p) const { return workBelow_[index(p)]; }
 
  protected:
   explicit Node(std::string name);
@@ -163,9 +176,17 @@ class Node : public std::enable_shared_from_this<Node> {
  private:
   friend class Director;
   friend class EngineContext;
+  friend struct ComponentLifecycle;
   template <class... R> void addRequired(Requires<R...>);
   void invalidateWorld() const;
   void onHierarchyActiveChanged(bool nowActive);
+  /// Takes `child` out of the child list, its counts out of the ancestors', with no lifecycle calls.
+  void unlinkChild(Node* child);
+  static size_t index(FramePass p) { return static_cast<size_t>(p); }
+  /// One of this node's components changed the passes it waits for by `delta`.
+  void countPassWork(const std::array<int, kFramePasses>& delta);
+  /// `delta` × this subtree's counts joins (1) or leaves (−1) the counts of its ancestors.
+  void countSubtreeInAncestors(int delta);
 
   std::string name_;
   std::string id_;
@@ -195,11 +216,17 @@ class Node : public std::enable_shared_from_this<Node> {
   };
   std::vector<Listener> listeners_;
   ListenerId nextListener_ = 1;
+
+  uint32_t revision_ = 0;
+  std::array<uint32_t, kFramePasses> ownWork_{};    // this node's components waiting for each pass
+  std::array<uint32_t, kFramePasses> workBelow_{};  // the same, summed over the children's subtrees
 };
 
-}  // namespace vl
+/// True when `a` comes before `b` in a depth-first walk of their tree (a node before its children,
+/// children in child order); false for the same node and for nodes of different trees.
+bool precedesInTree(const Node& a, const Node& b);
 
-#include "engine/core/component.h"
+}  // namespace vl
 
 namespace vl {
 

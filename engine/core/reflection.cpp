@@ -95,6 +95,7 @@ bool ClassRegistry::write(Component& c, const PropertyInfo& p, const Value& v, s
     return false;
   }
   const WriteResult result = p.set(c, v);
+  if (Node* n = c.node()) n->noteChanged();  // a field may move or resize what the node draws
   const auto now = [&] { return p.get ? describe(p.get(c)) : std::string("?"); };
   switch (result.outcome) {
     case WriteOutcome::Stored:

@@ -182,6 +182,7 @@ gfx::MeshId SceneRenderer::meshId(const std::shared_ptr<Mesh>& mesh) {
 }
 
 void SceneRenderer::releaseDead() {
+  std::erase_if(leafRuns_, [](const auto& entry) { return entry.second.parent.expired(); });
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.texture.expired()) {
       device_->destroyTexture(it->second.id);
@@ -301,19 +302,101 @@ const UITransform* SceneRenderer::transformOf(const Node& node) {
   return nullptr;
 }
 
-bool SceneRenderer::outsideView(std::span<const Vec3> points) const {
+bool SceneRenderer::outsideView(std::span<const Vec3> points, float margin) const {
   // All points beyond one edge of the camera's clip rectangle: nothing of the item reaches the
   // viewport, so leaving it out draws the same picture.
+  const float edge = 1 + margin;
   bool left = true, right = true, below = true, above = true;
   for (const Vec3& world : points) {
     const Vec3 p = viewProjection_.transformPoint(world);
-    left = left && p.x < -1;
-    right = right && p.x > 1;
-    below = below && p.y < -1;
-    above = above && p.y > 1;
+    left = left && p.x < -edge;
+    right = right && p.x > edge;
+    below = below && p.y < -edge;
+    above = above && p.y > edge;
     if (!(left || right || below || above)) return false;
   }
   return !points.empty();
+}
+
+namespace {
+
+// Nodes with fewer children are walked as they are; runs of this many children share one bound.
+constexpr size_t kManyChildren = 64;
+constexpr size_t kRunLength = 32;
+// Runs are left out only when beyond the view by this much (clip units): their bound is taken in
+// the parent's frame, a rounding away from where each sprite's own corners land.
+constexpr float kRunMargin = 1e-3f;
+
+}  // namespace
+
+void SceneRenderer::measureRun(const Node& parent, LeafRuns::Run& run) {
+  const auto& children = parent.children();
+  run.bounded = false;
+  Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+  for (size_t i = run.first; i < run.last && i < children.size(); ++i) {
+    const Node& child = *children[i];
+    if (!child.children().empty()) return;
+    bool draws = false;
+    for (const auto& c : child.components()) {
+      const DrawKind kind = drawKind(*c);
+      if (kind == DrawKind::Mesh || kind == DrawKind::Debug) return;  // not held to the rectangle
+      draws = draws || kind != DrawKind::None;
+    }
+    if (!draws) continue;
+    const UITransform* t = transformOf(child);
+    if (!t) return;  // drawn without a rectangle to hold it
+    const Rect r = t->localRect();
+    const Mat4 local = Mat4::fromTRS(child.position(), child.angle(), child.scale());
+    for (const Vec3 corner : {Vec3{r.x, r.y, 0}, Vec3{r.x + r.width, r.y, 0}, Vec3{r.x, r.y + r.height, 0},
+                              Vec3{r.x + r.width, r.y + r.height, 0}}) {
+      const Vec3 p = local.transformPoint(corner);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+  }
+  run.bounded = true;
+  run.lo = lo;
+  run.hi = hi;
+}
+
+std::span<const ChildRange> SceneRenderer::childrenOutOfView(Node& parent) {
+  const auto& children = parent.children();
+  if (children.size() < kManyChildren) return {};
+  LeafRuns& e = leafRuns_[&parent];
+  if (e.parent.lock().get() != &parent || e.revision != parent.revision() || e.runs.empty() ||
+      e.runs.back().last != children.size()) {
+    e.parent = parent.weak_from_this();
+    e.revision = parent.revision();
+    e.runs.clear();
+    for (size_t first = 0; first < children.size(); first += kRunLength) {
+      LeafRuns::Run run;
+      run.first = first;
+      run.last = std::min(first + kRunLength, children.size());
+      e.runs.push_back(run);
+    }
+  }
+  e.out.clear();
+  const Mat4& world = parent.worldMatrix();
+  for (LeafRuns::Run& run : e.runs) {
+    uint64_t revisions = 0;
+    for (size_t i = run.first; i < run.last; ++i) revisions += children[i]->revision();
+    if (!run.measured || revisions != run.revisions) {
+      measureRun(parent, run);
+      run.measured = true;
+      run.revisions = revisions;
+    }
+    if (!run.bounded || run.lo.x > run.hi.x) continue;  // unbounded, or nothing drawn: walked
+    const Vec3 corners[4] = {world.transformPoint({run.lo.x, run.lo.y, 0}), world.transformPoint({run.hi.x, run.lo.y, 0}),
+                             world.transformPoint({run.lo.x, run.hi.y, 0}), world.transformPoint({run.hi.x, run.hi.y, 0})};
+    if (!outsideView(corners, kRunMargin)) continue;
+    stats_.nodesPassedOver += static_cast<int>(run.last - run.first);
+    if (!e.out.empty() && e.out.back().last == run.first)
+      e.out.back().last = run.last;
+    else
+      e.out.push_back({run.first, run.last});
+  }
+  return e.out;
 }
 
 void SceneRenderer::drawNode(Node& node, float opacity) {
@@ -348,7 +431,9 @@ void SceneRenderer::renderScene(Node& scene) {
     device_->beginCamera(pass);
     ++stats_.cameras;
     if (cam->visibility() == 0) continue;
-    forEachDrawnNode(scene, cam->visibility(), [this](Node& n, float opacity) { drawNode(n, opacity); });
+    forEachDrawnNode(
+        scene, cam->visibility(), [this](Node& n, float opacity) { drawNode(n, opacity); },
+        [this](Node& parent) { return childrenOutOfView(parent); });
   }
   device_->endFrame();
   releaseDead();

@@ -13,7 +13,11 @@
 //                or no mesh → not drawn
 //   DebugShapes  world-space lines and fills, untextured
 // A sprite whose corners all lie beyond one edge of the camera's view is left out (it would draw
-// nothing): a long level's thousands of markers cost what is on screen.
+// nothing). A node with many children has them cut into runs of consecutive leaves whose drawing
+// stays inside their content rectangles (sprites, labels); a run whose bounds lie wholly beyond
+// one edge of the view is passed over without visiting its nodes, so a long level's thousands of
+// markers cost what is on screen. A run's bounds are kept in its parent's frame and taken again
+// when a child's revision (Node::revision: transform, components, fields) or the child list moved on.
 // Textures and meshes are uploaded on first use and kept in step with their assets (pixels,
 // sampler state, a mesh's revision: updated on the device, not created anew); GPU copies of
 // assets that died or of destroyed meshes are released.
@@ -34,6 +38,7 @@
 #include "engine/core/node.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/label_raster.h"
+#include "engine/ui/render_order.h"
 
 namespace vl {
 
@@ -53,6 +58,7 @@ class SceneRenderer {
  public:
   struct FrameStats {
     int cameras = 0, sprites = 0, labels = 0, meshes = 0, debugShapes = 0;
+    int nodesPassedOver = 0;  ///< children in runs out of view, left without a visit
   };
 
   /// Draws on the canvas `view` describes.
@@ -100,8 +106,27 @@ class SceneRenderer {
   enum class DrawKind : uint8_t { None, Sprite, Label, Mesh, Debug };
   DrawKind drawKind(Component& c);
   const UITransform* transformOf(const Node& node);
-  /// True when every point (world space) lies beyond the same edge of the current camera's view.
-  bool outsideView(std::span<const Vec3> points) const;
+  /// True when every point (world space) lies beyond the same edge of the current camera's view
+  /// (by more than `margin` in clip units).
+  bool outsideView(std::span<const Vec3> points, float margin = 0) const;
+
+  /// Runs of a node's children, bounded in the node's frame (the top of this file).
+  struct LeafRuns {
+    struct Run {
+      size_t first = 0, last = 0;
+      bool measured = false;
+      uint64_t revisions = 0;  // the children's revisions summed when the bounds were taken
+      bool bounded = false;    // every child a leaf whose drawing stays in its content rectangle
+      Vec2 lo, hi;
+    };
+    std::weak_ptr<Node> parent;
+    uint32_t revision = 0;  // the parent's when the runs were cut
+    std::vector<Run> runs;
+    std::vector<ChildRange> out;  // the current camera's: runs wholly out of its view
+  };
+  /// The draw walk's question (render_order.h): the runs of `parent`'s children out of view.
+  std::span<const ChildRange> childrenOutOfView(Node& parent);
+  void measureRun(const Node& parent, LeafRuns::Run& run);
   void drawNode(Node& node, float opacity);
   void drawSprite(Sprite& sprite, float opacity);
   void drawLabel(Label& label, float opacity);
@@ -117,6 +142,7 @@ class SceneRenderer {
   FrameStats stats_;
   ClassAnswers<DrawKind> drawKinds_;
   ComponentCast<UITransform> asTransform_;
+  std::unordered_map<const Node*, LeafRuns> leafRuns_;
   Mat4 viewProjection_;                         // the current camera's world → clip transform
   std::vector<gfx::SpriteVertex> spriteVertices_;  // reused from sprite to sprite
 };

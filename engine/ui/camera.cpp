@@ -2,10 +2,23 @@
 
 #include <cmath>
 
+#include "engine/core/engine_context.h"
 #include "engine/core/node.h"
+#include "engine/ui/camera_list.h"
 #include "engine/ui/view.h"
 
 namespace vl {
+
+void Camera::onEnable() {
+  EngineContext* engine = this->engine();
+  listedIn_ = engine ? engine->find<CameraList>() : nullptr;
+  if (listedIn_) listedIn_->add(*this);
+}
+
+void Camera::onDisable() {
+  if (listedIn_) listedIn_->remove(*this);
+  listedIn_ = nullptr;
+}
 
 float Camera::effectiveOrthoHeight() const {
   return std::isfinite(_orthoHeight) && _orthoHeight > 0 ? _orthoHeight : 360.0f;

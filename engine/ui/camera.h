@@ -14,6 +14,7 @@
 
 namespace vl {
 
+class CameraList;
 class View;
 
 class Camera : public Component {
@@ -59,6 +60,14 @@ class Camera : public Component {
   Vec2 worldToScreen(Vec2 world, const View& view) const;
   /// World units per canvas pixel: 2 · orthoHeight ÷ canvas height.
   float worldUnitsPerPixel(const View& view) const;
+
+ protected:
+  /// Lists the camera in its engine's CameraList while it is enabled (camera_list.h).
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  CameraList* listedIn_ = nullptr;  // kept: a camera taken out of the scene has no engine to ask
 };
 
 }  // namespace vl

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -16,11 +17,23 @@
 
 namespace vl {
 
-/// Enabled cameras of `scene` (active nodes only), by ascending priority.
+/// Enabled cameras of `scene` (active nodes only), by ascending priority. For the running scene
+/// they come from its engine's CameraList, without a search of the tree.
 std::vector<Camera*> camerasByPriority(Node& scene);
 
+/// Children [first, last) of a node that a visit leaves out, with their subtrees.
+struct ChildRange {
+  size_t first = 0, last = 0;
+};
+/// Asked once for each node with children as the visit reaches it: the ranges of its children to
+/// leave out, ascending and apart (the renderer's children wholly out of its camera's view). The
+/// span must stay valid while the node's children are visited.
+using ChildrenLeftOut = std::function<std::span<const ChildRange>(Node& parent)>;
+
 /// Visits the nodes `visibility` draws, in draw order, with the opacity factor (0…1) that the
-/// UIOpacity components on the node and its ancestors multiply to.
-void forEachDrawnNode(Node& scene, uint32_t visibility, const std::function<void(Node&, float opacity)>& visit);
+/// UIOpacity components on the node and its ancestors multiply to; children `leftOut` names are
+/// passed over.
+void forEachDrawnNode(Node& scene, uint32_t visibility, const std::function<void(Node&, float opacity)>& visit,
+                      const ChildrenLeftOut& leftOut = {});
 
 }  // namespace vl

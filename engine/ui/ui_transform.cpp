@@ -8,12 +8,14 @@ void UITransform::setContentSize(Size size) {
   if (!std::isfinite(size.width) || !std::isfinite(size.height)) return;
   if (size.width == _contentSize.x && size.height == _contentSize.y) return;
   _contentSize = {size.width, size.height, 0};
+  if (node()) node()->noteChanged();
   if (node()) node()->emit(NodeEvent::SizeChanged, {});
 }
 
 void UITransform::setAnchorPoint(Vec2 anchor) {
   if (!anchor.isFinite()) return;
   _anchorPoint = {anchor.x, anchor.y, 0};
+  if (node()) node()->noteChanged();
 }
 
 Rect UITransform::localRect() const {
