@@ -27,9 +27,13 @@ Node* Vorlane::liveChild(std::string_view name) const {
 std::vector<Node*> Vorlane::markerChildren() const {
   std::vector<Node*> out;
   if (!node()) return out;
+  // Asked every frame: a long level's thousands of children are read by name only after a change.
+  if (markerList_ && markerList_->node == node() && markerList_->revision == node()->revision())
+    return markerList_->markers;
   // The component names its markers "gizmo_<n>"; the prefix may stand anywhere in an authored name.
   for (const auto& child : node()->children())
     if (!child->pendingDestroy() && child->name().find(kGizmoPrefix) != std::string::npos) out.push_back(child.get());
+  markerList_ = MarkerList{node(), node()->revision(), out};
   return out;
 }
 

@@ -310,6 +310,16 @@ class Vorlane : public Component {
     bool operator==(const MarkerLook&) const = default;
   };
   std::optional<MarkerLook> markerLook_;
+  /// The markers found among the node's children at one revision of it (Node::revision):
+  /// while the node's revision stands, its children, their names and order are the same.
+  struct MarkerList {
+    const Node* node = nullptr;
+    uint32_t revision = 0;
+    std::vector<Node*> markers;
+  };
+  mutable std::optional<MarkerList> markerList_;
+  /// The node's revision when `_editNodes` last held the markers of markerChildren() in order.
+  std::optional<uint32_t> editNodesAt_;
   /// The point styles the markers gave when last read (read again only when a point told the
   /// strip, or the marker list or its order changed).
   PointStyles markerStyles_;

@@ -166,11 +166,14 @@ void Vorlane::updateEditing() {
     return;
   }
 
-  const bool same = sameMarkers(markers);
+  // The node unchanged since `_editNodes` last held its markers: they still do (comparing them
+  // locks every marker's weak pointer).
+  const bool same = (editNodesAt_ == node()->revision() && _editNodes.size() == markers.size()) || sameMarkers(markers);
   if (!same) {
     _editNodes.clear();
     for (Node* m : markers) _editNodes.push_back(m->self());
   }
+  editNodesAt_ = node()->revision();
   if (markers.empty()) {
     _createEditNodes();
   } else if (markers.size() == 1) {
@@ -240,6 +243,7 @@ void Vorlane::updateEditing() {
     _editNodes.clear();
     for (Node* m : markers) _editNodes.push_back(m->self());
   }
+  editNodesAt_ = node()->revision();  // sorting may have moved the markers among the children
   if (!sameOrder || watchedMarkers_.size() != markers.size()) watchMarkers();
 
   // A marker moved (found above), or the markers or their look changed: compared in full.

@@ -77,9 +77,11 @@ void Node::setSiblingIndex(int index) {
   auto& sib = parent_->children_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
   if (it == sib.end()) return;
+  // Where it lands once taken out: already there, nothing changes (a sort sets every index).
+  const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), sib.size() - 1);
+  if (static_cast<size_t>(it - sib.begin()) == at) return;
   auto keep = *it;
   sib.erase(it);
-  size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), sib.size());
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), keep);
   parent_->noteChanged();
 }
@@ -310,9 +312,17 @@ void Node::emit(NodeEvent type, const NodeEventArgs& args) {
 
 // --- lifetime -------------------------------------------------------------------------------
 
+void Node::setName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  if (parent_) parent_->noteChanged();
+}
+
 void Node::destroy() {
   if (destroyRequested_) return;
   destroyRequested_ = true;
+  // Its live children are others now (children found by name leave out those going).
+  if (parent_) parent_->noteChanged();
   if (EngineContext* running = engine())
     running->queueDestroy(shared_from_this());
   else

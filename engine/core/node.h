@@ -68,7 +68,8 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // --- identity -----------------------------------------------------------------------------
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  /// Also a change of the parent's (its children are found by name).
+  void setName(std::string name);
   const std::string& id() const { return id_; }
   void setId(std::string id) { id_ = std::move(id); }
 
@@ -163,8 +164,9 @@ class Node : public std::enable_shared_from_this<Node> {
   /// disabled and started and as nodes are linked and unlinked, so the director's passes leave out
   /// what has nothing to call (a long level's thousands of markers) without looking at it.
   /// Grows whenever something that decides where this node draws may have changed: its local
-  /// transform, its components or their reflected fields, its child list. The scene renderer
-  /// keeps bounds of runs of leaf children and checks them against it.
+  /// transform, its components or their reflected fields, its child list (a child renamed or
+  /// asked to go included). The scene renderer keeps bounds of runs of leaf children and checks
+  /// them against it; the terrain keeps its list of markers by it.
   uint32_t revision() const { return revision_; }
   void noteChanged() { ++revision_; }
   uint32_t passWork(FramePass p) const { return ownWork_[index(p)] + workBelow_[index(p)]; }

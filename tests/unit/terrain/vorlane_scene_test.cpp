@@ -1,6 +1,7 @@
 // Scenes stepped frame by frame with the director: editing by markers, following, and what the
 // delivered application does with markers of strips that are not editable.
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "engine/physics2d/components/collider_2d.h"
@@ -206,6 +207,50 @@ TEST_F(SceneSteps, MarkersAtRestAreLeftAloneAndAMovedOneRebuildsTheStrip) {
   EXPECT_EQ(v->controlPoints()[1], (Vec3{0, 90, 0}));
   EXPECT_NE(first->angle(), heading) << "its neighbour turns towards it again";
   EXPECT_NEAR(first->angle(), Vorlane::_vectorAngle({300, 90}), 1e-3);
+}
+
+// The strip keeps its list of markers while its node stands unchanged: each way the children can
+// change under it, between frames, is still seen on the next one.
+TEST_F(SceneSteps, AMarkerRenamedAddedReorderedOrAskedToGoIsSeenOnTheNextFrame) {
+  Vorlane* v = addTerrain("ground", {{-300, 0, 0}, {0, 40, 0}, {300, 0, 0}, {600, 20, 0}});
+  v->_editWhenRun = true;
+  v->_gizmotag = makeFrame(64, 64);
+  auto other = Node::create("rock");
+  other->setPosition({900, 10, 0});
+  v->node()->addChild(other);
+  frame();
+  frame();
+  ASSERT_EQ(v->controlPoints().size(), 4u);
+  const auto xs = [&] {
+    std::vector<float> out;
+    for (const Vec3& p : v->controlPoints()) out.push_back(p.x);
+    return out;
+  };
+  const auto child = [&](std::string_view name) { return v->node()->getChildByName(name); };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    std::vector<float> expected;
+  };
+  const std::vector<Step> steps{
+      {"a marker renamed out of the list", [&] { child("gizmo_2")->setName("stone"); }, {-300, 300, 600}},
+      {"another child named into it", [&] { other->setName("gizmo_9"); }, {-300, 300, 600, 900}},
+      {"a marker moved to the front", [&] { child("gizmo_4")->setSiblingIndex(0); }, {600, -300, 300, 900}},
+      {"a marker asked to go", [&] { child("gizmo_3")->destroy(); }, {600, -300, 900}},
+      {"a new marker added", [&] {
+         auto m = Node::create("gizmo_5");
+         m->setPosition({1200, 0, 0});
+         v->node()->addChild(m);
+       }, {600, -300, 900, 1200}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.apply();
+    frame();
+    EXPECT_EQ(xs(), step.expected);
+    frame();  // and stays so at rest
+    EXPECT_EQ(xs(), step.expected);
+  }
 }
 
 }  // namespace
