@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -101,6 +102,7 @@ void SlabCover::clear() {
   pieces_.clear();
   middles_.clear();
   slabs_.clear();
+  slabEdges_.clear();
   crossingPoints_ = 0;
 }
 
@@ -147,6 +149,54 @@ void SlabCover::reset(std::span<const Vec2> outline, const ConvexDecomposition& 
   middles_.reserve(count);
   for (const std::vector<Vec2>& piece : pieces_) middles_.push_back(middleOf(piece, axis_));
   for (double middle : middles_) slabs_.push_back(slabOf(middle));
+  listEdges();
+}
+
+std::pair<double, double> SlabCover::edgeSpan(uint32_t i) const {
+  const size_t n = outline_.size();
+  const double a = along(outline_[i], axis_), b = along(outline_[i + 1 < n ? i + 1 : 0], axis_);
+  return {std::min(a, b), std::max(a, b)};
+}
+
+void SlabCover::listEdges() {
+  // Each edge in the slabs whose closed span meets it: one ending on a cut is listed on both
+  // sides (a part may be cut from more edges than reach into it; never from fewer).
+  slabEdges_.assign(cuts_.size() + 1, {});
+  for (uint32_t i = 0; i < outline_.size(); ++i) {
+    const auto [lo, hi] = edgeSpan(i);
+    const size_t first = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), lo) - cuts_.begin());
+    const size_t last = static_cast<size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), hi) - cuts_.begin());
+    for (size_t k = first; k <= last; ++k) slabEdges_[k].push_back(i);
+  }
+}
+
+void SlabCover::listEdgesOfCutSlabs(const std::vector<uint8_t>& cut, const std::vector<std::vector<float>>& finerOf,
+                                    std::span<const uint32_t> near) {
+  std::vector<std::vector<uint32_t>> lists;
+  lists.reserve(slabEdges_.size());
+  for (size_t s = 0; s < cut.size(); ++s) {
+    if (!cut[s]) {
+      lists.push_back(std::move(slabEdges_[s]));
+      continue;
+    }
+    // The slab, split at its finer cuts: the edges of `near` that reach into each part.
+    std::vector<float> bounds;
+    bounds.reserve(finerOf[s].size() + 2);
+    bounds.push_back(s > 0 ? cuts_[s - 1] : -std::numeric_limits<float>::infinity());
+    bounds.insert(bounds.end(), finerOf[s].begin(), finerOf[s].end());
+    bounds.push_back(s < cuts_.size() ? cuts_[s] : std::numeric_limits<float>::infinity());
+    const size_t base = lists.size();
+    lists.resize(base + bounds.size() - 1);
+    for (const uint32_t i : near) {
+      const auto [lo, hi] = edgeSpan(i);
+      if (lo > bounds.back() || hi < bounds.front()) continue;
+      const std::span<const float> inner(bounds.data() + 1, bounds.size() - 2);
+      const size_t first = static_cast<size_t>(std::lower_bound(inner.begin(), inner.end(), lo) - inner.begin());
+      const size_t last = static_cast<size_t>(std::upper_bound(inner.begin(), inner.end(), hi) - inner.begin());
+      for (size_t k = first; k <= last; ++k) lists[base + k].push_back(i);
+    }
+  }
+  slabEdges_ = std::move(lists);
 }
 
 size_t SlabCover::slabOf(double at) const {
@@ -200,6 +250,42 @@ bool SlabCover::cutSlab(std::span<const Vec2> outline, std::span<const uint32_t>
     for (const Ring& piece : cut.pieces) made.push_back(floatPiece(piece));
   }
   return true;
+}
+
+void SlabCover::keepUnchanged(std::span<const size_t> old, std::vector<std::vector<Vec2>>& made, size_t from,
+                              std::vector<uint8_t>& gone) const {
+  if (old.empty() || made.size() == from) return;
+  // The old pieces by a hash of their corners; each is kept for at most one piece cut again.
+  auto hashOf = [](const std::vector<Vec2>& piece) {
+    uint64_t hash = 14695981039346656037ull;
+    for (Vec2 p : piece)
+      for (float v : {p.x, p.y}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+      }
+    return hash;
+  };
+  std::vector<std::pair<uint64_t, size_t>> byHash;
+  byHash.reserve(old.size());
+  for (size_t k : old) byHash.emplace_back(hashOf(pieces_[k]), k);
+  std::sort(byHash.begin(), byHash.end());
+  size_t kept = from;
+  for (size_t m = from; m < made.size(); ++m) {
+    const uint64_t hash = hashOf(made[m]);
+    bool same = false;
+    for (auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, size_t>{hash, 0});
+         it != byHash.end() && it->first == hash; ++it)
+      if (gone[it->second] && pieces_[it->second] == made[m]) {
+        gone[it->second] = 0;
+        same = true;
+        break;
+      }
+    if (same) continue;
+    if (kept != m) made[kept] = std::move(made[m]);
+    ++kept;
+  }
+  made.resize(kept);
 }
 
 std::vector<SlabCover::Run> SlabCover::changedRuns(std::span<const Vec2> outline, const OutlineChange* changed) const {
@@ -284,30 +370,37 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     const size_t last = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), hi) - cuts_.begin());
     for (size_t k = first; k <= last && k < touched.size(); ++k) touched[k] = 1;
   };
-  // The edges from the point before a run to the point after it, in either outline.
-  auto touchEdges = [&](std::span<const Vec2> ring, size_t first, size_t last) {
+  // The edges from the point before a run to the point after it, in either outline; those of the
+  // new one kept (by their first point) when the number of points stays.
+  const bool sameCount = count == n;
+  std::vector<uint32_t> near;
+  auto touchEdges = [&](std::span<const Vec2> ring, size_t first, size_t last, bool keep) {
     const size_t size = ring.size();
-    for (size_t e = first + size - 1; e < last + size; ++e) touch(ring[e % size], ring[(e + 1) % size]);
+    for (size_t e = first + size - 1; e < last + size; ++e) {
+      touch(ring[e % size], ring[(e + 1) % size]);
+      if (keep) near.push_back(static_cast<uint32_t>(e % size));
+    }
   };
   for (const Run& run : runs) {
     for (size_t i = run.first; i < run.last; ++i)
       if (!withinWorldBound(outline[i])) return std::nullopt;
-    touchEdges(outline, run.first, run.last);
-    touchEdges(outline_, run.firstBefore, run.lastBefore);
+    touchEdges(outline, run.first, run.last, sameCount);
+    touchEdges(outline_, run.firstBefore, run.lastBefore, false);
   }
-  const std::vector<size_t>& slab = slabs_;
-  size_t goneCount = 0;
-  for (size_t k = 0; k < pieces_.size(); ++k) goneCount += touched[slab[k]];
-  if (4 * goneCount > 3 * pieces_.size()) return std::nullopt;
 
   // Each touched slab cut again, beside kept slabs with their corners on the cut.
+  const std::vector<size_t>& slab = slabs_;
   const size_t slabs = touched.size();
   std::vector<std::vector<double>> keptLow(slabs), keptHigh(slabs);
   std::vector<std::vector<size_t>> piecesOf(slabs);
+  std::vector<uint8_t> gone(pieces_.size(), 0);
+  size_t goneCount = 0;
   for (size_t k = 0; k < pieces_.size(); ++k) {
     const size_t s = slab[k];
     if (touched[s]) {
       piecesOf[s].push_back(k);
+      gone[k] = 1;
+      ++goneCount;
       continue;
     }
     if (!(s + 1 < slabs && touched[s + 1]) && !(s > 0 && touched[s - 1])) continue;
@@ -317,29 +410,54 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
       if (s > 0 && touched[s - 1] && a == cuts_[s - 1]) keptHigh[s - 1].push_back(across(p, axis_));
     }
   }
-  // The edges that reach into the runs of touched slabs (a drag touches one or two runs).
-  std::vector<std::pair<double, double>> spans;
-  for (size_t s = 0; s < slabs; ++s) {
-    if (!touched[s]) continue;
-    const double low = s > 0 ? double{cuts_[s - 1]} : -kInfinity;
-    const double high = s < cuts_.size() ? double{cuts_[s]} : kInfinity;
-    if (!spans.empty() && spans.back().second == low)
-      spans.back().second = high;
-    else
-      spans.emplace_back(low, high);
-  }
-  std::vector<uint32_t> near;
-  for (size_t i = 0; i < count; ++i) {
+  if (4 * goneCount > 3 * pieces_.size()) return std::nullopt;
+  // The edges that may reach into the touched slabs, ascending: with as many points as before,
+  // the ones that reached into them before and the moved ones (an edge that did not move reaches
+  // where it did); otherwise every edge that does.
+#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
+  auto reachesTouched = [&](size_t i) {
     const double a = along(outline[i], axis_), b = along(outline[i + 1 < count ? i + 1 : 0], axis_);
-    const double lo = std::min(a, b), hi = std::max(a, b);
-    for (const auto& [low, high] : spans)
-      if (lo <= high && hi >= low) {
-        near.push_back(static_cast<uint32_t>(i));
-        break;
-      }
+    const size_t first = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), std::min(a, b)) - cuts_.begin());
+    const size_t last = static_cast<size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), std::max(a, b)) - cuts_.begin());
+    for (size_t k = first; k <= last; ++k)
+      if (touched[k]) return true;
+    return false;
+  };
+#endif
+  if (sameCount) {
+    for (size_t s = 0; s < slabs; ++s)
+      if (touched[s]) near.insert(near.end(), slabEdges_[s].begin(), slabEdges_[s].end());
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
+    for (size_t i = 0; i < count; ++i)
+      VL_ASSERT(!reachesTouched(i) || std::binary_search(near.begin(), near.end(), static_cast<uint32_t>(i)),
+                "the slabs' lists hold every edge that reaches into a slab cut again");
+#endif
+  } else {
+    std::vector<std::pair<double, double>> spans;  // the runs of touched slabs (a drag touches one or two)
+    for (size_t s = 0; s < slabs; ++s) {
+      if (!touched[s]) continue;
+      const double low = s > 0 ? double{cuts_[s - 1]} : -kInfinity;
+      const double high = s < cuts_.size() ? double{cuts_[s]} : kInfinity;
+      if (!spans.empty() && spans.back().second == low)
+        spans.back().second = high;
+      else
+        spans.emplace_back(low, high);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const double a = along(outline[i], axis_), b = along(outline[i + 1 < count ? i + 1 : 0], axis_);
+      const double lo = std::min(a, b), hi = std::max(a, b);
+      for (const auto& [low, high] : spans)
+        if (lo <= high && hi >= low) {
+          near.push_back(static_cast<uint32_t>(i));
+          break;
+        }
+    }
   }
   std::vector<std::vector<Vec2>> made;
   std::vector<float> added;
+  std::vector<std::vector<float>> finerOf(slabs);
   size_t crossings = 0;
   for (size_t s = 0; s < slabs; ++s) {
     if (!touched[s]) continue;
@@ -358,18 +476,15 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
         return std::nullopt;
     }
     added.insert(added.end(), finer.begin(), finer.end());
-    // A slab whose part came out as it was (a moved edge only reached over it) keeps its pieces
-    // and their fixtures: the same part is always cut into the same pieces, in the same order.
-    const std::vector<size_t>& old = piecesOf[s];
-    if (finer.empty() && made.size() - madeBefore == old.size() &&
-        std::equal(old.begin(), old.end(), made.begin() + static_cast<std::ptrdiff_t>(madeBefore),
-                   [this](size_t k, const std::vector<Vec2>& piece) { return pieces_[k] == piece; })) {
-      made.resize(madeBefore);
-      touched[s] = 0;
-    }
+    finerOf[s] = finer;
+    keepUnchanged(piecesOf[s], made, madeBefore, gone);
   }
-  if (std::none_of(touched.begin(), touched.end(), [](uint8_t t) { return t != 0; }) && added.empty()) {
+  if (std::none_of(gone.begin(), gone.end(), [](uint8_t g) { return g != 0; }) && made.empty() && added.empty()) {
     adopt(outline, runs);
+    if (sameCount)
+      listEdgesOfCutSlabs(touched, finerOf, near);
+    else
+      listEdges();
     crossingPoints_ = crossings;
     return CoverChange{};
   }
@@ -378,7 +493,7 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   CoverChange change;
   size_t kept = 0;
   for (size_t k = 0; k < pieces_.size(); ++k) {
-    if (touched[slab[k]]) {
+    if (gone[k]) {
       change.removed.push_back(static_cast<uint32_t>(k));
       continue;
     }
@@ -398,12 +513,14 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   }
   change.added = std::move(made);
   adopt(outline, runs);
+  if (sameCount) listEdgesOfCutSlabs(touched, finerOf, near);  // before the finer cuts join cuts_
   if (!added.empty()) {
     cuts_.insert(cuts_.end(), added.begin(), added.end());
     std::sort(cuts_.begin(), cuts_.end());
     for (size_t k = 0; k < kept; ++k) slabs_[k] = slabOf(middles_[k]);
   }
   for (size_t k = kept; k < pieces_.size(); ++k) slabs_.push_back(slabOf(middles_[k]));
+  if (!sameCount) listEdges();
   crossingPoints_ = crossings;
   return change;
 }

@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -59,7 +60,7 @@ class SlabCover {
   static constexpr size_t kMinPoints = 1024;
   /// A slab cut again is split into slabs of about this many points of its part when it holds
   /// more than twice as many.
-  static constexpr size_t kPointsPerSlab = 96;
+  static constexpr size_t kPointsPerSlab = 48;
 
   /// Follows `outline` from `full`, its decomposition with `options`, when it can (see above);
   /// otherwise stops following.
@@ -102,6 +103,19 @@ class SlabCover {
   std::vector<float> finerCuts(std::span<const Vec2> outline, std::span<const uint32_t> edges, double low,
                                double high) const;
   size_t slabOf(double along) const;
+  /// The lowest and highest place along the axis of the edge from point i of outline_.
+  std::pair<double, double> edgeSpan(uint32_t i) const;
+  /// slabEdges_ from outline_ and cuts_.
+  void listEdges();
+  /// slabEdges_ after an update that kept the number of points: the slabs marked in `cut` were
+  /// cut again (each split at its `finerOf` cuts, not yet in cuts_) from the edges `near`.
+  void listEdgesOfCutSlabs(const std::vector<uint8_t>& cut, const std::vector<std::vector<float>>& finerOf,
+                           std::span<const uint32_t> near);
+  /// Of the pieces a slab was cut into again (`made` from `from` on), those equal to one of its
+  /// old pieces (`old`, marked in `gone`) keep that piece and its fixture: it is unmarked, and the
+  /// new one dropped. A moved edge changes the pieces near it; the rest of the slab is cut as before.
+  void keepUnchanged(std::span<const size_t> old, std::vector<std::vector<Vec2>>& made, size_t from,
+                     std::vector<uint8_t>& gone) const;
 
   std::vector<Vec2> outline_;    ///< the outline the pieces cover
   int axis_ = 0;                 ///< 0: the cuts are lines x = c; 1: y = c
@@ -109,6 +123,9 @@ class SlabCover {
   std::vector<std::vector<Vec2>> pieces_;
   std::vector<double> middles_;  ///< per piece: its corners' mean along the axis, inside its slab
   std::vector<size_t> slabs_;    ///< per piece: its slab
+  /// Per slab: the edges of outline_ (by their first point, ascending) that reach into it, so
+  /// that a drag finds the edges of the slabs it cuts again without a walk round the outline.
+  std::vector<std::vector<uint32_t>> slabEdges_;
   PieceLimits limits_;
   size_t crossingPoints_ = 0;
 };
