@@ -255,16 +255,31 @@ bool SlabCover::cutSlab(std::span<const Vec2> outline, std::span<const uint32_t>
 void SlabCover::keepUnchanged(std::span<const size_t> old, std::vector<std::vector<Vec2>>& made, size_t from,
                               std::vector<uint8_t>& gone) const {
   if (old.empty() || made.size() == from) return;
-  // The old pieces by a hash of their corners; each is kept for at most one piece cut again.
-  auto hashOf = [](const std::vector<Vec2>& piece) {
+  // Pieces compared whatever corner they start at (Box2D starts them all at the same one), by
+  // their corners from the lowest on; each old piece is kept for at most one piece cut again.
+  auto startOf = [](const std::vector<Vec2>& piece) {
+    size_t start = 0;
+    for (size_t i = 1; i < piece.size(); ++i)
+      if (piece[i].x < piece[start].x || (piece[i].x == piece[start].x && piece[i].y < piece[start].y)) start = i;
+    return start;
+  };
+  auto hashOf = [&startOf](const std::vector<Vec2>& piece) {
     uint64_t hash = 14695981039346656037ull;
-    for (Vec2 p : piece)
-      for (float v : {p.x, p.y}) {
+    const size_t start = startOf(piece);
+    for (size_t i = 0; i < piece.size(); ++i)
+      for (float v : {piece[(start + i) % piece.size()].x, piece[(start + i) % piece.size()].y}) {
         uint32_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         hash = (hash ^ bits) * 1099511628211ull;
       }
     return hash;
+  };
+  auto same = [&startOf](const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    if (a.size() != b.size()) return false;
+    const size_t sa = startOf(a), sb = startOf(b);
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!(a[(sa + i) % a.size()] == b[(sb + i) % b.size()])) return false;
+    return true;
   };
   std::vector<std::pair<uint64_t, size_t>> byHash;
   byHash.reserve(old.size());
@@ -273,15 +288,14 @@ void SlabCover::keepUnchanged(std::span<const size_t> old, std::vector<std::vect
   size_t kept = from;
   for (size_t m = from; m < made.size(); ++m) {
     const uint64_t hash = hashOf(made[m]);
-    bool same = false;
+    bool found = false;
     for (auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, size_t>{hash, 0});
-         it != byHash.end() && it->first == hash; ++it)
-      if (gone[it->second] && pieces_[it->second] == made[m]) {
+         it != byHash.end() && it->first == hash && !found; ++it)
+      if (gone[it->second] && same(pieces_[it->second], made[m])) {
         gone[it->second] = 0;
-        same = true;
-        break;
+        found = true;
       }
-    if (same) continue;
+    if (found) continue;
     if (kept != m) made[kept] = std::move(made[m]);
     ++kept;
   }

@@ -195,17 +195,19 @@ TEST(PhysicsWorldLocalRebuild, LongOutlinesRemakeOnlyTheFixturesOfTheSlabsThatCh
     for (int frame = 0; frame < 8; ++frame) {
       const std::string name = std::string(c.name) + ", frame " + std::to_string(frame);
       const Pieces before = world.colliderPieces(collider);
-      const uint64_t madeBefore = world.fixturesMade();
+      const uint64_t madeBefore = world.fixturesMade(), bentBefore = world.fixturesReshaped();
       drag(outline, 24, 40, frame % 2 == 1, rng, 1500);
       world.setColliderShape(collider, ColliderShape::polygon(outline));
       test::runSteps(world, 1);
       const Pieces after = world.colliderPieces(collider);
-      const uint64_t made = world.fixturesMade() - madeBefore;
-      // The pieces that changed have new fixtures, and little else: the full build's slab
-      // touched first (a sixteenth of the outline), then the few slabs the drag reaches into.
-      EXPECT_GE(made, newPieces(before, after)) << name;
+      const uint64_t made = world.fixturesMade() - madeBefore, bent = world.fixturesReshaped() - bentBefore;
+      // The pieces that changed have new fixtures or bent old ones, and little else: the full
+      // build's slab touched first (a sixteenth of the outline), then the few slabs the drag
+      // reaches into. A piece that stayed keeps its fixture as it was.
+      EXPECT_EQ(made + bent, newPieces(before, after)) << name;
       EXPECT_LT((frame == 0 ? 8 : 16) * made, after.size()) << name << ": rebuilt in full";
       EXPECT_EQ(world.proxyCount(), after.size()) << name;
+      EXPECT_TRUE(world.boundsCurrent(collider)) << name << ": Box2D's broad phase kept bounds a bent piece outgrew";
       if (frame % 4 == 0) expectTilesLikeAFullBuild(outline, after, name);
     }
     EXPECT_EQ(log.messages.size(), messagesAtLoad) << c.name << ": " << log.messages.back();
