@@ -16,7 +16,9 @@ namespace vl {
 namespace {
 
 using Pieces = test::PieceList;
+using test::distanceToOutline;
 using test::newPieces;
+using test::winding;
 
 /// A terrain collider's band of 2 × perEdge points: a hill line 12 px between points, its two
 /// edges pushed out by half of `thickness` along the line's normals. Thicker than its tightest
@@ -212,6 +214,56 @@ TEST(PhysicsWorldLocalRebuild, LongOutlinesRemakeOnlyTheFixturesOfTheSlabsThatCh
     }
     EXPECT_EQ(log.messages.size(), messagesAtLoad) << c.name << ": " << log.messages.back();
   }
+}
+
+
+// A marker of a long terrain held and moved up and down for a while, as a drag moves it, the
+// terrain told where its points changed: a ball resting far from it does not move at all (the
+// pieces under it keep their fixtures and its contact), and a ball on the moved stretch never
+// ends up inside the terrain and rests on its surface after.
+TEST(PhysicsWorldLocalRebuild, BallsRestOnALongColliderWhileItIsDragged) {
+  test::LogCapture log;
+  PhysicsWorld2D world(test::projectSettings());
+  const std::vector<Vec2> start = longBand(4000, 64);
+  std::vector<Vec2> outline = start;
+  const uint32_t count = static_cast<uint32_t>(outline.size()), first = 1500, run = 24;
+  const BodyId ground = world.createBody({.type = BodyType::Static});
+  const ColliderId collider = world.addCollider(ground, ColliderShape::polygon(outline));
+  constexpr float kRadius = 10;
+  // Balls that do not roll, so that they come to rest on the hills' slopes.
+  const BodyId far = world.createBody({.position = outline[3000] + Vec2{0, kRadius + 2}, .fixedRotation = true});
+  const BodyId near =
+      world.createBody({.position = outline[first + run / 2] + Vec2{0, kRadius + 2}, .fixedRotation = true});
+  for (BodyId ball : {far, near}) world.addCollider(ball, ColliderShape::circle(kRadius), {.friction = 0.8f});
+  test::runSteps(world, 120);
+  const Vec2 rested = world.position(far);
+  uint64_t made = 0, bent = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    const std::string name = "frame " + std::to_string(frame);
+    const float lift = 30 * std::sin(static_cast<float>(frame) / 6);
+    OutlineChange changed{count, {}};
+    changed.add(first, first + run);
+    changed.add(count - first - run, count - first);
+    for (uint32_t k = 0; k < run; ++k) {
+      const float taper = std::sin(kPi * static_cast<float>(k + 1) / static_cast<float>(run + 1));
+      for (uint32_t i : {first + k, count - 1 - first - k}) outline[i] = start[i] + Vec2{0, lift * taper};
+    }
+    const uint64_t madeBefore = world.fixturesMade(), bentBefore = world.fixturesReshaped();
+    world.setColliderShape(collider, ColliderShape::polygon(outline), &changed);
+    test::runSteps(world, 1);
+    made += world.fixturesMade() - madeBefore;
+    bent += world.fixturesReshaped() - bentBefore;
+    EXPECT_LT((world.position(far) - rested).length(), 0.001f) << name << ": the far ball moved";
+    EXPECT_EQ(winding(outline, world.position(near)), 0) << name << ": the near ball is inside the terrain";
+    EXPECT_TRUE(world.boundsCurrent(collider)) << name;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(made + bent, 0u) << "the drag changed no piece";
+  EXPECT_LT(made, 60u * 64u) << "the drag made " << made << " fixtures";
+  test::runSteps(world, 90);
+  EXPECT_LT(distanceToOutline(outline, world.position(near)), kRadius + 1) << "the near ball does not rest on the surface";
+  EXPECT_LT((world.position(far) - rested).length(), 0.001f) << "the far ball moved";
+  EXPECT_TRUE(log.messages.empty()) << log.messages[0];
 }
 
 }  // namespace
