@@ -147,11 +147,16 @@ void PhysicsWorld2D::Impl::takeShape(ColliderRecord& c, ColliderShape shape) {
 /// Adds one convex piece (px, 3 to b2_maxPolygonVertices corners) as a fixture; false when
 /// Box2D's hull dropped a corner of it.
 bool PhysicsWorld2D::Impl::addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece) {
-  const b2PolygonShape polygon = polygonOf(piece);
+  return addPiece(b, fd, c, polygonOf(piece), piece.size());
+}
+
+/// The same with the piece already made Box2D's polygon.
+bool PhysicsWorld2D::Impl::addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, const b2PolygonShape& polygon,
+                                    size_t corners) {
   fd.shape = &polygon;
   c.fixtures.push_back(b.CreateFixture(&fd));
   ++fixturesMade;
-  return polygon.m_count == static_cast<int32>(piece.size());
+  return polygon.m_count == static_cast<int32>(corners);
 }
 
 /// One convex piece (px, 3 to b2_maxPolygonVertices corners) as Box2D's polygon; its count is
@@ -258,13 +263,15 @@ void PhysicsWorld2D::Impl::reshapePieces(uint32_t colliderIndex, ColliderRecord&
 void PhysicsWorld2D::Impl::pairBentPieces(ColliderRecord& c, const CoverChange& change, BentPieces& bent) {
   bent.taken = takeFixtures(c.fixtures, change.removed);
   bent.into.assign(change.added.size(), -1);
+  bent.polygons.clear();
+  bent.polygons.reserve(change.added.size());
+  for (const std::vector<Vec2>& piece : change.added) bent.polygons.push_back(polygonOf(piece));
   const b2Body* b = b2body(c.body);
   if (!b || b->GetType() != b2_staticBody) return;
   std::vector<uint8_t> used(bent.taken.size(), 0);
   for (size_t k = 0; k < change.added.size(); ++k) {
-    const std::vector<Vec2>& piece = change.added[k];
-    const b2PolygonShape polygon = polygonOf(piece);
-    if (polygon.m_count != static_cast<int32>(piece.size())) continue;  // made anew: lostCorners reports it
+    const b2PolygonShape& polygon = bent.polygons[k];
+    if (polygon.m_count != static_cast<int32>(change.added[k].size())) continue;  // made anew: lostCorners reports it
     b2AABB bounds;
     polygon.ComputeAABB(&bounds, b->GetTransform(), 0);
     for (size_t j = 0; j < bent.taken.size(); ++j) {
@@ -293,12 +300,12 @@ void PhysicsWorld2D::Impl::applyBentPieces(uint32_t colliderIndex, ColliderRecor
   for (size_t k = 0; k < change.added.size(); ++k) {
     if (bent.into[k] >= 0) {
       b2Fixture* f = bent.taken[static_cast<size_t>(bent.into[k])];
-      *static_cast<b2PolygonShape*>(f->GetShape()) = polygonOf(change.added[k]);
+      *static_cast<b2PolygonShape*>(f->GetShape()) = bent.polygons[k];
       c.fixtures.push_back(f);
       ++fixturesReshaped;
       continue;
     }
-    changed += addPiece(*b, fd, c, change.added[k]) ? 0 : 1;
+    changed += addPiece(*b, fd, c, bent.polygons[k], change.added[k].size()) ? 0 : 1;
     ++made;
   }
   lostCorners(c, changed);

@@ -175,6 +175,7 @@ struct PhysicsWorld2D::Impl {
   static ConvexDecompositionOptions polygonOptions();
   static void takeShape(ColliderRecord& c, ColliderShape shape);
   bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece);
+  bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, const b2PolygonShape& polygon, size_t corners);
   static b2PolygonShape polygonOf(std::span<const Vec2> piece);
   std::optional<CoverChange> localChange(ColliderRecord& c) const;
   /// Queues the rebuild of a collider whose shape was just replaced; `told` says where it may
@@ -182,10 +183,12 @@ struct PhysicsWorld2D::Impl {
   void queueRebuild(ColliderId id, ColliderRecord& c, const OutlineChange* told);
   bool lostCorners(ColliderRecord& c, size_t changed);
   /// The fixtures a change that cuts pieces again takes out of its collider, and which of them
-  /// each added piece bends in place (an index into `taken`, or -1: a new fixture).
+  /// each added piece bends in place (an index into `taken`, or -1: a new fixture), and the
+  /// added pieces as Box2D's polygons.
   struct BentPieces {
     std::vector<b2Fixture*> taken;
     std::vector<int32_t> into;
+    std::vector<b2PolygonShape> polygons;
   };
   void pairBentPieces(ColliderRecord& c, const CoverChange& change, BentPieces& bent);
   void applyBentPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change, const BentPieces& bent);

@@ -170,12 +170,33 @@ void SlabCover::listEdges() {
   }
 }
 
+std::optional<uint32_t> SlabCover::renumbered(uint32_t edge, size_t countBefore, std::span<const Run> runs) {
+  // Gone when an end lies in a run (the edges into and out of a run, and one a run was put into).
+  const size_t next = edge + 1, wrapped = next == countBefore ? 0 : next;
+  int64_t shift = 0;
+  for (const Run& run : runs) {
+    if ((next >= run.firstBefore && next <= run.lastBefore) || (wrapped >= run.firstBefore && wrapped <= run.lastBefore))
+      return std::nullopt;
+    if (run.lastBefore <= edge)
+      shift += static_cast<int64_t>(run.last - run.first) - static_cast<int64_t>(run.lastBefore - run.firstBefore);
+  }
+  return static_cast<uint32_t>(static_cast<int64_t>(edge) + shift);
+}
+
 void SlabCover::listEdgesOfCutSlabs(const std::vector<uint8_t>& cut, const std::vector<std::vector<float>>& finerOf,
-                                    std::span<const uint32_t> near) {
+                                    std::span<const uint32_t> near, size_t countBefore, std::span<const Run> runs) {
+  const bool shifted = countBefore != outline_.size();
   std::vector<std::vector<uint32_t>> lists;
   lists.reserve(slabEdges_.size());
   for (size_t s = 0; s < cut.size(); ++s) {
     if (!cut[s]) {
+      // No edge of a slab that was not cut again changed (it would have touched the slab).
+      if (shifted)
+        for (uint32_t& e : slabEdges_[s]) {
+          const std::optional<uint32_t> now = renumbered(e, countBefore, runs);
+          VL_ASSERT(now.has_value(), "a slab that was not cut again holds no changed edge");
+          e = now.value_or(e);
+        }
       lists.push_back(std::move(slabEdges_[s]));
       continue;
     }
@@ -385,8 +406,7 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     for (size_t k = first; k <= last && k < touched.size(); ++k) touched[k] = 1;
   };
   // The edges from the point before a run to the point after it, in either outline; those of the
-  // new one kept (by their first point) when the number of points stays.
-  const bool sameCount = count == n;
+  // new one kept (by their first point).
   std::vector<uint32_t> near;
   auto touchEdges = [&](std::span<const Vec2> ring, size_t first, size_t last, bool keep) {
     const size_t size = ring.size();
@@ -398,7 +418,7 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   for (const Run& run : runs) {
     for (size_t i = run.first; i < run.last; ++i)
       if (!withinWorldBound(outline[i])) return std::nullopt;
-    touchEdges(outline, run.first, run.last, sameCount);
+    touchEdges(outline, run.first, run.last, true);
     touchEdges(outline_, run.firstBefore, run.lastBefore, false);
   }
 
@@ -425,50 +445,26 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     }
   }
   if (4 * goneCount > 3 * pieces_.size()) return std::nullopt;
-  // The edges that may reach into the touched slabs, ascending: with as many points as before,
-  // the ones that reached into them before and the moved ones (an edge that did not move reaches
-  // where it did); otherwise every edge that does.
+  // The edges that may reach into the touched slabs, ascending: the ones that reached into them
+  // before and did not change (numbered past the runs, which may have other lengths), and the
+  // ones at changed points. An edge that did not change reaches where it did.
+  for (size_t s = 0; s < slabs; ++s)
+    if (touched[s])
+      for (const uint32_t e : slabEdges_[s])
+        if (const std::optional<uint32_t> now = renumbered(e, n, runs)) near.push_back(*now);
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
 #if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
-  auto reachesTouched = [&](size_t i) {
+  for (size_t i = 0; i < count; ++i) {
     const double a = along(outline[i], axis_), b = along(outline[i + 1 < count ? i + 1 : 0], axis_);
     const size_t first = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), std::min(a, b)) - cuts_.begin());
     const size_t last = static_cast<size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), std::max(a, b)) - cuts_.begin());
-    for (size_t k = first; k <= last; ++k)
-      if (touched[k]) return true;
-    return false;
-  };
-#endif
-  if (sameCount) {
-    for (size_t s = 0; s < slabs; ++s)
-      if (touched[s]) near.insert(near.end(), slabEdges_[s].begin(), slabEdges_[s].end());
-    std::sort(near.begin(), near.end());
-    near.erase(std::unique(near.begin(), near.end()), near.end());
-#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
-    for (size_t i = 0; i < count; ++i)
-      VL_ASSERT(!reachesTouched(i) || std::binary_search(near.begin(), near.end(), static_cast<uint32_t>(i)),
-                "the slabs' lists hold every edge that reaches into a slab cut again");
-#endif
-  } else {
-    std::vector<std::pair<double, double>> spans;  // the runs of touched slabs (a drag touches one or two)
-    for (size_t s = 0; s < slabs; ++s) {
-      if (!touched[s]) continue;
-      const double low = s > 0 ? double{cuts_[s - 1]} : -kInfinity;
-      const double high = s < cuts_.size() ? double{cuts_[s]} : kInfinity;
-      if (!spans.empty() && spans.back().second == low)
-        spans.back().second = high;
-      else
-        spans.emplace_back(low, high);
-    }
-    for (size_t i = 0; i < count; ++i) {
-      const double a = along(outline[i], axis_), b = along(outline[i + 1 < count ? i + 1 : 0], axis_);
-      const double lo = std::min(a, b), hi = std::max(a, b);
-      for (const auto& [low, high] : spans)
-        if (lo <= high && hi >= low) {
-          near.push_back(static_cast<uint32_t>(i));
-          break;
-        }
-    }
+    bool reaches = false;
+    for (size_t k = first; k <= last; ++k) reaches = reaches || touched[k];
+    VL_ASSERT(!reaches || std::binary_search(near.begin(), near.end(), static_cast<uint32_t>(i)),
+              "the slabs' lists hold every edge that reaches into a slab cut again");
   }
+#endif
   std::vector<std::vector<Vec2>> made;
   std::vector<float> added;
   std::vector<std::vector<float>> finerOf(slabs);
@@ -495,10 +491,7 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   }
   if (std::none_of(gone.begin(), gone.end(), [](uint8_t g) { return g != 0; }) && made.empty() && added.empty()) {
     adopt(outline, runs);
-    if (sameCount)
-      listEdgesOfCutSlabs(touched, finerOf, near);
-    else
-      listEdges();
+    listEdgesOfCutSlabs(touched, finerOf, near, n, runs);
     crossingPoints_ = crossings;
     return CoverChange{};
   }
@@ -527,14 +520,13 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   }
   change.added = std::move(made);
   adopt(outline, runs);
-  if (sameCount) listEdgesOfCutSlabs(touched, finerOf, near);  // before the finer cuts join cuts_
+  listEdgesOfCutSlabs(touched, finerOf, near, n, runs);  // before the finer cuts join cuts_
   if (!added.empty()) {
     cuts_.insert(cuts_.end(), added.begin(), added.end());
     std::sort(cuts_.begin(), cuts_.end());
     for (size_t k = 0; k < kept; ++k) slabs_[k] = slabOf(middles_[k]);
   }
   for (size_t k = kept; k < pieces_.size(); ++k) slabs_.push_back(slabOf(middles_[k]));
-  if (!sameCount) listEdges();
   crossingPoints_ = crossings;
   return change;
 }

@@ -107,10 +107,14 @@ class SlabCover {
   std::pair<double, double> edgeSpan(uint32_t i) const;
   /// slabEdges_ from outline_ and cuts_.
   void listEdges();
-  /// slabEdges_ after an update that kept the number of points: the slabs marked in `cut` were
-  /// cut again (each split at its `finerOf` cuts, not yet in cuts_) from the edges `near`.
+  /// Edge `edge` of the outline of `countBefore` points before `runs` changed it, numbered in the
+  /// outline after; none when it changed (an end of it lies in or next to a run).
+  static std::optional<uint32_t> renumbered(uint32_t edge, size_t countBefore, std::span<const Run> runs);
+  /// slabEdges_ after an update from an outline of `countBefore` points, of which `runs` changed:
+  /// the slabs marked in `cut` were cut again (each split at its `finerOf` cuts, not yet in
+  /// cuts_) from the edges `near`; the others keep their edges, numbered anew.
   void listEdgesOfCutSlabs(const std::vector<uint8_t>& cut, const std::vector<std::vector<float>>& finerOf,
-                           std::span<const uint32_t> near);
+                           std::span<const uint32_t> near, size_t countBefore, std::span<const Run> runs);
   /// Of the pieces a slab was cut into again (`made` from `from` on), those equal to one of its
   /// old pieces (`old`, marked in `gone`) keep that piece and its fixture: it is unmarked, and the
   /// new one dropped. A moved edge changes the pieces near it; the rest of the slab is cut as before.
