@@ -4,7 +4,15 @@
 //        c1        c2        c3        c4              cuts: lines across the outline's length
 //   ─────┼─────────┼──╱╲─────┼─────────┼─────          the edges at a moved point (●), before and
 //        │  kept   │ ╱ ●╲    │  kept   │               after, reach over slab (c2, c3) only: its
-//   ─────┼─────────┼─────────┼─────────┼─────          pieces go, the rest keep their fixtures
+//   ─────┼─────────┼─────────┼─────────┼─────          pieces are cut again, the rest keep theirs
+//
+// Of a slab cut again, the pieces that come out as they were (corner for corner, whatever corner
+// they start at) stay, with their fixtures: a moved edge changes the pieces near it, not the
+// slab's others. Each slab lists the edges that reach into it, so finding the edges of the slabs
+// to cut again costs what those slabs hold: their lists, less the edges that changed, plus the
+// edges at changed points (an edge that did not change reaches where it did); the lists of the
+// other slabs stay, renumbered when runs of points changed length. Nothing in an update walks
+// the whole outline, except comparing its points when the caller does not tell where they changed.
 //
 // Why a slab can be cut on its own: whether a point lies inside the outline (its winding number)
 // can be counted along a ray across the slab (perpendicular to the cuts), and only edges that
