@@ -252,7 +252,7 @@ void PhysicsWorld2D::Impl::reshapePieces(uint32_t colliderIndex, ColliderRecord&
   refreshSprings(b);
 }
 
-/// For a change that cuts pieces again on a static body (SlabCover's): which of the pieces that
+/// For a change that cuts pieces again of a long outline on a static body (SlabCover's): which of the pieces that
 /// went hand their fixture to a piece that came, which takes the new corners in place. Box2D's
 /// b2Fixture::GetShape allows modifying the shape but not its number of vertices ("this will
 /// crash some collision caching mechanisms"; the change "may lead to non-physical behavior",
@@ -271,7 +271,9 @@ void PhysicsWorld2D::Impl::pairBentPieces(ColliderRecord& c, const CoverChange& 
   bent.polygons.reserve(change.added.size());
   for (const std::vector<Vec2>& piece : change.added) bent.polygons.push_back(polygonOf(piece));
   const b2Body* b = b2body(c.body);
-  if (!b || b->GetType() != b2_staticBody) return;
+  // Only a long outline's slabs: a short one's cover bends what it can itself (reshapePieces),
+  // and pairing the rest of its changes cost its drag frames more than it saved.
+  if (!b || b->GetType() != b2_staticBody || !c.slabs.following()) return;
   std::vector<uint8_t> used(bent.taken.size(), 0);
   for (size_t k = 0; k < change.added.size(); ++k) {
     const b2PolygonShape& polygon = bent.polygons[k];
