@@ -252,16 +252,16 @@ void PhysicsWorld2D::Impl::reshapePieces(uint32_t colliderIndex, ColliderRecord&
   refreshSprings(b);
 }
 
-/// For a change that cuts pieces again of a long outline on a static body (SlabCover's): which of the pieces that
-/// went hand their fixture to a piece that came, which takes the new corners in place. Box2D's
-/// b2Fixture::GetShape allows modifying the shape but not its number of vertices ("this will
-/// crash some collision caching mechanisms"; the change "may lead to non-physical behavior",
-/// as any teleport does). Box2D pairs again only proxies that move, so the piece must also lie
-/// within the fixture's bounds (GetAABB: the shape's bounds where its proxy was last placed,
-/// which the broad phase's enlarged bounds contain): every contact the new shape can make is
-/// then one the broad phase already sees. Contacts of bodies resting on the piece go on
-/// (warm-started) instead of starting afresh, and no proxy leaves or joins the tree. Dynamic
-/// bodies are left out: their mass would need computing again.
+/// For a change that cuts pieces of a long outline again on a static body (SlabCover's): which
+/// of the pieces that went hand their fixture to a piece that came, which takes the new corners
+/// in place. Box2D's b2Fixture::GetShape allows modifying the shape but not its number of
+/// vertices ("this will crash some collision caching mechanisms"; the change "may lead to
+/// non-physical behavior", as any teleport does). Box2D pairs again only proxies that move, so
+/// the piece must also lie within the fixture's bounds (GetAABB: the shape's bounds where its
+/// proxy was last placed, which the broad phase's enlarged bounds contain): every contact the
+/// new shape can make is then one the broad phase already sees. Contacts of bodies resting on
+/// the piece go on (warm-started) instead of starting afresh, and no proxy leaves or joins the
+/// tree. Dynamic bodies are left out: their mass would need computing again.
 /// Fills `bent.taken` (the fixtures of `change.removed`, taken out of the collider's list) and
 /// `bent.into` (per added piece, its fixture among them, or -1 for a new one).
 void PhysicsWorld2D::Impl::pairBentPieces(ColliderRecord& c, const CoverChange& change, BentPieces& bent) {

@@ -110,7 +110,9 @@ void SlabCover::reset(std::span<const Vec2> outline, const ConvexDecomposition& 
                       const ConvexDecompositionOptions& options) {
   clear();
   const size_t n = outline.size();
-  if (n < kMinPoints || full.pieces.empty() || full.droppedArea > 0 || outline.front() == outline.back()) return;
+  // What the full build dropped as slivers (and reported) stays dropped in the slabs not cut
+  // again; a slab cut again that drops one is built in full again, which reports it.
+  if (n < kMinPoints || full.pieces.empty() || outline.front() == outline.back()) return;
   limits_.minVertexDistance = std::max(0.0, double{options.minVertexDistance});
   limits_.minArea = std::max(0.0, double{options.minPieceArea});
   limits_.maxCorners = static_cast<size_t>(std::clamp(options.maxVertices, 3, static_cast<int>(kMaxPieceCorners)));
@@ -175,8 +177,8 @@ std::optional<uint32_t> SlabCover::renumbered(uint32_t edge, size_t countBefore,
   const size_t next = edge + 1, wrapped = next == countBefore ? 0 : next;
   int64_t shift = 0;
   for (const Run& run : runs) {
-    if ((next >= run.firstBefore && next <= run.lastBefore) || (wrapped >= run.firstBefore && wrapped <= run.lastBefore))
-      return std::nullopt;
+    auto within = [&run](size_t i) { return i >= run.firstBefore && i <= run.lastBefore; };
+    if (within(next) || within(wrapped)) return std::nullopt;
     if (run.lastBefore <= edge)
       shift += static_cast<int64_t>(run.last - run.first) - static_cast<int64_t>(run.lastBefore - run.firstBefore);
   }
@@ -457,10 +459,10 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
 #if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
   for (size_t i = 0; i < count; ++i) {
     const double a = along(outline[i], axis_), b = along(outline[i + 1 < count ? i + 1 : 0], axis_);
-    const size_t first = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), std::min(a, b)) - cuts_.begin());
-    const size_t last = static_cast<size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), std::max(a, b)) - cuts_.begin());
+    const auto first = std::lower_bound(cuts_.begin(), cuts_.end(), std::min(a, b)) - cuts_.begin();
+    const auto last = std::upper_bound(cuts_.begin(), cuts_.end(), std::max(a, b)) - cuts_.begin();
     bool reaches = false;
-    for (size_t k = first; k <= last; ++k) reaches = reaches || touched[k];
+    for (auto k = first; k <= last; ++k) reaches = reaches || touched[static_cast<size_t>(k)];
     VL_ASSERT(!reaches || std::binary_search(near.begin(), near.end(), static_cast<uint32_t>(i)),
               "the slabs' lists hold every edge that reaches into a slab cut again");
   }

@@ -41,8 +41,9 @@
 // bound or comes closer than minVertexDistance to a neighbour, more than three quarters of the
 // pieces touched, or a slab whose cut drops a sliver or cannot be triangulated.
 //
-// Followed: outlines of at least kMinPoints points (shorter ones are ConvexCover's) whose full
-// build dropped nothing (no non-finite, welded or closing point, no sliver); crossing ones too.
+// Followed: outlines of at least kMinPoints points (shorter ones are ConvexCover's) with no
+// non-finite or closing point; crossing ones too, and ones whose full build dropped slivers
+// (those stay dropped where no slab is cut again: a drag elsewhere is not a full build each frame).
 // `changed` (OutlineChange) says, as for ConvexCover, which points may differ. Units: the caller's.
 #pragma once
 

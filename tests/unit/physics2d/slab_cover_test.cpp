@@ -261,9 +261,57 @@ TEST(PhysicsWorldLocalRebuild, BallsRestOnALongColliderWhileItIsDragged) {
   EXPECT_GT(made + bent, 0u) << "the drag changed no piece";
   EXPECT_LT(made, 60u * 64u) << "the drag made " << made << " fixtures";
   test::runSteps(world, 90);
-  EXPECT_LT(distanceToOutline(outline, world.position(near)), kRadius + 1) << "the near ball does not rest on the surface";
+  EXPECT_LT(distanceToOutline(outline, world.position(near)), kRadius + 1)
+      << "the near ball does not rest on the surface";
   EXPECT_LT((world.position(far) - rested).length(), 0.001f) << "the far ball moved";
   EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+
+// A long terrain pinched thinner than Box2D resolves at one place far from a drag: the full
+// build drops the pinch as slivers and says so once; a drag elsewhere then rebuilds only near
+// the marker (not the whole collider every frame), and the pieces tile the outline as a full
+// build's do, what it dropped aside.
+TEST(PhysicsWorldLocalRebuild, ALongOutlineWithADroppedSliverIsRebuiltOnlyNearTheDrag) {
+  test::LogCapture log;
+  std::vector<Vec2> outline = longBand(4000, 64);
+  const size_t count = outline.size();
+  for (size_t i = 3000; i < 3006; ++i) {
+    Vec2& upper = outline[i];
+    Vec2& lower = outline[count - 1 - i];
+    const Vec2 middle = (upper + lower) * 0.5f;
+    upper = middle + (upper - middle) * (0.03f / 32);
+    lower = middle + (lower - middle) * (0.03f / 32);
+  }
+  ASSERT_GT(decomposeConvex(outline).droppedArea, 0) << "the pinch is no sliver";
+  const std::vector<Vec2> start = outline;
+  PhysicsWorld2D world(test::projectSettings());
+  const BodyId ground = world.createBody({.type = BodyType::Static});
+  const ColliderId collider = world.addCollider(ground, ColliderShape::polygon(outline));
+  test::runSteps(world, 1);
+  const size_t messagesAtLoad = log.messages.size();
+  EXPECT_GT(messagesAtLoad, 0u) << "the slivers were not reported";
+  const uint32_t first = 1500, run = 24;
+  std::mt19937 rng(3);
+  for (int frame = 1; frame <= 6; ++frame) {
+    const std::string name = "frame " + std::to_string(frame);
+    OutlineChange changed{static_cast<uint32_t>(count), {}};
+    changed.add(first, first + run);
+    changed.add(static_cast<uint32_t>(count) - first - run, static_cast<uint32_t>(count) - first);
+    for (uint32_t k = 0; k < run; ++k) {
+      const float taper = std::sin(kPi * static_cast<float>(k + 1) / static_cast<float>(run + 1));
+      for (size_t i : {size_t{first + k}, count - 1 - first - k})
+        outline[i] = start[i] + Vec2{0, 25 * std::sin(static_cast<float>(frame)) * taper};
+    }
+    const uint64_t madeBefore = world.fixturesMade();
+    world.setColliderShape(collider, ColliderShape::polygon(outline), &changed);
+    test::runSteps(world, 1);
+    const Pieces after = world.colliderPieces(collider);
+    EXPECT_LT(8 * (world.fixturesMade() - madeBefore), after.size()) << name << ": rebuilt in full";
+    if (frame % 3 == 0) expectTilesLikeAFullBuild(outline, after, name);
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(log.messages.size(), messagesAtLoad) << log.messages.back();
 }
 
 }  // namespace
