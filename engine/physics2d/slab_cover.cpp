@@ -397,6 +397,11 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   if (n == 0 || count < 3) return std::nullopt;
   const std::vector<Run> runs = changedRuns(outline, changed);
   if (runs.empty()) return CoverChange{};
+  // Most of the outline changed (a terrain sampled again throughout): a full build, before the
+  // slabs are looked at.
+  size_t changedPoints = 0;
+  for (const Run& run : runs) changedPoints += run.last - run.first;
+  if (4 * changedPoints > 3 * count) return std::nullopt;
 
   // The slabs that edges at changed points reach into, before and after.
   std::vector<uint8_t> touched(cuts_.size() + 1, 0);

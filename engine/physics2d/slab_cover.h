@@ -39,7 +39,8 @@
 // update answers nullopt (build it all again, which reports what it repairs), and the cover is
 // unchanged: another number of points, a moved point that is not finite, lies beyond the world
 // bound or comes closer than minVertexDistance to a neighbour, more than three quarters of the
-// pieces touched, or a slab whose cut drops a sliver or cannot be triangulated.
+// points changed or of the pieces touched, or a slab whose cut drops a sliver or cannot be
+// triangulated.
 //
 // Followed: outlines of at least kMinPoints points (shorter ones are ConvexCover's) with no
 // non-finite or closing point; crossing ones too, and ones whose full build dropped slivers
