@@ -127,13 +127,6 @@ std::vector<b2Fixture*> PhysicsWorld2D::Impl::takeFixtures(std::vector<b2Fixture
   return taken;
 }
 
-/// Destroys the fixtures at `indices` (ascending), newest first as above, and closes the gaps.
-void PhysicsWorld2D::Impl::destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures,
-                                           std::span<const uint32_t> indices) {
-  const std::vector<b2Fixture*> taken = takeFixtures(fixtures, indices);
-  for (auto it = taken.rbegin(); it != taken.rend(); ++it) body.DestroyFixture(*it);
-}
-
 ConvexDecompositionOptions PhysicsWorld2D::Impl::polygonOptions() {
   ConvexDecompositionOptions options;
   options.minVertexDistance = kMinFeaturePx;
@@ -154,11 +147,16 @@ void PhysicsWorld2D::Impl::takeShape(ColliderRecord& c, ColliderShape shape) {
 /// Adds one convex piece (px, 3 to b2_maxPolygonVertices corners) as a fixture; false when
 /// Box2D's hull dropped a corner of it.
 bool PhysicsWorld2D::Impl::addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece) {
-  const b2PolygonShape polygon = polygonOf(piece);
+  return addPiece(b, fd, c, polygonOf(piece), piece.size());
+}
+
+/// The same with the piece already made Box2D's polygon.
+bool PhysicsWorld2D::Impl::addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, const b2PolygonShape& polygon,
+                                    size_t corners) {
   fd.shape = &polygon;
   c.fixtures.push_back(b.CreateFixture(&fd));
   ++fixturesMade;
-  return polygon.m_count == static_cast<int32>(piece.size());
+  return polygon.m_count == static_cast<int32>(corners);
 }
 
 /// One convex piece (px, 3 to b2_maxPolygonVertices corners) as Box2D's polygon; its count is
@@ -212,19 +210,6 @@ bool PhysicsWorld2D::Impl::lostCorners(ColliderRecord& c, size_t changed) {
   return true;
 }
 
-/// Applies a local change whose fixtures are already destroyed: makes the pieces that came.
-void PhysicsWorld2D::Impl::addPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change) {
-  c.rebuildPending = false;
-  b2Body* b = b2body(c.body);
-  if (!b || (change.added.empty() && change.removed.empty())) return;
-  b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
-  size_t changed = 0;
-  for (const std::vector<Vec2>& piece : change.added) changed += addPiece(*b, fd, c, piece) ? 0 : 1;
-  lostCorners(c, changed);
-  fixturesSinceStep += change.added.size();
-  refreshSprings(b);
-}
-
 /// A change whose pieces only bent, on a static body: its fixtures take the new corners in
 /// place (Box2D allows a fixture's shape to change while its vertex count stays), instead of
 /// being destroyed and made again; their contacts stay. Other bodies would need their mass and
@@ -264,6 +249,73 @@ void PhysicsWorld2D::Impl::reshapePieces(uint32_t colliderIndex, ColliderRecord&
   // The same place: every fixture's bounds are computed again (unchanged ones stay where they
   // are in the broad phase), and the next step looks for the contacts the new bounds make.
   b->SetTransform(b->GetPosition(), b->GetAngle());
+  refreshSprings(b);
+}
+
+/// For a change that cuts pieces of a long outline again on a static body (SlabCover's): which
+/// of the pieces that went hand their fixture to a piece that came, which takes the new corners
+/// in place. Box2D's b2Fixture::GetShape allows modifying the shape but not its number of
+/// vertices ("this will crash some collision caching mechanisms"; the change "may lead to
+/// non-physical behavior", as any teleport does). Box2D pairs again only proxies that move, so
+/// the piece must also lie within the fixture's bounds (GetAABB: the shape's bounds where its
+/// proxy was last placed, which the broad phase's enlarged bounds contain): every contact the
+/// new shape can make is then one the broad phase already sees. Contacts of bodies resting on
+/// the piece go on (warm-started) instead of starting afresh, and no proxy leaves or joins the
+/// tree. Dynamic bodies are left out: their mass would need computing again.
+/// Fills `bent.taken` (the fixtures of `change.removed`, taken out of the collider's list) and
+/// `bent.into` (per added piece, its fixture among them, or -1 for a new one).
+void PhysicsWorld2D::Impl::pairBentPieces(ColliderRecord& c, const CoverChange& change, BentPieces& bent) {
+  bent.taken = takeFixtures(c.fixtures, change.removed);
+  bent.into.assign(change.added.size(), -1);
+  bent.polygons.clear();
+  bent.polygons.reserve(change.added.size());
+  for (const std::vector<Vec2>& piece : change.added) bent.polygons.push_back(polygonOf(piece));
+  const b2Body* b = b2body(c.body);
+  // Only a long outline's slabs: a short one's cover bends what it can itself (reshapePieces),
+  // and pairing the rest of its changes cost its drag frames more than it saved.
+  if (!b || b->GetType() != b2_staticBody || !c.slabs.following()) return;
+  std::vector<uint8_t> used(bent.taken.size(), 0);
+  for (size_t k = 0; k < change.added.size(); ++k) {
+    const b2PolygonShape& polygon = bent.polygons[k];
+    if (polygon.m_count != static_cast<int32>(change.added[k].size())) continue;  // made anew: lostCorners reports it
+    b2AABB bounds;
+    polygon.ComputeAABB(&bounds, b->GetTransform(), 0);
+    for (size_t j = 0; j < bent.taken.size(); ++j) {
+      const b2Fixture* f = bent.taken[j];
+      if (used[j] || f->GetType() != b2Shape::e_polygon ||
+          static_cast<const b2PolygonShape*>(f->GetShape())->m_count != polygon.m_count ||
+          !f->GetAABB(0).Contains(bounds))
+        continue;
+      used[j] = 1;
+      bent.into[k] = static_cast<int32_t>(j);
+      break;
+    }
+  }
+}
+
+/// Applies such a change once the fixtures no piece took are destroyed (`bent.taken` then holds
+/// null for them): each added piece bends its fixture in place, or is made. The bounds a bent
+/// fixture keeps hold its new shape (pairBentPieces checked it), so the broad phase is not told.
+void PhysicsWorld2D::Impl::applyBentPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change,
+                                           const BentPieces& bent) {
+  c.rebuildPending = false;
+  b2Body* b = b2body(c.body);
+  if (!b || (change.added.empty() && change.removed.empty())) return;
+  b2FixtureDef fd = fixtureDef(c.material, colliderIndex);
+  size_t changed = 0, made = 0;
+  for (size_t k = 0; k < change.added.size(); ++k) {
+    if (bent.into[k] >= 0) {
+      b2Fixture* f = bent.taken[static_cast<size_t>(bent.into[k])];
+      *static_cast<b2PolygonShape*>(f->GetShape()) = bent.polygons[k];
+      c.fixtures.push_back(f);
+      ++fixturesReshaped;
+      continue;
+    }
+    changed += addPiece(*b, fd, c, bent.polygons[k], change.added[k].size()) ? 0 : 1;
+    ++made;
+  }
+  lostCorners(c, changed);
+  fixturesSinceStep += made;
   refreshSprings(b);
 }
 
@@ -350,6 +402,7 @@ void PhysicsWorld2D::flushPendingShapes() {
     ColliderId id;
     std::optional<CoverChange> local;
     bool inPlace = false;  ///< the local change bends fixtures in place (reshapePieces)
+    Impl::BentPieces bent;  ///< a local change cutting pieces again: the fixtures it takes and bends
   };
   std::vector<Rebuild> rebuilds;
   rebuilds.reserve(m.pendingRebuilds.size());
@@ -357,9 +410,15 @@ void PhysicsWorld2D::flushPendingShapes() {
   for (ColliderId id : m.pendingRebuilds) {
     ColliderRecord* c = m.collider(id);
     if (!c || !c->rebuildPending) continue;
-    Rebuild& r = rebuilds.emplace_back(Rebuild{id, m.localChange(*c)});
+    Rebuild& r = rebuilds.emplace_back(Rebuild{id, m.localChange(*c), false, {}});
     r.inPlace = r.local && m.reshapesInPlace(*c, *r.local);
-    if (!r.inPlace) replaced += r.local ? r.local->removed.size() : c->fixtures.size();
+    if (r.local && !r.inPlace) {
+      m.pairBentPieces(*c, *r.local, r.bent);
+      replaced += r.bent.taken.size() - static_cast<size_t>(std::count_if(
+                                            r.bent.into.begin(), r.bent.into.end(), [](int32_t j) { return j >= 0; }));
+    } else if (!r.inPlace) {
+      replaced += c->fixtures.size();
+    }
   }
   m.pendingRebuilds.clear();
   // Box2D looks every destroyed proxy up in its buffer of proxies moved since the last step, so
@@ -373,14 +432,20 @@ void PhysicsWorld2D::flushPendingShapes() {
   // Every old fixture goes before any new one is made: Box2D searches its buffer of proxies
   // created since the last step on each destroy, and a second long outline rebuilt after a first
   // would otherwise search the first one's hundreds of new proxies for every piece it drops.
-  for (const Rebuild& r : rebuilds) {
+  for (Rebuild& r : rebuilds) {
     ColliderRecord* c = m.collider(r.id);
     b2Body* b = m.b2body(c->body);
     if (!b) continue;
-    if (!r.local)
+    if (!r.local) {
       Impl::destroyFixtures(*b, c->fixtures);
-    else if (!r.inPlace)
-      Impl::destroyFixtures(*b, c->fixtures, r.local->removed);
+    } else if (!r.inPlace) {
+      // The ones no piece bends, newest first (see destroyFixtures).
+      std::vector<uint8_t> bends(r.bent.taken.size(), 0);
+      for (int32_t j : r.bent.into)
+        if (j >= 0) bends[static_cast<size_t>(j)] = 1;
+      for (size_t j = r.bent.taken.size(); j-- > 0;)
+        if (!bends[j]) b->DestroyFixture(r.bent.taken[j]);
+    }
   }
   for (const Rebuild& r : rebuilds) {
     ColliderRecord* c = m.collider(r.id);
@@ -389,7 +454,7 @@ void PhysicsWorld2D::flushPendingShapes() {
     else if (r.inPlace)
       m.reshapePieces(r.id.index, *c, *r.local);
     else
-      m.addPieces(r.id.index, *c, *r.local);
+      m.applyBentPieces(r.id.index, *c, *r.local, r.bent);
   }
 }
 

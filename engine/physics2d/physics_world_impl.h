@@ -172,17 +172,26 @@ struct PhysicsWorld2D::Impl {
   b2FixtureDef fixtureDef(const ColliderMaterial& m, uint32_t colliderIndex) const;
   static void destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures);
   static std::vector<b2Fixture*> takeFixtures(std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices);
-  static void destroyFixtures(b2Body& body, std::vector<b2Fixture*>& fixtures, std::span<const uint32_t> indices);
   static ConvexDecompositionOptions polygonOptions();
   static void takeShape(ColliderRecord& c, ColliderShape shape);
   bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, std::span<const Vec2> piece);
+  bool addPiece(b2Body& b, b2FixtureDef& fd, ColliderRecord& c, const b2PolygonShape& polygon, size_t corners);
   static b2PolygonShape polygonOf(std::span<const Vec2> piece);
   std::optional<CoverChange> localChange(ColliderRecord& c) const;
   /// Queues the rebuild of a collider whose shape was just replaced; `told` says where it may
   /// differ from the shape before (or null: anywhere).
   void queueRebuild(ColliderId id, ColliderRecord& c, const OutlineChange* told);
   bool lostCorners(ColliderRecord& c, size_t changed);
-  void addPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change);
+  /// The fixtures a change that cuts pieces again takes out of its collider, and which of them
+  /// each added piece bends in place (an index into `taken`, or -1: a new fixture), and the
+  /// added pieces as Box2D's polygons.
+  struct BentPieces {
+    std::vector<b2Fixture*> taken;
+    std::vector<int32_t> into;
+    std::vector<b2PolygonShape> polygons;
+  };
+  void pairBentPieces(ColliderRecord& c, const CoverChange& change, BentPieces& bent);
+  void applyBentPieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change, const BentPieces& bent);
   bool reshapesInPlace(const ColliderRecord& c, const CoverChange& change);
   void reshapePieces(uint32_t colliderIndex, ColliderRecord& c, const CoverChange& change);
   void build(uint32_t colliderIndex, ColliderRecord& c);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -101,6 +102,7 @@ void SlabCover::clear() {
   pieces_.clear();
   middles_.clear();
   slabs_.clear();
+  slabEdges_.clear();
   crossingPoints_ = 0;
 }
 
@@ -108,7 +110,9 @@ void SlabCover::reset(std::span<const Vec2> outline, const ConvexDecomposition& 
                       const ConvexDecompositionOptions& options) {
   clear();
   const size_t n = outline.size();
-  if (n < kMinPoints || full.pieces.empty() || full.droppedArea > 0 || outline.front() == outline.back()) return;
+  // What the full build dropped as slivers (and reported) stays dropped in the slabs not cut
+  // again; a slab cut again that drops one is built in full again, which reports it.
+  if (n < kMinPoints || full.pieces.empty() || outline.front() == outline.back()) return;
   limits_.minVertexDistance = std::max(0.0, double{options.minVertexDistance});
   limits_.minArea = std::max(0.0, double{options.minPieceArea});
   limits_.maxCorners = static_cast<size_t>(std::clamp(options.maxVertices, 3, static_cast<int>(kMaxPieceCorners)));
@@ -147,6 +151,75 @@ void SlabCover::reset(std::span<const Vec2> outline, const ConvexDecomposition& 
   middles_.reserve(count);
   for (const std::vector<Vec2>& piece : pieces_) middles_.push_back(middleOf(piece, axis_));
   for (double middle : middles_) slabs_.push_back(slabOf(middle));
+  listEdges();
+}
+
+std::pair<double, double> SlabCover::edgeSpan(uint32_t i) const {
+  const size_t n = outline_.size();
+  const double a = along(outline_[i], axis_), b = along(outline_[i + 1 < n ? i + 1 : 0], axis_);
+  return {std::min(a, b), std::max(a, b)};
+}
+
+void SlabCover::listEdges() {
+  // Each edge in the slabs whose closed span meets it: one ending on a cut is listed on both
+  // sides (a part may be cut from more edges than reach into it; never from fewer).
+  slabEdges_.assign(cuts_.size() + 1, {});
+  for (uint32_t i = 0; i < outline_.size(); ++i) {
+    const auto [lo, hi] = edgeSpan(i);
+    const size_t first = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), lo) - cuts_.begin());
+    const size_t last = static_cast<size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), hi) - cuts_.begin());
+    for (size_t k = first; k <= last; ++k) slabEdges_[k].push_back(i);
+  }
+}
+
+std::optional<uint32_t> SlabCover::renumbered(uint32_t edge, size_t countBefore, std::span<const Run> runs) {
+  // Gone when an end lies in a run (the edges into and out of a run, and one a run was put into).
+  const size_t next = edge + 1, wrapped = next == countBefore ? 0 : next;
+  int64_t shift = 0;
+  for (const Run& run : runs) {
+    auto within = [&run](size_t i) { return i >= run.firstBefore && i <= run.lastBefore; };
+    if (within(next) || within(wrapped)) return std::nullopt;
+    if (run.lastBefore <= edge)
+      shift += static_cast<int64_t>(run.last - run.first) - static_cast<int64_t>(run.lastBefore - run.firstBefore);
+  }
+  return static_cast<uint32_t>(static_cast<int64_t>(edge) + shift);
+}
+
+void SlabCover::listEdgesOfCutSlabs(const std::vector<uint8_t>& cut, const std::vector<std::vector<float>>& finerOf,
+                                    std::span<const uint32_t> near, size_t countBefore, std::span<const Run> runs) {
+  const bool shifted = countBefore != outline_.size();
+  std::vector<std::vector<uint32_t>> lists;
+  lists.reserve(slabEdges_.size());
+  for (size_t s = 0; s < cut.size(); ++s) {
+    if (!cut[s]) {
+      // No edge of a slab that was not cut again changed (it would have touched the slab).
+      if (shifted)
+        for (uint32_t& e : slabEdges_[s]) {
+          const std::optional<uint32_t> now = renumbered(e, countBefore, runs);
+          VL_ASSERT(now.has_value(), "a slab that was not cut again holds no changed edge");
+          e = now.value_or(e);
+        }
+      lists.push_back(std::move(slabEdges_[s]));
+      continue;
+    }
+    // The slab, split at its finer cuts: the edges of `near` that reach into each part.
+    std::vector<float> bounds;
+    bounds.reserve(finerOf[s].size() + 2);
+    bounds.push_back(s > 0 ? cuts_[s - 1] : -std::numeric_limits<float>::infinity());
+    bounds.insert(bounds.end(), finerOf[s].begin(), finerOf[s].end());
+    bounds.push_back(s < cuts_.size() ? cuts_[s] : std::numeric_limits<float>::infinity());
+    const size_t base = lists.size();
+    lists.resize(base + bounds.size() - 1);
+    for (const uint32_t i : near) {
+      const auto [lo, hi] = edgeSpan(i);
+      if (lo > bounds.back() || hi < bounds.front()) continue;
+      const std::span<const float> inner(bounds.data() + 1, bounds.size() - 2);
+      const size_t first = static_cast<size_t>(std::lower_bound(inner.begin(), inner.end(), lo) - inner.begin());
+      const size_t last = static_cast<size_t>(std::upper_bound(inner.begin(), inner.end(), hi) - inner.begin());
+      for (size_t k = first; k <= last; ++k) lists[base + k].push_back(i);
+    }
+  }
+  slabEdges_ = std::move(lists);
 }
 
 size_t SlabCover::slabOf(double at) const {
@@ -200,6 +273,56 @@ bool SlabCover::cutSlab(std::span<const Vec2> outline, std::span<const uint32_t>
     for (const Ring& piece : cut.pieces) made.push_back(floatPiece(piece));
   }
   return true;
+}
+
+void SlabCover::keepUnchanged(std::span<const size_t> old, std::vector<std::vector<Vec2>>& made, size_t from,
+                              std::vector<uint8_t>& gone) const {
+  if (old.empty() || made.size() == from) return;
+  // Pieces compared whatever corner they start at (Box2D starts them all at the same one), by
+  // their corners from the lowest on; each old piece is kept for at most one piece cut again.
+  auto startOf = [](const std::vector<Vec2>& piece) {
+    size_t start = 0;
+    for (size_t i = 1; i < piece.size(); ++i)
+      if (piece[i].x < piece[start].x || (piece[i].x == piece[start].x && piece[i].y < piece[start].y)) start = i;
+    return start;
+  };
+  auto hashOf = [&startOf](const std::vector<Vec2>& piece) {
+    uint64_t hash = 14695981039346656037ull;
+    const size_t start = startOf(piece);
+    for (size_t i = 0; i < piece.size(); ++i)
+      for (float v : {piece[(start + i) % piece.size()].x, piece[(start + i) % piece.size()].y}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+      }
+    return hash;
+  };
+  auto same = [&startOf](const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+    if (a.size() != b.size()) return false;
+    const size_t sa = startOf(a), sb = startOf(b);
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!(a[(sa + i) % a.size()] == b[(sb + i) % b.size()])) return false;
+    return true;
+  };
+  std::vector<std::pair<uint64_t, size_t>> byHash;
+  byHash.reserve(old.size());
+  for (size_t k : old) byHash.emplace_back(hashOf(pieces_[k]), k);
+  std::sort(byHash.begin(), byHash.end());
+  size_t kept = from;
+  for (size_t m = from; m < made.size(); ++m) {
+    const uint64_t hash = hashOf(made[m]);
+    bool found = false;
+    for (auto it = std::lower_bound(byHash.begin(), byHash.end(), std::pair<uint64_t, size_t>{hash, 0});
+         it != byHash.end() && it->first == hash && !found; ++it)
+      if (gone[it->second] && same(pieces_[it->second], made[m])) {
+        gone[it->second] = 0;
+        found = true;
+      }
+    if (found) continue;
+    if (kept != m) made[kept] = std::move(made[m]);
+    ++kept;
+  }
+  made.resize(kept);
 }
 
 std::vector<SlabCover::Run> SlabCover::changedRuns(std::span<const Vec2> outline, const OutlineChange* changed) const {
@@ -274,6 +397,11 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   if (n == 0 || count < 3) return std::nullopt;
   const std::vector<Run> runs = changedRuns(outline, changed);
   if (runs.empty()) return CoverChange{};
+  // Most of the outline changed (a terrain sampled again throughout): a full build, before the
+  // slabs are looked at.
+  size_t changedPoints = 0;
+  for (const Run& run : runs) changedPoints += run.last - run.first;
+  if (4 * changedPoints > 3 * count) return std::nullopt;
 
   // The slabs that edges at changed points reach into, before and after.
   std::vector<uint8_t> touched(cuts_.size() + 1, 0);
@@ -284,30 +412,36 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     const size_t last = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), hi) - cuts_.begin());
     for (size_t k = first; k <= last && k < touched.size(); ++k) touched[k] = 1;
   };
-  // The edges from the point before a run to the point after it, in either outline.
-  auto touchEdges = [&](std::span<const Vec2> ring, size_t first, size_t last) {
+  // The edges from the point before a run to the point after it, in either outline; those of the
+  // new one kept (by their first point).
+  std::vector<uint32_t> near;
+  auto touchEdges = [&](std::span<const Vec2> ring, size_t first, size_t last, bool keep) {
     const size_t size = ring.size();
-    for (size_t e = first + size - 1; e < last + size; ++e) touch(ring[e % size], ring[(e + 1) % size]);
+    for (size_t e = first + size - 1; e < last + size; ++e) {
+      touch(ring[e % size], ring[(e + 1) % size]);
+      if (keep) near.push_back(static_cast<uint32_t>(e % size));
+    }
   };
   for (const Run& run : runs) {
     for (size_t i = run.first; i < run.last; ++i)
       if (!withinWorldBound(outline[i])) return std::nullopt;
-    touchEdges(outline, run.first, run.last);
-    touchEdges(outline_, run.firstBefore, run.lastBefore);
+    touchEdges(outline, run.first, run.last, true);
+    touchEdges(outline_, run.firstBefore, run.lastBefore, false);
   }
-  const std::vector<size_t>& slab = slabs_;
-  size_t goneCount = 0;
-  for (size_t k = 0; k < pieces_.size(); ++k) goneCount += touched[slab[k]];
-  if (4 * goneCount > 3 * pieces_.size()) return std::nullopt;
 
   // Each touched slab cut again, beside kept slabs with their corners on the cut.
+  const std::vector<size_t>& slab = slabs_;
   const size_t slabs = touched.size();
   std::vector<std::vector<double>> keptLow(slabs), keptHigh(slabs);
   std::vector<std::vector<size_t>> piecesOf(slabs);
+  std::vector<uint8_t> gone(pieces_.size(), 0);
+  size_t goneCount = 0;
   for (size_t k = 0; k < pieces_.size(); ++k) {
     const size_t s = slab[k];
     if (touched[s]) {
       piecesOf[s].push_back(k);
+      gone[k] = 1;
+      ++goneCount;
       continue;
     }
     if (!(s + 1 < slabs && touched[s + 1]) && !(s > 0 && touched[s - 1])) continue;
@@ -317,29 +451,30 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
       if (s > 0 && touched[s - 1] && a == cuts_[s - 1]) keptHigh[s - 1].push_back(across(p, axis_));
     }
   }
-  // The edges that reach into the runs of touched slabs (a drag touches one or two runs).
-  std::vector<std::pair<double, double>> spans;
-  for (size_t s = 0; s < slabs; ++s) {
-    if (!touched[s]) continue;
-    const double low = s > 0 ? double{cuts_[s - 1]} : -kInfinity;
-    const double high = s < cuts_.size() ? double{cuts_[s]} : kInfinity;
-    if (!spans.empty() && spans.back().second == low)
-      spans.back().second = high;
-    else
-      spans.emplace_back(low, high);
-  }
-  std::vector<uint32_t> near;
+  if (4 * goneCount > 3 * pieces_.size()) return std::nullopt;
+  // The edges that may reach into the touched slabs, ascending: the ones that reached into them
+  // before and did not change (numbered past the runs, which may have other lengths), and the
+  // ones at changed points. An edge that did not change reaches where it did.
+  for (size_t s = 0; s < slabs; ++s)
+    if (touched[s])
+      for (const uint32_t e : slabEdges_[s])
+        if (const std::optional<uint32_t> now = renumbered(e, n, runs)) near.push_back(*now);
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
   for (size_t i = 0; i < count; ++i) {
     const double a = along(outline[i], axis_), b = along(outline[i + 1 < count ? i + 1 : 0], axis_);
-    const double lo = std::min(a, b), hi = std::max(a, b);
-    for (const auto& [low, high] : spans)
-      if (lo <= high && hi >= low) {
-        near.push_back(static_cast<uint32_t>(i));
-        break;
-      }
+    const auto first = std::lower_bound(cuts_.begin(), cuts_.end(), std::min(a, b)) - cuts_.begin();
+    const auto last = std::upper_bound(cuts_.begin(), cuts_.end(), std::max(a, b)) - cuts_.begin();
+    bool reaches = false;
+    for (auto k = first; k <= last; ++k) reaches = reaches || touched[static_cast<size_t>(k)];
+    VL_ASSERT(!reaches || std::binary_search(near.begin(), near.end(), static_cast<uint32_t>(i)),
+              "the slabs' lists hold every edge that reaches into a slab cut again");
   }
+#endif
   std::vector<std::vector<Vec2>> made;
   std::vector<float> added;
+  std::vector<std::vector<float>> finerOf(slabs);
   size_t crossings = 0;
   for (size_t s = 0; s < slabs; ++s) {
     if (!touched[s]) continue;
@@ -358,18 +493,12 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
         return std::nullopt;
     }
     added.insert(added.end(), finer.begin(), finer.end());
-    // A slab whose part came out as it was (a moved edge only reached over it) keeps its pieces
-    // and their fixtures: the same part is always cut into the same pieces, in the same order.
-    const std::vector<size_t>& old = piecesOf[s];
-    if (finer.empty() && made.size() - madeBefore == old.size() &&
-        std::equal(old.begin(), old.end(), made.begin() + static_cast<std::ptrdiff_t>(madeBefore),
-                   [this](size_t k, const std::vector<Vec2>& piece) { return pieces_[k] == piece; })) {
-      made.resize(madeBefore);
-      touched[s] = 0;
-    }
+    finerOf[s] = finer;
+    keepUnchanged(piecesOf[s], made, madeBefore, gone);
   }
-  if (std::none_of(touched.begin(), touched.end(), [](uint8_t t) { return t != 0; }) && added.empty()) {
+  if (std::none_of(gone.begin(), gone.end(), [](uint8_t g) { return g != 0; }) && made.empty() && added.empty()) {
     adopt(outline, runs);
+    listEdgesOfCutSlabs(touched, finerOf, near, n, runs);
     crossingPoints_ = crossings;
     return CoverChange{};
   }
@@ -378,7 +507,7 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   CoverChange change;
   size_t kept = 0;
   for (size_t k = 0; k < pieces_.size(); ++k) {
-    if (touched[slab[k]]) {
+    if (gone[k]) {
       change.removed.push_back(static_cast<uint32_t>(k));
       continue;
     }
@@ -398,6 +527,7 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   }
   change.added = std::move(made);
   adopt(outline, runs);
+  listEdgesOfCutSlabs(touched, finerOf, near, n, runs);  // before the finer cuts join cuts_
   if (!added.empty()) {
     cuts_.insert(cuts_.end(), added.begin(), added.end());
     std::sort(cuts_.begin(), cuts_.end());

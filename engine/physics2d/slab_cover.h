@@ -4,7 +4,15 @@
 //        c1        c2        c3        c4              cuts: lines across the outline's length
 //   ─────┼─────────┼──╱╲─────┼─────────┼─────          the edges at a moved point (●), before and
 //        │  kept   │ ╱ ●╲    │  kept   │               after, reach over slab (c2, c3) only: its
-//   ─────┼─────────┼─────────┼─────────┼─────          pieces go, the rest keep their fixtures
+//   ─────┼─────────┼─────────┼─────────┼─────          pieces are cut again, the rest keep theirs
+//
+// Of a slab cut again, the pieces that come out as they were (corner for corner, whatever corner
+// they start at) stay, with their fixtures: a moved edge changes the pieces near it, not the
+// slab's others. Each slab lists the edges that reach into it, so finding the edges of the slabs
+// to cut again costs what those slabs hold: their lists, less the edges that changed, plus the
+// edges at changed points (an edge that did not change reaches where it did); the lists of the
+// other slabs stay, renumbered when runs of points changed length. Nothing in an update walks
+// the whole outline, except comparing its points when the caller does not tell where they changed.
 //
 // Why a slab can be cut on its own: whether a point lies inside the outline (its winding number)
 // can be counted along a ray across the slab (perpendicular to the cuts), and only edges that
@@ -31,10 +39,12 @@
 // update answers nullopt (build it all again, which reports what it repairs), and the cover is
 // unchanged: another number of points, a moved point that is not finite, lies beyond the world
 // bound or comes closer than minVertexDistance to a neighbour, more than three quarters of the
-// pieces touched, or a slab whose cut drops a sliver or cannot be triangulated.
+// points changed or of the pieces touched, or a slab whose cut drops a sliver or cannot be
+// triangulated.
 //
-// Followed: outlines of at least kMinPoints points (shorter ones are ConvexCover's) whose full
-// build dropped nothing (no non-finite, welded or closing point, no sliver); crossing ones too.
+// Followed: outlines of at least kMinPoints points (shorter ones are ConvexCover's) with no
+// non-finite or closing point; crossing ones too, and ones whose full build dropped slivers
+// (those stay dropped where no slab is cut again: a drag elsewhere is not a full build each frame).
 // `changed` (OutlineChange) says, as for ConvexCover, which points may differ. Units: the caller's.
 #pragma once
 
@@ -42,6 +52,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -59,7 +70,7 @@ class SlabCover {
   static constexpr size_t kMinPoints = 1024;
   /// A slab cut again is split into slabs of about this many points of its part when it holds
   /// more than twice as many.
-  static constexpr size_t kPointsPerSlab = 96;
+  static constexpr size_t kPointsPerSlab = 48;
 
   /// Follows `outline` from `full`, its decomposition with `options`, when it can (see above);
   /// otherwise stops following.
@@ -102,6 +113,23 @@ class SlabCover {
   std::vector<float> finerCuts(std::span<const Vec2> outline, std::span<const uint32_t> edges, double low,
                                double high) const;
   size_t slabOf(double along) const;
+  /// The lowest and highest place along the axis of the edge from point i of outline_.
+  std::pair<double, double> edgeSpan(uint32_t i) const;
+  /// slabEdges_ from outline_ and cuts_.
+  void listEdges();
+  /// Edge `edge` of the outline of `countBefore` points before `runs` changed it, numbered in the
+  /// outline after; none when it changed (an end of it lies in or next to a run).
+  static std::optional<uint32_t> renumbered(uint32_t edge, size_t countBefore, std::span<const Run> runs);
+  /// slabEdges_ after an update from an outline of `countBefore` points, of which `runs` changed:
+  /// the slabs marked in `cut` were cut again (each split at its `finerOf` cuts, not yet in
+  /// cuts_) from the edges `near`; the others keep their edges, numbered anew.
+  void listEdgesOfCutSlabs(const std::vector<uint8_t>& cut, const std::vector<std::vector<float>>& finerOf,
+                           std::span<const uint32_t> near, size_t countBefore, std::span<const Run> runs);
+  /// Of the pieces a slab was cut into again (`made` from `from` on), those equal to one of its
+  /// old pieces (`old`, marked in `gone`) keep that piece and its fixture: it is unmarked, and the
+  /// new one dropped. A moved edge changes the pieces near it; the rest of the slab is cut as before.
+  void keepUnchanged(std::span<const size_t> old, std::vector<std::vector<Vec2>>& made, size_t from,
+                     std::vector<uint8_t>& gone) const;
 
   std::vector<Vec2> outline_;    ///< the outline the pieces cover
   int axis_ = 0;                 ///< 0: the cuts are lines x = c; 1: y = c
@@ -109,6 +137,9 @@ class SlabCover {
   std::vector<std::vector<Vec2>> pieces_;
   std::vector<double> middles_;  ///< per piece: its corners' mean along the axis, inside its slab
   std::vector<size_t> slabs_;    ///< per piece: its slab
+  /// Per slab: the edges of outline_ (by their first point, ascending) that reach into it, so
+  /// that a drag finds the edges of the slabs it cuts again without a walk round the outline.
+  std::vector<std::vector<uint32_t>> slabEdges_;
   PieceLimits limits_;
   size_t crossingPoints_ = 0;
 };

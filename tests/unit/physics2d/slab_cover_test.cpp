@@ -16,7 +16,9 @@ namespace vl {
 namespace {
 
 using Pieces = test::PieceList;
+using test::distanceToOutline;
 using test::newPieces;
+using test::winding;
 
 /// A terrain collider's band of 2 × perEdge points: a hill line 12 px between points, its two
 /// edges pushed out by half of `thickness` along the line's normals. Thicker than its tightest
@@ -195,21 +197,121 @@ TEST(PhysicsWorldLocalRebuild, LongOutlinesRemakeOnlyTheFixturesOfTheSlabsThatCh
     for (int frame = 0; frame < 8; ++frame) {
       const std::string name = std::string(c.name) + ", frame " + std::to_string(frame);
       const Pieces before = world.colliderPieces(collider);
-      const uint64_t madeBefore = world.fixturesMade();
+      const uint64_t madeBefore = world.fixturesMade(), bentBefore = world.fixturesReshaped();
       drag(outline, 24, 40, frame % 2 == 1, rng, 1500);
       world.setColliderShape(collider, ColliderShape::polygon(outline));
       test::runSteps(world, 1);
       const Pieces after = world.colliderPieces(collider);
-      const uint64_t made = world.fixturesMade() - madeBefore;
-      // The pieces that changed have new fixtures, and little else: the full build's slab
-      // touched first (a sixteenth of the outline), then the few slabs the drag reaches into.
-      EXPECT_GE(made, newPieces(before, after)) << name;
+      const uint64_t made = world.fixturesMade() - madeBefore, bent = world.fixturesReshaped() - bentBefore;
+      // The pieces that changed have new fixtures or bent old ones, and little else: the full
+      // build's slab touched first (a sixteenth of the outline), then the few slabs the drag
+      // reaches into. A piece that stayed keeps its fixture as it was.
+      EXPECT_EQ(made + bent, newPieces(before, after)) << name;
       EXPECT_LT((frame == 0 ? 8 : 16) * made, after.size()) << name << ": rebuilt in full";
       EXPECT_EQ(world.proxyCount(), after.size()) << name;
+      EXPECT_TRUE(world.boundsCurrent(collider)) << name << ": Box2D's broad phase kept bounds a bent piece outgrew";
       if (frame % 4 == 0) expectTilesLikeAFullBuild(outline, after, name);
     }
     EXPECT_EQ(log.messages.size(), messagesAtLoad) << c.name << ": " << log.messages.back();
   }
+}
+
+
+// A marker of a long terrain held and moved up and down for a while, as a drag moves it, the
+// terrain told where its points changed: a ball resting far from it does not move at all (the
+// pieces under it keep their fixtures and its contact), and a ball on the moved stretch never
+// ends up inside the terrain and rests on its surface after.
+TEST(PhysicsWorldLocalRebuild, BallsRestOnALongColliderWhileItIsDragged) {
+  test::LogCapture log;
+  PhysicsWorld2D world(test::projectSettings());
+  const std::vector<Vec2> start = longBand(4000, 64);
+  std::vector<Vec2> outline = start;
+  const uint32_t count = static_cast<uint32_t>(outline.size()), first = 1500, run = 24;
+  const BodyId ground = world.createBody({.type = BodyType::Static});
+  const ColliderId collider = world.addCollider(ground, ColliderShape::polygon(outline));
+  constexpr float kRadius = 10;
+  // Balls that do not roll, so that they come to rest on the hills' slopes.
+  const BodyId far = world.createBody({.position = outline[3000] + Vec2{0, kRadius + 2}, .fixedRotation = true});
+  const BodyId near =
+      world.createBody({.position = outline[first + run / 2] + Vec2{0, kRadius + 2}, .fixedRotation = true});
+  for (BodyId ball : {far, near}) world.addCollider(ball, ColliderShape::circle(kRadius), {.friction = 0.8f});
+  test::runSteps(world, 120);
+  const Vec2 rested = world.position(far);
+  uint64_t made = 0, bent = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    const std::string name = "frame " + std::to_string(frame);
+    const float lift = 30 * std::sin(static_cast<float>(frame) / 6);
+    OutlineChange changed{count, {}};
+    changed.add(first, first + run);
+    changed.add(count - first - run, count - first);
+    for (uint32_t k = 0; k < run; ++k) {
+      const float taper = std::sin(kPi * static_cast<float>(k + 1) / static_cast<float>(run + 1));
+      for (uint32_t i : {first + k, count - 1 - first - k}) outline[i] = start[i] + Vec2{0, lift * taper};
+    }
+    const uint64_t madeBefore = world.fixturesMade(), bentBefore = world.fixturesReshaped();
+    world.setColliderShape(collider, ColliderShape::polygon(outline), &changed);
+    test::runSteps(world, 1);
+    made += world.fixturesMade() - madeBefore;
+    bent += world.fixturesReshaped() - bentBefore;
+    EXPECT_LT((world.position(far) - rested).length(), 0.001f) << name << ": the far ball moved";
+    EXPECT_EQ(winding(outline, world.position(near)), 0) << name << ": the near ball is inside the terrain";
+    EXPECT_TRUE(world.boundsCurrent(collider)) << name;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(made + bent, 0u) << "the drag changed no piece";
+  EXPECT_LT(made, 60u * 64u) << "the drag made " << made << " fixtures";
+  test::runSteps(world, 90);
+  EXPECT_LT(distanceToOutline(outline, world.position(near)), kRadius + 1)
+      << "the near ball does not rest on the surface";
+  EXPECT_LT((world.position(far) - rested).length(), 0.001f) << "the far ball moved";
+  EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+}
+
+
+// A long terrain pinched thinner than Box2D resolves at one place far from a drag: the full
+// build drops the pinch as slivers and says so once; a drag elsewhere then rebuilds only near
+// the marker (not the whole collider every frame), and the pieces tile the outline as a full
+// build's do, what it dropped aside.
+TEST(PhysicsWorldLocalRebuild, ALongOutlineWithADroppedSliverIsRebuiltOnlyNearTheDrag) {
+  test::LogCapture log;
+  std::vector<Vec2> outline = longBand(4000, 64);
+  const size_t count = outline.size();
+  for (size_t i = 3000; i < 3006; ++i) {
+    Vec2& upper = outline[i];
+    Vec2& lower = outline[count - 1 - i];
+    const Vec2 middle = (upper + lower) * 0.5f;
+    upper = middle + (upper - middle) * (0.03f / 32);
+    lower = middle + (lower - middle) * (0.03f / 32);
+  }
+  ASSERT_GT(decomposeConvex(outline).droppedArea, 0) << "the pinch is no sliver";
+  const std::vector<Vec2> start = outline;
+  PhysicsWorld2D world(test::projectSettings());
+  const BodyId ground = world.createBody({.type = BodyType::Static});
+  const ColliderId collider = world.addCollider(ground, ColliderShape::polygon(outline));
+  test::runSteps(world, 1);
+  const size_t messagesAtLoad = log.messages.size();
+  EXPECT_GT(messagesAtLoad, 0u) << "the slivers were not reported";
+  const uint32_t first = 1500, run = 24;
+  std::mt19937 rng(3);
+  for (int frame = 1; frame <= 6; ++frame) {
+    const std::string name = "frame " + std::to_string(frame);
+    OutlineChange changed{static_cast<uint32_t>(count), {}};
+    changed.add(first, first + run);
+    changed.add(static_cast<uint32_t>(count) - first - run, static_cast<uint32_t>(count) - first);
+    for (uint32_t k = 0; k < run; ++k) {
+      const float taper = std::sin(kPi * static_cast<float>(k + 1) / static_cast<float>(run + 1));
+      for (size_t i : {size_t{first + k}, count - 1 - first - k})
+        outline[i] = start[i] + Vec2{0, 25 * std::sin(static_cast<float>(frame)) * taper};
+    }
+    const uint64_t madeBefore = world.fixturesMade();
+    world.setColliderShape(collider, ColliderShape::polygon(outline), &changed);
+    test::runSteps(world, 1);
+    const Pieces after = world.colliderPieces(collider);
+    EXPECT_LT(8 * (world.fixturesMade() - madeBefore), after.size()) << name << ": rebuilt in full";
+    if (frame % 3 == 0) expectTilesLikeAFullBuild(outline, after, name);
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(log.messages.size(), messagesAtLoad) << log.messages.back();
 }
 
 }  // namespace
