@@ -188,18 +188,36 @@ std::optional<uint32_t> SlabCover::renumbered(uint32_t edge, size_t countBefore,
 void SlabCover::listEdgesOfCutSlabs(const std::vector<uint8_t>& cut, const std::vector<std::vector<float>>& finerOf,
                                     std::span<const uint32_t> near, size_t countBefore, std::span<const Run> runs) {
   const bool shifted = countBefore != outline_.size();
+  // A slab is cut again when a changed edge reaches into its open span, but lists edges by its
+  // closed span: a changed edge that only ends on its cut, before or after the change, leaves it
+  // standing yet belongs in its list. Such edges are among `near` (the edges at changed points).
+  std::vector<std::vector<uint32_t>> onTheCut(cut.size());
+  for (const uint32_t i : near) {
+    const auto [lo, hi] = edgeSpan(i);
+    const size_t first = static_cast<size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), lo) - cuts_.begin());
+    const size_t last = static_cast<size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), hi) - cuts_.begin());
+    for (size_t k = first; k <= last && k < cut.size(); ++k)
+      if (!cut[k]) onTheCut[k].push_back(i);
+  }
   std::vector<std::vector<uint32_t>> lists;
   lists.reserve(slabEdges_.size());
   for (size_t s = 0; s < cut.size(); ++s) {
     if (!cut[s]) {
-      // No edge of a slab that was not cut again changed (it would have touched the slab).
-      if (shifted)
-        for (uint32_t& e : slabEdges_[s]) {
-          const std::optional<uint32_t> now = renumbered(e, countBefore, runs);
-          VL_ASSERT(now.has_value(), "a slab that was not cut again holds no changed edge");
-          e = now.value_or(e);
-        }
-      lists.push_back(std::move(slabEdges_[s]));
+      // Its other edges did not change: renumbered past the runs. One that is gone ended on the
+      // slab's cut (it would have reached in otherwise); what took its place is in `onTheCut`.
+      std::vector<uint32_t>& list = slabEdges_[s];
+      if (shifted) {
+        size_t kept = 0;
+        for (const uint32_t e : list)
+          if (const std::optional<uint32_t> now = renumbered(e, countBefore, runs)) list[kept++] = *now;
+        list.resize(kept);
+      }
+      if (!onTheCut[s].empty()) {
+        list.insert(list.end(), onTheCut[s].begin(), onTheCut[s].end());
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+      }
+      lists.push_back(std::move(list));
       continue;
     }
     // The slab, split at its finer cuts: the edges of `near` that reach into each part.
