@@ -19,9 +19,22 @@ std::string Vorlane::nodeName() const { return node() ? node()->name() : std::st
 
 Node* Vorlane::liveChild(std::string_view name) const {
   if (!node()) return nullptr;
+  // While the node's revision stands its children, their names and destroy requests are the same.
+  auto known = std::find_if(namedChildren_.begin(), namedChildren_.end(),
+                            [&](const NamedChild& c) { return c.name == name; });
+  if (known != namedChildren_.end() && known->node == node() && known->revision == node()->revision())
+    return known->child;
+  Node* found = nullptr;
   for (const auto& child : node()->children())
-    if (child->name() == name && !child->pendingDestroy()) return child.get();
-  return nullptr;
+    if (child->name() == name && !child->pendingDestroy()) {
+      found = child.get();
+      break;
+    }
+  if (known == namedChildren_.end()) known = namedChildren_.insert(namedChildren_.end(), NamedChild{std::string(name)});
+  known->node = node();
+  known->revision = node()->revision();
+  known->child = found;
+  return found;
 }
 
 std::vector<Node*> Vorlane::markerChildren() const {

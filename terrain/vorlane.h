@@ -318,6 +318,15 @@ class Vorlane : public Component {
     std::vector<Node*> markers;
   };
   mutable std::optional<MarkerList> markerList_;
+  /// Children found by name (the caps, the collider's holder) at one revision of the node, so a
+  /// long level's thousands of markers are not read by name several times a frame.
+  struct NamedChild {
+    std::string name;
+    const Node* node = nullptr;
+    uint32_t revision = 0;
+    Node* child = nullptr;
+  };
+  mutable std::vector<NamedChild> namedChildren_;
   /// The node's revision when `_editNodes` last held the markers of markerChildren() in order.
   std::optional<uint32_t> editNodesAt_;
   /// The point styles the markers gave when last read (read again only when a point told the
