@@ -126,6 +126,8 @@ class Vorlane : public Component {
     bool sortInXDirection = false;
   };
   std::optional<PointList> _lastEditPositions;
+  /// The markers' positions as last read, bit for bit (the edit list compares them by their text).
+  PointList markerPositionsRead_;
   std::optional<SyncFingerprint> _lastSyncInputs;
   bool _syncTargetMissing = false;  ///< warned once that the followed node has no strip
 

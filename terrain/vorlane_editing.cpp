@@ -195,6 +195,7 @@ void Vorlane::updateEditing() {
   // moved and the one before it (each points at the next), and any someone else turned. The
   // others still point where the last update turned them.
   std::vector<size_t> toTurn;
+  std::vector<size_t> flagged;  // the markers that said they moved
   if (settled && motion.any) {
     // Only the markers that said they moved are compared; one written again unchanged (as
     // physics writes back a body that did not move) is still at rest.
@@ -202,6 +203,7 @@ void Vorlane::updateEditing() {
     for (size_t i = 0; i < markers.size() && i < motion.moved.size(); ++i) {
       if (!motion.moved[i]) continue;
       moved = moved || !sameEditPoint((*_lastEditPositions)[i], markers[i]->position());
+      flagged.push_back(i);
       toTurn.push_back(i);
       if (i > 0) toTurn.push_back(i - 1);
       else if (_headTailCloseOnoff) toTurn.push_back(markers.size() - 1);
@@ -222,7 +224,14 @@ void Vorlane::updateEditing() {
   }
 
   if (_sortInXDirection) sortMarkersByX(markers);
-  PointList positions = positionsOf(markers);
+  // Every position write tells its listener: while all markers are watched in this order, those
+  // that did not say they moved stand where they were last read (a long level's thousands of
+  // markers are not read again for the one dragged).
+  const bool onlyFlaggedMoved = settled && !_sortInXDirection && watchedMarkers_.size() == markers.size() &&
+                                motion.moved.size() == markers.size() && markerPositionsRead_.size() == markers.size();
+  PointList positions = onlyFlaggedMoved ? markerPositionsRead_ : positionsOf(markers);
+  if (onlyFlaggedMoved)
+    for (size_t i : flagged) positions[i] = markers[i]->position();
   motion.turning = true;
   if (settled && !_sortInXDirection && watchedMarkers_.size() == markers.size()) {
     for (size_t i = 0; i < markers.size() && i < motion.turned.size(); ++i)
@@ -260,6 +269,7 @@ void Vorlane::updateEditing() {
     _pointStyles = markerStyles_;
     _lastEditPositions.reset();
   }
+  markerPositionsRead_ = positions;
   rebuildWhenMarkersMoved(std::move(positions));
 }
 
