@@ -51,5 +51,50 @@ TEST_F(MarkerMoveRefresh, AChildOfANodeWithoutAStripMovesNoStrip) {
   EXPECT_TRUE(stripsMovedWith(*surface->node()).empty()) << "the strip's node is no marker of a strip";
 }
 
+TEST_F(MarkerMoveRefresh, MarkersMovedInTurnOverManyFramesLeaveTheStripOnAllTheirPositions) {
+  // A frame reads only the markers that said they moved: what the others stand on must still be
+  // where they are, whichever moved before, however often, and after the marker list changed.
+  Vorlane* surface = addTerrain("surface", {{-300, 0, 0}, {-150, 30, 0}, {0, 10, 0}, {150, 40, 0}, {300, 0, 0}});
+  surface->_editWhenRun = true;
+  surface->_gizmotag = makeFrame(64, 64);
+  for (int i = 0; i < 3; ++i) frame();
+  const auto marker = [&](int n) { return surface->node()->getChildByName("gizmo_" + std::to_string(n)); };
+  const auto expectOnMarkers = [&](const char* step) {
+    std::vector<Vec3> positions;
+    for (const auto& child : surface->node()->children())
+      if (child->name().starts_with("gizmo_")) positions.push_back(child->position());
+    EXPECT_EQ(surface->controlPoints(), positions) << step;
+  };
+  struct Move {
+    int marker;
+    Vec3 to;
+    const char* step;
+  };
+  const Move moves[] = {{2, {-150, 70, 0}, "one moved"},       {4, {150, -20, 0}, "another, the first at rest"},
+                        {2, {-150, 30, 0}, "the first back"},  {1, {-300, 25, 0}, "the head"},
+                        {5, {300, 15, 0}, "the tail"},          {3, {0, 10.0001f, 0}, "a nudge"}};
+  for (const Move& m : moves) {
+    ASSERT_TRUE(marker(m.marker));
+    marker(m.marker)->setPosition(m.to);
+    frame();
+    expectOnMarkers(m.step);
+  }
+  // Two in one frame, then one after a marker joined the list (all read again, then watched).
+  marker(2)->setPosition({-150, -40, 0});
+  marker(4)->setPosition({150, 90, 0});
+  frame();
+  expectOnMarkers("two in one frame");
+  auto added = Node::create("gizmo_6");
+  added->setPosition({450, 20, 0});
+  surface->node()->addChild(added);
+  frame();
+  expectOnMarkers("a marker added");
+  marker(3)->setPosition({0, -60, 0});
+  frame();
+  marker(6)->setPosition({450, -35, 0});
+  frame();
+  expectOnMarkers("moves after the list changed");
+}
+
 }  // namespace
 }  // namespace vl::testing
