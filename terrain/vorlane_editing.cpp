@@ -7,6 +7,7 @@
 #include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/splice.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_opacity.h"
 #include "engine/ui/ui_transform.h"
@@ -147,9 +148,9 @@ void Vorlane::rememberSyncInputs() {
       std::copy(_controlPoints.begin() + static_cast<std::ptrdiff_t>(s.firstControl),
                 _controlPoints.begin() + static_cast<std::ptrdiff_t>(s.lastControl),
                 _lastSyncInputs->controlPoints.begin() + static_cast<std::ptrdiff_t>(s.firstControl));
-      const auto from = _vertexesSegment.begin() + s.samples.first;
-      points.erase(points.begin() + s.samples.first, points.begin() + s.samples.first + s.samples.removed);
-      points.insert(points.begin() + s.samples.first, from, from + s.samples.added);
+      // In place: the rest of the list moves once, or not at all when the stretch kept its length.
+      spliceRange<Vec3>(points, s.samples.first, s.samples.removed,
+                        std::span<const Vec3>(_vertexesSegment).subspan(s.samples.first, s.samples.added));
       return;
     }
   }
