@@ -253,5 +253,51 @@ TEST_F(SceneSteps, AMarkerRenamedAddedReorderedOrAskedToGoIsSeenOnTheNextFrame) 
   }
 }
 
+// The caps and the collider's holder are found by name while the node stands unchanged: one taken
+// away, asked to go or renamed between frames is made again by the next refresh.
+TEST_F(SceneSteps, ACapOrTheCollidersHolderTakenAwayIsMadeAgainByTheNextRefresh) {
+  Vorlane* v = addTerrain("ground", {{-300, 0, 0}, {0, 40, 0}, {300, 0, 0}});
+  v->_editWhenRun = true;
+  v->_gizmotag = makeFrame(64, 64);
+  v->_physcisOnOff = true;
+  v->_headTailFixedOnOff = true;
+  v->_headTailFrame = makeFrame(64, 32);
+  frame();
+  const auto live = [&](std::string_view name) -> Node* {
+    for (const auto& c : v->node()->children())
+      if (c->name() == name && !c->pendingDestroy()) return c.get();
+    return nullptr;
+  };
+  struct Step {
+    const char* change;
+    std::string child;
+    std::function<void(Node&)> apply;
+  };
+  const std::vector<Step> steps{
+      {"the holder asked to go", v->_physicsNodeName, [](Node& n) { n.destroy(); }},
+      {"the holder renamed", v->_physicsNodeName, [](Node& n) { n.setName("old collider"); }},
+      {"the head cap taken out", Vorlane::kHeadNodeName, [](Node& n) { n.removeFromParent(); }},
+      {"the tail cap asked to go", Vorlane::kTailNodeName, [](Node& n) { n.destroy(); }},
+  };
+  float y = 40;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    Node* before = live(step.child);
+    ASSERT_TRUE(before);
+    step.apply(*before);
+    v->node()->getChildByName("gizmo_2")->setPosition({0, y += 10, 0});
+    frame();
+    Node* after = live(step.child);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    if (step.child == v->_physicsNodeName) {
+      ASSERT_TRUE(after->getComponent<PolygonCollider2D>());
+      EXPECT_EQ(after->getComponent<PolygonCollider2D>()->points(), v->colliderPoints());
+    } else {
+      EXPECT_TRUE(after->getComponent<MeshRenderer>());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vl::testing
