@@ -2,12 +2,16 @@
 // order (or the reverse), so that a scan stopping at the first hit finds the segment a plain loop
 // over all of them would.
 //
-// Most terrain never turns back in x: its segments' boxes then move one way along the index
-// order (left and right sides both non-decreasing, or both non-increasing), so the boxes an
-// x-interval overlaps are one run of indices. A search finds the run's end by doubling steps from
-// where it starts (a scan's next segment, or a hint from the caller), then walks the run, passing
-// over every block of eight boxes whose common box is apart from the query: a long rib of a thick
-// band spans dozens of a finely sampled curve's segments in x but meets few of them in y. Other
+// Most terrain moves one way in x: its segments' boxes then move one way along the index order,
+// or nearly so (a sharp corner's outline steps back a little), so the boxes an x-interval
+// overlaps lie in one short run of indices. The tree keeps, for each box, the reach of x its
+// neighbours on either side keep to (rising: the largest right side up to it and the smallest
+// left side from it on), both of which move one way; the run is where those reaches meet the
+// query. A search finds the run's end by doubling steps from where it starts (a scan's next
+// segment, or a hint from the caller), then walks the run, passing over every block of eight
+// boxes whose common box is apart from the query: a long rib of a thick band spans dozens of a
+// finely sampled curve's segments in x but meets few of them in y. When a box's reach is further
+// than a thirty-second of the boxes' width from its own sides, the run would be long: such
 // polylines (rings, tight bends) are searched through a balanced tree over the blocks, whose walk
 // skips every subtree whose common box is apart from the query.
 #pragma once
@@ -44,6 +48,8 @@ class BoxTree {
     for (std::size_t i = 0; i < boxes_.size(); ++i) blocks_[i / kRun] = join(blocks_[i / kRun], boxes_[i]);
     order_ = xOrder();
     if (order_ != XOrder::None) return;
+    reachLow_.clear();
+    reachHigh_.clear();
     while (leaves_ < blocks_.size()) leaves_ *= 2;
     nodes_.assign(2 * leaves_, kEmpty);
     std::copy(blocks_.begin(), blocks_.end(), nodes_.begin() + static_cast<std::ptrdiff_t>(leaves_));
@@ -54,11 +60,17 @@ class BoxTree {
   const SegmentBox& box(std::size_t i) const { return boxes_[i]; }
 
   /// Box i becomes `box`, with the common boxes above it; false (and the tree unchanged) when the
-  /// boxes would no longer keep the x order this tree searches them by: then make a new tree.
+  /// boxes would no longer keep near enough the x order this tree searches them by: then make a
+  /// new tree.
   bool update(std::size_t i, const SegmentBox& box) {
     if (order_ != XOrder::None) {
-      if ((i > 0 && !inOrder(boxes_[i - 1], box)) || (i + 1 < boxes_.size() && !inOrder(box, boxes_[i + 1])))
+      const SegmentBox old = boxes_[i];
+      boxes_[i] = box;
+      if (!refitReach(i, true)) {
+        boxes_[i] = old;
+        refitReach(i, false);
         return false;
+      }
     }
     boxes_[i] = box;
     const std::size_t block = i / kRun;
@@ -78,14 +90,16 @@ class BoxTree {
   /// tree searches them by: then make a new tree.
   bool splice(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
     if (first > boxes_.size() || removed > boxes_.size() - first) return false;
-    const std::size_t end = first + removed;
     if (order_ != XOrder::None) {
-      const SegmentBox* before = first > 0 ? &boxes_[first - 1] : nullptr;
-      for (const SegmentBox& b : added) {
-        if (before && !inOrder(*before, b)) return false;
-        before = &b;
-      }
-      if (before && end < boxes_.size() && !inOrder(*before, boxes_[end])) return false;
+      // The reaches of the spliced boxes, worked out before anything changes.
+      const std::size_t count = boxes_.size() - removed + added.size();
+      const auto spliced = [&](std::size_t k) -> const SegmentBox& {
+        return k < first ? boxes_[k] : k < first + added.size() ? added[k - first] : boxes_[k - added.size() + removed];
+      };
+      std::vector<double> low, high;
+      if (reachOf(count, spliced, low, high) > limit_) return false;
+      reachLow_ = std::move(low);
+      reachHigh_ = std::move(high);
     }
     const auto at = boxes_.begin() + static_cast<std::ptrdiff_t>(first);
     if (added.size() > removed)
@@ -121,11 +135,11 @@ class BoxTree {
     // Rising: the boxes reaching the query's left side are a suffix, those starting by its right
     // side a prefix; falling, the other way round.
     const bool rising = order_ == XOrder::Rising;
-    std::size_t i = std::max(first, rising ? boundary(first, [&](const SegmentBox& b) { return b.maxX >= query.minX; })
-                                           : boundary(first, [&](const SegmentBox& b) { return b.minX <= query.maxX; }));
+    std::size_t i = std::max(first, rising ? boundary(first, reachHigh_, [&](double x) { return x >= query.minX; })
+                                           : boundary(first, reachLow_, [&](double x) { return x <= query.maxX; }));
     // The block the walk starts in usually holds the query's own neighbours; it is not tested.
     for (std::size_t block = i / kRun;
-         i < boxes_.size() && (rising ? boxes_[i].minX <= query.maxX : boxes_[i].maxX >= query.minX); ++i) {
+         i < boxes_.size() && (rising ? reachLow_[i] <= query.maxX : reachHigh_[i] >= query.minX); ++i) {
       if (i / kRun != block && !overlaps(blocks_[block = i / kRun], query)) {
         i = block * kRun + kRun - 1;  // on to the next block's first box
         continue;
@@ -141,10 +155,10 @@ class BoxTree {
   bool descending(const SegmentBox& query, Visit visit, std::size_t near = 0) const {
     if (order_ == XOrder::None) return walk<true>(1, 0, leaves_, 0, query, visit);
     const bool rising = order_ == XOrder::Rising;
-    std::size_t i = rising ? boundary(near, [&](const SegmentBox& b) { return b.minX > query.maxX; })
-                           : boundary(near, [&](const SegmentBox& b) { return b.maxX < query.minX; });
+    std::size_t i = rising ? boundary(near, reachLow_, [&](double x) { return x > query.maxX; })
+                           : boundary(near, reachHigh_, [&](double x) { return x < query.minX; });
     for (std::size_t block = i > 0 ? (i - 1) / kRun : 0;  // the first block is not tested, as above
-         i-- > 0 && (rising ? boxes_[i].maxX >= query.minX : boxes_[i].minX <= query.maxX);) {
+         i-- > 0 && (rising ? reachHigh_[i] >= query.minX : reachLow_[i] <= query.maxX);) {
       if (i / kRun != block && !overlaps(blocks_[block = i / kRun], query)) {
         i = block * kRun;  // on to the previous block's last box
         continue;
@@ -163,53 +177,101 @@ class BoxTree {
   // The common box of no boxes, inverted so that every overlap test rejects it.
   static constexpr SegmentBox kEmpty{INFINITY, -INFINITY, INFINITY, -INFINITY};
 
-  /// Box b may follow box a in this tree's x order.
-  bool inOrder(const SegmentBox& a, const SegmentBox& b) const {
-    return order_ == XOrder::Rising ? a.minX <= b.minX && a.maxX <= b.maxX : a.minX >= b.minX && a.maxX >= b.maxX;
-  }
 
   static SegmentBox join(const SegmentBox& a, const SegmentBox& b) {
     return {std::min(a.minX, b.minX), std::max(a.maxX, b.maxX), std::min(a.minY, b.minY), std::max(a.maxY, b.maxY)};
   }
 
-  XOrder xOrder() const {
-    bool rising = true, falling = true;
-    for (std::size_t i = 1; i < boxes_.size() && (rising || falling); ++i) {
-      const SegmentBox &a = boxes_[i - 1], &b = boxes_[i];
-      rising = rising && a.minX <= b.minX && a.maxX <= b.maxX;
-      falling = falling && a.minX >= b.minX && a.maxX >= b.maxX;
+  /// Rising or falling, with its reaches, when they lie near enough; None otherwise.
+  XOrder xOrder() {
+    double lowest = INFINITY, highest = -INFINITY;
+    for (const SegmentBox& b : boxes_) lowest = std::min(lowest, b.minX), highest = std::max(highest, b.maxX);
+    const double width = highest - lowest;
+    limit_ = boxes_.empty() ? 0 : std::isfinite(width) ? width / 32 : -1;
+    const auto own = [&](std::size_t k) -> const SegmentBox& { return boxes_[k]; };
+    order_ = XOrder::Rising;
+    if (reachOf(boxes_.size(), own, reachLow_, reachHigh_) <= limit_) return XOrder::Rising;
+    order_ = XOrder::Falling;
+    if (reachOf(boxes_.size(), own, reachLow_, reachHigh_) <= limit_) return XOrder::Falling;
+    return XOrder::None;
+  }
+
+  /// The reaches of `count` boxes `at(k)` in this tree's order (rising: the largest right side of
+  /// boxes 0 … k and the smallest left side of boxes k … count − 1; falling, the other way round),
+  /// and how far the furthest lies from its box's own side.
+  template <class At>
+  double reachOf(std::size_t count, At at, std::vector<double>& low, std::vector<double>& high) const {
+    low.resize(count);
+    high.resize(count);
+    const bool rising = order_ == XOrder::Rising;
+    double h = -INFINITY, l = INFINITY, slack = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const SegmentBox& b = at(rising ? k : count - 1 - k);
+      high[rising ? k : count - 1 - k] = h = std::max(h, b.maxX);
+      if (h > b.maxX) slack = std::max(slack, h - b.maxX);
     }
-    return rising ? XOrder::Rising : falling ? XOrder::Falling : XOrder::None;
+    for (std::size_t k = 0; k < count; ++k) {
+      const SegmentBox& b = at(rising ? count - 1 - k : k);
+      low[rising ? count - 1 - k : k] = l = std::min(l, b.minX);
+      if (l < b.minX) slack = std::max(slack, b.minX - l);
+    }
+    return slack;
+  }
+
+  /// The reaches brought up to a change of box i alone: each reach is worked out again from i on,
+  /// until it comes back to what it was. False when `check` and a reach changed (or box i's own)
+  /// lies too far from its box: the reaches are then part way; refit with the old box to undo.
+  bool refitReach(std::size_t i, bool check) {
+    const std::size_t n = boxes_.size();
+    const bool rising = order_ == XOrder::Rising;
+    // The largest right side runs forward when rising, backward when falling; the smallest left
+    // side the other way.
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool forward = (pass == 0) == rising;
+      std::vector<double>& reach = pass == 0 ? reachHigh_ : reachLow_;
+      const bool isHigh = pass == 0;
+      double r = isHigh ? -INFINITY : INFINITY;
+      if (forward ? i > 0 : i + 1 < n) r = reach[forward ? i - 1 : i + 1];
+      for (std::size_t k = i; k < n; forward ? ++k : --k) {
+        const double side = isHigh ? boxes_[k].maxX : boxes_[k].minX;
+        r = isHigh ? std::max(r, side) : std::min(r, side);
+        if (k != i && r == reach[k]) break;
+        if (check && (isHigh ? r - side : side - r) > limit_) return false;
+        reach[k] = r;
+        if (!forward && k == 0) break;
+      }
+    }
+    return true;
   }
 
   /// The first index at which `past` holds (it is false, then true, along the index order), or
   /// the box count. Searched from `from` outward by doubling steps, then halving: a boundary d
   /// boxes away costs about 2·log2(d) tests.
   template <class Past>
-  std::size_t boundary(std::size_t from, Past past) const {
-    const std::size_t n = boxes_.size();
+  static std::size_t boundary(std::size_t from, const std::vector<double>& reach, Past past) {
+    const std::size_t n = reach.size();
     if (from >= n) return n;
     std::size_t lo, hi;  // the boundary lies in [lo, hi], and past holds at hi unless hi is n
-    if (past(boxes_[from])) {
+    if (past(reach[from])) {
       hi = from;
       std::size_t step = 1;
-      for (; hi >= step && past(boxes_[hi - step]); step *= 2) hi -= step;
+      for (; hi >= step && past(reach[hi - step]); step *= 2) hi -= step;
       lo = hi >= step ? hi - step + 1 : 0;
     } else {
       lo = from + 1;
       hi = n;
       for (std::size_t step = 1; lo + step - 1 < n; step *= 2) {
-        if (past(boxes_[lo + step - 1])) {
+        if (past(reach[lo + step - 1])) {
           hi = lo + step - 1;
           break;
         }
         lo += step;
       }
     }
-    const auto begin = boxes_.begin();
+    const auto begin = reach.begin();
     return static_cast<std::size_t>(std::partition_point(begin + static_cast<std::ptrdiff_t>(lo),
                                                          begin + static_cast<std::ptrdiff_t>(hi),
-                                                         [&](const SegmentBox& b) { return !past(b); }) -
+                                                         [&](double x) { return !past(x); }) -
                                     begin);
   }
 
@@ -241,6 +303,10 @@ class BoxTree {
   std::vector<SegmentBox> boxes_;
   std::vector<SegmentBox> blocks_;  // block b joins boxes [b·kRun, (b + 1)·kRun)
   XOrder order_ = XOrder::None;
+  // In x order: each box's reach of x (see the top of this file), and how far from its box's own
+  // side a reach may lie (a thirty-second of the boxes' width when the tree was made).
+  std::vector<double> reachLow_, reachHigh_;
+  double limit_ = 0;
   std::size_t leaves_ = 1;
   std::vector<SegmentBox> nodes_;  // 1 is the root; node k has children 2k and 2k + 1
 };
