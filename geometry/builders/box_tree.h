@@ -11,7 +11,7 @@
 // segment, or a hint from the caller), then walks the run, passing over every block of eight
 // boxes whose common box is apart from the query: a long rib of a thick band spans dozens of a
 // finely sampled curve's segments in x but meets few of them in y. When a box's reach is further
-// than a thirty-second of the boxes' width from its own sides, the run would be long: such
+// than a 128th of the boxes' width from its own sides, the run would be long: such
 // polylines (rings, tight bends) are searched through a balanced tree over the blocks, whose walk
 // skips every subtree whose common box is apart from the query.
 #pragma once
@@ -63,15 +63,7 @@ class BoxTree {
   /// boxes would no longer keep near enough the x order this tree searches them by: then make a
   /// new tree.
   bool update(std::size_t i, const SegmentBox& box) {
-    if (order_ != XOrder::None) {
-      const SegmentBox old = boxes_[i];
-      boxes_[i] = box;
-      if (!refitReach(i, true)) {
-        boxes_[i] = old;
-        refitReach(i, false);
-        return false;
-      }
-    }
+    if (order_ != XOrder::None && !refitReaches(i, 1, std::span<const SegmentBox>(&box, 1))) return false;
     boxes_[i] = box;
     const std::size_t block = i / kRun;
     SegmentBox joined = kEmpty;
@@ -90,17 +82,7 @@ class BoxTree {
   /// tree searches them by: then make a new tree.
   bool splice(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
     if (first > boxes_.size() || removed > boxes_.size() - first) return false;
-    if (order_ != XOrder::None) {
-      // The reaches of the spliced boxes, worked out before anything changes.
-      const std::size_t count = boxes_.size() - removed + added.size();
-      const auto spliced = [&](std::size_t k) -> const SegmentBox& {
-        return k < first ? boxes_[k] : k < first + added.size() ? added[k - first] : boxes_[k - added.size() + removed];
-      };
-      std::vector<double> low, high;
-      if (reachOf(count, spliced, low, high) > limit_) return false;
-      reachLow_ = std::move(low);
-      reachHigh_ = std::move(high);
-    }
+    if (order_ != XOrder::None && !refitReaches(first, removed, added)) return false;
     const auto at = boxes_.begin() + static_cast<std::ptrdiff_t>(first);
     if (added.size() > removed)
       boxes_.insert(at + static_cast<std::ptrdiff_t>(removed), added.size() - removed, kEmpty);
@@ -177,7 +159,6 @@ class BoxTree {
   // The common box of no boxes, inverted so that every overlap test rejects it.
   static constexpr SegmentBox kEmpty{INFINITY, -INFINITY, INFINITY, -INFINITY};
 
-
   static SegmentBox join(const SegmentBox& a, const SegmentBox& b) {
     return {std::min(a.minX, b.minX), std::max(a.maxX, b.maxX), std::min(a.minY, b.minY), std::max(a.maxY, b.maxY)};
   }
@@ -187,60 +168,83 @@ class BoxTree {
     double lowest = INFINITY, highest = -INFINITY;
     for (const SegmentBox& b : boxes_) lowest = std::min(lowest, b.minX), highest = std::max(highest, b.maxX);
     const double width = highest - lowest;
-    limit_ = boxes_.empty() ? 0 : std::isfinite(width) ? width / 32 : -1;
+    limit_ = boxes_.empty() ? 0 : std::isfinite(width) ? width / 128 : -1;
     const auto own = [&](std::size_t k) -> const SegmentBox& { return boxes_[k]; };
     order_ = XOrder::Rising;
-    if (reachOf(boxes_.size(), own, reachLow_, reachHigh_) <= limit_) return XOrder::Rising;
+    if (reachOf(boxes_.size(), own, reachLow_, reachHigh_)) return XOrder::Rising;
     order_ = XOrder::Falling;
-    if (reachOf(boxes_.size(), own, reachLow_, reachHigh_) <= limit_) return XOrder::Falling;
+    if (reachOf(boxes_.size(), own, reachLow_, reachHigh_)) return XOrder::Falling;
     return XOrder::None;
   }
 
   /// The reaches of `count` boxes `at(k)` in this tree's order (rising: the largest right side of
-  /// boxes 0 … k and the smallest left side of boxes k … count − 1; falling, the other way round),
-  /// and how far the furthest lies from its box's own side.
+  /// boxes 0 … k and the smallest left side of boxes k … count − 1; falling, the other way round);
+  /// false as soon as one lies further than limit_ from its box's own side.
   template <class At>
-  double reachOf(std::size_t count, At at, std::vector<double>& low, std::vector<double>& high) const {
+  bool reachOf(std::size_t count, At at, std::vector<double>& low, std::vector<double>& high) const {
     low.resize(count);
     high.resize(count);
     const bool rising = order_ == XOrder::Rising;
-    double h = -INFINITY, l = INFINITY, slack = 0;
+    double h = -INFINITY, l = INFINITY;
     for (std::size_t k = 0; k < count; ++k) {
       const SegmentBox& b = at(rising ? k : count - 1 - k);
       high[rising ? k : count - 1 - k] = h = std::max(h, b.maxX);
-      if (h > b.maxX) slack = std::max(slack, h - b.maxX);
+      if (h - b.maxX > limit_) return false;
     }
     for (std::size_t k = 0; k < count; ++k) {
       const SegmentBox& b = at(rising ? count - 1 - k : k);
       low[rising ? count - 1 - k : k] = l = std::min(l, b.minX);
-      if (l < b.minX) slack = std::max(slack, b.minX - l);
+      if (b.minX - l > limit_) return false;
     }
-    return slack;
+    return true;
   }
 
-  /// The reaches brought up to a change of box i alone: each reach is worked out again from i on,
-  /// until it comes back to what it was. False when `check` and a reach changed (or box i's own)
-  /// lies too far from its box: the reaches are then part way; refit with the old box to undo.
-  bool refitReach(std::size_t i, bool check) {
-    const std::size_t n = boxes_.size();
+  /// The reaches brought to boxes [first, first + removed) becoming `added`: each reach is worked
+  /// out again from the splice on (the forward one from its start, the backward one from its
+  /// end), only until it comes back to what it was. False, with nothing changed, when one worked
+  /// out lies too far from its box's own side.
+  bool refitReaches(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
+    const std::size_t count = boxes_.size() - removed + added.size(), tail = first + added.size();
+    const auto at = [&](std::size_t k) -> const SegmentBox& {
+      return k < first ? boxes_[k] : k < tail ? added[k - first] : boxes_[k - added.size() + removed];
+    };
     const bool rising = order_ == XOrder::Rising;
-    // The largest right side runs forward when rising, backward when falling; the smallest left
-    // side the other way.
-    for (int pass = 0; pass < 2; ++pass) {
-      const bool forward = (pass == 0) == rising;
-      std::vector<double>& reach = pass == 0 ? reachHigh_ : reachLow_;
-      const bool isHigh = pass == 0;
-      double r = isHigh ? -INFINITY : INFINITY;
-      if (forward ? i > 0 : i + 1 < n) r = reach[forward ? i - 1 : i + 1];
-      for (std::size_t k = i; k < n; forward ? ++k : --k) {
-        const double side = isHigh ? boxes_[k].maxX : boxes_[k].minX;
-        r = isHigh ? std::max(r, side) : std::min(r, side);
-        if (k != i && r == reach[k]) break;
-        if (check && (isHigh ? r - side : side - r) > limit_) return false;
-        reach[k] = r;
-        if (!forward && k == 0) break;
+    std::vector<double>& forwardReach = rising ? reachHigh_ : reachLow_;
+    std::vector<double>& backwardReach = rising ? reachLow_ : reachHigh_;
+    // Forward from `first`: the boxes before keep theirs; a tail box's old reach is at its old index.
+    std::vector<double> forward, backward;
+    {
+      const bool high = rising;
+      double r = first > 0 ? forwardReach[first - 1] : high ? -INFINITY : INFINITY;
+      for (std::size_t k = first; k < count; ++k) {
+        const double side = high ? at(k).maxX : at(k).minX;
+        r = high ? std::max(r, side) : std::min(r, side);
+        if (k >= tail && r == forwardReach[k - added.size() + removed]) break;
+        if ((high ? r - side : side - r) > limit_) return false;
+        forward.push_back(r);
       }
     }
+    {  // backward from the last added box: the tail keeps its reaches, the boxes before the splice
+       // theirs at the same index
+      const bool high = !rising;
+      double r = tail < count ? backwardReach[first + removed] : high ? -INFINITY : INFINITY;
+      for (std::size_t k = tail; k-- > 0;) {
+        const double side = high ? at(k).maxX : at(k).minX;
+        r = high ? std::max(r, side) : std::min(r, side);
+        if (k < first && r == backwardReach[k]) break;
+        if ((high ? r - side : side - r) > limit_) return false;
+        backward.push_back(r);
+      }
+    }
+    for (std::vector<double>* reach : {&forwardReach, &backwardReach}) {
+      const auto from = reach->begin() + static_cast<std::ptrdiff_t>(first);
+      if (added.size() > removed)
+        reach->insert(from + static_cast<std::ptrdiff_t>(removed), added.size() - removed, 0.0);
+      else
+        reach->erase(from + static_cast<std::ptrdiff_t>(added.size()), from + static_cast<std::ptrdiff_t>(removed));
+    }
+    std::copy(forward.begin(), forward.end(), forwardReach.begin() + static_cast<std::ptrdiff_t>(first));
+    for (std::size_t j = 0; j < backward.size(); ++j) backwardReach[tail - 1 - j] = backward[j];
     return true;
   }
 
@@ -304,7 +308,7 @@ class BoxTree {
   std::vector<SegmentBox> blocks_;  // block b joins boxes [b·kRun, (b + 1)·kRun)
   XOrder order_ = XOrder::None;
   // In x order: each box's reach of x (see the top of this file), and how far from its box's own
-  // side a reach may lie (a thirty-second of the boxes' width when the tree was made).
+  // side a reach may lie (a 128th of the boxes' width when the tree was made).
   std::vector<double> reachLow_, reachHigh_;
   double limit_ = 0;
   std::size_t leaves_ = 1;
