@@ -117,11 +117,13 @@ class BoxTree {
     // Rising: the boxes reaching the query's left side are a suffix, those starting by its right
     // side a prefix; falling, the other way round.
     const bool rising = order_ == XOrder::Rising;
-    std::size_t i = std::max(first, rising ? boundary(first, reachHigh_, [&](double x) { return x >= query.minX; })
-                                           : boundary(first, reachLow_, [&](double x) { return x <= query.maxX; }));
+    const auto low = [this](std::size_t k) { return reachLow(k); };
+    const auto high = [this](std::size_t k) { return reachHigh(k); };
+    std::size_t i = std::max(first, rising ? boundary(first, high, [&](double x) { return x >= query.minX; })
+                                           : boundary(first, low, [&](double x) { return x <= query.maxX; }));
     // The block the walk starts in usually holds the query's own neighbours; it is not tested.
     for (std::size_t block = i / kRun;
-         i < boxes_.size() && (rising ? reachLow_[i] <= query.maxX : reachHigh_[i] >= query.minX); ++i) {
+         i < boxes_.size() && (rising ? reachLow(i) <= query.maxX : reachHigh(i) >= query.minX); ++i) {
       if (i / kRun != block && !overlaps(blocks_[block = i / kRun], query)) {
         i = block * kRun + kRun - 1;  // on to the next block's first box
         continue;
@@ -137,10 +139,12 @@ class BoxTree {
   bool descending(const SegmentBox& query, Visit visit, std::size_t near = 0) const {
     if (order_ == XOrder::None) return walk<true>(1, 0, leaves_, 0, query, visit);
     const bool rising = order_ == XOrder::Rising;
-    std::size_t i = rising ? boundary(near, reachLow_, [&](double x) { return x > query.maxX; })
-                           : boundary(near, reachHigh_, [&](double x) { return x < query.minX; });
+    const auto low = [this](std::size_t k) { return reachLow(k); };
+    const auto high = [this](std::size_t k) { return reachHigh(k); };
+    std::size_t i = rising ? boundary(near, low, [&](double x) { return x > query.maxX; })
+                           : boundary(near, high, [&](double x) { return x < query.minX; });
     for (std::size_t block = i > 0 ? (i - 1) / kRun : 0;  // the first block is not tested, as above
-         i-- > 0 && (rising ? reachHigh_[i] >= query.minX : reachLow_[i] <= query.maxX);) {
+         i-- > 0 && (rising ? reachHigh(i) >= query.minX : reachLow(i) <= query.maxX);) {
       if (i / kRun != block && !overlaps(blocks_[block = i / kRun], query)) {
         i = block * kRun;  // on to the previous block's last box
         continue;
@@ -159,6 +163,9 @@ class BoxTree {
   // The common box of no boxes, inverted so that every overlap test rejects it.
   static constexpr SegmentBox kEmpty{INFINITY, -INFINITY, INFINITY, -INFINITY};
 
+  double reachLow(std::size_t k) const { return exact_ ? boxes_[k].minX : reachLow_[k]; }
+  double reachHigh(std::size_t k) const { return exact_ ? boxes_[k].maxX : reachHigh_[k]; }
+
   static SegmentBox join(const SegmentBox& a, const SegmentBox& b) {
     return {std::min(a.minX, b.minX), std::max(a.maxX, b.maxX), std::min(a.minY, b.minY), std::max(a.maxY, b.maxY)};
   }
@@ -169,31 +176,48 @@ class BoxTree {
     for (const SegmentBox& b : boxes_) lowest = std::min(lowest, b.minX), highest = std::max(highest, b.maxX);
     const double width = highest - lowest;
     limit_ = boxes_.empty() ? 0 : std::isfinite(width) ? width / 128 : -1;
+    // Boxes in order keep their own sides as reaches.
+    bool rising = true, falling = true;
+    for (std::size_t i = 1; i < boxes_.size() && (rising || falling); ++i) {
+      const SegmentBox &a = boxes_[i - 1], &b = boxes_[i];
+      rising = rising && a.minX <= b.minX && a.maxX <= b.maxX;
+      falling = falling && a.minX >= b.minX && a.maxX >= b.maxX;
+    }
+    exact_ = rising || falling;
+    if (exact_) return rising ? XOrder::Rising : XOrder::Falling;
     const auto own = [&](std::size_t k) -> const SegmentBox& { return boxes_[k]; };
     order_ = XOrder::Rising;
-    if (reachOf(boxes_.size(), own, reachLow_, reachHigh_)) return XOrder::Rising;
-    order_ = XOrder::Falling;
-    if (reachOf(boxes_.size(), own, reachLow_, reachHigh_)) return XOrder::Falling;
+    for (XOrder order : {XOrder::Rising, XOrder::Falling}) {
+      order_ = order;
+      if (reachOf<false>(boxes_.size(), own)) return reachOf<true>(boxes_.size(), own), order;
+    }
     return XOrder::None;
   }
 
   /// The reaches of `count` boxes `at(k)` in this tree's order (rising: the largest right side of
   /// boxes 0 … k and the smallest left side of boxes k … count − 1; falling, the other way round);
-  /// false as soon as one lies further than limit_ from its box's own side.
-  template <class At>
-  bool reachOf(std::size_t count, At at, std::vector<double>& low, std::vector<double>& high) const {
-    low.resize(count);
-    high.resize(count);
+  /// false as soon as one lies further than limit_ from its box's own side. Only Write stores them
+  /// in reachLow_ and reachHigh_: a polyline far out of order is told apart without storing any.
+  template <bool Write, class At>
+  bool reachOf(std::size_t count, At at) {
+    std::vector<double>& low = reachLow_;
+    std::vector<double>& high = reachHigh_;
+    if constexpr (Write) {
+      low.resize(count);
+      high.resize(count);
+    }
     const bool rising = order_ == XOrder::Rising;
     double h = -INFINITY, l = INFINITY;
     for (std::size_t k = 0; k < count; ++k) {
       const SegmentBox& b = at(rising ? k : count - 1 - k);
-      high[rising ? k : count - 1 - k] = h = std::max(h, b.maxX);
+      h = std::max(h, b.maxX);
+      if constexpr (Write) high[rising ? k : count - 1 - k] = h;
       if (h - b.maxX > limit_) return false;
     }
     for (std::size_t k = 0; k < count; ++k) {
       const SegmentBox& b = at(rising ? count - 1 - k : k);
-      low[rising ? count - 1 - k : k] = l = std::min(l, b.minX);
+      l = std::min(l, b.minX);
+      if constexpr (Write) low[rising ? count - 1 - k : k] = l;
       if (b.minX - l > limit_) return false;
     }
     return true;
@@ -209,6 +233,20 @@ class BoxTree {
       return k < first ? boxes_[k] : k < tail ? added[k - first] : boxes_[k - added.size() + removed];
     };
     const bool rising = order_ == XOrder::Rising;
+    if (exact_) {
+      // Still in order: the boxes' own sides stay their reaches.
+      const auto inOrder = [&](const SegmentBox& a, const SegmentBox& b) {
+        return rising ? a.minX <= b.minX && a.maxX <= b.maxX : a.minX >= b.minX && a.maxX >= b.maxX;
+      };
+      bool kept = true;
+      for (std::size_t k = first > 0 ? first - 1 : 0; kept && k + 1 < std::min(count, tail + 1); ++k)
+        kept = inOrder(at(k), at(k + 1));
+      if (kept) return true;
+      reachLow_.resize(boxes_.size());
+      reachHigh_.resize(boxes_.size());
+      for (std::size_t k = 0; k < boxes_.size(); ++k) reachLow_[k] = boxes_[k].minX, reachHigh_[k] = boxes_[k].maxX;
+      exact_ = false;
+    }
     std::vector<double>& forwardReach = rising ? reachHigh_ : reachLow_;
     std::vector<double>& backwardReach = rising ? reachLow_ : reachHigh_;
     // Forward from `first`: the boxes before keep theirs; a tail box's old reach is at its old index.
@@ -251,32 +289,35 @@ class BoxTree {
   /// The first index at which `past` holds (it is false, then true, along the index order), or
   /// the box count. Searched from `from` outward by doubling steps, then halving: a boundary d
   /// boxes away costs about 2·log2(d) tests.
-  template <class Past>
-  static std::size_t boundary(std::size_t from, const std::vector<double>& reach, Past past) {
-    const std::size_t n = reach.size();
+  template <class Reach, class Past>
+  std::size_t boundary(std::size_t from, Reach reach, Past past) const {
+    const std::size_t n = boxes_.size();
     if (from >= n) return n;
     std::size_t lo, hi;  // the boundary lies in [lo, hi], and past holds at hi unless hi is n
-    if (past(reach[from])) {
+    if (past(reach(from))) {
       hi = from;
       std::size_t step = 1;
-      for (; hi >= step && past(reach[hi - step]); step *= 2) hi -= step;
+      for (; hi >= step && past(reach(hi - step)); step *= 2) hi -= step;
       lo = hi >= step ? hi - step + 1 : 0;
     } else {
       lo = from + 1;
       hi = n;
       for (std::size_t step = 1; lo + step - 1 < n; step *= 2) {
-        if (past(reach[lo + step - 1])) {
+        if (past(reach(lo + step - 1))) {
           hi = lo + step - 1;
           break;
         }
         lo += step;
       }
     }
-    const auto begin = reach.begin();
-    return static_cast<std::size_t>(std::partition_point(begin + static_cast<std::ptrdiff_t>(lo),
-                                                         begin + static_cast<std::ptrdiff_t>(hi),
-                                                         [&](double x) { return !past(x); }) -
-                                    begin);
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (past(reach(mid)))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
   }
 
   template <bool Reverse, class Visit>
@@ -309,7 +350,9 @@ class BoxTree {
   XOrder order_ = XOrder::None;
   // In x order: each box's reach of x (see the top of this file), and how far from its box's own
   // side a reach may lie (a 128th of the boxes' width when the tree was made).
+  // While exact_, the boxes are in x order outright and their own sides are their reaches.
   std::vector<double> reachLow_, reachHigh_;
+  bool exact_ = true;
   double limit_ = 0;
   std::size_t leaves_ = 1;
   std::vector<SegmentBox> nodes_;  // 1 is the root; node k has children 2k and 2k + 1
