@@ -247,42 +247,58 @@ class BoxTree {
       for (std::size_t k = 0; k < boxes_.size(); ++k) reachLow_[k] = boxes_[k].minX, reachHigh_[k] = boxes_[k].maxX;
       exact_ = false;
     }
-    std::vector<double>& forwardReach = rising ? reachHigh_ : reachLow_;
-    std::vector<double>& backwardReach = rising ? reachLow_ : reachHigh_;
-    // Forward from `first`: the boxes before keep theirs; a tail box's old reach is at its old index.
-    std::vector<double> forward, backward;
-    {
-      const bool high = rising;
-      double r = first > 0 ? forwardReach[first - 1] : high ? -INFINITY : INFINITY;
-      for (std::size_t k = first; k < count; ++k) {
-        const double side = high ? at(k).maxX : at(k).minX;
-        r = high ? std::max(r, side) : std::min(r, side);
-        if (k >= tail && r == forwardReach[k - added.size() + removed]) break;
-        if ((high ? r - side : side - r) > limit_) return false;
-        forward.push_back(r);
-      }
-    }
-    {  // backward from the last added box: the tail keeps its reaches, the boxes before the splice
-       // theirs at the same index
-      const bool high = !rising;
-      double r = tail < count ? backwardReach[first + removed] : high ? -INFINITY : INFINITY;
-      for (std::size_t k = tail; k-- > 0;) {
-        const double side = high ? at(k).maxX : at(k).minX;
-        r = high ? std::max(r, side) : std::min(r, side);
-        if (k < first && r == backwardReach[k]) break;
-        if ((high ? r - side : side - r) > limit_) return false;
-        backward.push_back(r);
-      }
-    }
-    for (std::vector<double>* reach : {&forwardReach, &backwardReach}) {
+    if (!refit<false>(first, removed, added)) return false;
+    for (std::vector<double>* reach : {&reachLow_, &reachHigh_}) {
       const auto from = reach->begin() + static_cast<std::ptrdiff_t>(first);
       if (added.size() > removed)
         reach->insert(from + static_cast<std::ptrdiff_t>(removed), added.size() - removed, 0.0);
       else
         reach->erase(from + static_cast<std::ptrdiff_t>(added.size()), from + static_cast<std::ptrdiff_t>(removed));
     }
-    std::copy(forward.begin(), forward.end(), forwardReach.begin() + static_cast<std::ptrdiff_t>(first));
-    for (std::size_t j = 0; j < backward.size(); ++j) backwardReach[tail - 1 - j] = backward[j];
+    refit<true>(first, removed, added);
+    return true;
+  }
+
+  /// The two passes of refitReaches: without Write, whether every reach worked out lies near
+  /// enough, reading the old reaches at the boxes' old indices; with Write (the reaches already
+  /// spliced along with the boxes, so at the new ones), storing them.
+  template <bool Write>
+  bool refit(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
+    const std::size_t count = boxes_.size() - removed + added.size(), tail = first + added.size();
+    const auto at = [&](std::size_t k) -> const SegmentBox& {
+      return k < first ? boxes_[k] : k < tail ? added[k - first] : boxes_[k - added.size() + removed];
+    };
+    const bool rising = order_ == XOrder::Rising;
+    std::vector<double>& forwardReach = rising ? reachHigh_ : reachLow_;
+    std::vector<double>& backwardReach = rising ? reachLow_ : reachHigh_;
+    const std::size_t moved = Write ? 0 : removed - added.size();  // from a tail box's index to its old one
+    {  // forward from `first`: the boxes before keep theirs
+      const bool high = rising;
+      double r = first > 0 ? forwardReach[first - 1] : high ? -INFINITY : INFINITY;
+      for (std::size_t k = first; k < count; ++k) {
+        const double side = high ? at(k).maxX : at(k).minX;
+        r = high ? std::max(r, side) : std::min(r, side);
+        if (k >= tail && r == forwardReach[k + moved]) break;
+        if constexpr (Write)
+          forwardReach[k] = r;
+        else if ((high ? r - side : side - r) > limit_)
+          return false;
+      }
+    }
+    {  // backward from the last added box: the tail keeps its reaches, the boxes before the splice
+       // theirs at the same index
+      const bool high = !rising;
+      double r = tail < count ? backwardReach[tail + moved] : high ? -INFINITY : INFINITY;
+      for (std::size_t k = tail; k-- > 0;) {
+        const double side = high ? at(k).maxX : at(k).minX;
+        r = high ? std::max(r, side) : std::min(r, side);
+        if (k < first && r == backwardReach[k]) break;
+        if constexpr (Write)
+          backwardReach[k] = r;
+        else if ((high ? r - side : side - r) > limit_)
+          return false;
+      }
+    }
     return true;
   }
 
