@@ -172,10 +172,6 @@ class BoxTree {
 
   /// Rising or falling, with its reaches, when they lie near enough; None otherwise.
   XOrder xOrder() {
-    double lowest = INFINITY, highest = -INFINITY;
-    for (const SegmentBox& b : boxes_) lowest = std::min(lowest, b.minX), highest = std::max(highest, b.maxX);
-    const double width = highest - lowest;
-    limit_ = boxes_.empty() ? 0 : std::isfinite(width) ? width / 128 : -1;
     // Boxes in order keep their own sides as reaches.
     bool rising = true, falling = true;
     for (std::size_t i = 1; i < boxes_.size() && (rising || falling); ++i) {
@@ -185,6 +181,7 @@ class BoxTree {
     }
     exact_ = rising || falling;
     if (exact_) return rising ? XOrder::Rising : XOrder::Falling;
+    setLimit();
     const auto own = [&](std::size_t k) -> const SegmentBox& { return boxes_[k]; };
     order_ = XOrder::Rising;
     for (XOrder order : {XOrder::Rising, XOrder::Falling}) {
@@ -192,6 +189,15 @@ class BoxTree {
       if (reachOf<false>(boxes_.size(), own)) return reachOf<true>(boxes_.size(), own), order;
     }
     return XOrder::None;
+  }
+
+  /// How far a reach may lie from its box's own side: a 128th of the boxes' width (none when the
+  /// width is not finite).
+  void setLimit() {
+    double lowest = INFINITY, highest = -INFINITY;
+    for (const SegmentBox& b : boxes_) lowest = std::min(lowest, b.minX), highest = std::max(highest, b.maxX);
+    const double width = highest - lowest;
+    limit_ = boxes_.empty() ? 0 : std::isfinite(width) ? width / 128 : -1;
   }
 
   /// The reaches of `count` boxes `at(k)` in this tree's order (rising: the largest right side of
@@ -246,6 +252,7 @@ class BoxTree {
       reachHigh_.resize(boxes_.size());
       for (std::size_t k = 0; k < boxes_.size(); ++k) reachLow_[k] = boxes_[k].minX, reachHigh_[k] = boxes_[k].maxX;
       exact_ = false;
+      setLimit();
     }
     if (!refit<false>(first, removed, added)) return false;
     for (std::vector<double>* reach : {&reachLow_, &reachHigh_}) {
@@ -365,7 +372,7 @@ class BoxTree {
   std::vector<SegmentBox> blocks_;  // block b joins boxes [b·kRun, (b + 1)·kRun)
   XOrder order_ = XOrder::None;
   // In x order: each box's reach of x (see the top of this file), and how far from its box's own
-  // side a reach may lie (a 128th of the boxes' width when the tree was made).
+  // side a reach may lie (set when the tree was made, or when its boxes first left exact order).
   // While exact_, the boxes are in x order outright and their own sides are their reaches.
   std::vector<double> reachLow_, reachHigh_;
   bool exact_ = true;
