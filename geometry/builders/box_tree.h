@@ -2,12 +2,16 @@
 // order (or the reverse), so that a scan stopping at the first hit finds the segment a plain loop
 // over all of them would.
 //
-// Most terrain never turns back in x: its segments' boxes then move one way along the index
-// order (left and right sides both non-decreasing, or both non-increasing), so the boxes an
-// x-interval overlaps are one run of indices. A search finds the run's end by doubling steps from
-// where it starts (a scan's next segment, or a hint from the caller), then walks the run, passing
-// over every block of eight boxes whose common box is apart from the query: a long rib of a thick
-// band spans dozens of a finely sampled curve's segments in x but meets few of them in y. Other
+// Most terrain moves one way in x: its segments' boxes then move one way along the index order,
+// or nearly so (a sharp corner's outline steps back a little), so the boxes an x-interval
+// overlaps lie in one short run of indices. The tree keeps, for each box, the reach of x its
+// neighbours on either side keep to (rising: the largest right side up to it and the smallest
+// left side from it on), both of which move one way; the run is where those reaches meet the
+// query. A search finds the run's end by doubling steps from where it starts (a scan's next
+// segment, or a hint from the caller), then walks the run, passing over every block of eight
+// boxes whose common box is apart from the query: a long rib of a thick band spans dozens of a
+// finely sampled curve's segments in x but meets few of them in y. When a box's reach is further
+// than a 128th of the boxes' width from its own sides, the run would be long: such
 // polylines (rings, tight bends) are searched through a balanced tree over the blocks, whose walk
 // skips every subtree whose common box is apart from the query.
 #pragma once
@@ -44,6 +48,8 @@ class BoxTree {
     for (std::size_t i = 0; i < boxes_.size(); ++i) blocks_[i / kRun] = join(blocks_[i / kRun], boxes_[i]);
     order_ = xOrder();
     if (order_ != XOrder::None) return;
+    reachLow_.clear();
+    reachHigh_.clear();
     while (leaves_ < blocks_.size()) leaves_ *= 2;
     nodes_.assign(2 * leaves_, kEmpty);
     std::copy(blocks_.begin(), blocks_.end(), nodes_.begin() + static_cast<std::ptrdiff_t>(leaves_));
@@ -54,12 +60,10 @@ class BoxTree {
   const SegmentBox& box(std::size_t i) const { return boxes_[i]; }
 
   /// Box i becomes `box`, with the common boxes above it; false (and the tree unchanged) when the
-  /// boxes would no longer keep the x order this tree searches them by: then make a new tree.
+  /// boxes would no longer keep near enough the x order this tree searches them by: then make a
+  /// new tree.
   bool update(std::size_t i, const SegmentBox& box) {
-    if (order_ != XOrder::None) {
-      if ((i > 0 && !inOrder(boxes_[i - 1], box)) || (i + 1 < boxes_.size() && !inOrder(box, boxes_[i + 1])))
-        return false;
-    }
+    if (order_ != XOrder::None && !refitReaches(i, 1, std::span<const SegmentBox>(&box, 1))) return false;
     boxes_[i] = box;
     const std::size_t block = i / kRun;
     SegmentBox joined = kEmpty;
@@ -78,15 +82,7 @@ class BoxTree {
   /// tree searches them by: then make a new tree.
   bool splice(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
     if (first > boxes_.size() || removed > boxes_.size() - first) return false;
-    const std::size_t end = first + removed;
-    if (order_ != XOrder::None) {
-      const SegmentBox* before = first > 0 ? &boxes_[first - 1] : nullptr;
-      for (const SegmentBox& b : added) {
-        if (before && !inOrder(*before, b)) return false;
-        before = &b;
-      }
-      if (before && end < boxes_.size() && !inOrder(*before, boxes_[end])) return false;
-    }
+    if (order_ != XOrder::None && !refitReaches(first, removed, added)) return false;
     const auto at = boxes_.begin() + static_cast<std::ptrdiff_t>(first);
     if (added.size() > removed)
       boxes_.insert(at + static_cast<std::ptrdiff_t>(removed), added.size() - removed, kEmpty);
@@ -121,11 +117,13 @@ class BoxTree {
     // Rising: the boxes reaching the query's left side are a suffix, those starting by its right
     // side a prefix; falling, the other way round.
     const bool rising = order_ == XOrder::Rising;
-    std::size_t i = std::max(first, rising ? boundary(first, [&](const SegmentBox& b) { return b.maxX >= query.minX; })
-                                           : boundary(first, [&](const SegmentBox& b) { return b.minX <= query.maxX; }));
+    const auto low = [this](std::size_t k) { return reachLow(k); };
+    const auto high = [this](std::size_t k) { return reachHigh(k); };
+    std::size_t i = std::max(first, rising ? boundary(first, high, [&](double x) { return x >= query.minX; })
+                                           : boundary(first, low, [&](double x) { return x <= query.maxX; }));
     // The block the walk starts in usually holds the query's own neighbours; it is not tested.
     for (std::size_t block = i / kRun;
-         i < boxes_.size() && (rising ? boxes_[i].minX <= query.maxX : boxes_[i].maxX >= query.minX); ++i) {
+         i < boxes_.size() && (rising ? reachLow(i) <= query.maxX : reachHigh(i) >= query.minX); ++i) {
       if (i / kRun != block && !overlaps(blocks_[block = i / kRun], query)) {
         i = block * kRun + kRun - 1;  // on to the next block's first box
         continue;
@@ -141,10 +139,12 @@ class BoxTree {
   bool descending(const SegmentBox& query, Visit visit, std::size_t near = 0) const {
     if (order_ == XOrder::None) return walk<true>(1, 0, leaves_, 0, query, visit);
     const bool rising = order_ == XOrder::Rising;
-    std::size_t i = rising ? boundary(near, [&](const SegmentBox& b) { return b.minX > query.maxX; })
-                           : boundary(near, [&](const SegmentBox& b) { return b.maxX < query.minX; });
+    const auto low = [this](std::size_t k) { return reachLow(k); };
+    const auto high = [this](std::size_t k) { return reachHigh(k); };
+    std::size_t i = rising ? boundary(near, low, [&](double x) { return x > query.maxX; })
+                           : boundary(near, high, [&](double x) { return x < query.minX; });
     for (std::size_t block = i > 0 ? (i - 1) / kRun : 0;  // the first block is not tested, as above
-         i-- > 0 && (rising ? boxes_[i].maxX >= query.minX : boxes_[i].minX <= query.maxX);) {
+         i-- > 0 && (rising ? reachHigh(i) >= query.minX : reachLow(i) <= query.maxX);) {
       if (i / kRun != block && !overlaps(blocks_[block = i / kRun], query)) {
         i = block * kRun;  // on to the previous block's last box
         continue;
@@ -163,54 +163,184 @@ class BoxTree {
   // The common box of no boxes, inverted so that every overlap test rejects it.
   static constexpr SegmentBox kEmpty{INFINITY, -INFINITY, INFINITY, -INFINITY};
 
-  /// Box b may follow box a in this tree's x order.
-  bool inOrder(const SegmentBox& a, const SegmentBox& b) const {
-    return order_ == XOrder::Rising ? a.minX <= b.minX && a.maxX <= b.maxX : a.minX >= b.minX && a.maxX >= b.maxX;
-  }
+  double reachLow(std::size_t k) const { return exact_ ? boxes_[k].minX : reachLow_[k]; }
+  double reachHigh(std::size_t k) const { return exact_ ? boxes_[k].maxX : reachHigh_[k]; }
 
   static SegmentBox join(const SegmentBox& a, const SegmentBox& b) {
     return {std::min(a.minX, b.minX), std::max(a.maxX, b.maxX), std::min(a.minY, b.minY), std::max(a.maxY, b.maxY)};
   }
 
-  XOrder xOrder() const {
+  /// Rising or falling, with its reaches, when they lie near enough; None otherwise.
+  XOrder xOrder() {
+    // Boxes in order keep their own sides as reaches.
     bool rising = true, falling = true;
     for (std::size_t i = 1; i < boxes_.size() && (rising || falling); ++i) {
       const SegmentBox &a = boxes_[i - 1], &b = boxes_[i];
       rising = rising && a.minX <= b.minX && a.maxX <= b.maxX;
       falling = falling && a.minX >= b.minX && a.maxX >= b.maxX;
     }
-    return rising ? XOrder::Rising : falling ? XOrder::Falling : XOrder::None;
+    exact_ = rising || falling;
+    if (exact_) return rising ? XOrder::Rising : XOrder::Falling;
+    setLimit();
+    const auto own = [&](std::size_t k) -> const SegmentBox& { return boxes_[k]; };
+    order_ = XOrder::Rising;
+    for (XOrder order : {XOrder::Rising, XOrder::Falling}) {
+      order_ = order;
+      if (reachOf<false>(boxes_.size(), own)) return reachOf<true>(boxes_.size(), own), order;
+    }
+    return XOrder::None;
+  }
+
+  /// How far a reach may lie from its box's own side: a 128th of the boxes' width (none when the
+  /// width is not finite).
+  void setLimit() {
+    double lowest = INFINITY, highest = -INFINITY;
+    for (const SegmentBox& b : boxes_) lowest = std::min(lowest, b.minX), highest = std::max(highest, b.maxX);
+    const double width = highest - lowest;
+    limit_ = boxes_.empty() ? 0 : std::isfinite(width) ? width / 128 : -1;
+  }
+
+  /// The reaches of `count` boxes `at(k)` in this tree's order (rising: the largest right side of
+  /// boxes 0 … k and the smallest left side of boxes k … count − 1; falling, the other way round);
+  /// false as soon as one lies further than limit_ from its box's own side. Only Write stores them
+  /// in reachLow_ and reachHigh_: a polyline far out of order is told apart without storing any.
+  template <bool Write, class At>
+  bool reachOf(std::size_t count, At at) {
+    std::vector<double>& low = reachLow_;
+    std::vector<double>& high = reachHigh_;
+    if constexpr (Write) {
+      low.resize(count);
+      high.resize(count);
+    }
+    const bool rising = order_ == XOrder::Rising;
+    double h = -INFINITY, l = INFINITY;
+    for (std::size_t k = 0; k < count; ++k) {
+      const SegmentBox& b = at(rising ? k : count - 1 - k);
+      h = std::max(h, b.maxX);
+      if constexpr (Write) high[rising ? k : count - 1 - k] = h;
+      if (h - b.maxX > limit_) return false;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const SegmentBox& b = at(rising ? count - 1 - k : k);
+      l = std::min(l, b.minX);
+      if constexpr (Write) low[rising ? count - 1 - k : k] = l;
+      if (b.minX - l > limit_) return false;
+    }
+    return true;
+  }
+
+  /// The reaches brought to boxes [first, first + removed) becoming `added`: each reach is worked
+  /// out again from the splice on (the forward one from its start, the backward one from its
+  /// end), only until it comes back to what it was. False, with nothing changed, when one worked
+  /// out lies too far from its box's own side.
+  bool refitReaches(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
+    const std::size_t count = boxes_.size() - removed + added.size(), tail = first + added.size();
+    const auto at = [&](std::size_t k) -> const SegmentBox& {
+      return k < first ? boxes_[k] : k < tail ? added[k - first] : boxes_[k - added.size() + removed];
+    };
+    const bool rising = order_ == XOrder::Rising;
+    if (exact_) {
+      // Still in order: the boxes' own sides stay their reaches.
+      const auto inOrder = [&](const SegmentBox& a, const SegmentBox& b) {
+        return rising ? a.minX <= b.minX && a.maxX <= b.maxX : a.minX >= b.minX && a.maxX >= b.maxX;
+      };
+      bool kept = true;
+      for (std::size_t k = first > 0 ? first - 1 : 0; kept && k + 1 < std::min(count, tail + 1); ++k)
+        kept = inOrder(at(k), at(k + 1));
+      if (kept) return true;
+      reachLow_.resize(boxes_.size());
+      reachHigh_.resize(boxes_.size());
+      for (std::size_t k = 0; k < boxes_.size(); ++k) reachLow_[k] = boxes_[k].minX, reachHigh_[k] = boxes_[k].maxX;
+      exact_ = false;
+      setLimit();
+    }
+    if (!refit<false>(first, removed, added)) return false;
+    for (std::vector<double>* reach : {&reachLow_, &reachHigh_}) {
+      const auto from = reach->begin() + static_cast<std::ptrdiff_t>(first);
+      if (added.size() > removed)
+        reach->insert(from + static_cast<std::ptrdiff_t>(removed), added.size() - removed, 0.0);
+      else
+        reach->erase(from + static_cast<std::ptrdiff_t>(added.size()), from + static_cast<std::ptrdiff_t>(removed));
+    }
+    refit<true>(first, removed, added);
+    return true;
+  }
+
+  /// The two passes of refitReaches: without Write, whether every reach worked out lies near
+  /// enough, reading the old reaches at the boxes' old indices; with Write (the reaches already
+  /// spliced along with the boxes, so at the new ones), storing them.
+  template <bool Write>
+  bool refit(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
+    const std::size_t count = boxes_.size() - removed + added.size(), tail = first + added.size();
+    const auto at = [&](std::size_t k) -> const SegmentBox& {
+      return k < first ? boxes_[k] : k < tail ? added[k - first] : boxes_[k - added.size() + removed];
+    };
+    const bool rising = order_ == XOrder::Rising;
+    std::vector<double>& forwardReach = rising ? reachHigh_ : reachLow_;
+    std::vector<double>& backwardReach = rising ? reachLow_ : reachHigh_;
+    const std::size_t moved = Write ? 0 : removed - added.size();  // from a tail box's index to its old one
+    {  // forward from `first`: the boxes before keep theirs
+      const bool high = rising;
+      double r = first > 0 ? forwardReach[first - 1] : high ? -INFINITY : INFINITY;
+      for (std::size_t k = first; k < count; ++k) {
+        const double side = high ? at(k).maxX : at(k).minX;
+        r = high ? std::max(r, side) : std::min(r, side);
+        if (k >= tail && r == forwardReach[k + moved]) break;
+        if constexpr (Write)
+          forwardReach[k] = r;
+        else if ((high ? r - side : side - r) > limit_)
+          return false;
+      }
+    }
+    {  // backward from the last added box: the tail keeps its reaches, the boxes before the splice
+       // theirs at the same index
+      const bool high = !rising;
+      double r = tail < count ? backwardReach[tail + moved] : high ? -INFINITY : INFINITY;
+      for (std::size_t k = tail; k-- > 0;) {
+        const double side = high ? at(k).maxX : at(k).minX;
+        r = high ? std::max(r, side) : std::min(r, side);
+        if (k < first && r == backwardReach[k]) break;
+        if constexpr (Write)
+          backwardReach[k] = r;
+        else if ((high ? r - side : side - r) > limit_)
+          return false;
+      }
+    }
+    return true;
   }
 
   /// The first index at which `past` holds (it is false, then true, along the index order), or
   /// the box count. Searched from `from` outward by doubling steps, then halving: a boundary d
   /// boxes away costs about 2·log2(d) tests.
-  template <class Past>
-  std::size_t boundary(std::size_t from, Past past) const {
+  template <class Reach, class Past>
+  std::size_t boundary(std::size_t from, Reach reach, Past past) const {
     const std::size_t n = boxes_.size();
     if (from >= n) return n;
     std::size_t lo, hi;  // the boundary lies in [lo, hi], and past holds at hi unless hi is n
-    if (past(boxes_[from])) {
+    if (past(reach(from))) {
       hi = from;
       std::size_t step = 1;
-      for (; hi >= step && past(boxes_[hi - step]); step *= 2) hi -= step;
+      for (; hi >= step && past(reach(hi - step)); step *= 2) hi -= step;
       lo = hi >= step ? hi - step + 1 : 0;
     } else {
       lo = from + 1;
       hi = n;
       for (std::size_t step = 1; lo + step - 1 < n; step *= 2) {
-        if (past(boxes_[lo + step - 1])) {
+        if (past(reach(lo + step - 1))) {
           hi = lo + step - 1;
           break;
         }
         lo += step;
       }
     }
-    const auto begin = boxes_.begin();
-    return static_cast<std::size_t>(std::partition_point(begin + static_cast<std::ptrdiff_t>(lo),
-                                                         begin + static_cast<std::ptrdiff_t>(hi),
-                                                         [&](const SegmentBox& b) { return !past(b); }) -
-                                    begin);
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (past(reach(mid)))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
   }
 
   template <bool Reverse, class Visit>
@@ -241,6 +371,12 @@ class BoxTree {
   std::vector<SegmentBox> boxes_;
   std::vector<SegmentBox> blocks_;  // block b joins boxes [b·kRun, (b + 1)·kRun)
   XOrder order_ = XOrder::None;
+  // In x order: each box's reach of x (see the top of this file), and how far from its box's own
+  // side a reach may lie (set when the tree was made, or when its boxes first left exact order).
+  // While exact_, the boxes are in x order outright and their own sides are their reaches.
+  std::vector<double> reachLow_, reachHigh_;
+  bool exact_ = true;
+  double limit_ = 0;
   std::size_t leaves_ = 1;
   std::vector<SegmentBox> nodes_;  // 1 is the root; node k has children 2k and 2k + 1
 };

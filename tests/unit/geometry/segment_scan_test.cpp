@@ -50,6 +50,22 @@ std::vector<std::pair<std::string, Points>> polylines() {
     out.push_back({"tangled walk " + std::to_string(n), randomWalk(rng, n, 40, 0)});
     out.push_back({"lattice walk " + std::to_string(n), latticeWalk(rng, n)});
   }
+  // Outlines that step back in x a little, as a thick band's upper edge does at sharp corners:
+  // nearly in x order, searched by index runs all the same. A swallowtail at every eighth point
+  // (forward, back below, forward across the first leg) crosses itself there.
+  for (int n : {12, 60, 300}) {
+    out.push_back({"walk stepping back now and then " + std::to_string(n), randomWalk(rng, n, 12, 10)});
+    std::uniform_real_distribution<float> dy(-20, 20);
+    Points tails{{0, 0}};
+    for (int i = 1; i < n; ++i) {
+      const Vec2 at = tails.back();
+      if (i % 8 == 0)
+        tails.insert(tails.end(), {Vec2{at.x + 10, at.y}, Vec2{at.x + 4, at.y - 6}, Vec2{at.x + 8, at.y + 6}});
+      else
+        tails.push_back({at.x + 10, at.y + dy(rng)});
+    }
+    out.push_back({"swallowtails at corners " + std::to_string(n), tails});
+  }
   Points ring;
   for (int i = 0; i < 200; ++i) ring.push_back({100 * std::cos(i * 0.0314159f), 100 * std::sin(i * 0.0314159f)});
   ring.push_back(ring.front());
@@ -115,8 +131,9 @@ TEST(SegmentScan, AllCrossingsMatchThePlainScan) {
   }
 }
 
-/// Random boxes, or boxes whose sides move one way along the index order as a polyline's do
-/// when it never turns back in x (the tree then searches them by index range).
+/// Random boxes (shape 0), or boxes whose sides move one way along the index order as a
+/// polyline's do when it never turns back in x (1 rising, 2 falling, 3 rising but for one pair),
+/// or nearly so: every seventh box stepping back by up to ten (4 rising, 5 falling).
 std::vector<SegmentBox> boxesFor(std::mt19937& rng, int n, int shape) {
   std::uniform_real_distribution<double> at(-100, 100), size(0, 30), step(0, 8);
   std::vector<SegmentBox> boxes;
@@ -133,7 +150,13 @@ std::vector<SegmentBox> boxesFor(std::mt19937& rng, int n, int shape) {
     const double right = std::max(x + size(rng), boxes.empty() ? x : boxes.back().maxX);
     boxes.push_back({x, right, y, y + size(rng)});
   }
-  if (shape == 2)  // falling: the same boxes mirrored in x
+  if (shape >= 4)
+    for (std::size_t i = 3; i < boxes.size(); i += 7) {
+      const double back = step(rng) * 1.25;
+      boxes[i] = {boxes[i].minX - back, std::max(boxes[i].minX - back, boxes[i].maxX - back), boxes[i].minY,
+                  boxes[i].maxY};
+    }
+  if (shape == 2 || shape == 5)  // falling: the same boxes mirrored in x
     for (SegmentBox& b : boxes) b = {-b.maxX, -b.minX, b.minY, b.maxY};
   if (shape == 3 && n > 2) std::swap(boxes[n / 2], boxes[n / 2 + 1]);  // rising but for one pair
   return boxes;
@@ -142,7 +165,7 @@ std::vector<SegmentBox> boxesFor(std::mt19937& rng, int n, int shape) {
 TEST(SegmentScan, BoxTreeVisitsWhatAPlainLoopAcceptsInOrder) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> at(-120, 120), size(0, 30);
-  for (int shape : {0, 1, 2, 3})
+  for (int shape : {0, 1, 2, 3, 4, 5})
     for (int n : {0, 1, 2, 3, 7, 8, 9, 64, 100, 257}) {
       const std::vector<SegmentBox> boxes = boxesFor(rng, n, shape);
       const BoxTree tree(boxes);
@@ -185,7 +208,7 @@ TEST(SegmentScan, ASplicedBoxTreeSearchesAsANewOne) {
     return std::pair{up, down};
   };
   int refused = 0, taken = 0;
-  for (int shape : {0, 1, 2, 3})
+  for (int shape : {0, 1, 2, 3, 4, 5})
     for (int n : {0, 9, 64, 257}) {
       std::vector<SegmentBox> boxes = boxesFor(rng, n, shape);
       BoxTree tree(boxes);
@@ -236,6 +259,61 @@ TEST(SegmentScan, ASplicedBoxTreeSearchesAsANewOne) {
     }
   EXPECT_GT(refused, 10);
   EXPECT_GT(taken, 100);
+}
+
+// A tree whose boxes were moved one at a time searches as a tree made anew from them: moves
+// small enough to keep the order (or the near order) it searches by, and far ones that break it,
+// which are refused and leave it as it was, whatever reaches they had begun to change.
+// Random boxes take every move.
+TEST(SegmentScan, AnUpdatedBoxTreeSearchesAsANewOne) {
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> at(-120, 120), size(0, 30), nudge(-6, 6);
+  const auto visits = [](const BoxTree& tree, std::size_t first, const SegmentBox& query) {
+    std::vector<std::size_t> up, down;
+    tree.ascending(first, query, [&](std::size_t i) { return up.push_back(i), false; });
+    tree.descending(query, [&](std::size_t i) { return down.push_back(i), false; }, first);
+    return std::pair{up, down};
+  };
+  int refused = 0, taken = 0;
+  for (int shape : {0, 1, 2, 4, 5})
+    for (int n : {9, 64, 257}) {
+      std::vector<SegmentBox> boxes = boxesFor(rng, n, shape);
+      BoxTree tree(boxes);
+      for (int round = 0; round < 60; ++round) {
+        const std::size_t i = static_cast<std::size_t>(round * 31 + n) % boxes.size();
+        SegmentBox moved = boxes[i];
+        const double dx = round % 3 == 2 ? at(rng) : nudge(rng);  // now and then far off
+        moved = {moved.minX + dx, moved.maxX + dx + (round % 2 ? nudge(rng) : 0), moved.minY + nudge(rng),
+                 moved.maxY + 6};
+        if (moved.maxX < moved.minX) std::swap(moved.minX, moved.maxX);
+        const std::string what = "shape " + std::to_string(shape) + ", " + std::to_string(n) + " boxes, round " +
+                                 std::to_string(round);
+        const BoxTree before = tree;
+        std::vector<SegmentBox> next = boxes;
+        next[i] = moved;
+        if (!tree.update(i, moved)) {
+          ++refused;
+          for (int q = 0; q < 10; ++q) {
+            const double x = at(rng), y = at(rng);
+            const SegmentBox query{x, x + size(rng), y, y + size(rng)};
+            EXPECT_EQ(visits(tree, q, query), visits(before, q, query)) << what << ": refused, unchanged";
+          }
+          continue;  // the boxes stay as they were, so the tree keeps its order for the next moves
+        }
+        ++taken;
+        boxes = next;
+        const BoxTree fresh(boxes);
+        for (int q = 0; q < 20; ++q) {
+          const double x = at(rng), y = at(rng);
+          const SegmentBox query = q % 5 == 4 ? boxes[static_cast<std::size_t>(q * 17) % boxes.size()]
+                                              : SegmentBox{x, x + size(rng) * (q % 4 == 0 ? 10 : 1), y, y + size(rng)};
+          const std::size_t from = static_cast<std::size_t>(q * 13) % boxes.size();
+          EXPECT_EQ(visits(tree, from, query), visits(fresh, from, query)) << what << ", query " << q;
+        }
+      }
+    }
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(taken, 200);
 }
 
 }  // namespace
