@@ -522,7 +522,12 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     finerOf[s] = finer;
     keepUnchanged(piecesOf[s], made, madeBefore, gone);
   }
-  if (std::none_of(gone.begin(), gone.end(), [](uint8_t g) { return g != 0; }) && made.empty() && added.empty()) {
+  // What still goes, from the touched slabs' lists (not a walk over every piece).
+  size_t firstGone = pieces_.size(), stillGone = 0;
+  for (size_t s = 0; s < slabs; ++s)
+    for (const size_t k : piecesOf[s])
+      if (gone[k]) firstGone = std::min(firstGone, k), ++stillGone;
+  if (stillGone == 0 && made.empty() && added.empty()) {
     adopt(outline, runs);
     listEdgesOfCutSlabs(touched, finerOf, near, n, runs);
     crossingPoints_ = crossings;
@@ -533,10 +538,6 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   // The pieces before the first that went keep their places (and their slabs' lists, those
   // indices); the ones from there on move down over the gaps, and the new ones follow.
   CoverChange change;
-  size_t firstGone = pieces_.size();
-  for (size_t s = 0; s < slabs; ++s)
-    for (const size_t k : piecesOf[s])
-      if (gone[k]) firstGone = std::min(firstGone, k);
   for (size_t k = firstGone; k < pieces_.size(); ++k) {
     std::vector<uint32_t>& list = slabPieces_[slabs_[k]];
     while (!list.empty() && list.back() >= firstGone) list.pop_back();
