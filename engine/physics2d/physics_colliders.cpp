@@ -113,8 +113,10 @@ std::vector<b2Fixture*> PhysicsWorld2D::Impl::takeFixtures(std::vector<b2Fixture
                                                           std::span<const uint32_t> indices) {
   std::vector<b2Fixture*> taken;
   taken.reserve(indices.size());
-  size_t kept = 0, next = 0;
-  for (size_t i = 0; i < fixtures.size(); ++i) {
+  // The fixtures before the first index stay where they are.
+  const size_t first = indices.empty() ? fixtures.size() : std::min<size_t>(indices.front(), fixtures.size());
+  size_t kept = first, next = 0;
+  for (size_t i = first; i < fixtures.size(); ++i) {
     if (next < indices.size() && indices[next] == i) {
       ++next;
       taken.push_back(fixtures[i]);

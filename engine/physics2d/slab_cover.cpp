@@ -102,6 +102,7 @@ void SlabCover::clear() {
   pieces_.clear();
   middles_.clear();
   slabs_.clear();
+  slabPieces_.clear();
   slabEdges_.clear();
   crossingPoints_ = 0;
 }
@@ -151,7 +152,13 @@ void SlabCover::reset(std::span<const Vec2> outline, const ConvexDecomposition& 
   middles_.reserve(count);
   for (const std::vector<Vec2>& piece : pieces_) middles_.push_back(middleOf(piece, axis_));
   for (double middle : middles_) slabs_.push_back(slabOf(middle));
+  listPieces();
   listEdges();
+}
+
+void SlabCover::listPieces() {
+  slabPieces_.assign(cuts_.size() + 1, {});
+  for (size_t k = 0; k < slabs_.size(); ++k) slabPieces_[slabs_[k]].push_back(static_cast<uint32_t>(k));
 }
 
 std::pair<double, double> SlabCover::edgeSpan(uint32_t i) const {
@@ -448,26 +455,27 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   }
 
   // Each touched slab cut again, beside kept slabs with their corners on the cut.
-  const std::vector<size_t>& slab = slabs_;
   const size_t slabs = touched.size();
   std::vector<std::vector<double>> keptLow(slabs), keptHigh(slabs);
   std::vector<std::vector<size_t>> piecesOf(slabs);
   std::vector<uint8_t> gone(pieces_.size(), 0);
   size_t goneCount = 0;
-  for (size_t k = 0; k < pieces_.size(); ++k) {
-    const size_t s = slab[k];
+  for (size_t s = 0; s < slabs; ++s) {
     if (touched[s]) {
-      piecesOf[s].push_back(k);
-      gone[k] = 1;
-      ++goneCount;
+      for (const uint32_t k : slabPieces_[s]) {
+        piecesOf[s].push_back(k);
+        gone[k] = 1;
+        ++goneCount;
+      }
       continue;
     }
     if (!(s + 1 < slabs && touched[s + 1]) && !(s > 0 && touched[s - 1])) continue;
-    for (Vec2 p : pieces_[k]) {
-      const double a = along(p, axis_);
-      if (s + 1 < slabs && touched[s + 1] && a == cuts_[s]) keptLow[s + 1].push_back(across(p, axis_));
-      if (s > 0 && touched[s - 1] && a == cuts_[s - 1]) keptHigh[s - 1].push_back(across(p, axis_));
-    }
+    for (const uint32_t k : slabPieces_[s])
+      for (Vec2 p : pieces_[k]) {
+        const double a = along(p, axis_);
+        if (s + 1 < slabs && touched[s + 1] && a == cuts_[s]) keptLow[s + 1].push_back(across(p, axis_));
+        if (s > 0 && touched[s - 1] && a == cuts_[s - 1]) keptHigh[s - 1].push_back(across(p, axis_));
+      }
   }
   if (4 * goneCount > 3 * pieces_.size()) return std::nullopt;
   // The edges that may reach into the touched slabs, ascending: the ones that reached into them
@@ -514,7 +522,12 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     finerOf[s] = finer;
     keepUnchanged(piecesOf[s], made, madeBefore, gone);
   }
-  if (std::none_of(gone.begin(), gone.end(), [](uint8_t g) { return g != 0; }) && made.empty() && added.empty()) {
+  // What still goes, from the touched slabs' lists (not a walk over every piece).
+  size_t firstGone = pieces_.size(), stillGone = 0;
+  for (size_t s = 0; s < slabs; ++s)
+    for (const size_t k : piecesOf[s])
+      if (gone[k]) firstGone = std::min(firstGone, k), ++stillGone;
+  if (stillGone == 0 && made.empty() && added.empty()) {
     adopt(outline, runs);
     listEdgesOfCutSlabs(touched, finerOf, near, n, runs);
     crossingPoints_ = crossings;
@@ -522,9 +535,15 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
   }
 
   // Nothing can fail from here on: take the change.
+  // The pieces before the first that went keep their places (and their slabs' lists, those
+  // indices); the ones from there on move down over the gaps, and the new ones follow.
   CoverChange change;
-  size_t kept = 0;
-  for (size_t k = 0; k < pieces_.size(); ++k) {
+  for (size_t k = firstGone; k < pieces_.size(); ++k) {
+    std::vector<uint32_t>& list = slabPieces_[slabs_[k]];
+    while (!list.empty() && list.back() >= firstGone) list.pop_back();
+  }
+  size_t kept = firstGone;
+  for (size_t k = firstGone; k < pieces_.size(); ++k) {
     if (gone[k]) {
       change.removed.push_back(static_cast<uint32_t>(k));
       continue;
@@ -552,6 +571,19 @@ std::optional<CoverChange> SlabCover::update(std::span<const Vec2> outline, cons
     for (size_t k = 0; k < kept; ++k) slabs_[k] = slabOf(middles_[k]);
   }
   for (size_t k = kept; k < pieces_.size(); ++k) slabs_.push_back(slabOf(middles_[k]));
+  if (!added.empty()) {
+    listPieces();  // the finer cuts numbered the slabs anew
+  } else {
+    for (size_t k = firstGone; k < pieces_.size(); ++k) slabPieces_[slabs_[k]].push_back(static_cast<uint32_t>(k));
+  }
+#if !defined(NDEBUG) || defined(VORLANE_CHECK_INVARIANTS)
+  size_t listed = 0;
+  for (size_t s = 0; s < slabPieces_.size(); ++s)
+    for (size_t i = 0; i < slabPieces_[s].size(); ++i, ++listed)
+      VL_ASSERT(slabs_[slabPieces_[s][i]] == s && (i == 0 || slabPieces_[s][i - 1] < slabPieces_[s][i]),
+                "each slab lists its pieces, ascending");
+  VL_ASSERT(listed == pieces_.size(), "each piece is listed by its slab");
+#endif
   crossingPoints_ = crossings;
   return change;
 }

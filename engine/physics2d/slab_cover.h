@@ -137,6 +137,11 @@ class SlabCover {
   std::vector<std::vector<Vec2>> pieces_;
   std::vector<double> middles_;  ///< per piece: its corners' mean along the axis, inside its slab
   std::vector<size_t> slabs_;    ///< per piece: its slab
+  /// Per slab: its pieces (indices into pieces_, ascending), so that an update finds the pieces
+  /// of the slabs it cuts again, and of their neighbours, without a walk over every piece.
+  std::vector<std::vector<uint32_t>> slabPieces_;
+  /// slabPieces_ from slabs_, all of it (after a build, or when new cuts renumber the slabs).
+  void listPieces();
   /// Per slab: the edges of outline_ (by their first point, ascending) that reach into it, so
   /// that a drag finds the edges of the slabs it cuts again without a walk round the outline.
   std::vector<std::vector<uint32_t>> slabEdges_;
