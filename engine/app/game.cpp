@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "engine/app/director.h"
 #include "engine/app/splash_logo.h"
@@ -32,11 +33,8 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   platform_ = std::move(platform);
   logger_.setDebugMode(options.debugMode);
 
-  SettingsResult parsed = parseSettings(options.settingsJson, options.overrideSettings);
-  // A settings problem is the project's data, not a passing engine remark: always shown.
-  for (const auto& p : parsed.problems) logger_.error(p);
-  settings_ = std::move(parsed.settings);
-  applyEngineSettings(settings_, layers_);
+  unreadSettings_ = options;
+  if (!options.firstFrameBackground) readSettings();
 
   device_ = platform_.createDevice ? platform_.createDevice() : nullptr;
   if (!device_) device_ = gfx::createRecordingDevice();
@@ -46,11 +44,22 @@ bool Game::initBase(const GameOptions& options, GamePlatform platform) {
   return true;
 }
 
+void Game::readSettings() {
+  if (!unreadSettings_) return;
+  const GameOptions options = *std::exchange(unreadSettings_, std::nullopt);
+  SettingsResult parsed = parseSettings(options.settingsJson, options.overrideSettings);
+  // A settings problem is the project's data, not a passing engine remark: always shown.
+  for (const auto& p : parsed.problems) logger_.error(p);
+  settings_ = std::move(parsed.settings);
+  applyEngineSettings(settings_, layers_);
+}
+
 bool Game::initSubsystems() {
   if (phase_ != GamePhase::BaseReady) {
     logger_.engineError("game.init: subsystems need the base start-up first");
     return false;
   }
+  readSettings();
   // Built-in resources first ("internal"), then the project bundles the settings list.
   std::vector<std::string> bundles = settings_.projectBundles;
   for (const auto& b : settings_.preloadBundles)
@@ -99,11 +108,11 @@ void Game::enterLaunchScene() {
 // software GL driver compiles at that draw). The logo is decoded on the second frame and fades in
 // from there, from fully transparent as before.
 void Game::renderSplashFrame(double nowMs) {
-  const Color background = settings_.splash.background;
-  const float ratio = settings_.splash.displayRatio;
   if (logoStartMs_ < 0) {
-    if (splashFramesDrawn_++ == 0) {
-      renderer_.renderSplash(background, nullptr, 0, ratio);
+    // Until the settings are read (they name the logo), the first frame's background again.
+    if (splashFramesDrawn_++ == 0 || unreadSettings_) {
+      const Color background = unreadSettings_ ? *unreadSettings_->firstFrameBackground : settings_.splash.background;
+      renderer_.renderSplash(background, nullptr, 0, settings_.splash.displayRatio);
       return;
     }
     logoStartMs_ = nowMs;
@@ -113,6 +122,8 @@ void Game::renderSplashFrame(double nowMs) {
       if (!logo_) logger_.error("splash: the logo image does not decode (", why, "); showing the background only");
     }
   }
+  const Color background = settings_.splash.background;
+  const float ratio = settings_.splash.displayRatio;
   renderer_.renderSplash(background, logo_, static_cast<float>((nowMs - logoStartMs_) / 1000.0), ratio);
 }
 

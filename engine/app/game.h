@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct GameOptions {
   std::string settingsJson;      // text of "/src/settings.json"
   std::string overrideSettings;  // JSON object deep-merged over it; "" for none
   DebugMode debugMode = DebugMode::ERROR;
+  /// When set, the first splash frame is drawn on this colour and the settings are read after it
+  /// (readSettings()), so that parsing them does not hold up the first frame; the page hands over
+  /// the document's own splash background. Unset: initBase reads them at once.
+  std::optional<Color> firstFrameBackground;
 };
 
 /// What the platform lends the game.
@@ -75,6 +80,11 @@ class Game {
 
   /// Step 1. False (with an engine error) only when the game was already initialised.
   bool initBase(const GameOptions& options, GamePlatform platform = {});
+  /// Reads the settings initBase was handed, unless they have been read: initBase does, unless
+  /// its options name the first frame's background; then this call does, or at the latest
+  /// initSubsystems. Before it, settings() are the defaults and the splash shows that background.
+  void readSettings();
+  bool settingsRead() const { return !unreadSettings_; }
   /// Step 3. False when a bundle could not be loaded (what loaded stays usable).
   bool initSubsystems();
   /// From step 1 on: the splash starts now, before the subsystems; frames draw it until run has
@@ -115,6 +125,7 @@ class Game {
   Logger& logger_;
   GamePhase phase_ = GamePhase::Created;
   Settings settings_;
+  std::optional<GameOptions> unreadSettings_;  ///< what initBase was handed, until readSettings()
   GamePlatform platform_;
   std::unique_ptr<gfx::RenderDevice> device_;
   std::shared_ptr<Texture2D> logo_;

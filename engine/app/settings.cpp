@@ -104,9 +104,6 @@ class Reader {
   std::vector<std::string>& problems_;
 };
 
-uint8_t channel(float unit) {
-  return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
-}
 
 void readEngine(Reader& r, const json& doc, Settings& s) {
   const json* e = r.section(doc, "engine", "");
@@ -175,7 +172,7 @@ void readSplash(Reader& r, const json& doc, Settings& s, std::vector<std::string
     float rgba[4] = {0, 0, 0, 1};
     if (r.readXYZW(*bg, "color", "splashScreen.background.", rgba, 4))
       // The alpha the document stores is tiny (1/255): the splash clears opaque regardless.
-      s.splash.background = {channel(rgba[0]), channel(rgba[1]), channel(rgba[2]), 255};
+      s.splash.background = {colorChannel(rgba[0]), colorChannel(rgba[1]), colorChannel(rgba[2]), 255};
   }
   if (const json* logo = r.section(*sp, "logo", "splashScreen.")) {
     r.read(*logo, "type", "splashScreen.logo.", s.splash.logoType);
@@ -231,6 +228,10 @@ std::string mergeSettingsJson(std::string_view baseJson, std::string_view patchJ
     if (!patch.is_discarded() && patch.is_object()) mergeInto(base, patch);
   }
   return base.dump();
+}
+
+uint8_t colorChannel(float unit) {
+  return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
 SettingsResult parseSettings(std::string_view documentJson, std::string_view overrideJson) {

@@ -90,6 +90,9 @@ SettingsResult parseSettings(std::string_view documentJson, std::string_view ove
 /// leaves the base unchanged; a broken base gives "".
 std::string mergeSettingsJson(std::string_view baseJson, std::string_view patchJson);
 
+/// A colour channel as the settings store it (0..1, clamped) in 0..255.
+uint8_t colorChannel(float unit);
+
 /// Makes the settings that configure an engine's tables take effect: registers the custom render
 /// layers in `layers`.
 void applyEngineSettings(const Settings& settings, LayerTable& layers);

@@ -22,7 +22,7 @@ inline bool startLikeThePage(Engine& engine, const std::filesystem::path& root, 
   GamePlatform platform;
   platform.createDevice = [] { return gfx::createRecordingDevice(); };
   Game& game = engine.game();
-  if (!game.initBase({std::string(settings.begin(), settings.end()), "", DebugMode::ERROR}, platform)) return false;
+  if (!game.initBase({std::string(settings.begin(), settings.end()), "", DebugMode::ERROR, std::nullopt}, platform)) return false;
   if (!loadMainBundle(engine.assets(), root, sceneDir)) return false;
   engine.assets().addFile("assets/internal/config.json", readBytes(root / "webapp/assets/internal/config.json"));
   if (!game.initSubsystems()) return false;

@@ -2,7 +2,13 @@
 //
 //   Module.addFile(path, bytes)                       a bundle file: configs and catalogues before
 //                                                     initSubsystems, other files whenever they come
-//   Module.gameInitBase(settings, override, debugMode) settings, debug mode, layers, WebGL 2 device
+//   Module.gameInitBase(settings, override, debugMode, background)
+//                                                     debug mode, WebGL 2 device; the settings and
+//                                                     layers too, unless `background` is the
+//                                                     splash's [r, g, b] (0..1): then the first
+//                                                     frame is drawn on it and they are read by
+//   Module.gameReadSettings()                         (after the first frame; the canvas then
+//                                                     follows the window if they say so)
 //   Module.gameShowSplash()                           the splash's frames from now on (after
 //                                                     gameInitBase; the bundles may come later)
 //   Module.gameInitSubsystems()                       bundles, the physics world
@@ -22,7 +28,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,17 +67,42 @@ void addFile(const std::string& path, const val& bytes) {
   pageEngine().assets().addFile(path, std::move(data));
 }
 
-bool gameInitBase(const std::string& settings, const std::string& overrideSettings, int debugMode) {
+/// [r, g, b] of 0..1 numbers as a colour; none for anything else.
+std::optional<vl::Color> backgroundOf(const val& rgb) {
+  if (!rgb.isArray() || rgb["length"].as<int>() != 3) return std::nullopt;
+  uint8_t c[3];
+  for (int i = 0; i < 3; ++i) {
+    if (rgb[i].typeOf().as<std::string>() != "number") return std::nullopt;
+    const double unit = rgb[i].as<double>();
+    if (!std::isfinite(unit)) return std::nullopt;
+    c[i] = vl::colorChannel(static_cast<float>(unit));
+  }
+  return vl::Color{c[0], c[1], c[2], 255};
+}
+
+bool gameInitBase(const std::string& settings, const std::string& overrideSettings, int debugMode, const val& background) {
   if (debugMode < 0 || debugMode > 7) debugMode = static_cast<int>(vl::DebugMode::ERROR);
-  vl::GameOptions options{settings, overrideSettings, static_cast<vl::DebugMode>(debugMode)};
+  vl::GameOptions options{settings, overrideSettings, static_cast<vl::DebugMode>(debugMode), backgroundOf(background)};
+  const bool settingsLater = options.firstFrameBackground.has_value();
   vl::GamePlatform platform;
   platform.createDevice = [] { return vl::gfx::createWebGLDevice(vl::web::kCanvasSelector); };
   platform.nowMs = [] { return emscripten_get_now(); };
   vl::Game& game = pageEngine().game();
   if (!game.initBase(options, std::move(platform))) return false;
-  vl::web::attachCanvas(game, game.settings().screen.exactFitScreen);
+  // The canvas has its size from the page (index.html); whether it follows the window is read
+  // with the settings.
+  vl::web::attachCanvas(game, !settingsLater && game.settings().screen.exactFitScreen);
   return true;
 }
+
+/// The settings gameInitBase left unread, and the canvas following the window if they say so.
+void readSettingsOnPage(vl::Game& game) {
+  if (game.phase() == vl::GamePhase::Created || game.settingsRead()) return;
+  game.readSettings();
+  if (game.settings().screen.exactFitScreen) vl::web::attachCanvas(game, true);
+}
+
+void gameReadSettings() { readSettingsOnPage(pageEngine().game()); }
 
 /// Hands a scene whose files have not arrived to the page's Module.fetchSceneFiles; false (the
 /// scene is then reported as not loaded) when the page has none.
@@ -84,6 +117,7 @@ bool gameInitSubsystems() {
   // The page fetches scenes' files when they are loaded, not before the bundles load.
   pageEngine().assets().setLateFiles(true);
   pageEngine().director().setSceneFetcher(&askPageForSceneFiles);
+  readSettingsOnPage(pageEngine().game());
   return pageEngine().game().initSubsystems();
 }
 
@@ -122,6 +156,7 @@ void pointer(int type, int id, double x, double y) {
 EMSCRIPTEN_BINDINGS(vorlane_start) {
   emscripten::function("addFile", vl::web::guarded<&addFile>);
   emscripten::function("gameInitBase", vl::web::guarded<&gameInitBase>);
+  emscripten::function("gameReadSettings", vl::web::guarded<&gameReadSettings>);
   emscripten::function("gameShowSplash", vl::web::guarded<&gameShowSplash>);
   emscripten::function("gameInitSubsystems", vl::web::guarded<&gameInitSubsystems>);
   emscripten::function("gameRun", vl::web::guarded<&gameRun>);

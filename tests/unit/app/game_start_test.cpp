@@ -41,7 +41,7 @@ class GameStart : public ::testing::Test {
   gfx::RecordingBackend& start(const char* settings) {
     GamePlatform platform;
     platform.createDevice = [] { return gfx::createRecordingDevice(); };
-    GameOptions options{settings, R"({"profiling":{"showFPS":false}})", DebugMode::ERROR};
+    GameOptions options{settings, R"({"profiling":{"showFPS":false}})", DebugMode::ERROR, std::nullopt};
     EXPECT_TRUE(engine.game().initBase(options, platform));
     return dynamic_cast<gfx::RecordingBackend&>(engine.game().device()->backend());
   }
@@ -122,6 +122,44 @@ TEST_F(GameStart, ASplashShownBeforeTheSubsystemsLaunchesOnlyOnceRunAndItsTimeAr
   ASSERT_NE(engine.director().getScene(), nullptr);
   EXPECT_EQ(game.firstSceneFrameMs(), 3616);
   EXPECT_EQ(game.splashStartMs(), 1000);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The page hands over the splash's background and has the settings read after the first frame:
+// until then the frames are that background alone and nothing of the settings has taken effect;
+// the subsystems read them if the page has not.
+TEST_F(GameStart, SettingsReadAfterTheFirstFrameDrawItOnTheBackgroundHandedOver) {
+  for (const bool readByPage : {true, false}) {
+    SCOPED_TRACE(readByPage ? "read by the page" : "read by initSubsystems");
+    Engine fresh{ComponentTable{}};
+    for (const char* path : {"assets/internal/config.json", "assets/main/config.json", "assets/main/scenes/scene_START.json"})
+      fresh.assets().addFile(path, *engine.assets().file(path));
+    Game& game = fresh.game();
+    GamePlatform platform;
+    platform.createDevice = [] { return gfx::createRecordingDevice(); };
+    GameOptions options{kProjectSettings, "", DebugMode::ERROR, Color{1, 2, 3, 255}};
+    ASSERT_TRUE(game.initBase(options, platform));
+    auto& rec = dynamic_cast<gfx::RecordingBackend&>(game.device()->backend());
+    EXPECT_FALSE(game.settingsRead());
+    EXPECT_EQ(fresh.layers().nameToLayer("OBJECTS"), 0);  // unknown: layer 0
+    ASSERT_TRUE(game.showSplash(1000));
+    for (double now : {1016.0, 1032.0}) {  // the logo waits for the settings that name it
+      game.frame(now);
+      ASSERT_GE(rec.commands().size(), 2u);
+      EXPECT_EQ(rec.commands()[1].clearColor, (Color{1, 2, 3, 255}));
+      EXPECT_TRUE(rec.draws().empty());
+    }
+    if (readByPage) game.readSettings();
+    ASSERT_TRUE(game.initSubsystems());
+    EXPECT_TRUE(game.settingsRead());
+    EXPECT_EQ(fresh.layers().nameToLayer("OBJECTS"), 14);
+    game.frame(1048);
+    EXPECT_EQ(rec.commands()[1].clearColor, (Color{4, 9, 10, 255}));
+    EXPECT_EQ(rec.draws().size(), 1u);
+    game.run(1050);
+    game.frame(3100);
+    ASSERT_NE(fresh.director().getScene(), nullptr);  // the settings' launch scene and splash time
+  }
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 

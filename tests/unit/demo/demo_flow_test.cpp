@@ -178,7 +178,7 @@ TEST(DemoLaunch, SettingsBundlesAndSplashLeadIntoTheMenu) {
   }};
   GamePlatform platform;
   platform.createDevice = [] { return gfx::createRecordingDevice(); };
-  GameOptions options{std::string(settingsBytes.begin(), settingsBytes.end()), "", DebugMode::ERROR};
+  GameOptions options{std::string(settingsBytes.begin(), settingsBytes.end()), "", DebugMode::ERROR, std::nullopt};
   Game& game = engine.game();
   ASSERT_TRUE(game.initBase(options, platform));
   EXPECT_TRUE(game.initSubsystems());

@@ -50,6 +50,18 @@ System.register([], function (_export) {
       }
 
 
+      /** The splash background's [r, g, b] (0..1) the settings give, or null (the engine then
+       *  reads the settings before its first frame, and reports what is wrong with them). */
+      function splashBackground(settings) {
+        var splash = isPlainObject(settings) ? settings.splashScreen : null;
+        var background = isPlainObject(splash) ? splash.background : null;
+        var c = isPlainObject(background) ? background.color : null;
+        if (!isPlainObject(c)) return null;
+        var rgba = [c.x, c.y, c.z, c.w];
+        for (var i = 0; i < 4; ++i) if (typeof rgba[i] !== 'number' || !isFinite(rgba[i])) return null;
+        return rgba.slice(0, 3);
+      }
+
       function Delegate() { this._callbacks = []; }
       Delegate.prototype.add = function (fn) { if (typeof fn === 'function') this._callbacks.push(fn); };
       Delegate.prototype.remove = function (fn) { this._callbacks = this._callbacks.filter(function (f) { return f !== fn; }); };
@@ -122,7 +134,9 @@ System.register([], function (_export) {
             started = startFiles(isPlainObject(merged) ? merged : {});
 
             // The graphics device and the splash are built while the configs are still on their way.
-            if (!Module.gameInitBase(settingsText, JSON.stringify(override), debugMode))
+            // The engine reads the settings after the splash's first frame, which it draws on the
+            // background handed here (parsing them would hold that frame up by milliseconds).
+            if (!Module.gameInitBase(settingsText, JSON.stringify(override), debugMode, splashBackground(merged)))
               throw new Error('cc: game.init failed');
             page.mark('graphics');
             game.onPostBaseInitDelegate.dispatch();
@@ -133,6 +147,8 @@ System.register([], function (_export) {
               firstFrame = afterFirstFrame();
               await firstFrame;
             }
+
+            Module.gameReadSettings();
 
             await started.configs;
             page.mark('configs');
