@@ -583,7 +583,9 @@ Extrusion extrusionOf(bool centred, float thickness, const OutlineOptions& optio
   return {reach, kMitreLimit * reach, options.smoothness > kMitreLimitMinSmoothness, options.widthScales};
 }
 
-TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
+/// A tangent mode's outline of `p`: its pairs, a ring's wrap and the kinks' unfold; then, in
+/// TANGENT_MODE (whose upper side is the curve itself), the bend repair of the lower side.
+TangentOutline extrudeAlong(Path p, float thickness, const OutlineOptions& options, bool centred) {
   TangentOutline out;
   if (p.size() < 2) return out;
   const bool ring = p.extendRing(options.closed);
@@ -591,10 +593,11 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
   v.reserve(p.size() * 2 + options.kinks.size() * 2);
   KinkCursor kink(options.kinks, ring, p.size() - 2);
   std::vector<KinkPairs> kinks;
-  tangentRange(p, 0, p.size(), extrusionOf(false, thickness, options), kink, 0, out, kinks);
+  (centred ? centerRange : tangentRange)(p, 0, p.size(), extrusionOf(centred, thickness, options), kink, 0, out,
+                                         kinks);
   if (ring) wrapRing(v);
   unfoldKinks(v, kinks, ring, out.foldSearches);
-  repairBends(v, out.repairedRibs, out.repairedFrom);
+  if (!centred) repairBends(v, out.repairedRibs, out.repairedFrom);
   if (!allFinite(v)) {
     v.clear();
     out.repairedRibs.clear();
@@ -603,19 +606,12 @@ TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
   return out;
 }
 
+TangentOutline tangentAlong(Path p, float thickness, OutlineOptions options) {
+  return extrudeAlong(std::move(p), thickness, options, false);
+}
+
 TangentOutline tangentCenterAlong(Path p, float thickness, OutlineOptions options) {
-  TangentOutline out;
-  if (p.size() < 2) return out;
-  const bool ring = p.extendRing(options.closed);
-  PointList& v = out.vertexes;
-  v.reserve(p.size() * 2 + options.kinks.size() * 2);
-  KinkCursor kink(options.kinks, ring, p.size() - 2);
-  std::vector<KinkPairs> kinks;
-  centerRange(p, 0, p.size(), extrusionOf(true, thickness, options), kink, 0, out, kinks);
-  if (ring) wrapRing(v);
-  unfoldKinks(v, kinks, ring, out.foldSearches);
-  if (!allFinite(v)) v.clear();
-  return out;
+  return extrudeAlong(std::move(p), thickness, options, true);
 }
 
 using OutlineAlong = TangentOutline (*)(Path, float, OutlineOptions);

@@ -195,18 +195,21 @@ TEST(SegmentScan, BoxTreeVisitsWhatAPlainLoopAcceptsInOrder) {
     }
 }
 
+/// The boxes a tree visits for `query` from box `first` on, upwards and downwards, in order.
+std::pair<std::vector<std::size_t>, std::vector<std::size_t>> visits(const BoxTree& tree, std::size_t first,
+                                                                    const SegmentBox& query) {
+  std::vector<std::size_t> up, down;
+  tree.ascending(first, query, [&](std::size_t i) { return up.push_back(i), false; });
+  tree.descending(query, [&](std::size_t i) { return down.push_back(i), false; }, first);
+  return {up, down};
+}
+
 // A tree spliced in place searches as a tree made anew from the spliced boxes: boxes added and
 // removed at the start, the middle and the end, growing past the tree's leaves and shrinking;
 // a splice that would break the x order the tree searches by is refused and leaves it as it was.
 TEST(SegmentScan, ASplicedBoxTreeSearchesAsANewOne) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> at(-120, 120), size(0, 30);
-  const auto visits = [](const BoxTree& tree, std::size_t first, const SegmentBox& query) {
-    std::vector<std::size_t> up, down;
-    tree.ascending(first, query, [&](std::size_t i) { return up.push_back(i), false; });
-    tree.descending(query, [&](std::size_t i) { return down.push_back(i), false; }, first);
-    return std::pair{up, down};
-  };
   int refused = 0, taken = 0;
   for (int shape : {0, 1, 2, 3, 4, 5})
     for (int n : {0, 9, 64, 257}) {
@@ -268,12 +271,6 @@ TEST(SegmentScan, ASplicedBoxTreeSearchesAsANewOne) {
 TEST(SegmentScan, AnUpdatedBoxTreeSearchesAsANewOne) {
   std::mt19937 rng(13);
   std::uniform_real_distribution<double> at(-120, 120), size(0, 30), nudge(-6, 6);
-  const auto visits = [](const BoxTree& tree, std::size_t first, const SegmentBox& query) {
-    std::vector<std::size_t> up, down;
-    tree.ascending(first, query, [&](std::size_t i) { return up.push_back(i), false; });
-    tree.descending(query, [&](std::size_t i) { return down.push_back(i), false; }, first);
-    return std::pair{up, down};
-  };
   int refused = 0, taken = 0;
   for (int shape : {0, 1, 2, 4, 5})
     for (int n : {9, 64, 257}) {
