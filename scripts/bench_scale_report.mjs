@@ -111,7 +111,7 @@ export function scaleSections({ scale, nativeBench, num, table, NOT }) {
     const say = (found) => {
       if (!found) return NOT;
       if (found.under) return `fewer than ${found.markers} markers (the smallest level already takes the frame)`;
-      if (found.flat) return `more than ${found.markers} markers (no growth measured)`;
+      if (found.flat) return `some number past ${found.markers.toLocaleString('en')} markers (the frame did not grow over the sizes measured)`;
       // Past the measured sizes two figures say enough.
       const shown = found.beyond ? Number(found.markers.toPrecision(2)) : found.markers;
       return `about ${shown.toLocaleString('en')} markers${found.beyond ? ' (extrapolated past 3,000)' : ''}`;
