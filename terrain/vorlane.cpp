@@ -17,37 +17,38 @@ Vorlane::~Vorlane() { unwatchMarkers(); }
 
 std::string Vorlane::nodeName() const { return node() ? node()->name() : std::string("(no node)"); }
 
+Vorlane::ChildrenSeen& Vorlane::childrenSeen() const {
+  if (childrenSeen_.node != node() || childrenSeen_.revision != node()->revision())
+    childrenSeen_ = {node(), node()->revision(), std::nullopt, {}};
+  return childrenSeen_;
+}
+
 Node* Vorlane::liveChild(std::string_view name) const {
   if (!node()) return nullptr;
-  // While the node's revision stands its children, their names and destroy requests are the same.
-  auto known = std::find_if(namedChildren_.begin(), namedChildren_.end(),
-                            [&](const NamedChild& c) { return c.name == name; });
-  if (known != namedChildren_.end() && known->node == node() && known->revision == node()->revision())
-    return known->child;
+  ChildrenSeen& seen = childrenSeen();
+  for (const auto& [known, child] : seen.named)
+    if (known == name) return child;
   Node* found = nullptr;
   for (const auto& child : node()->children())
     if (child->name() == name && !child->pendingDestroy()) {
       found = child.get();
       break;
     }
-  if (known == namedChildren_.end()) known = namedChildren_.insert(namedChildren_.end(), NamedChild{std::string(name)});
-  known->node = node();
-  known->revision = node()->revision();
-  known->child = found;
+  seen.named.emplace_back(std::string(name), found);
   return found;
 }
 
 std::vector<Node*> Vorlane::markerChildren() const {
-  std::vector<Node*> out;
-  if (!node()) return out;
-  // Asked every frame: a long level's thousands of children are read by name only after a change.
-  if (markerList_ && markerList_->node == node() && markerList_->revision == node()->revision())
-    return markerList_->markers;
-  // The component names its markers "gizmo_<n>"; the prefix may stand anywhere in an authored name.
-  for (const auto& child : node()->children())
-    if (!child->pendingDestroy() && child->name().find(kGizmoPrefix) != std::string::npos) out.push_back(child.get());
-  markerList_ = MarkerList{node(), node()->revision(), out};
-  return out;
+  if (!node()) return {};
+  ChildrenSeen& seen = childrenSeen();
+  if (!seen.markers) {
+    // The component names its markers "gizmo_<n>"; the prefix may stand anywhere in an authored name.
+    seen.markers.emplace();
+    for (const auto& child : node()->children())
+      if (!child->pendingDestroy() && child->name().find(kGizmoPrefix) != std::string::npos)
+        seen.markers->push_back(child.get());
+  }
+  return *seen.markers;
 }
 
 void Vorlane::sortMarkersByX(std::vector<Node*>& markers) const {

@@ -312,23 +312,18 @@ class Vorlane : public Component {
     bool operator==(const MarkerLook&) const = default;
   };
   std::optional<MarkerLook> markerLook_;
-  /// The markers found among the node's children at one revision of it (Node::revision):
-  /// while the node's revision stands, its children, their names and order are the same.
-  struct MarkerList {
+  /// What was found among the node's children at one revision of it (Node::revision): while
+  /// the revision stands, its children, their names, order and destroy requests are the same, so
+  /// a long level's thousands of markers are not read by name several times a frame.
+  struct ChildrenSeen {
     const Node* node = nullptr;
     uint32_t revision = 0;
-    std::vector<Node*> markers;
+    std::optional<std::vector<Node*>> markers;          ///< markerChildren()
+    std::vector<std::pair<std::string, Node*>> named;  ///< liveChild(name), by name
   };
-  mutable std::optional<MarkerList> markerList_;
-  /// Children found by name (the caps, the collider's holder) at one revision of the node, so a
-  /// long level's thousands of markers are not read by name several times a frame.
-  struct NamedChild {
-    std::string name;
-    const Node* node = nullptr;
-    uint32_t revision = 0;
-    Node* child = nullptr;
-  };
-  mutable std::vector<NamedChild> namedChildren_;
+  mutable ChildrenSeen childrenSeen_;
+  /// childrenSeen_, emptied first when the node is another or has changed since.
+  ChildrenSeen& childrenSeen() const;
   /// The node's revision when `_editNodes` last held the markers of markerChildren() in order.
   std::optional<uint32_t> editNodesAt_;
   /// The point styles the markers gave when last read (read again only when a point told the
