@@ -149,6 +149,21 @@ std::vector<std::string_view> splitDots(std::string_view text) {
   }
 }
 
+/// Calls `hit(j)` for each segment j of `p` that meets segment `i`, except its neighbours and,
+/// for the first and the last, each other, until `hit` returns true: then true. The test is
+/// symmetric, so segment i against j is the whole scan's j against i.
+template <class Hit>
+bool forEachPartner(const Polyline<Vec3>& p, int i, const BoxTree& boxes, Hit hit) {
+  const int n = p.size();
+  if (n < 4 || i > n - 2) return false;
+  const P2 a = p[i], b = p[i + 1];
+  return boxes.ascending(0, boxOf(a, b), [&](std::size_t found) {
+    const int j = static_cast<int>(found);
+    if (std::abs(j - i) < 2 || (std::min(i, j) == 0 && std::max(i, j) == n - 2)) return false;
+    return segmentsIntersect(a, b, p[j], p[j + 1]) && hit(j);
+  });
+}
+
 }  // namespace
 
 double UsefulTools::direction(Vec2 a, Vec2 b, Vec2 c) { return cross3(toP2(a), toP2(b), toP2(c)); }
@@ -167,30 +182,15 @@ TestRecord UsefulTools::isPolylineSelfIntersect(std::span<const Vec3> points, st
 
 bool UsefulTools::polylineSegmentMeetsAnother(std::span<const Vec3> points, std::size_t stride, std::size_t segment,
                                               const BoxTree& boxes) {
-  const Polyline<Vec3> p(points, stride < 1 ? 1 : stride);
-  const int n = p.size(), i = static_cast<int>(segment);
-  if (n < 4 || i > n - 2) return false;
-  const P2 a = p[i], b = p[i + 1];
-  // The test is symmetric, so segment i against j is the whole scan's j against i.
-  return boxes.ascending(0, boxOf(a, b), [&](std::size_t found) {
-    const int j = static_cast<int>(found);
-    if (std::abs(j - i) < 2 || (std::min(i, j) == 0 && std::max(i, j) == n - 2)) return false;
-    return segmentsIntersect(a, b, p[j], p[j + 1]);
-  });
+  return forEachPartner(Polyline<Vec3>(points, stride < 1 ? 1 : stride), static_cast<int>(segment), boxes,
+                        [](int) { return true; });
 }
 
 std::vector<uint32_t> UsefulTools::polylineSegmentPartners(std::span<const Vec3> points, std::size_t stride,
                                                            std::size_t segment, const BoxTree& boxes) {
-  const Polyline<Vec3> p(points, stride < 1 ? 1 : stride);
-  const int n = p.size(), i = static_cast<int>(segment);
   std::vector<uint32_t> partners;
-  if (n < 4 || i > n - 2) return partners;
-  const P2 a = p[i], b = p[i + 1];
-  boxes.ascending(0, boxOf(a, b), [&](std::size_t found) {
-    const int j = static_cast<int>(found);
-    if (std::abs(j - i) >= 2 && !(std::min(i, j) == 0 && std::max(i, j) == n - 2) &&
-        segmentsIntersect(a, b, p[j], p[j + 1]))
-      partners.push_back(static_cast<uint32_t>(j));
+  forEachPartner(Polyline<Vec3>(points, stride < 1 ? 1 : stride), static_cast<int>(segment), boxes, [&](int j) {
+    partners.push_back(static_cast<uint32_t>(j));
     return false;
   });
   return partners;
