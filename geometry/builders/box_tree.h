@@ -48,8 +48,6 @@ class BoxTree {
     for (std::size_t i = 0; i < boxes_.size(); ++i) blocks_[i / kRun] = join(blocks_[i / kRun], boxes_[i]);
     order_ = xOrder();
     if (order_ != XOrder::None) return;
-    reachLow_.clear();
-    reachHigh_.clear();
     while (leaves_ < blocks_.size()) leaves_ *= 2;
     nodes_.assign(2 * leaves_, kEmpty);
     std::copy(blocks_.begin(), blocks_.end(), nodes_.begin() + static_cast<std::ptrdiff_t>(leaves_));
@@ -183,7 +181,6 @@ class BoxTree {
     if (exact_) return rising ? XOrder::Rising : XOrder::Falling;
     setLimit();
     const auto own = [&](std::size_t k) -> const SegmentBox& { return boxes_[k]; };
-    order_ = XOrder::Rising;
     for (XOrder order : {XOrder::Rising, XOrder::Falling}) {
       order_ = order;
       if (reachOf<false>(boxes_.size(), own)) return reachOf<true>(boxes_.size(), own), order;
@@ -229,15 +226,19 @@ class BoxTree {
     return true;
   }
 
+  /// Box k once boxes [first, first + removed) have become `added`.
+  const SegmentBox& splicedBox(std::size_t k, std::size_t first, std::size_t removed,
+                               std::span<const SegmentBox> added) const {
+    return k < first ? boxes_[k] : k < first + added.size() ? added[k - first] : boxes_[k - added.size() + removed];
+  }
+
   /// The reaches brought to boxes [first, first + removed) becoming `added`: each reach is worked
   /// out again from the splice on (the forward one from its start, the backward one from its
   /// end), only until it comes back to what it was. False, with nothing changed, when one worked
   /// out lies too far from its box's own side.
   bool refitReaches(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
     const std::size_t count = boxes_.size() - removed + added.size(), tail = first + added.size();
-    const auto at = [&](std::size_t k) -> const SegmentBox& {
-      return k < first ? boxes_[k] : k < tail ? added[k - first] : boxes_[k - added.size() + removed];
-    };
+    const auto at = [&](std::size_t k) -> const SegmentBox& { return splicedBox(k, first, removed, added); };
     const bool rising = order_ == XOrder::Rising;
     if (exact_) {
       // Still in order: the boxes' own sides stay their reaches.
@@ -272,9 +273,7 @@ class BoxTree {
   template <bool Write>
   bool refit(std::size_t first, std::size_t removed, std::span<const SegmentBox> added) {
     const std::size_t count = boxes_.size() - removed + added.size(), tail = first + added.size();
-    const auto at = [&](std::size_t k) -> const SegmentBox& {
-      return k < first ? boxes_[k] : k < tail ? added[k - first] : boxes_[k - added.size() + removed];
-    };
+    const auto at = [&](std::size_t k) -> const SegmentBox& { return splicedBox(k, first, removed, added); };
     const bool rising = order_ == XOrder::Rising;
     std::vector<double>& forwardReach = rising ? reachHigh_ : reachLow_;
     std::vector<double>& backwardReach = rising ? reachLow_ : reachHigh_;
