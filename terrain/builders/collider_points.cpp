@@ -364,10 +364,8 @@ std::vector<uint32_t> touchedEdges(const OutlineChange& changed, std::size_t pai
   for (const IndexSpan& s : changed.spans) {
     const std::size_t firstPair = (s.first + 1) / 2, lastPair = (s.last + 1) / 2;  // pairs of its even vertices
     for (std::size_t e = firstPair > 0 ? firstPair - 1 : 0; e < lastPair && e + 1 < pairs; ++e)
-      if (edges.empty() || edges.back() < e) edges.push_back(static_cast<uint32_t>(e));
+      if (edges.empty() || edges.back() < e) edges.push_back(static_cast<uint32_t>(e));  // ascending, once each
   }
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   return edges;
 }
 

@@ -23,25 +23,18 @@ void appendSegmentWidths(double a, double b, uint32_t k, std::vector<float>& out
 std::vector<float> segmentWidthScales(std::span<const PointStyle> styles, std::size_t controlPointCount,
                                       std::span<const uint32_t> stepCounts, std::size_t segmentPointCount) {
   if (controlPointCount == 0 || !anyWidthScale(styles, controlPointCount)) return {};
-  const auto w = [&](std::size_t i) { return styleAt(styles, i % controlPointCount).widthScale; };
-
-  std::vector<float> out;
-  out.reserve(segmentPointCount);
   if (stepCounts.empty()) {
     // The control points themselves, and a ring's closing copy of the first.
     if (segmentPointCount != controlPointCount && segmentPointCount != controlPointCount + 1) return {};
-    for (std::size_t i = 0; i < segmentPointCount; ++i) out.push_back(w(i));
+    std::vector<float> out(segmentPointCount);
+    for (std::size_t i = 0; i < segmentPointCount; ++i) out[i] = styleAt(styles, i % controlPointCount).widthScale;
     return out;
   }
   std::size_t samples = 1;
   for (uint32_t k : stepCounts) samples += k;
-  // An open curve has one segment fewer than points, a ring as many.
-  if (samples != segmentPointCount || stepCounts.size() + 1 < controlPointCount ||
-      stepCounts.size() > controlPointCount)
-    return {};
-  out.push_back(w(0));
-  for (std::size_t i = 0; i < stepCounts.size(); ++i) appendSegmentWidths(w(i), w(i + 1), stepCounts[i], out);
-  return out;
+  if (samples != segmentPointCount) return {};
+  // The whole curve is the run of all its segments (an open curve has one fewer than points).
+  return segmentRunWidthScales(styles, controlPointCount, stepCounts, 0, stepCounts.size());
 }
 
 std::vector<float> segmentRunWidthScales(std::span<const PointStyle> styles, std::size_t controlPointCount,
