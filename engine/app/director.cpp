@@ -130,7 +130,7 @@ namespace {
 // are not.
 template <class Wants, class Fn> void forEachLiveComponent(Node& n, FramePass pass, const Wants& wants, const Fn& fn) {
   if (n.passWork(pass) == 0) return;
-  if (n.passWork(pass) != n.passWorkBelow(pass) && n.activeInHierarchy() && !n.pendingDestroy()) {
+  if (n.passWorkHere(pass) != 0 && n.activeInHierarchy() && !n.pendingDestroy()) {
     const auto& components = n.components();
     for (size_t i = 0, count = components.size(); i < count && i < components.size(); ++i) {
       if (!ComponentLifecycle::waitsFor(*components[i], pass) || !wants(*components[i])) continue;

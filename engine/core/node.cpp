@@ -163,9 +163,7 @@ void Node::onHierarchyActiveChanged(bool nowActive) {
 
 void Node::countPassWork(const std::array<int, kFramePasses>& delta) {
   for (size_t p = 0; p < kFramePasses; ++p) ownWork_[p] = static_cast<uint32_t>(static_cast<int>(ownWork_[p]) + delta[p]);
-  for (Node* a = parent_; a; a = a->parent_)
-    for (size_t p = 0; p < kFramePasses; ++p)
-      a->workBelow_[p] = static_cast<uint32_t>(static_cast<int>(a->workBelow_[p]) + delta[p]);
+  addToWorkBelowOfAncestors(delta);
 }
 
 void Node::countSubtreeInAncestors(int delta) {
@@ -175,9 +173,13 @@ void Node::countSubtreeInAncestors(int delta) {
     d[p] = delta * static_cast<int>(ownWork_[p] + workBelow_[p]);
     any = any || d[p] != 0;
   }
-  if (!any) return;
+  if (any) addToWorkBelowOfAncestors(d);
+}
+
+void Node::addToWorkBelowOfAncestors(const std::array<int, kFramePasses>& delta) {
   for (Node* a = parent_; a; a = a->parent_)
-    for (size_t p = 0; p < kFramePasses; ++p) a->workBelow_[p] = static_cast<uint32_t>(static_cast<int>(a->workBelow_[p]) + d[p]);
+    for (size_t p = 0; p < kFramePasses; ++p)
+      a->workBelow_[p] = static_cast<uint32_t>(static_cast<int>(a->workBelow_[p]) + delta[p]);
 }
 
 // --- transform ------------------------------------------------------------------------------

@@ -171,6 +171,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void noteChanged() { ++revision_; }
   uint32_t passWork(FramePass p) const { return ownWork_[index(p)] + workBelow_[index(p)]; }
   uint32_t passWorkBelow(FramePass p) const { return workBelow_[index(p)]; }
+  /// Of passWork, this node's own components'.
+  uint32_t passWorkHere(FramePass p) const { return ownWork_[index(p)]; }
 
  protected:
   explicit Node(std::string name);
@@ -189,6 +191,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void countPassWork(const std::array<int, kFramePasses>& delta);
   /// `delta` × this subtree's counts joins (1) or leaves (−1) the counts of its ancestors.
   void countSubtreeInAncestors(int delta);
+  void addToWorkBelowOfAncestors(const std::array<int, kFramePasses>& delta);
 
   std::string name_;
   std::string id_;
