@@ -232,9 +232,16 @@ ColliderPoints buildColliderPoints(const ColliderInput& in) {
     std::vector<UsefulTools::Crossing> firstPassCrossings;
     SegmentRun localSamples;
     StripOutline localOutline;
-    while (k > 2 && upperCrosses(*v)) {  // the upper edge
+    // While the retry is local the upper edge's crossings are listed, which also tells whether
+    // it crosses (no kinks there, so both read the same edge).
+    std::vector<UsefulTools::Crossing> crossings;
+    const auto crosses = [&] {
+      if (whole) return upperCrosses(*v);
+      crossings = upperCrossings(*v);
+      return !crossings.empty();
+    };
+    while (k > 2 && crosses()) {  // the upper edge
       if (!whole) {
-        std::vector<UsefulTools::Crossing> crossings = upperCrossings(*v);
         whole = !addCrossingSegments(crossings, counts, ranges);
         if (out.retrySteps.empty()) firstPassCrossings = std::move(crossings);
       }
