@@ -116,7 +116,7 @@ section('Start-up: page', s ? [
 page.smallAnswers ? `\n${page.smallAnswers.requests} small answers (${page.smallAnswers.path}) on one connection: ` +
   `median ${num(page.smallAnswers.answerMs.median)} ms, p99 ${num(page.smallAnswers.answerMs.p99)} ms.` : '');
 
-section(...startupAgainstFloor(page));
+section(...startupAgainstFloor(page, { NOT, num }));
 
 const d = page.desktopStartup;
 section('Start-up: desktop', d ? [

@@ -3,8 +3,7 @@
 // view, each pair measured alternately in one run (tests/e2e/bench.test.mjs), as ratios with the
 // five runs of each side.
 
-const NOT = 'not measured';
-const num = (v, digits = 2) => (Number.isFinite(v) ? v.toFixed(digits) : NOT);
+let NOT, num;  // the report's own, handed over by startupAgainstFloor's caller
 const each = (m) => (m?.each ? `${num(m.median, 1)} ms (${m.each.join(', ')})` : NOT);
 
 /** [floor figure, ours, ratio, aim, verdict] for one pair; ratio and verdict "not measured" if either is missing. */
@@ -15,7 +14,8 @@ function row(what, ours, floor, aim) {
 }
 
 /** The section's title and lines, from metrics-engine.json's `startup` and `desktopStartup`. */
-export function startupAgainstFloor(page) {
+export function startupAgainstFloor(page, helpers) {
+  ({ NOT, num } = helpers);
   const s = page.startup;
   const d = page.desktopStartup;
   const rows = [

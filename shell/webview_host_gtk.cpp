@@ -138,21 +138,22 @@ std::optional<Response> answer_scenes(const Host& host, WebKitURISchemeRequest* 
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const Host& host = *static_cast<Host*>(data);
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const char* given = webkit_uri_scheme_request_get_uri(request);
+  const char* uri = given != nullptr ? given : "";
   const double started = monotonic_ms();
   // Decompressed: WebKit hands a custom scheme's body to the page as it is, with no decoding of a
   // Content-Encoding, so the stored Brotli stream cannot be passed on here.
-  std::optional<Response> scenes = answer_scenes(host, request, uri != nullptr ? uri : "");
+  std::optional<Response> scenes = answer_scenes(host, request, uri);
   const std::string* shared = nullptr;
   Response response;
   if (scenes) {
     response = std::move(*scenes);
   } else {
-    ResolvedResponse resolved = host.handler.resolve(uri != nullptr ? uri : "");
+    ResolvedResponse resolved = host.handler.resolve(uri);
     response = std::move(resolved.head);
     if (resolved.entry != nullptr) {
       shared = host.bodies->get(*resolved.entry);
-      if (shared == nullptr) response = host.handler.handle(uri != nullptr ? uri : "");  // says it is damaged
+      if (shared == nullptr) response = host.handler.handle(uri);  // says it is damaged
     }
   }
 
@@ -182,7 +183,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   g_object_unref(stream);
   g_bytes_unref(bytes);
   if (host.trace != nullptr && host.trace->scheme_answer) {
-    host.trace->scheme_answer(uri != nullptr ? uri : "", monotonic_ms() - started);
+    host.trace->scheme_answer(uri, monotonic_ms() - started);
   }
 }
 
