@@ -5,6 +5,7 @@
 // question is open is found out by the next click on the close button.
 #include "close_guard.h"
 
+#include <optional>
 #include <string>
 
 namespace vorlane {
@@ -28,8 +29,7 @@ struct CloseGuard {
   WebKitWebView* view = nullptr;
   GCancellable* cancellable = nullptr;  ///< cancelled when the window goes: late answers are dropped
   bool closing = false;             ///< decided: the next close request passes
-  bool asking = false;              ///< the quick question is out
-  bool answer_late = false;         ///< and has taken longer than kAnswerMs
+  bool asking = false;              ///< the quick question is out (late once its timer has run)
   bool awaiting_user = false;       ///< the page's own question is up
   guint answer_timer = 0;
   GtkWidget* not_answering = nullptr;  ///< the native dialog, while it is shown
@@ -50,11 +50,14 @@ void close_now(CloseGuard& guard, bool end_page = false) {
   gtk_widget_destroy(GTK_WIDGET(guard.window));  // frees the guard
 }
 
-/// The answer of a page call as text (empty when it is not one); `failed` when the call failed,
-/// `cancelled` when the window went meanwhile.
-std::string call_result(JSCValue* value, GError* error, bool& failed, bool& cancelled) {
-  cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-  failed = value == nullptr;
+using PageCallFinish = JSCValue* (*)(WebKitWebView*, GAsyncResult*, GError**);
+
+/// The answer of a page call that `finish` ends, as text: empty when the call failed or gave no
+/// string, which no caller takes for an answer; none when the window went meanwhile.
+std::optional<std::string> page_answer(GObject* view, GAsyncResult* result, PageCallFinish finish) {
+  GError* error = nullptr;
+  JSCValue* value = finish(WEBKIT_WEB_VIEW(view), result, &error);
+  const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   std::string text;
   if (value != nullptr && jsc_value_is_string(value)) {
     char* s = jsc_value_to_string(value);
@@ -63,20 +66,24 @@ std::string call_result(JSCValue* value, GError* error, bool& failed, bool& canc
   }
   if (value != nullptr) g_object_unref(value);
   if (error != nullptr) g_error_free(error);
+  if (cancelled) return std::nullopt;
   return text;
 }
 
+void stop_answer_timer(CloseGuard& guard) {
+  if (guard.answer_timer != 0) g_source_remove(guard.answer_timer);
+  guard.answer_timer = 0;
+}
+
 void on_user_answered(GObject* view, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  bool failed = false, cancelled = false;
-  const std::string answer = call_result(value, error, failed, cancelled);
-  if (cancelled) return;
+  const std::optional<std::string> answer =
+      page_answer(view, result, webkit_web_view_call_async_javascript_function_finish);
+  if (!answer) return;
   auto& guard = *static_cast<CloseGuard*>(data);
   guard.awaiting_user = false;
   // A page that ended while its question was open is reloaded without the edits; the user said
   // nothing yet, so the window stays and the next close passes at once.
-  if (!failed && answer == "close") close_now(guard);
+  if (*answer == "close") close_now(guard);
 }
 
 void await_user(CloseGuard& guard) {
@@ -87,18 +94,13 @@ void await_user(CloseGuard& guard) {
 }
 
 void on_asked(GObject* view, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  bool failed = false, cancelled = false;
-  const std::string answer = call_result(value, error, failed, cancelled);
-  if (cancelled) return;
+  const std::optional<std::string> answer = page_answer(view, result, webkit_web_view_evaluate_javascript_finish);
+  if (!answer) return;
   auto& guard = *static_cast<CloseGuard*>(data);
   guard.asking = false;
-  guard.answer_late = false;
-  if (guard.answer_timer != 0) g_source_remove(guard.answer_timer);
-  guard.answer_timer = 0;
+  stop_answer_timer(guard);
   drop_not_answering(guard);  // it answered after all
-  if (!failed && answer == "asking") {
+  if (*answer == "asking") {
     await_user(guard);
   } else {
     close_now(guard);  // nothing unsaved, or a page that cannot be asked
@@ -137,7 +139,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto& guard = *static_cast<CloseGuard*>(data);
   if (guard.closing) return FALSE;
   if (guard.asking) {
-    if (guard.answer_late) show_not_answering(guard);
+    if (guard.answer_timer == 0) show_not_answering(guard);  // it has taken longer than kAnswerMs
     return TRUE;
   }
   guard.asking = true;
@@ -146,7 +148,6 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   guard.answer_timer = g_timeout_add(kAnswerMs, [](gpointer data) {
     auto& guard = *static_cast<CloseGuard*>(data);
     guard.answer_timer = 0;
-    guard.answer_late = true;
     show_not_answering(guard);
     return G_SOURCE_REMOVE;
   }, &guard);
@@ -158,7 +159,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   auto* guard = static_cast<CloseGuard*>(data);
   g_cancellable_cancel(guard->cancellable);
   g_object_unref(guard->cancellable);
-  if (guard->answer_timer != 0) g_source_remove(guard->answer_timer);
+  stop_answer_timer(*guard);
   drop_not_answering(*guard);
   delete guard;
 }
