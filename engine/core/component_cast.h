@@ -58,6 +58,15 @@ template <class T> class ComponentCast {
     return isA ? static_cast<T*>(&c) : nullptr;
   }
 
+  /// The first of `node`'s components that is a T and not being destroyed, as
+  /// Node::getComponent finds it (a template, so this header needs no node.h).
+  template <class Node>
+  T* first(const Node& node) {
+    for (const auto& c : node.components())
+      if (T* t = (*this)(*c); t && !c->pendingDestroy()) return t;
+    return nullptr;
+  }
+
  private:
   ClassAnswers<bool> isA_;
 };

@@ -296,10 +296,7 @@ SceneRenderer::DrawKind SceneRenderer::drawKind(Component& c) {
 }
 
 const UITransform* SceneRenderer::transformOf(const Node& node) {
-  // As Node::getComponent, the classes told apart once.
-  for (const auto& c : node.components())
-    if (const UITransform* t = asTransform_(*c); t && !c->pendingDestroy()) return t;
-  return nullptr;
+  return asTransform_.first(node);  // the classes told apart once
 }
 
 bool SceneRenderer::outsideView(std::span<const Vec3> points, float margin) const {

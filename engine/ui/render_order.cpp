@@ -35,11 +35,7 @@ struct DrawnNodeVisit {
 
   void node(Node& n, float opacity) {
     if (!n.active() || n.pendingDestroy() || !n.isValid()) return;
-    for (const auto& c : n.components())
-      if (UIOpacity* o = asOpacity(*c); o && !c->pendingDestroy()) {
-        if (o->enabled()) opacity *= o->factor();
-        break;
-      }
+    if (const UIOpacity* o = asOpacity.first(n); o && o->enabled()) opacity *= o->factor();
     if (n.layer() & visibility) visit(n, opacity);
     children(n, opacity);
   }
