@@ -376,6 +376,20 @@ std::vector<uint32_t> touchedEdges(const OutlineChange& changed, std::size_t pai
   return edges;
 }
 
+/// Adds to `crossings` those of the upper edge of `outline` (a tangent outline, its edges searched
+/// by `edges`) that stand on the edges `touched`, then sorts them (by lower, then upper edge) and
+/// keeps each once.
+void addEdgeCrossings(const PointList& outline, std::span<const uint32_t> touched, const BoxTree& edges,
+                      std::vector<UsefulTools::Crossing>& crossings) {
+  for (uint32_t e : touched)
+    for (uint32_t j : UsefulTools::polylineSegmentPartners(outline, 2, e, edges))
+      crossings.push_back({std::min(e, j), std::max(e, j)});
+  std::sort(crossings.begin(), crossings.end(), [](const UsefulTools::Crossing& a, const UsefulTools::Crossing& b) {
+    return a.lower != b.lower ? a.lower < b.lower : a.upper < b.upper;
+  });
+  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+}
+
 /// The previous build was a local retry of one level (patch.localRetry): its first pass's
 /// crossings followed where the strip's outline changed; while they ask for the same ranges, its
 /// samples are spliced where the control points moved, its outline patched, and the outline's
@@ -413,13 +427,7 @@ std::optional<ColliderPoints> patchLocalRetry(const ColliderInput& in, const Col
     const std::optional<uint32_t> lower = moved(c.lower), upper = moved(c.upper);
     if (lower && upper && !isTouched(*lower) && !isTouched(*upper)) crossings.push_back({*lower, *upper});
   }
-  for (uint32_t e : touched)
-    for (uint32_t j : UsefulTools::polylineSegmentPartners(first, 2, e, *patch.outlineEdges))
-      crossings.push_back({std::min(e, j), std::max(e, j)});
-  std::sort(crossings.begin(), crossings.end(), [](const UsefulTools::Crossing& a, const UsefulTools::Crossing& b) {
-    return a.lower != b.lower ? a.lower < b.lower : a.upper < b.upper;
-  });
-  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+  addEdgeCrossings(first, touched, *patch.outlineEdges, crossings);
   // No crossing: no retry now, the collider is the first pass as the whole build makes it (and
   // tells no change against a retry); other ranges: another retry, which the whole build makes.
   if (crossings.empty()) {
@@ -515,13 +523,7 @@ std::optional<ColliderPoints> startLocalRetry(const ColliderInput& in, const Col
   const std::size_t pairs = first.size() / 2;
   if (patch.outlineEdges->size() + 1 != pairs) return std::nullopt;
   std::vector<UsefulTools::Crossing> crossings;
-  for (uint32_t e : touchedEdges(changed, pairs))
-    for (uint32_t j : UsefulTools::polylineSegmentPartners(first, 2, e, *patch.outlineEdges))
-      crossings.push_back({std::min(e, j), std::max(e, j)});
-  std::sort(crossings.begin(), crossings.end(), [](const UsefulTools::Crossing& a, const UsefulTools::Crossing& b) {
-    return a.lower != b.lower ? a.lower < b.lower : a.upper < b.upper;
-  });
-  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+  addEdgeCrossings(first, touchedEdges(changed, pairs), *patch.outlineEdges, crossings);
   std::vector<SegmentRange> ranges;
   if (crossings.empty() || !addCrossingSegments(crossings, *in.segmentStepCounts, ranges) || ranges.size() != 1)
     return std::nullopt;
